@@ -1,0 +1,60 @@
+#pragma once
+// Base class of the game's components. The engine calls the hooks below;
+// use the engine's time (Time::), never the wall clock, inside them.
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace snapfit {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  // Creation: when the component is added to an active object or its scene
+  // (or template copy) has been built; else when its object first becomes
+  // active in the hierarchy. Runs once, before Start.
+  virtual void Awake() {}
+  // First activity: once, before the first fixed tick and frame tick on which
+  // the object is active; an object made during a frame starts at the next
+  // frame's start step (or in the same step if made during another Start).
+  virtual void Start() {}
+  // Frame tick: every frame while active, after the fixed ticks of that frame.
+  // The order among components is not promised (forward, reverse, shuffled).
+  virtual void Update() {}
+  // Fixed tick: every 0.02 s of accumulated game time while active, before
+  // the frame ticks of the frame; zero or more times per frame.
+  virtual void FixedUpdate() {}
+  // The application gained (true) or lost (false) focus; also at quit (false).
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  // The application was paused (true) or resumed (false); also at quit (true),
+  // right after focus lost.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // Destruction: at the end of the frame in which Destroy was called (or at a
+  // scene switch), for components that had their Awake; their Refs read none after.
+  virtual void OnDestroy() {}
+
+  SceneObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  // Runs the sequence up to its first wait now; the engine resumes it later.
+  // It ends when this component's object is destroyed.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  bool enabled = true;
+  // True when enabled and the object is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;  // OnDestroy delivered
+};
+
+}  // namespace snapfit

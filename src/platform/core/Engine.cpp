@@ -1,0 +1,378 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <random>
+
+#include "platform/core/Time.h"
+
+namespace snapfit {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+  random_.Seed(std::random_device{}());
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  if (asyncLoad_ && asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
+  for (auto& r : routines_) r.handle.destroy();
+  routines_.clear();
+  // Objects go without OnDestroy calls: the run is over.
+  active_.reset();
+  kept_.reset();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() { return *g_current; }
+Engine* Engine::TryCurrent() { return g_current; }
+
+// ---- Scenes ----
+
+void Engine::RegisterScene(const std::string& name, SceneDef def) {
+  sceneDefs_[name] = std::move(def);
+}
+
+void Engine::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("LoadScene - no scene named \"" + name + "\"; the current scene stays");
+    return;
+  }
+  if (inStep_) {
+    pendingScene_ = name;
+  } else {
+    SwitchScene(name);
+  }
+}
+
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
+  auto load = std::make_shared<AsyncLoad>();
+  load->scene = name;
+  if (!HasScene(name)) {
+    Log::Error("LoadSceneAsync - no scene named \"" + name + "\"; the current scene stays");
+    load->progress_ = 1;
+    load->done_ = true;
+    return load;
+  }
+  if (asyncLoad_ && asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
+  asyncLoad_ = load;
+  const auto& preload = sceneDefs_[name].preload;
+  if (!preload) {
+    load->preloaded_ = true;
+    load->progress_ = 0.9f;
+  } else {
+    AsyncLoad* raw = load.get();
+    auto fn = preload;
+    load->worker = std::thread([raw, fn] {
+      fn([raw](float p) { raw->progress_ = std::clamp(p, 0.0f, 1.0f) * 0.9f; });
+      raw->progress_ = 0.9f;
+      raw->preloaded_ = true;
+    });
+  }
+  return load;
+}
+
+std::vector<Scene*> Engine::loadedScenes() { return {active_.get(), kept_.get()}; }
+
+void Engine::SwitchScene(const std::string& name) {
+  // The old scene ends: every object not kept is destroyed.
+  for (auto& root : active_->roots_) CallOnDestroy(root.get());
+  for (auto& r : routines_)
+    if (!r.owner) r.handle.destroy(), r.handle = {};
+  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+  active_ = std::make_unique<Scene>(name);
+  Compact();
+  const auto it = sceneDefs_.find(name);
+  BeginAwakeBatch();
+  if (it != sceneDefs_.end() && it->second.setup) it->second.setup(*active_);
+  EndAwakeBatch();
+}
+
+// ---- Objects ----
+
+SceneObject* Engine::CreateObject(const std::string& name) { return active_->CreateObject(name); }
+
+void Engine::Destroy(SceneObject* obj) {
+  if (!obj || obj->destroyPending_) return;
+  obj->destroyPending_ = true;
+  pendingDestroyObjects_.push_back(obj);
+}
+
+void Engine::Destroy(Component* c) {
+  if (!c) return;
+  pendingDestroyComponents_.push_back(c);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* obj) {
+  if (!obj) return;
+  SceneObject* root = obj;
+  while (root->parent()) root = root->parent();
+  if (root->scene() == kept_.get()) return;
+  Scene* from = root->scene();
+  if (!from) return;
+  std::unique_ptr<SceneObject> owned = from->DetachRoot(root);
+  if (owned) kept_->AdoptRoot(std::move(owned));
+}
+
+std::vector<Component*> Engine::AllComponents() {
+  std::vector<Component*> out;
+  out.reserve(components_.size());
+  for (auto& r : components_)
+    if (Component* c = r.get()) out.push_back(c);
+  return out;
+}
+
+void Engine::OnComponentAdded(Component* c) {
+  components_.push_back(c);
+  if (awakeBatch_ > 0) {
+    pendingAwake_.push_back(c);
+  } else if (c->gameObject().activeInHierarchy()) {
+    Awaken(c);
+  }
+}
+
+void Engine::EndAwakeBatch() {
+  if (--awakeBatch_ > 0) return;
+  std::vector<Ref<Component>> batch;
+  batch.swap(pendingAwake_);
+  for (auto& r : batch)
+    if (Component* c = r.get())
+      if (!c->awoken_ && c->gameObject().activeInHierarchy()) Awaken(c);
+}
+
+void Engine::Awaken(Component* c) {
+  if (c->awoken_) return;
+  c->awoken_ = true;
+  c->Awake();
+  pendingStart_.push_back(c);
+}
+
+void Engine::WakeSubtree(SceneObject* obj) {
+  if (!obj->activeSelf()) return;
+  if (awakeBatch_ > 0) {
+    for (auto& c : obj->components_) pendingAwake_.push_back(c.get());
+  } else {
+    // Copy first: an Awake may add components to this object.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : obj->components_) comps.emplace_back(c.get());
+    for (auto& r : comps)
+      if (Component* c = r.get()) Awaken(c);
+  }
+  std::vector<Ref<SceneObject>> kids;
+  for (auto& ch : obj->children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (SceneObject* ch = k.get()) WakeSubtree(ch);
+}
+
+// ---- Frame loop ----
+
+void Engine::SetTickOrder(TickOrder order, uint64_t seed) {
+  tickOrder_ = order;
+  tickShuffle_.Seed(seed);
+}
+
+void Engine::Step(double dt) {
+  inStep_ = true;
+  deltaTime_ = dt;
+  time_ += dt;
+
+  // 1. Input.
+  input_.Advance(inputQueue_);
+  if (inputFilter) inputFilter(input_);
+
+  // 2. Pending first activities.
+  RunStarts();
+
+  // 3. Fixed ticks due.
+  fixedAccum_ += dt;
+  while (fixedAccum_ + 1e-9 >= fixedDeltaTime_) {
+    fixedAccum_ -= fixedDeltaTime_;
+    inFixed_ = true;
+    for (Component* c : AllComponents())
+      if (c->started_ && c->isActiveAndEnabled() && !c->gameObject().destroyPending())
+        c->FixedUpdate();
+    inFixed_ = false;
+  }
+
+  // 4. Frame ticks, in the selected order.
+  std::vector<Ref<Component>> ticking;
+  ticking.reserve(components_.size());
+  for (auto& r : components_)
+    if (Component* c = r.get())
+      if (c->started_) ticking.push_back(r);
+  if (tickOrder_ == TickOrder::Reverse) {
+    std::reverse(ticking.begin(), ticking.end());
+  } else if (tickOrder_ == TickOrder::Shuffle) {
+    for (size_t i = ticking.size(); i > 1; --i)
+      std::swap(ticking[i - 1], ticking[size_t(tickShuffle_.Range(0, int(i)))]);
+  }
+  for (auto& r : ticking)
+    if (Component* c = r.get())
+      if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->Update();
+
+  // 5. Timed sequences.
+  RunRoutines();
+
+  // 6. Draw.
+  if (onDraw) onDraw();
+
+  // 7. Pending destroys.
+  FlushDestroys();
+
+  // 8. Pending scene switch.
+  if (asyncLoad_ && asyncLoad_->preloaded_ && !asyncLoad_->done_) {
+    if (asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
+    pendingScene_.clear();
+    SwitchScene(asyncLoad_->scene);
+    asyncLoad_->progress_ = 1;
+    asyncLoad_->done_ = true;
+  } else if (!pendingScene_.empty()) {
+    std::string name;
+    name.swap(pendingScene_);
+    SwitchScene(name);
+  }
+  if (onEndOfFrame) onEndOfFrame();
+  ++frame_;
+  inStep_ = false;
+}
+
+void Engine::RunStarts() {
+  // Repeat until quiet: objects made in a Start start in the same step.
+  bool any = true;
+  while (any) {
+    any = false;
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_) continue;
+      if (!c->isActiveAndEnabled() || c->gameObject().destroyPending()) {
+        pendingStart_.push_back(r);  // starts once shown
+        continue;
+      }
+      c->started_ = true;
+      c->Start();
+      any = true;
+    }
+  }
+}
+
+void Engine::AddRoutine(Component* owner, Routine::Handle h) { routines_.push_back({owner, h}); }
+
+void Engine::StopRoutines(Component* owner) {
+  for (auto& r : routines_)
+    if (r.owner.get() == owner && r.handle) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+}
+
+void Engine::RunRoutines() {
+  const size_t count = routines_.size();  // sequences started now wait for the next frame
+  for (size_t i = 0; i < count; ++i) {
+    RoutineEntry& r = routines_[i];
+    if (!r.handle) continue;
+    Component* owner = r.owner.get();
+    if (!owner || owner->gameObject().destroyPending()) {
+      r.handle.destroy();
+      r.handle = {};
+      continue;
+    }
+    auto& p = r.handle.promise();
+    const bool due = p.wakeFrame >= 0 ? frame_ >= p.wakeFrame : time_ + 1e-9 >= p.wakeTime;
+    if (!due) continue;
+    Routine::Handle h = r.handle;
+    h.resume();  // may start new sequences: routines_ may grow
+    if (h.done()) {
+      h.destroy();
+      routines_[i].handle = {};
+    }
+  }
+  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+  Engine& e = Engine::Current();
+  h.promise().wakeFrame = -1;
+  h.promise().wakeTime = e.time() + double(seconds);
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+  Engine& e = Engine::Current();
+  // Inside a step the frame number is the current frame's; resume next frame.
+  h.promise().wakeFrame = e.frame() + 1;
+}
+
+void Engine::CallOnDestroy(SceneObject* obj) {
+  for (auto& c : obj->components_) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+  }
+  for (size_t i = 0; i < obj->children_.size(); ++i) CallOnDestroy(obj->children_[i].get());
+}
+
+void Engine::DestroyNow(SceneObject* obj) {
+  CallOnDestroy(obj);
+  std::unique_ptr<SceneObject> owned;
+  if (obj->parent()) {
+    owned = obj->parent()->DetachChild(obj);
+  } else if (obj->scene()) {
+    owned = obj->scene()->DetachRoot(obj);
+  }
+  owned.reset();  // deleting releases every Ref to the subtree
+}
+
+void Engine::FlushDestroys() {
+  while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(pendingDestroyComponents_);
+    for (auto& r : comps) {
+      Component* c = r.get();
+      if (!c) continue;
+      if (!c->destroyed_) {
+        c->destroyed_ = true;
+        if (c->awoken_) c->OnDestroy();
+      }
+      auto& list = c->gameObject().components_;
+      std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+    }
+    std::vector<Ref<SceneObject>> objs;
+    objs.swap(pendingDestroyObjects_);
+    for (auto& r : objs)
+      if (SceneObject* o = r.get()) DestroyNow(o);
+  }
+  Compact();
+}
+
+void Engine::Compact() {
+  std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
+  std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r; });
+}
+
+void Engine::DeliverFocus(bool hasFocus) {
+  for (Component* c : AllComponents())
+    if (c->awoken_) c->OnApplicationFocus(hasFocus);
+}
+
+void Engine::DeliverPause(bool paused) {
+  for (Component* c : AllComponents())
+    if (c->awoken_) c->OnApplicationPause(paused);
+}
+
+void Engine::Shutdown() {
+  DeliverFocus(false);
+  DeliverPause(true);
+  if (onEndOfFrame) onEndOfFrame();
+}
+
+// ---- Time ----
+float Time::time() { return float(Engine::Current().time()); }
+float Time::deltaTime() { return Engine::Current().deltaTime(); }
+float Time::fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+long Time::frameCount() { return Engine::Current().frame(); }
+
+}  // namespace snapfit

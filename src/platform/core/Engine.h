@@ -1,0 +1,198 @@
+#pragma once
+// The engine: owns the loaded scenes, the component registry, time, the
+// random generator and the input snapshot, and runs one frame at a time:
+//   read input → pending first activities → fixed ticks due → frame ticks →
+//   timed sequences resume → draw → pending destroys → pending scene switch.
+// One engine is current at a time (Engine::Current()); tests make their own.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+
+namespace snapfit {
+
+enum class TickOrder { Forward, Reverse, Shuffle };
+
+// What a scene is made of. `setup` builds its objects on the main thread;
+// `preload`, when given, decodes the scene's assets on a worker thread first,
+// reporting progress from 0 to 1.
+struct SceneDef {
+  std::function<void(Scene&)> setup;
+  std::function<void(const std::function<void(float)>& progress)> preload;
+};
+
+// A background scene load. Progress runs from 0 to 1; done after the switch.
+class AsyncLoad final {
+ public:
+  float progress() const { return progress_.load(); }
+  bool isDone() const { return done_.load(); }
+
+ private:
+  friend class Engine;
+  std::atomic<float> progress_{0};
+  std::atomic<bool> preloaded_{false};
+  std::atomic<bool> done_{false};
+  std::string scene;
+  std::thread worker;
+};
+
+class Engine final {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // ---- Scenes ----
+  void RegisterScene(const std::string& name, SceneDef def);
+  bool HasScene(const std::string& name) const { return sceneDefs_.count(name) != 0; }
+  // Switches at the end of the current frame (or at once between frames when
+  // called outside Step, e.g. at start-up).
+  void LoadScene(const std::string& name);
+  // Decodes in the background, then switches at the end of the frame in which
+  // the decode has finished.
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
+  Scene& activeScene() { return *active_; }
+  const std::string& activeSceneName() const { return active_->name(); }
+  // The scene of objects kept across scene loads.
+  Scene& keptScene() { return *kept_; }
+  // Active scene first, then the kept objects.
+  std::vector<Scene*> loadedScenes();
+
+  // ---- Objects ----
+  // Makes a root object in the active scene.
+  SceneObject* CreateObject(const std::string& name);
+  // Marks for removal at the end of the frame (OnDestroy then); Refs read none after.
+  void Destroy(SceneObject* obj);
+  void Destroy(Component* c);
+  void DontDestroyOnLoad(SceneObject* obj);
+  template <class T>
+  T* FindObjectOfType() {
+    for (auto& r : components_)
+      if (Component* c = r.get())
+        if (auto* t = dynamic_cast<T*>(c))
+          if (!c->gameObject().destroyPending() && c->gameObject().activeInHierarchy()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (auto& r : components_)
+      if (auto* t = dynamic_cast<T*>(r.get())) out.push_back(t);
+    return out;
+  }
+  // Every live component, in creation order.
+  std::vector<Component*> AllComponents();
+  // While a batch is open, new components wait for its end to be woken, so a
+  // template copy or a scene wakes only once it is whole.
+  void BeginAwakeBatch() { ++awakeBatch_; }
+  void EndAwakeBatch();
+
+  // ---- Frame loop ----
+  void Step(double dt);
+  long frame() const { return frame_; }
+  double time() const { return time_; }
+  float deltaTime() const { return inFixed_ ? fixedDeltaTime_ : float(deltaTime_); }
+  float fixedDeltaTime() const { return fixedDeltaTime_; }
+  void SetTickOrder(TickOrder order, uint64_t seed = 1);
+  TickOrder tickOrder() const { return tickOrder_; }
+
+  RandomGenerator& random() { return random_; }
+  const InputState& input() const { return input_; }
+  void PushInput(const InputEvent& e) { inputQueue_.push_back(e); }
+
+  // Application focus and pause, delivered to every live component.
+  void DeliverFocus(bool hasFocus);
+  void DeliverPause(bool paused);
+  // Quitting: focus lost, then pause, as a phone does when the game leaves
+  // the screen; then the end-of-frame hooks (the preference store flushes).
+  void Shutdown();
+
+  // Hooks for the layers above the core.
+  std::function<void(InputState&)> inputFilter;  // UI takes presses that land on it
+  std::function<void()> onDraw;                   // renders the frame
+  std::function<void()> onEndOfFrame;             // flushes the preference store
+
+  // Internal: called by SceneObject and Component.
+  void OnComponentAdded(Component* c);
+  void WakeSubtree(SceneObject* obj);
+  void AddRoutine(Component* owner, Routine::Handle h);
+  void StopRoutines(Component* owner);
+
+ private:
+  void RunStarts();
+  void RunRoutines();
+  void FlushDestroys();
+  void SwitchScene(const std::string& name);
+  void Awaken(Component* c);
+  void DestroyNow(SceneObject* obj);
+  void CallOnDestroy(SceneObject* obj);
+  void Compact();
+
+  std::map<std::string, SceneDef> sceneDefs_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> kept_;
+  std::vector<Ref<Component>> components_;
+  std::vector<Ref<Component>> pendingAwake_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<SceneObject>> pendingDestroyObjects_;
+  std::vector<Ref<Component>> pendingDestroyComponents_;
+  struct RoutineEntry {
+    Ref<Component> owner;
+    Routine::Handle handle;
+  };
+  std::vector<RoutineEntry> routines_;
+  std::string pendingScene_;
+  std::shared_ptr<AsyncLoad> asyncLoad_;
+  int awakeBatch_ = 0;
+  bool inStep_ = false;
+  bool inFixed_ = false;
+  long frame_ = 0;
+  double time_ = 0;
+  double deltaTime_ = 0;
+  double fixedAccum_ = 0;
+  float fixedDeltaTime_ = 0.02f;
+  TickOrder tickOrder_ = TickOrder::Forward;
+  RandomGenerator random_;
+  RandomGenerator tickShuffle_{1};
+  InputState input_;
+  std::deque<InputEvent> inputQueue_;
+  Engine* previous_ = nullptr;
+};
+
+// Free helpers in the words the game uses.
+inline void Destroy(SceneObject* obj) { Engine::Current().Destroy(obj); }
+inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
+inline void DontDestroyOnLoad(SceneObject* obj) { Engine::Current().DontDestroyOnLoad(obj); }
+template <class T>
+T* FindObjectOfType() {
+  return Engine::Current().FindObjectOfType<T>();
+}
+
+// The static `Instance` lookup of the game's shared components: the cached
+// component while it still exists, else a search of the loaded scenes (cached);
+// when none is found, logs `errorText` + the active scene's name + "!".
+template <class T>
+T* LookupInstance(Ref<T>& cache, const char* errorText) {
+  if (T* t = cache.get()) return t;
+  Engine* e = Engine::TryCurrent();
+  if (!e) return nullptr;
+  cache = e->FindObjectOfType<T>();
+  if (!cache) Log::Error(std::string(errorText) + e->activeSceneName() + "!");
+  return cache.get();
+}
+
+}  // namespace snapfit

@@ -1,0 +1,48 @@
+#pragma once
+// Base of everything a Ref<T> can point at (scene objects and components),
+// and Ref<T> itself: a weak reference that reads as none once its target has
+// been destroyed, in every build.
+#include <memory>
+
+namespace snapfit {
+
+class Object {
+ public:
+  Object() = default;
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // Shared with every Ref to this object; released when the object is deleted.
+  std::weak_ptr<void> aliveToken() const { return token_; }
+
+ private:
+  std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : ptr_(target) {
+    if (target) alive_ = static_cast<const Object*>(target)->aliveToken();
+  }
+  template <class U>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+  // The target, or nullptr once it has been destroyed.
+  T* get() const { return alive_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { *this = Ref(); }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<void> alive_;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,62 @@
+#pragma once
+// Timed sequences as C++20 coroutines. A component starts one with
+// StartRoutine(MyRoutine()); inside, `co_await WaitSeconds(1)` waits game
+// time and `co_await NextFrame()` waits one frame. The engine resumes waiting
+// sequences once per frame, after the frame ticks; a sequence ends with its
+// owner's scene object.
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace snapfit {
+
+class Routine {
+ public:
+  struct promise_type {
+    double wakeTime = 0;   // game time at which a WaitSeconds ends
+    long wakeFrame = -1;   // frame number at which a NextFrame ends
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+  Handle release() { return std::exchange(handle_, {}); }
+
+ private:
+  Handle handle_{};
+};
+
+// Awaitable: resume once `seconds` of game time have passed.
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// Awaitable: resume on the next frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+}  // namespace snapfit

@@ -1,0 +1,222 @@
+#include "platform/gfx/CpuRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace snapfit {
+namespace {
+
+// Reads one texture of a quad; a null texture reads as opaque white.
+struct Sampler {
+  const uint8_t* data = nullptr;
+  int w = 1, h = 1;
+  float fw = 1, fh = 1;
+  bool bilinear = false;
+  float u0 = 0, du = 0, v0 = 0, dv = 0;  // u = u0 + s * du, v = v0 + t * dv
+
+  explicit Sampler(const QuadTexture& q) {
+    u0 = q.u0;
+    du = q.u1 - q.u0;
+    v0 = q.v0;
+    dv = q.v1 - q.v0;
+    if (!q.texture) return;
+    data = q.texture->appliedData();
+    w = q.texture->width();
+    h = q.texture->height();
+    fw = float(w);
+    fh = float(h);
+    bilinear = q.texture->filterMode() == Texture::FilterMode::Bilinear;
+  }
+
+  static int Wrap(int i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
+
+  const uint8_t* Texel(int x, int y) const {
+    return data + (size_t(Wrap(y, h)) * size_t(w) + size_t(Wrap(x, w))) * 4;
+  }
+
+  // Nearest texel at (s, t).
+  const uint8_t* Point(float s, float t) const {
+    const float x = std::floor((u0 + s * du) * fw);
+    const float y = std::floor((v0 + t * dv) * fh);
+    const int xi = int(std::clamp(x, -1.0f, fw)), yi = int(std::clamp(y, -1.0f, fh));
+    return Texel(xi, yi);
+  }
+
+  // The colour at (s, t) in 0..1, filtered as the texture says.
+  void Sample(float s, float t, float out[4]) const {
+    if (!data) {
+      out[0] = out[1] = out[2] = out[3] = 1.0f;
+      return;
+    }
+    if (!bilinear) {
+      const uint8_t* p = Point(s, t);
+      for (int c = 0; c < 4; ++c) out[c] = float(p[c]) * (1.0f / 255.0f);
+      return;
+    }
+    const float x = std::clamp((u0 + s * du) * fw - 0.5f, -1.0f, fw);
+    const float y = std::clamp((v0 + t * dv) * fh - 0.5f, -1.0f, fh);
+    const float fx = std::floor(x), fy = std::floor(y);
+    const float ax = x - fx, ay = y - fy;
+    const int x0 = int(fx), y0 = int(fy);
+    const uint8_t* p00 = Texel(x0, y0);
+    const uint8_t* p10 = Texel(x0 + 1, y0);
+    const uint8_t* p01 = Texel(x0, y0 + 1);
+    const uint8_t* p11 = Texel(x0 + 1, y0 + 1);
+    for (int c = 0; c < 4; ++c) {
+      const float bottom = float(p00[c]) + (float(p10[c]) - float(p00[c])) * ax;
+      const float top = float(p01[c]) + (float(p11[c]) - float(p01[c])) * ax;
+      out[c] = (bottom + (top - bottom) * ay) * (1.0f / 255.0f);
+    }
+  }
+};
+
+inline uint8_t Unit(float v) {
+  return v <= 0.0f ? 0 : (v >= 1.0f ? 255 : uint8_t(v * 255.0f + 0.5f));
+}
+
+// (x + 127) / 255 is x / 255 rounded to nearest for every x >= 0.
+inline uint8_t Div255(int x) { return uint8_t((x + 127) / 255); }
+
+inline void BlendBytes(uint8_t* d, int r, int g, int b, int a) {
+  if (a == 0) return;
+  if (a == 255) {
+    d[0] = uint8_t(r);
+    d[1] = uint8_t(g);
+    d[2] = uint8_t(b);
+    d[3] = 255;
+    return;
+  }
+  const int k = 255 - a;
+  d[0] = Div255(r * a + d[0] * k);
+  d[1] = Div255(g * a + d[1] * k);
+  d[2] = Div255(b * a + d[2] * k);
+  d[3] = uint8_t(a + Div255(d[3] * k));
+}
+
+inline void BlendFloat(uint8_t* d, const float src[4]) {
+  const float a = std::clamp(src[3], 0.0f, 1.0f);
+  if (a <= 0.0f) return;
+  const float k = 1.0f - a;
+  for (int c = 0; c < 3; ++c) {
+    d[c] = Unit(std::clamp(src[c], 0.0f, 1.0f) * a + float(d[c]) * (1.0f / 255.0f) * k);
+  }
+  d[3] = Unit(a + float(d[3]) * (1.0f / 255.0f) * k);
+}
+
+}  // namespace
+
+void CpuRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
+                         const std::vector<ScreenItem>& screen) {
+  width_ = std::max(view.width, 0);
+  height_ = std::max(view.height, 0);
+  frame_.resize(size_t(width_) * size_t(height_) * 4);
+  const uint8_t bg[4] = {Texture::ToByte(view.background.r), Texture::ToByte(view.background.g),
+                         Texture::ToByte(view.background.b), Texture::ToByte(view.background.a)};
+  for (size_t i = 0; i < frame_.size(); i += 4) {
+    frame_[i] = bg[0];
+    frame_[i + 1] = bg[1];
+    frame_[i + 2] = bg[2];
+    frame_[i + 3] = bg[3];
+  }
+  hasFrame_ = width_ > 0 && height_ > 0;
+
+  SortDrawItems(world);
+  const PixelBox all{0, 0, width_, height_};
+  DrawQuad quad;
+  for (const DrawItem& item : world) {
+    if (MakeWorldQuad(view, item, &quad)) Fill(quad, all);
+  }
+  for (const ScreenItem& item : screen) {
+    if (MakeScreenQuad(item, &quad)) Fill(quad, ClipBox(item, width_, height_));
+  }
+}
+
+void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
+  // Inverse of the quad's edge matrix: (s, t) of a pixel centre.
+  const float det = q.axisS.x * q.axisT.y - q.axisS.y * q.axisT.x;
+  const float sX = q.axisT.y / det, sY = -q.axisT.x / det;
+  const float tX = -q.axisS.y / det, tY = q.axisS.x / det;
+
+  // Bounding box of the corners, as pixels whose centres may lie inside.
+  const Vec2 c[4] = {q.origin, q.origin + q.axisS, q.origin + q.axisT,
+                     q.origin + q.axisS + q.axisT};
+  float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (const Vec2& p : c) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  auto toPixel = [](float v) { return int(std::clamp(v, -2.0f, float(1 << 24))); };
+  box.x0 = std::max(box.x0, toPixel(std::floor(minX - 0.5f)));
+  box.x1 = std::min(box.x1, toPixel(std::ceil(maxX - 0.5f)) + 1);
+  box.y0 = std::max(box.y0, toPixel(std::floor(minY - 0.5f)));
+  box.y1 = std::min(box.y1, toPixel(std::ceil(maxY - 0.5f)) + 1);
+  if (box.empty()) return;
+
+  const Sampler main(q.main);
+  const bool piece = q.kind == Shader::Kind::Piece;
+  const Sampler mask(q.alpha);
+  const bool white = q.color == Color{1, 1, 1, 1};
+  const bool fast = white && !main.bilinear && main.data && (!piece || !mask.bilinear);
+
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float dy = float(y) + 0.5f - q.origin.y;
+    const float sRow = sY * dy, tRow = tY * dy;
+    // Narrow the row to the span where 0 <= s < 1 and 0 <= t < 1 (one pixel of
+    // margin); every pixel in it is still tested exactly below.
+    float lo = float(box.x0), hi = float(box.x1);
+    auto narrow = [&](float row, float perX) {
+      // value(x) = row + perX * (x + 0.5 - origin.x)
+      if (perX == 0.0f) {
+        if (!(row >= 0.0f && row < 1.0f)) hi = lo;
+        return;
+      }
+      float a = (0.0f - row) / perX + q.origin.x - 0.5f;
+      float b = (1.0f - row) / perX + q.origin.x - 0.5f;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, std::floor(a) - 1.0f);
+      hi = std::min(hi, std::ceil(b) + 2.0f);
+    };
+    narrow(sRow, sX);
+    narrow(tRow, tX);
+    if (!(hi > lo)) continue;
+    const int x0 = int(lo), x1 = int(hi);
+    uint8_t* row = frame_.data() + size_t(y) * size_t(width_) * 4;
+    for (int x = x0; x < x1; ++x) {
+      const float dx = float(x) + 0.5f - q.origin.x;
+      const float s = sRow + sX * dx;
+      const float t = tRow + tX * dx;
+      if (!(s >= 0.0f && s < 1.0f && t >= 0.0f && t < 1.0f)) continue;
+      uint8_t* d = row + size_t(x) * 4;
+      if (fast) {
+        const uint8_t* p = main.Point(s, t);
+        const int a = piece ? (mask.data ? mask.Point(s, t)[3] : 255) : p[3];
+        BlendBytes(d, p[0], p[1], p[2], a);
+        continue;
+      }
+      float src[4];
+      main.Sample(s, t, src);
+      if (piece) {
+        float m[4];
+        mask.Sample(s, t, m);
+        src[3] = m[3];
+      }
+      src[0] *= q.color.r;
+      src[1] *= q.color.g;
+      src[2] *= q.color.b;
+      src[3] *= q.color.a;
+      BlendFloat(d, src);
+    }
+  }
+}
+
+bool CpuRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) {
+  if (!hasFrame_) return false;
+  rgbaRowsFromBottom = frame_;
+  w = width_;
+  h = height_;
+  return true;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,100 @@
+#include "platform/gfx/DrawGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace snapfit {
+namespace {
+
+// A live texture to sample, or null (white) for a missing or destroyed one.
+const Texture* Usable(const Texture* t) {
+  return t && !t->destroyed() && t->width() > 0 && t->height() > 0 ? t : nullptr;
+}
+
+// Applies a material slot's scale and offset to the sprite's texture coordinates.
+QuadTexture Transformed(const Texture* texture, const QuadTexture& base,
+                        const Material::Slot* slot) {
+  QuadTexture q = base;
+  q.texture = texture;
+  if (slot) {
+    q.u0 = base.u0 * slot->scale.x + slot->offset.x;
+    q.u1 = base.u1 * slot->scale.x + slot->offset.x;
+    q.v0 = base.v0 * slot->scale.y + slot->offset.y;
+    q.v1 = base.v1 * slot->scale.y + slot->offset.y;
+  }
+  return q;
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool HasArea(const DrawQuad& q) {
+  const float det = q.axisS.x * q.axisT.y - q.axisS.y * q.axisT.x;
+  return std::isfinite(det) && det != 0.0f;
+}
+
+}  // namespace
+
+bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) {
+  if (!item.sprite) return false;
+  const Texture* tex = item.sprite->texture().get();
+  if (!tex || tex->destroyed() || tex->width() <= 0 || tex->height() <= 0) return false;
+
+  const Sprite::Bounds b = item.sprite->bounds();
+  const Vec2 size = b.size();
+  auto corner = [&](float s, float t) {
+    const Vec3 local{(b.min.x + s * size.x) * item.scale.x, (b.min.y + t * size.y) * item.scale.y,
+                     0};
+    const Vec3 world = item.position + item.rotation.Rotate(local);
+    return WorldToScreen(view, world).xy();
+  };
+  const Vec2 p00 = corner(0, 0), p10 = corner(1, 0), p01 = corner(0, 1);
+  out->origin = p00;
+  out->axisS = p10 - p00;
+  out->axisT = p01 - p00;
+  if (!HasArea(*out)) return false;
+
+  const Rect r = item.sprite->rect();
+  const float tw = float(tex->width()), th = float(tex->height());
+  const QuadTexture spriteUv{nullptr, r.x / tw, r.y / th, (r.x + r.width) / tw,
+                             (r.y + r.height) / th};
+
+  const Material* m = item.material;
+  out->kind = m ? m->shader()->kind() : Shader::Kind::Sprite;
+  out->color = m ? Multiply(m->color, item.color) : item.color;
+  out->main = Transformed(tex, spriteUv, m ? m->FindSlot(Shader::kMainTex) : nullptr);
+  out->alpha = QuadTexture{};
+  if (out->kind == Shader::Kind::Piece) {
+    const Material::Slot* slot = m->FindSlot(Shader::kAlpha);
+    out->alpha = Transformed(Usable(slot ? slot->texture.get() : nullptr), spriteUv, slot);
+  }
+  return true;
+}
+
+bool MakeScreenQuad(const ScreenItem& item, DrawQuad* out) {
+  if (item.texture && item.texture->destroyed()) return false;
+  out->origin = {item.x0, item.y0};
+  out->axisS = {item.x1 - item.x0, 0};
+  out->axisT = {0, item.y1 - item.y0};
+  if (!HasArea(*out)) return false;
+  out->kind = Shader::Kind::Sprite;
+  out->color = item.color;
+  out->main = {Usable(item.texture), item.u0, item.v0, item.u1, item.v1};
+  out->alpha = QuadTexture{};
+  return true;
+}
+
+PixelBox ClipBox(const ScreenItem& item, int width, int height) {
+  PixelBox box{0, 0, width, height};
+  if (!item.clip) return box;
+  // Pixel i is inside when its centre i + 0.5 lies in [c0, c1).
+  auto first = [](float c) {
+    return int(std::clamp(std::ceil(c - 0.5f), -1.0f, float(1 << 24)));
+  };
+  box.x0 = std::max(box.x0, first(item.cx0));
+  box.x1 = std::min(box.x1, first(item.cx1));
+  box.y0 = std::max(box.y0, first(item.cy0));
+  box.y1 = std::min(box.y1, first(item.cy1));
+  return box;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,54 @@
+#include "platform/gfx/Material.h"
+
+#include "platform/core/Log.h"
+
+namespace snapfit {
+
+Material::Material(std::shared_ptr<const Shader> shader) : shader_(std::move(shader)) {
+  if (!shader_) {
+    Log::Error("Material - made without a shader; using the plain sprite shader");
+    shader_ = Shader::Sprite();
+  }
+}
+
+const Material::Slot* Material::FindSlot(std::string_view name) const {
+  for (const Slot& s : slots_) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+Material::Slot& Material::SlotFor(std::string_view name) {
+  for (Slot& s : slots_) {
+    if (s.name == name) return s;
+  }
+  slots_.push_back(Slot{std::string(name)});
+  return slots_.back();
+}
+
+void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+  SlotFor(name).texture = std::move(texture);
+}
+
+std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
+  const Slot* s = FindSlot(name);
+  return s ? s->texture : nullptr;
+}
+
+void Material::SetTextureOffset(std::string_view name, Vec2 offset) {
+  SlotFor(name).offset = offset;
+}
+
+void Material::SetTextureScale(std::string_view name, Vec2 scale) { SlotFor(name).scale = scale; }
+
+Vec2 Material::GetTextureOffset(std::string_view name) const {
+  const Slot* s = FindSlot(name);
+  return s ? s->offset : Vec2{0, 0};
+}
+
+Vec2 Material::GetTextureScale(std::string_view name) const {
+  const Slot* s = FindSlot(name);
+  return s ? s->scale : Vec2{1, 1};
+}
+
+}  // namespace snapfit

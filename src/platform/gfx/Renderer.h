@@ -1,0 +1,57 @@
+#pragma once
+// The renderer interface and its draw lists. A frame is one camera view, the
+// world's sprite renderers (sorted here by layer, then order, then key) and
+// the screen-space quads of the UI, drawn after the world in list order.
+// Colours blend with straight alpha: rgb = src * a + dst * (1 - a),
+// alpha = a + dst.a * (1 - a). Every implementation draws the same pixels
+// within 2 per channel (the CPU renderer is the reference).
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/gfx/Material.h"
+#include "platform/gfx/OrthoCamera.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/gfx/Texture.h"
+
+namespace snapfit {
+
+// One sprite renderer, in world space.
+struct DrawItem {
+  const Sprite* sprite = nullptr;      // null or texture-less: nothing drawn
+  const Material* material = nullptr;  // null: the plain sprite shader, white
+  Color color{1, 1, 1, 1};             // the renderer's colour
+  Vec3 position;                       // world transform of the renderer's object
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+  int layer = 0;  // sort: layer, then order, then key; higher is drawn on top
+  int order = 0;
+  uint64_t key = 0;
+};
+
+// A screen-space quad (UI images, text glyphs).
+struct ScreenItem {
+  const Texture* texture = nullptr;  // null = solid colour
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates 0..1, v from the bottom
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen pixels, origin bottom-left
+  Color color{1, 1, 1, 1};
+  // Optional clip rectangle in screen pixels (scroll views).
+  bool clip = false;
+  float cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer();
+  virtual const char* name() const = 0;
+  // Draws one frame of view.width x view.height pixels. `world` is sorted in place.
+  virtual void Render(const CameraView& view, std::vector<DrawItem>& world,
+                      const std::vector<ScreenItem>& screen) = 0;
+  // The last frame drawn, RGBA8, rows from the bottom. False when there is none.
+  virtual bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) = 0;
+};
+
+// Stable sort by (layer, order, key): the draw order of the world.
+void SortDrawItems(std::vector<DrawItem>& items);
+
+}  // namespace snapfit

@@ -1,0 +1,45 @@
+#pragma once
+// The shaders the renderers know. A shader is a name and a kind; each
+// renderer implements every kind the same way:
+//   Sprite: colour = "_MainTex" x material colour x renderer colour.
+//   Piece:  rgb = "_MainTex".rgb x material colour x renderer colour;
+//           alpha = "_Alpha".a x material alpha x renderer alpha
+//           (the picture's own alpha is ignored: the mask alone cuts the shape).
+// Both sample every texture at the sprite's texture coordinate, transformed by
+// that texture's scale and offset on the material. For a sprite renderer
+// "_MainTex" is the sprite's own texture, as sprite renderers bind it; the
+// material's "_MainTex" entry gives only its offset and scale. Any other
+// texture the material does not hold reads as opaque white.
+#include <memory>
+#include <string>
+
+namespace snapfit {
+
+class Shader final {
+ public:
+  enum class Kind { Sprite, Piece };
+
+  static constexpr const char* kMainTex = "_MainTex";
+  static constexpr const char* kAlpha = "_Alpha";
+
+  // The shared instances, named "Snapfit/Sprite" and "Snapfit/Piece".
+  static std::shared_ptr<const Shader> Sprite() {
+    static const auto shader = std::make_shared<const Shader>(Kind::Sprite, "Snapfit/Sprite");
+    return shader;
+  }
+  static std::shared_ptr<const Shader> Piece() {
+    static const auto shader = std::make_shared<const Shader>(Kind::Piece, "Snapfit/Piece");
+    return shader;
+  }
+
+  Shader(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  Kind kind_ = Kind::Sprite;
+  std::string name_;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,43 @@
+#include "platform/gfx/Sprite.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace snapfit {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
+  if (!texture) {
+    Log::Error("Sprite::Create - no texture given; the sprite draws nothing");
+  } else {
+    const float tw = float(texture->width()), th = float(texture->height());
+    const Rect clipped{std::clamp(rect.x, 0.0f, tw), std::clamp(rect.y, 0.0f, th), 0, 0};
+    Rect r = clipped;
+    r.width = std::clamp(rect.x + rect.width, r.x, tw) - r.x;
+    r.height = std::clamp(rect.y + rect.height, r.y, th) - r.y;
+    if (!(r == rect)) {
+      Log::Error("Sprite::Create - rect (" + std::to_string(rect.x) + ", " +
+                 std::to_string(rect.y) + ", " + std::to_string(rect.width) + ", " +
+                 std::to_string(rect.height) + ") does not lie inside its texture of " +
+                 std::to_string(texture->width()) + "x" + std::to_string(texture->height()) +
+                 "; using the part inside");
+      rect = r;
+    }
+  }
+  if (!(pixelsPerUnit > 0.0f)) {
+    Log::Error("Sprite::Create - pixels per unit " + std::to_string(pixelsPerUnit) +
+               " is not positive; using 100");
+    pixelsPerUnit = 100.0f;
+  }
+  return std::make_shared<Sprite>(PrivateTag{}, std::move(texture), rect, pivot, pixelsPerUnit);
+}
+
+Sprite::Bounds Sprite::bounds() const {
+  const Vec2 size{rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_};
+  const Vec2 min{-pivot_.x * size.x, -pivot_.y * size.y};
+  return {min, min + size};
+}
+
+}  // namespace snapfit

@@ -1,0 +1,175 @@
+#include "platform/gfx/Texture.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace snapfit {
+namespace {
+
+std::atomic<uint64_t> g_nextId{1};
+
+std::string Describe(const Texture& t) {
+  std::string s = "texture";
+  if (!t.name.empty()) s += " \"" + t.name + "\"";
+  s += " (" + std::to_string(t.width()) + "x" + std::to_string(t.height()) + ")";
+  return s;
+}
+
+}  // namespace
+
+Texture::Texture(PrivateTag, int w, int h)
+    : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h), id_(g_nextId.fetch_add(1)) {
+  pixels_ = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4, 0);
+  applied_ = pixels_;
+}
+
+std::shared_ptr<Texture> Texture::Create(int w, int h) {
+  if (w < 0 || h < 0) {
+    Log::Error("Texture::Create - negative size " + std::to_string(w) + "x" + std::to_string(h) +
+               "; making the texture with the negative side as 0");
+  }
+  return std::make_shared<Texture>(PrivateTag{}, w, h);
+}
+
+std::shared_ptr<Texture> Texture::FromRgba(int w, int h, std::vector<uint8_t> rowsFromBottom) {
+  auto t = Create(w, h);
+  if (rowsFromBottom.size() != t->pixels_->size()) {
+    Log::Error("Texture::FromRgba - " + std::to_string(rowsFromBottom.size()) + " bytes for " +
+               Describe(*t) + ", which needs " + std::to_string(t->pixels_->size()) +
+               "; the texture stays transparent black");
+  } else {
+    t->pixels_ = std::make_shared<std::vector<uint8_t>>(std::move(rowsFromBottom));
+  }
+  t->Apply();
+  return t;
+}
+
+uint8_t Texture::ToByte(float c) {
+  // In double the product and the added half are exact for every float, so
+  // this is round-half-up of the true value.
+  if (!(c > 0.0f)) return 0;  // also NaN
+  if (c >= 1.0f) return 255;
+  return static_cast<uint8_t>(std::floor(static_cast<double>(c) * 255.0 + 0.5));
+}
+
+bool Texture::CheckBlock(const char* op, int x, int y, int w, int h, size_t have,
+                         size_t per) const {
+  if (destroyed_) {
+    Log::Error(std::string("Texture::") + op + " - " + Describe(*this) +
+               " was destroyed; nothing read or written");
+    return false;
+  }
+  if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
+    Log::Error(std::string("Texture::") + op + " - block at (" + std::to_string(x) + ", " +
+               std::to_string(y) + ") of " + std::to_string(w) + "x" + std::to_string(h) +
+               " does not lie inside " + Describe(*this) + "; nothing read or written");
+    return false;
+  }
+  if (have != size_t(-1) && have < size_t(w) * size_t(h) * per) {
+    Log::Error(std::string("Texture::") + op + " - " + std::to_string(have / per) +
+               " pixels given for a block of " + std::to_string(w) + "x" + std::to_string(h) +
+               " in " + Describe(*this) + "; nothing written");
+    return false;
+  }
+  return true;
+}
+
+uint8_t* Texture::Writable() {
+  if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<uint8_t>>(*pixels_);
+  return pixels_->data();
+}
+
+std::vector<Color> Texture::GetPixels() const { return GetPixels(0, 0, width_, height_); }
+
+std::vector<Color> Texture::GetPixels(int x, int y, int w, int h) const {
+  std::vector<Color> out;
+  if (!CheckBlock("GetPixels", x, y, w, h, size_t(-1), 1)) {
+    out.resize(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0));
+    return out;
+  }
+  out.resize(size_t(w) * size_t(h));
+  const uint8_t* src = pixels_->data();
+  Color* dst = out.data();
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* p = src + (size_t(y + row) * size_t(width_) + size_t(x)) * 4;
+    for (int col = 0; col < w; ++col, p += 4) {
+      *dst++ = {ToFloat(p[0]), ToFloat(p[1]), ToFloat(p[2]), ToFloat(p[3])};
+    }
+  }
+  return out;
+}
+
+void Texture::SetPixels(const std::vector<Color>& colors) {
+  SetPixels(0, 0, width_, height_, colors);
+}
+
+void Texture::SetPixels(int x, int y, int w, int h, const std::vector<Color>& colors) {
+  if (!CheckBlock("SetPixels", x, y, w, h, colors.size(), 1)) return;
+  uint8_t* base = Writable();
+  const Color* src = colors.data();
+  for (int row = 0; row < h; ++row) {
+    uint8_t* p = base + (size_t(y + row) * size_t(width_) + size_t(x)) * 4;
+    for (int col = 0; col < w; ++col, ++src, p += 4) {
+      p[0] = ToByte(src->r);
+      p[1] = ToByte(src->g);
+      p[2] = ToByte(src->b);
+      p[3] = ToByte(src->a);
+    }
+  }
+}
+
+std::vector<uint8_t> Texture::GetPixels32() const { return GetPixels32(0, 0, width_, height_); }
+
+std::vector<uint8_t> Texture::GetPixels32(int x, int y, int w, int h) const {
+  std::vector<uint8_t> out;
+  if (!CheckBlock("GetPixels32", x, y, w, h, size_t(-1), 4)) {
+    out.resize(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0) * 4);
+    return out;
+  }
+  out.resize(size_t(w) * size_t(h) * 4);
+  const size_t rowBytes = size_t(w) * 4;
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(out.data() + size_t(row) * rowBytes,
+                pixels_->data() + (size_t(y + row) * size_t(width_) + size_t(x)) * 4, rowBytes);
+  }
+  return out;
+}
+
+void Texture::SetPixels32(const std::vector<uint8_t>& rgba) {
+  SetPixels32(0, 0, width_, height_, rgba);
+}
+
+void Texture::SetPixels32(int x, int y, int w, int h, const std::vector<uint8_t>& rgba) {
+  if (!CheckBlock("SetPixels32", x, y, w, h, rgba.size(), 4)) return;
+  uint8_t* base = Writable();
+  const size_t rowBytes = size_t(w) * 4;
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(base + (size_t(y + row) * size_t(width_) + size_t(x)) * 4,
+                rgba.data() + size_t(row) * rowBytes, rowBytes);
+  }
+}
+
+void Texture::Apply() {
+  if (destroyed_) {
+    Log::Error("Texture::Apply - " + Describe(*this) + " was destroyed; nothing applied");
+    return;
+  }
+  applied_ = pixels_;
+  ++version_;
+}
+
+void Texture::Destroy() {
+  destroyed_ = true;
+  pixels_.reset();
+  applied_.reset();
+}
+
+const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }
+
+const uint8_t* Texture::appliedData() const { return applied_ ? applied_->data() : nullptr; }
+
+}  // namespace snapfit

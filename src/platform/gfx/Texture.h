@@ -1,0 +1,91 @@
+#pragma once
+// A texture: RGBA8 pixels held on the CPU, rows from the bottom, without mip
+// levels, of any size. Writes change the CPU pixels only; Apply() publishes
+// them as the image the renderers draw (and the GL renderer uploads), so a
+// texture written but not applied keeps showing its last applied image on
+// every renderer alike. A new texture shows all zero pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace snapfit {
+
+class Texture final : public std::enable_shared_from_this<Texture> {
+ public:
+  enum class FilterMode { Point, Bilinear };
+
+  // A w x h texture, every byte zero. A negative size is logged and taken as 0.
+  static std::shared_ptr<Texture> Create(int w, int h);
+  // A w x h texture holding `rowsFromBottom` (4 bytes a pixel), already applied.
+  // A buffer of the wrong length is logged and the texture stays all zero.
+  static std::shared_ptr<Texture> FromRgba(int w, int h, std::vector<uint8_t> rowsFromBottom);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Unique over the run; never reused, so renderers can key caches on it.
+  uint64_t id() const { return id_; }
+
+  // All pixels, row by row from the bottom (element y * width + x).
+  std::vector<Color> GetPixels() const;
+  // The w x h block whose lower-left pixel is (x, y), row by row from the bottom.
+  std::vector<Color> GetPixels(int x, int y, int w, int h) const;
+  void SetPixels(const std::vector<Color>& colors);
+  void SetPixels(int x, int y, int w, int h, const std::vector<Color>& colors);
+
+  // The same in bytes, 4 per pixel (r, g, b, a).
+  std::vector<uint8_t> GetPixels32() const;
+  std::vector<uint8_t> GetPixels32(int x, int y, int w, int h) const;
+  void SetPixels32(const std::vector<uint8_t>& rgba);
+  void SetPixels32(int x, int y, int w, int h, const std::vector<uint8_t>& rgba);
+
+  // Publishes the CPU pixels as the image to draw; increments version().
+  void Apply();
+  // 0 for a texture never applied; each Apply adds 1.
+  uint64_t version() const { return version_; }
+
+  FilterMode filterMode() const { return filterMode_; }
+  void SetFilterMode(FilterMode mode) { filterMode_ = mode; }
+
+  // Frees the pixels; afterwards reads give zeros, writes are ignored (both
+  // logged) and renderers skip the texture. Width and height stay readable.
+  void Destroy();
+  bool destroyed() const { return destroyed_; }
+
+  // The CPU pixels (null once destroyed), 4 bytes a pixel, rows from the bottom.
+  const uint8_t* data() const;
+  // The applied image the renderers draw (null once destroyed).
+  const uint8_t* appliedData() const;
+
+  // The one conversion between float colours and bytes, used by every path:
+  // byte = round(clamp01(c) * 255), float = byte / 255.
+  static uint8_t ToByte(float c);
+  static float ToFloat(uint8_t b) { return static_cast<float>(b) / 255.0f; }
+
+  std::string name;
+
+ private:
+  struct PrivateTag {};
+
+ public:
+  Texture(PrivateTag, int w, int h);  // use Create or FromRgba
+
+ private:
+  bool CheckBlock(const char* op, int x, int y, int w, int h, size_t have, size_t per) const;
+  // Makes the CPU pixels private to this texture before a write.
+  uint8_t* Writable();
+
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t id_ = 0;
+  uint64_t version_ = 0;
+  FilterMode filterMode_ = FilterMode::Bilinear;
+  bool destroyed_ = false;
+  // The CPU pixels and the applied image share one buffer until the next write.
+  std::shared_ptr<std::vector<uint8_t>> pixels_;
+  std::shared_ptr<const std::vector<uint8_t>> applied_;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,49 @@
+#include "platform/storage/AppSettings.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/storage/DataFolder.h"
+
+namespace snapfit {
+namespace {
+
+struct AppState {
+  std::atomic<int> targetFrameRate{Application::kDefaultFrameRate};
+  std::atomic<int> sleepTimeout{Application::kSystemSleepSetting};
+  std::mutex nameMutex;
+  std::string productName = "Snapfit";
+};
+
+AppState& State() {
+  static AppState state;
+  return state;
+}
+
+}  // namespace
+
+void Application::SetTargetFrameRate(int framesPerSecond) {
+  State().targetFrameRate = framesPerSecond > 0 ? framesPerSecond : kDefaultFrameRate;
+}
+
+int Application::targetFrameRate() { return State().targetFrameRate; }
+
+void Application::SetSleepTimeout(int seconds) {
+  State().sleepTimeout = seconds > 0 || seconds == kNeverSleep ? seconds : kSystemSleepSetting;
+}
+
+int Application::sleepTimeout() { return State().sleepTimeout; }
+
+void Application::SetProductName(const std::string& name) {
+  std::lock_guard lock(State().nameMutex);
+  State().productName = name;
+}
+
+std::string Application::productName() {
+  std::lock_guard lock(State().nameMutex);
+  return State().productName;
+}
+
+std::string Application::dataPath() { return DataFolder::Path(); }
+
+}  // namespace snapfit

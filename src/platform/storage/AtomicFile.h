@@ -1,0 +1,46 @@
+#pragma once
+// File and folder operations for everything the game stores. Writes go to a
+// temporary file next to the target that is synced and then renamed over it,
+// so a crash or power loss leaves either the old file or the new one, never
+// a half-written mix. Every operation reports failure as a readable text that
+// names the path and the system's reason.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace snapfit {
+
+// Writes `bytes` to `path` atomically: `path + ".tmp"` in the same folder is
+// written, flushed and synced, renamed over `path`, and the folder is synced.
+// On failure returns false, fills `error`, removes the temporary file and
+// leaves any earlier file at `path` as it was.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes,
+                     std::string* error = nullptr);
+
+// Reads the whole file into `out` (bytes as stored, no text conversion).
+bool ReadFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+// True when `path` names an existing regular file (a link to one counts).
+bool FileExists(const std::string& path);
+
+// Creates `path` and any missing parent folders; true when it exists as a
+// folder afterwards.
+bool CreateDirectories(const std::string& path, std::string* error = nullptr);
+
+// Moves the file `from` to `to` but never replaces an existing `to`: when `to`
+// exists the move fails and both files stay as they were. Works across file
+// systems (the file is then copied and the original removed).
+bool MoveFileNoReplace(const std::string& from, const std::string& to,
+                       std::string* error = nullptr);
+
+// Joins two path parts with exactly one '/' between them. An empty part gives
+// the other part unchanged.
+std::string PathJoin(std::string_view a, std::string_view b);
+
+namespace detail {
+// Test hook: runs inside WriteFileAtomic after the temporary file is written
+// and synced and before it is renamed over the target. Pass nullptr to remove.
+void SetBeforeRenameHook(std::function<void(const std::string& tmpPath)> hook);
+}  // namespace detail
+
+}  // namespace snapfit

@@ -1,0 +1,229 @@
+// Writes the bundled assets that are drawn or synthesised rather than taken from a package:
+//   mask/tab.png              512 x 512 RGBA, one jigsaw tab pointing right, white, anti-aliased
+//   test/test-picture.png     256 x 192 RGBA, synthetic picture for unit tests
+//   test/test-picture-300.png 300 x 300 RGBA, the same pattern at another size
+//   sounds/click.wav          44.1 kHz 16-bit mono, a 40 ms soft click
+//
+// Usage: make_generated_assets <assets-dir>
+// The output is fully deterministic (no clock, no system random source), so running the
+// program again reproduces the committed files byte for byte.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace snapfit {
+namespace {
+
+// ---- Tab mask ----------------------------------------------------------------
+// The tab is described in unit coordinates: u runs from the left edge (0) to the right edge (1),
+// v from the top (0) to the bottom (1); the tab is symmetric about v = 0.5.
+constexpr int kMaskSize = 512;
+constexpr int kMaskSamples = 8;           // 8 x 8 samples per pixel for the coverage
+constexpr double kBaseHalfWidth = 0.20;   // neck is 40 % of the height where it meets the edge
+constexpr double kWaistHalfWidth = 0.15;  // narrowest part of the neck, 30 % of the height
+constexpr double kWaistU = 0.30;          // where the neck reaches its waist
+constexpr double kHeadRadius = 0.35;      // head is 70 % of the height across
+constexpr double kHeadCentreU = 0.95 - kHeadRadius;  // head reaches 95 % of the width
+constexpr double kBlend = 0.05;                      // fillet radius between neck and head
+
+// Half-width of the neck at u: flares from the waist out to the base with a smooth curve so the
+// tab meets the piece edge without a sharp corner.
+double NeckHalfWidth(double u) {
+  if (u >= kWaistU) return kWaistHalfWidth;
+  const double t = 1.0 - u / kWaistU;
+  return kWaistHalfWidth + (kBaseHalfWidth - kWaistHalfWidth) * t * t;
+}
+
+// Polynomial smooth minimum: joins two distance fields with a rounded fillet of size k.
+double SmoothMin(double a, double b, double k) {
+  const double h = std::max(k - std::abs(a - b), 0.0) / k;
+  return std::min(a, b) - h * h * k * 0.25;
+}
+
+// Negative inside the tab, positive outside (an approximate distance, enough for a fillet).
+double TabField(double u, double v) {
+  const double dv = std::abs(v - 0.5);
+  // The neck runs from the edge into the middle of the head; beyond the image's left edge it is
+  // treated as continuing, so the base stays flat against the edge.
+  const double neck_u = std::clamp(u, 0.0, kHeadCentreU);
+  const double neck = std::max(dv - NeckHalfWidth(neck_u), u - kHeadCentreU);
+  const double head = std::hypot(u - kHeadCentreU, v - 0.5) - kHeadRadius;
+  return SmoothMin(neck, head, kBlend);
+}
+
+std::vector<uint8_t> DrawTabMask() {
+  std::vector<uint8_t> rgba(static_cast<size_t>(kMaskSize) * kMaskSize * 4);
+  for (int y = 0; y < kMaskSize; ++y) {
+    for (int x = 0; x < kMaskSize; ++x) {
+      int inside = 0;
+      for (int sy = 0; sy < kMaskSamples; ++sy) {
+        for (int sx = 0; sx < kMaskSamples; ++sx) {
+          const double u = (x + (sx + 0.5) / kMaskSamples) / kMaskSize;
+          const double v = (y + (sy + 0.5) / kMaskSamples) / kMaskSize;
+          if (TabField(u, v) < 0.0) ++inside;
+        }
+      }
+      const int total = kMaskSamples * kMaskSamples;
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * kMaskSize + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>((inside * 255 + total / 2) / total);
+    }
+  }
+  return rgba;
+}
+
+// ---- Test pictures -----------------------------------------------------------
+// Every pixel is a pure function of (x, y, width w, height h), rows from the top, alpha 255.
+// The first rule that matches gives the colour:
+//   1. top-left 4 x 4 block: white (255, 255, 255)
+//   2. bottom-right 4 x 4 block: black (0, 0, 0)
+//   then shapes with hard edges, tested at the pixel centre (x + 0.5, y + 0.5); none overlap:
+//   3. yellow triangle (250, 220, 30): x/w + y/h > 3/2 with x < 19w/20 and y < 19h/20
+//   4. green ring (30, 190, 70): centre (w/4, 3h/4), min(w,h)/12 <= distance <= min(w,h)/7
+//   5. blue box (40, 60, 220): 11w/20 <= x < 17w/20 and 3h/20 <= y < 9h/20
+//   6. red disc (230, 40, 40): centre (3w/10, 7h/20), distance <= min(w,h)/5
+//   7. gradient: R = 255*x/(w-1), G = 255*y/(h-1), B = 255 - (R+G)/2 (integer division)
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+Rgb TestPixel(int x, int y, int w, int h) {
+  if (x < 4 && y < 4) return {255, 255, 255};
+  if (x >= w - 4 && y >= h - 4) return {0, 0, 0};
+
+  // Pixel centres (x + 0.5, y + 0.5) scaled by 20 keep every shape test in exact integers.
+  const int64_t m = std::min(w, h);
+  const int64_t px = 20 * x + 10;
+  const int64_t py = 20 * y + 10;
+  const int64_t m20_squared = (20 * m) * (20 * m);
+  auto sq = [](int64_t a) { return a * a; };
+
+  // Yellow triangle: x/w + y/h > 3/2, clipped to x < 19w/20 and y < 19h/20.
+  if (px < 19LL * w && py < 19LL * h && px * h + py * w > 30LL * w * h) return {250, 220, 30};
+  // Green ring around (w/4, 3h/4): m/12 <= distance <= m/7.
+  const int64_t ring_d2 = sq(px - 5LL * w) + sq(py - 15LL * h);
+  if (ring_d2 * 144 >= m20_squared && ring_d2 * 49 <= m20_squared) return {30, 190, 70};
+  // Blue box.
+  if (px >= 11LL * w && px < 17LL * w && py >= 3LL * h && py < 9LL * h) return {40, 60, 220};
+  // Red disc around (3w/10, 7h/20) with radius m/5.
+  if ((sq(px - 6LL * w) + sq(py - 7LL * h)) * 25 <= m20_squared) return {230, 40, 40};
+
+  const int r = 255 * x / (w - 1);
+  const int g = 255 * y / (h - 1);
+  const int b = 255 - (r + g) / 2;
+  return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+}
+
+std::vector<uint8_t> DrawTestPicture(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = TestPixel(x, y, w, h);
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      p[3] = 255;
+    }
+  }
+  return rgba;
+}
+
+// ---- Click sound -------------------------------------------------------------
+constexpr int kSampleRate = 44100;
+constexpr double kClickSeconds = 0.040;
+
+// A soft wooden "tock": two damped partials plus a very short noise transient, with a 1 ms
+// attack ramp so it does not pop, decaying to exact silence at the end.
+std::vector<int16_t> SynthesiseClick() {
+  const int n = static_cast<int>(kClickSeconds * kSampleRate);
+  std::vector<int16_t> out(n);
+  uint32_t noise_state = 0x12345678u;  // fixed seed: the file is reproducible
+  constexpr double kPi = 3.14159265358979323846;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    noise_state = noise_state * 1664525u + 1013904223u;
+    const double noise = (static_cast<double>(noise_state >> 8) / 8388608.0) - 1.0;
+    const double body = 0.75 * std::sin(2 * kPi * 1150.0 * t) * std::exp(-t / 0.0070) +
+                        0.25 * std::sin(2 * kPi * 2700.0 * t) * std::exp(-t / 0.0035);
+    const double transient = 0.30 * noise * std::exp(-t / 0.0008);
+    const double attack = std::min(1.0, t / 0.001);
+    const double tail = std::min(1.0, (kClickSeconds - t) / 0.010);  // last 10 ms fade to 0
+    const double s = 0.40 * attack * tail * (body + transient);
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767.0));
+  }
+  return out;
+}
+
+void PutLe(std::string& s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples) {
+  const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
+  std::string h = "RIFF";
+  PutLe(h, 36 + data_bytes, 4);
+  h += "WAVEfmt ";
+  PutLe(h, 16, 4);  // fmt chunk size
+  PutLe(h, 1, 2);   // PCM
+  PutLe(h, 1, 2);   // mono
+  PutLe(h, kSampleRate, 4);
+  PutLe(h, kSampleRate * 2, 4);  // byte rate
+  PutLe(h, 2, 2);                // block align
+  PutLe(h, 16, 2);               // bits per sample
+  h += "data";
+  PutLe(h, data_bytes, 4);
+  for (int16_t s : samples) PutLe(h, static_cast<uint16_t>(s), 2);
+  std::ofstream f(path, std::ios::binary);
+  f.write(h.data(), static_cast<std::streamsize>(h.size()));
+  return static_cast<bool>(f);
+}
+
+bool WritePng(const std::filesystem::path& path, int w, int h, const std::vector<uint8_t>& rgba) {
+  return stbi_write_png(path.string().c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+}  // namespace
+}  // namespace snapfit
+
+int main(int argc, char** argv) {
+  using namespace snapfit;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <assets-dir>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  std::error_code ec;
+  for (const char* dir : {"mask", "test", "sounds"}) {
+    std::filesystem::create_directories(root / dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "cannot create %s: %s\n", (root / dir).string().c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+  }
+  bool ok = true;
+  ok &= WritePng(root / "mask" / "tab.png", kMaskSize, kMaskSize, DrawTabMask());
+  ok &= WritePng(root / "test" / "test-picture.png", 256, 192, DrawTestPicture(256, 192));
+  ok &= WritePng(root / "test" / "test-picture-300.png", 300, 300, DrawTestPicture(300, 300));
+  ok &= WriteWav(root / "sounds" / "click.wav", SynthesiseClick());
+  if (!ok) {
+    std::fprintf(stderr, "writing the generated assets under %s failed\n", root.string().c_str());
+    return 1;
+  }
+  std::printf(
+      "wrote mask/tab.png, test/test-picture.png, test/test-picture-300.png, "
+      "sounds/click.wav under %s\n",
+      root.string().c_str());
+  return 0;
+}

@@ -14,8 +14,7 @@ namespace snapfit {
 // written, flushed and synced, renamed over `path`, and the folder is synced.
 // On failure returns false, fills `error`, removes the temporary file and
 // leaves any earlier file at `path` as it was.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes,
-                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // Reads the whole file into `out` (bytes as stored, no text conversion).
 bool ReadFile(const std::string& path, std::string& out, std::string* error = nullptr);

@@ -5,8 +5,8 @@
 
 #include <climits>
 #include <cstring>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "platform/storage/AtomicFile.h"
 
@@ -21,8 +21,7 @@ bool Fail(std::string* error, std::string text) {
 // Copies `height` rows of `rowBytes` each, the last row first.
 void CopyRowsFlipped(const uint8_t* from, uint8_t* to, size_t rowBytes, int height) {
   for (int row = 0; row < height; ++row) {
-    std::memcpy(to + size_t(row) * rowBytes, from + size_t(height - 1 - row) * rowBytes,
-                rowBytes);
+    std::memcpy(to + size_t(row) * rowBytes, from + size_t(height - 1 - row) * rowBytes, rowBytes);
   }
 }
 
@@ -103,16 +102,16 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgbaRowsFro
   const size_t rowBytes = size_t(width) * 4;
   std::vector<uint8_t> topFirst(rowBytes * size_t(height));
   CopyRowsFlipped(rgbaRowsFromBottom, topFirst.data(), rowBytes, height);
-  if (stbi_write_png_to_func(AppendBytes, &png, width, height, 4, topFirst.data(),
-                             int(rowBytes)) == 0) {
+  if (stbi_write_png_to_func(AppendBytes, &png, width, height, 4, topFirst.data(), int(rowBytes)) ==
+      0) {
     png.clear();
     Fail(error, "cannot encode a PNG of " + size + " pixels: out of memory");
   }
   return png;
 }
 
-bool WritePngFile(const std::string& path, int width, int height,
-                  const uint8_t* rgbaRowsFromBottom, std::string* error) {
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaRowsFromBottom,
+                  std::string* error) {
   std::vector<uint8_t> png = EncodePng(width, height, rgbaRowsFromBottom, error);
   if (png.empty()) return false;
   return WriteFileAtomic(

@@ -28,7 +28,7 @@ bool DecodeImageMemory(const void* data, size_t size, Image& out, std::string* e
 std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgbaRowsFromBottom,
                                std::string* error = nullptr);
 // Encodes and writes the PNG atomically (see WriteFileAtomic).
-bool WritePngFile(const std::string& path, int width, int height,
-                  const uint8_t* rgbaRowsFromBottom, std::string* error = nullptr);
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaRowsFromBottom,
+                  std::string* error = nullptr);
 
 }  // namespace snapfit

@@ -67,9 +67,9 @@ ReadReport ParseFile(const std::string& bytes, std::map<std::string, int>& value
     if (++roots == 1) root = node;
   }
   if (roots != 1 || std::string_view(root.name()) != "map") {
-    report.problems.push_back(roots == 0   ? std::string("no root element")
-                              : roots > 1  ? std::string("more than one root element")
-                                           : "the root element is <" + std::string(root.name()) +
+    report.problems.push_back(roots == 0  ? std::string("no root element")
+                              : roots > 1 ? std::string("more than one root element")
+                                          : "the root element is <" + std::string(root.name()) +
                                                 "> instead of <map>");
     report.wholeFileLost = true;
     return report;
@@ -96,9 +96,9 @@ ReadReport ParseFile(const std::string& bytes, std::map<std::string, int>& value
     int value = 0;
     bool outOfRange = false;
     if (!ParseInt(valueAttr.value(), value, outOfRange)) {
-      report.problems.push_back("the entry \"" + key + "\" has the value \"" + valueAttr.value() +
-                                (outOfRange ? "\", outside the 32-bit range"
-                                            : "\", which is not a whole number"));
+      report.problems.push_back(
+          "the entry \"" + key + "\" has the value \"" + valueAttr.value() +
+          (outOfRange ? "\", outside the 32-bit range" : "\", which is not a whole number"));
       continue;
     }
     if (values.count(key)) {
@@ -194,7 +194,8 @@ void Prefs::Open(const std::string& filePath) {
                         " is damaged: " + JoinProblems(report.problems) + ". ";
   message += report.wholeFileLost || values_.empty()
                  ? "Starting with no preferences"
-                 : "Keeping its " + std::to_string(values_.size()) + " valid entries";
+                 : "Keeping its " + std::to_string(values_.size()) +
+                       (values_.size() == 1 ? " valid entry" : " valid entries");
   message += ec ? "; the damaged file could not be kept aside: " + ec.message()
                 : "; the damaged file is kept as " + aside;
   Log::Error(message);

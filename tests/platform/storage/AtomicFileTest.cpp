@@ -1,5 +1,3 @@
-#include "platform/storage/AtomicFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,13 +7,14 @@
 #include <filesystem>
 
 #include "TempFolder.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace snapfit {
 namespace {
 
-using testing::ReadPlainFile;
-using testing::TempFolder;
-using testing::WritePlainFile;
+using storage_test::ReadPlainFile;
+using storage_test::TempFolder;
+using storage_test::WritePlainFile;
 namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
@@ -159,7 +158,8 @@ TEST_F(AtomicFileTest, MoveNeverReplacesAnExistingTarget) {
 }
 
 TEST_F(AtomicFileTest, MoveAcrossFileSystemsNeverReplaces) {
-  struct stat tmpInfo {}, shmInfo {};
+  struct stat tmpInfo {};
+  struct stat shmInfo {};
   if (::stat(dir_.path().c_str(), &tmpInfo) != 0 || ::stat("/dev/shm", &shmInfo) != 0 ||
       tmpInfo.st_dev == shmInfo.st_dev) {
     GTEST_SKIP() << "no second file system at /dev/shm";

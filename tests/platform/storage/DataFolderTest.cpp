@@ -1,5 +1,3 @@
-#include "platform/storage/DataFolder.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,12 +6,13 @@
 
 #include "TempFolder.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
 
 namespace snapfit {
 namespace {
 
-using testing::TempFolder;
-using testing::WritePlainFile;
+using storage_test::TempFolder;
+using storage_test::WritePlainFile;
 namespace fs = std::filesystem;
 
 // Keeps an environment variable's value and puts it back afterwards.

@@ -1,5 +1,3 @@
-#include "platform/storage/Prefs.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,13 +5,14 @@
 
 #include "TempFolder.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Prefs.h"
 
 namespace snapfit {
 namespace {
 
-using testing::ReadPlainFile;
-using testing::TempFolder;
-using testing::WritePlainFile;
+using storage_test::ReadPlainFile;
+using storage_test::TempFolder;
+using storage_test::WritePlainFile;
 namespace fs = std::filesystem;
 using Values = std::map<std::string, int>;
 
@@ -61,8 +60,8 @@ TEST_F(PrefsTest, ValuesSurviveAReopen) {
 
   Prefs reopened;
   reopened.Open(path_);
-  EXPECT_EQ(reopened.All(), (Values{{"Level", -1}, {"max", INT_MAX}, {"min", INT_MIN},
-                                    {"music", 1}}));
+  EXPECT_EQ(reopened.All(),
+            (Values{{"Level", -1}, {"max", INT_MAX}, {"min", INT_MIN}, {"music", 1}}));
   EXPECT_FALSE(reopened.dirty());
   EXPECT_EQ(reopened.GetInt("gone", 42), 42);
   EXPECT_EQ(ErrorCount(), 0);
@@ -94,7 +93,7 @@ TEST_F(PrefsTest, KeysOfAnyTextSurvive) {
       {"  spaces around  ", 2},
       {"a&b<c>\"d'e", 3},
       {"line\nbreak\ttab\rreturn", 4},
-      {"\xc3\xbcnic\xc3\xb8" "de \xe2\x9c\x93", 5},
+      {"ünicøde ✓", 5},
       {"]]> --> <!--", 6},
       {"set_-1_0", 7},
   };
@@ -172,7 +171,8 @@ TEST_F(PrefsTest, ADamagedFileIsLoggedKeptAsideAndReplaced) {
       {"empty file", "", {}},
       {"garbage", "\x01\x02 this is } not { XML", {}},
       {"truncated XML",
-       decl + "<map>\n    <int name=\"music\" value=\"1\" />\n    <int name=\"so", {}},
+       decl + "<map>\n    <int name=\"music\" value=\"1\" />\n    <int name=\"so",
+       {}},
       {"wrong root", decl + "<prefs>\n    <int name=\"music\" value=\"1\" />\n</prefs>\n", {}},
       {"two roots", decl + "<map />\n<map />\n", {}},
       {"value abc",
@@ -184,7 +184,8 @@ TEST_F(PrefsTest, ADamagedFileIsLoggedKeptAsideAndReplaced) {
               "    <int name=\"rate\" value=\"2147483648\" />\n</map>\n",
        {{"music", 1}}},
       {"value below the 32-bit range",
-       decl + "<map><int name=\"rate\" value=\"-2147483649\" /></map>", {}},
+       decl + "<map><int name=\"rate\" value=\"-2147483649\" /></map>",
+       {}},
       {"value with a fraction",
        decl + "<map><int name=\"rate\" value=\"1.5\" /><int name=\"Level\" value=\"2\" /></map>",
        {{"Level", 2}}},

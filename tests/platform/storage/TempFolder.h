@@ -11,7 +11,7 @@
 
 #include "platform/storage/AtomicFile.h"
 
-namespace snapfit::testing {
+namespace snapfit::storage_test {
 
 class TempFolder final {
  public:
@@ -48,4 +48,4 @@ inline std::string ReadPlainFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace snapfit::testing
+}  // namespace snapfit::storage_test

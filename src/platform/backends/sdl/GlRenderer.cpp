@@ -1,0 +1,400 @@
+#include "platform/backends/sdl/GlRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Log.h"
+#include "platform/gfx/DrawGeometry.h"
+
+namespace snapfit {
+namespace {
+
+// Positions arrive in screen pixels; u_scale = (2 / width, 2 / height) maps
+// them to clip space. Texture coordinates want high precision where the
+// fragment stage has it (large pictures need more than mediump's 10 bits).
+const char* kVertexShader = R"(#version 100
+attribute vec2 a_pos;
+attribute vec2 a_uv0;
+attribute vec2 a_uv1;
+attribute vec4 a_color;
+uniform vec2 u_scale;
+varying vec2 v_uv0;
+varying vec2 v_uv1;
+varying vec4 v_color;
+void main() {
+  v_uv0 = a_uv0;
+  v_uv1 = a_uv1;
+  v_color = a_color;
+  gl_Position = vec4(a_pos * u_scale - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentPrelude = R"(#version 100
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_main;
+uniform sampler2D u_alpha;
+varying vec2 v_uv0;
+varying vec2 v_uv1;
+varying vec4 v_color;
+)";
+
+// Colour = "_MainTex" x colour.
+const char* kSpriteFragment = R"(
+void main() {
+  gl_FragColor = texture2D(u_main, v_uv0) * v_color;
+}
+)";
+
+// Colour from "_MainTex", opacity from the alpha of "_Alpha".
+const char* kPieceFragment = R"(
+void main() {
+  gl_FragColor = vec4(texture2D(u_main, v_uv0).rgb, texture2D(u_alpha, v_uv1).a) * v_color;
+}
+)";
+
+struct Vertex {
+  float x, y;
+  float u0, v0;  // "_MainTex"
+  float u1, v1;  // "_Alpha"
+  float r, g, b, a;
+};
+
+constexpr int kMaxQuads = 4096;  // 16384 vertices: fits 16-bit indices
+
+struct Program {
+  GLuint program = 0;
+  GLint uScale = -1;
+};
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+             " shader failed to compile: " + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool Link(const char* fragmentBody, Program* out, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vs) return false;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, std::string(kFragmentPrelude) + fragmentBody, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  // Fixed attribute slots, so one vertex layout serves both programs.
+  glBindAttribLocation(p, 0, "a_pos");
+  glBindAttribLocation(p, 1, "a_uv0");
+  glBindAttribLocation(p, 2, "a_uv1");
+  glBindAttribLocation(p, 3, "a_color");
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    *error = std::string("shader program failed to link: ") + log;
+    glDeleteProgram(p);
+    return false;
+  }
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "u_main"), 0);
+  const GLint alpha = glGetUniformLocation(p, "u_alpha");
+  if (alpha >= 0) glUniform1i(alpha, 1);
+  out->program = p;
+  out->uScale = glGetUniformLocation(p, "u_scale");
+  return true;
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  struct CachedTexture {
+    GLuint name = 0;
+    uint64_t version = 0;
+    Texture::FilterMode filter = Texture::FilterMode::Bilinear;
+    std::weak_ptr<const Texture> owner;
+  };
+
+  // What a batch shares; a change flushes it.
+  struct BatchState {
+    Shader::Kind kind = Shader::Kind::Sprite;
+    GLuint main = 0, alpha = 0;
+    bool scissor = false;
+    PixelBox box;
+    bool operator==(const BatchState& o) const {
+      return kind == o.kind && main == o.main && alpha == o.alpha && scissor == o.scissor &&
+             (!scissor || (box.x0 == o.box.x0 && box.y0 == o.box.y0 && box.x1 == o.box.x1 &&
+                           box.y1 == o.box.y1));
+    }
+  };
+
+  Program programs[2];  // indexed by Shader::Kind
+  GLuint vbo = 0, ibo = 0, white = 0;
+  GLint maxTextureSize = 0;
+  std::unordered_map<uint64_t, CachedTexture> cache;
+  std::unordered_set<uint64_t> tooLarge;  // logged once each
+  uint64_t uploads = 0;
+  std::vector<Vertex> vertices;
+  BatchState batch;
+  int width = 0, height = 0;
+  bool hasFrame = false;
+  GLenum lastError = GL_NO_ERROR;
+
+  ~Impl() {
+    for (Program& p : programs) {
+      if (p.program) glDeleteProgram(p.program);
+    }
+    for (auto& [id, entry] : cache) glDeleteTextures(1, &entry.name);
+    if (white) glDeleteTextures(1, &white);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+  }
+
+  static void SetFilter(Texture::FilterMode mode) {
+    const GLint f = mode == Texture::FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  }
+
+  // The GL texture for `t`, uploaded or refreshed as needed; the white
+  // texture for none; 0 when it cannot be drawn.
+  GLuint Bind(const Texture* t) {
+    if (!t) return white;
+    if (t->width() > maxTextureSize || t->height() > maxTextureSize) {
+      if (tooLarge.insert(t->id()).second) {
+        Log::Error("GlRenderer: texture \"" + t->name + "\" of " + std::to_string(t->width()) +
+                   "x" + std::to_string(t->height()) + " exceeds this GPU's limit of " +
+                   std::to_string(maxTextureSize) + "; items using it are not drawn");
+      }
+      return 0;
+    }
+    auto [it, fresh] = cache.try_emplace(t->id());
+    CachedTexture& e = it->second;
+    if (fresh) {
+      glGenTextures(1, &e.name);
+      e.owner = t->weak_from_this();
+      glBindTexture(GL_TEXTURE_2D, e.name);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      SetFilter(t->filterMode());
+      e.filter = t->filterMode();
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, t->appliedData());
+      e.version = t->version();
+      ++uploads;
+      return e.name;
+    }
+    if (e.version != t->version() || e.filter != t->filterMode()) {
+      glBindTexture(GL_TEXTURE_2D, e.name);
+      if (e.filter != t->filterMode()) {
+        SetFilter(t->filterMode());
+        e.filter = t->filterMode();
+      }
+      if (e.version != t->version()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, t->appliedData());
+        e.version = t->version();
+        ++uploads;
+      }
+    }
+    return e.name;
+  }
+
+  // Frees the GL copies of textures that were destroyed or dropped.
+  void Prune() {
+    for (auto it = cache.begin(); it != cache.end();) {
+      auto owner = it->second.owner.lock();
+      if (!owner || owner->destroyed()) {
+        glDeleteTextures(1, &it->second.name);
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Flush() {
+    if (vertices.empty()) return;
+    const Program& p = programs[batch.kind == Shader::Kind::Piece ? 1 : 0];
+    glUseProgram(p.program);
+    glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, batch.kind == Shader::Kind::Piece ? batch.alpha : white);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batch.main);
+    if (batch.scissor) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(batch.box.x0, batch.box.y0, batch.box.x1 - batch.box.x0,
+                batch.box.y1 - batch.box.y0);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u0)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u1)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, GLsizei(vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    vertices.clear();
+  }
+
+  void Add(const DrawQuad& q, bool scissor, PixelBox box) {
+    BatchState next;
+    next.kind = q.kind;
+    next.main = Bind(q.main.texture);
+    next.alpha = q.kind == Shader::Kind::Piece ? Bind(q.alpha.texture) : white;
+    if (!next.main || !next.alpha) return;
+    next.scissor = scissor;
+    next.box = box;
+    if (!(next == batch) || vertices.size() >= size_t(kMaxQuads) * 4) {
+      Flush();
+      batch = next;
+    }
+    const Vec2 p[4] = {q.origin, q.origin + q.axisS, q.origin + q.axisS + q.axisT,
+                       q.origin + q.axisT};
+    const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      vertices.push_back({p[i].x, p[i].y, q.main.u0 + s[i] * (q.main.u1 - q.main.u0),
+                          q.main.v0 + t[i] * (q.main.v1 - q.main.v0),
+                          q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
+                          q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0), q.color.r, q.color.g,
+                          q.color.b, q.color.a});
+    }
+  }
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
+  std::string why;
+  auto impl = std::make_unique<Impl>();
+  if (!Link(kSpriteFragment, &impl->programs[0], &why) ||
+      !Link(kPieceFragment, &impl->programs[1], &why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
+
+  glGenBuffers(1, &impl->vbo);
+  glGenBuffers(1, &impl->ibo);
+  std::vector<GLushort> indices;
+  indices.reserve(size_t(kMaxQuads) * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const GLushort b = GLushort(q * 4);
+    for (GLushort i : {0, 1, 2, 0, 2, 3}) indices.push_back(GLushort(b + i));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)),
+               indices.data(), GL_STATIC_DRAW);
+
+  const uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &impl->white);
+  glBindTexture(GL_TEXTURE_2D, impl->white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+
+  const GLenum status = glGetError();
+  if (status != GL_NO_ERROR) {
+    if (error) *error = "GL error " + std::to_string(status) + " while setting up";
+    return nullptr;
+  }
+  return std::make_unique<GlRenderer>(PrivateTag{}, std::move(impl));
+}
+
+GlRenderer::GlRenderer(PrivateTag, std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
+                        const std::vector<ScreenItem>& screen) {
+  Impl& g = *impl_;
+  g.width = std::max(view.width, 0);
+  g.height = std::max(view.height, 0);
+  g.hasFrame = g.width > 0 && g.height > 0;
+  if (!g.hasFrame) return;
+
+  glViewport(0, 0, g.width, g.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DITHER);  // dithering would make pixels differ from the CPU renderer's
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+
+  g.batch = Impl::BatchState{};
+  SortDrawItems(world);
+  DrawQuad quad;
+  for (const DrawItem& item : world) {
+    if (MakeWorldQuad(view, item, &quad)) g.Add(quad, false, PixelBox{});
+  }
+  for (const ScreenItem& item : screen) {
+    if (!MakeScreenQuad(item, &quad)) continue;
+    const PixelBox box = ClipBox(item, g.width, g.height);
+    if (box.empty()) continue;
+    g.Add(quad, item.clip, box);
+  }
+  g.Flush();
+  glDisable(GL_SCISSOR_TEST);
+  g.Prune();
+
+  const GLenum status = glGetError();
+  if (status != GL_NO_ERROR && status != g.lastError) {
+    Log::Error("GlRenderer: GL error " + std::to_string(status) + " while drawing a frame");
+  }
+  g.lastError = status;
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) {
+  Impl& g = *impl_;
+  if (!g.hasFrame) return false;
+  rgbaRowsFromBottom.resize(size_t(g.width) * size_t(g.height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, rgbaRowsFromBottom.data());
+  w = g.width;
+  h = g.height;
+  return glGetError() == GL_NO_ERROR;
+}
+
+size_t GlRenderer::textureCount() const { return impl_->cache.size(); }
+
+uint64_t GlRenderer::uploadCount() const { return impl_->uploads; }
+
+}  // namespace snapfit

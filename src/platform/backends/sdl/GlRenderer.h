@@ -1,0 +1,52 @@
+#pragma once
+// The OpenGL ES 2.0 renderer (desktop, Android; its GLSL ES 1.00 shaders
+// also suit WebGL 1). Draws into the current context's default framebuffer,
+// bottom-left view.width x view.height pixels.
+//
+// Implemented: the plain sprite and the piece shader; textures uploaded on
+// first use and again whenever their version changes, point or bilinear
+// filtering per texture, clamped to the edge; GL textures freed once their
+// texture is destroyed or gone; straight alpha blending as the CPU renderer
+// (glBlendFuncSeparate keeps destination alpha = a + dst.a * (1 - a)); batches
+// of quads that share shader and textures; screen items clipped by scissor.
+// Missing: textures larger than GL_MAX_TEXTURE_SIZE (logged, not drawn).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Renderer.h"
+
+namespace snapfit {
+
+class GlRenderer final : public Renderer {
+ public:
+  // Compiles the shaders in the current context. Null, with the reason in
+  // *error (when given), when the driver rejects them.
+  static std::unique_ptr<GlRenderer> Create(std::string* error);
+  // Frees every GL object; the context must still be current.
+  ~GlRenderer() override;
+
+  const char* name() const override { return "gl"; }
+  void Render(const CameraView& view, std::vector<DrawItem>& world,
+              const std::vector<ScreenItem>& screen) override;
+  // Reads the frame just drawn (call before swapping).
+  bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) override;
+
+  // Textures now held by GL, and uploads made since creation.
+  size_t textureCount() const;
+  uint64_t uploadCount() const;
+
+  struct Impl;
+
+ private:
+  struct PrivateTag {};
+
+ public:
+  GlRenderer(PrivateTag, std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,37 @@
+#include "platform/gfx/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/gfx/Screen.h"
+
+namespace snapfit {
+namespace {
+int g_width = 540;
+int g_height = 960;
+}  // namespace
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+void Screen::SetSize(int width, int height) {
+  g_width = width > 0 ? width : 1;
+  g_height = height > 0 ? height : 1;
+}
+
+Camera* Camera::main() {
+  Engine* e = Engine::TryCurrent();
+  return e ? e->FindObjectOfType<Camera>() : nullptr;
+}
+
+CameraView Camera::view() const {
+  CameraView v;
+  v.size = orthographicSize;
+  v.position = transform().position();
+  v.width = Screen::width();
+  v.height = Screen::height();
+  v.background = backgroundColor;
+  return v;
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ScreenToWorld(view(), screen); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return WorldToScreen(view(), world); }
+
+}  // namespace snapfit

@@ -1,0 +1,209 @@
+#include "app/Options.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace snapfit {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool EndsWithPng(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+constexpr int kMaxWindowSide = 16384;
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  // Each option taking a value checks and stores it; returns what is wrong, or nothing.
+  using Setter = std::function<std::string(const std::string& value)>;
+  const std::map<std::string, Setter> valued = {
+      {"--data-dir",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a folder";
+         out.dataDir = v;
+         return {};
+       }},
+      {"--seed",
+       [&](const std::string& v) -> std::string {
+         uint64_t seed = 0;
+         if (!ParseNumber(v, seed)) return "needs a whole number from 0";
+         out.seed = seed;
+         return {};
+       }},
+      {"--window",
+       [&](const std::string& v) -> std::string {
+         const size_t x = v.find('x');
+         int w = 0, h = 0;
+         if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+             !ParseNumber(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > kMaxWindowSide ||
+             h > kMaxWindowSide) {
+           return "needs WIDTHxHEIGHT in pixels, each 1 to " +
+                        std::to_string(kMaxWindowSide) + ", e.g. 540x960";
+         }
+         out.width = w;
+         out.height = h;
+         return {};
+       }},
+      {"--frames",
+       [&](const std::string& v) -> std::string {
+         long n = 0;
+         if (!ParseNumber(v, n) || n < 1) return "needs a whole number of frames from 1";
+         out.frames = n;
+         return {};
+       }},
+      {"--seconds",
+       [&](const std::string& v) -> std::string {
+         double s = 0;
+         if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0)
+           return "needs a number of seconds above 0";
+         out.seconds = s;
+         return {};
+       }},
+      {"--scene",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a scene name";
+         out.scene = v;
+         return {};
+       }},
+      {"--tick-order",
+       [&](const std::string& v) -> std::string {
+         if (v == "forward") {
+           out.tickOrder = TickOrder::Forward;
+         } else if (v == "reverse") {
+           out.tickOrder = TickOrder::Reverse;
+         } else if (v == "shuffle") {
+           out.tickOrder = TickOrder::Shuffle;
+         } else {
+           return "needs forward, reverse or shuffle";
+         }
+         return {};
+       }},
+      {"--script",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         out.scriptFile = v;
+         return {};
+       }},
+      {"--dump",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         out.dumpFile = v;
+         return {};
+       }},
+      {"--screenshot",
+       [&](const std::string& v) -> std::string {
+         if (!EndsWithPng(v)) return "needs a file name ending in .png";
+         out.screenshotFile = v;
+         return {};
+       }},
+      {"--level",
+       [&](const std::string& v) -> std::string {
+         int level = 0;
+         if (!ParseNumber(v, level) || level < -1)
+           return "needs a level number from 0 (or -1 for none)";
+         out.level = level;
+         return {};
+       }},
+      {"--difficulty",
+       [&](const std::string& v) -> std::string {
+         if (v == "easy") {
+           out.difficulty = 0;
+         } else if (v == "normal") {
+           out.difficulty = 1;
+         } else if (v == "heavy") {
+           out.difficulty = 2;
+         } else {
+           return "needs easy, normal or heavy";
+         }
+         return {};
+       }},
+      {"--pictures-dir",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a folder";
+         out.picturesDir = v;
+         return {};
+       }},
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (name.starts_with("--")) {
+      if (const size_t eq = name.find('='); eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+    }
+    if (name == "--help" || name == "-h") {
+      if (value) return fail("option " + name + " takes no value");
+      out.help = true;
+      continue;
+    }
+    if (name == "--headless") {
+      if (value) return fail("option --headless takes no value");
+      out.headless = true;
+      continue;
+    }
+    const auto it = valued.find(name);
+    if (it == valued.end()) {
+      if (!name.starts_with("-")) return fail("unexpected argument \"" + name + "\"");
+      return fail("unknown option " + name);
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
+      value = args[++i];
+    }
+    const std::string why = it->second(*value);
+    if (!why.empty()) return fail("option " + name + " " + why + " (got \"" + *value + "\")");
+  }
+  return true;
+}
+
+std::string UsageText(const std::string& program) {
+  return "Usage: " + program + R"( [options]
+Snapfit, a jigsaw puzzle game.
+
+Options:
+  --headless              run without a window (fixed 1/60 s frames, CPU renderer)
+  --data-dir DIR          keep prefs.xml, the saved game and the log in DIR
+  --seed N                seed the random generator (also the shuffled tick order)
+  --window WxH            window (or headless screen) size in pixels, default 540x960
+  --frames N              quit after N frames
+  --seconds S             quit after S seconds of game time
+  --scene NAME            open scene NAME at once after the start-up scene's kept objects
+  --tick-order ORDER      frame-tick order: forward, reverse or shuffle
+  --script FILE           play the timed input and commands of FILE
+  --dump FILE.json        write the state dump at the end
+  --screenshot FILE.png   write a picture of the screen at the end
+  --level N               store level N as the chosen level before the first scene
+  --difficulty D          store difficulty D (easy, normal, heavy) before the first scene
+  --pictures-dir DIR      export finished pictures under DIR
+  --help                  show this text
+
+Script lines (T = seconds of game time; X Y = screen pixels, origin bottom left):
+  T mouse down|move|up X Y     T touch ID began|moved|stationary|ended|cancelled X Y
+  T wheel DY    T focus 0|1    T pause 0|1    T dump FILE    T screenshot FILE.png    T quit
+)";
+}
+
+}  // namespace snapfit

@@ -1,0 +1,68 @@
+#pragma once
+// GAME: the controller of the game scene. On creation it copies the board
+// template at the world origin with the chosen picture and grid size and hands
+// the copy to the camera controller as the object that panning moves. It fits
+// the view to the board when first active and again on its first fixed tick,
+// handles the completion of the picture once (view fit, star, advertisement),
+// and on every fixed tick passes the move mode to the board and the camera
+// controller and holds the camera still while a piece moves, while paused and
+// after completion. The game-screen controls reach the board only through it.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
+
+namespace snapfit {
+
+class PinchZoom;
+class Puzzle_Field;
+class Settings;
+
+class GAME final : public Component {
+ public:
+  // Creation: builds the board from the stored difficulty and level.
+  void Awake() override;
+  // First activity: takes the camera controller and fits the view.
+  void Start() override;
+  // Fixed tick: second fit, completion, pause and move mode to camera and board.
+  void FixedUpdate() override;
+
+  // The scene's controller: the cached one while it exists, else a search of
+  // the loaded scenes; logs an error and returns nullptr when none.
+  static GAME* Instance();
+
+  // Pauses or resumes the board; nothing without a board.
+  void SetPause(bool b);
+  // The board's completion; false without a board.
+  bool HasEnd() const;
+  // The board's pause; false without a board.
+  bool GetPause() const;
+  // Move mode: on, a finger pans the view and pieces cannot be taken.
+  bool HasMove() const { return IsMove; }
+  // Flips the move mode.
+  void SetMove() { IsMove = !IsMove; }
+
+  // Template of the board: an object carrying a Puzzle_Field (editor-set).
+  PrefabRef PuzzleField;
+
+ private:
+  // Fits the view to the box around all pieces, when board and camera
+  // controller exist.
+  void ResetCam();
+
+  // The completion of this board has been handled.
+  bool is_end_go = false;
+  // The first fixed tick is still to come.
+  bool is_first = true;
+  // Move mode.
+  bool IsMove = false;
+  // The stored difficulty or level lies outside the content lists: no board
+  // was built and the menu is loaded at first activity.
+  bool back_to_menu = false;
+
+  static inline Ref<GAME> game;
+  Ref<Settings> settings;
+  Ref<PinchZoom> pinchZoom;
+  Ref<Puzzle_Field> puzzle_Field;
+};
+
+}  // namespace snapfit

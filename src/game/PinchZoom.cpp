@@ -1,0 +1,117 @@
+#include "game/PinchZoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Screen.h"
+#include "platform/input/Input.h"
+
+namespace snapfit {
+namespace {
+
+// The size changes by at most this many world units per second.
+constexpr float kZoomSpeed = 20.0f;
+// One pinch frame asks for at most this much change of size.
+constexpr float kPinchLimit = 15.0f;
+
+}  // namespace
+
+PinchZoom* PinchZoom::Instance() {
+  return LookupInstance(pinchZoom, "Error PinchZoom script class not found in scene ");
+}
+
+void PinchZoom::SetZoom(float zoom) {
+  if (Camera* cam = Camera::main()) cam->orthographicSize = Clamp(zoom, minScale, maxScale);
+}
+
+void PinchZoom::Zoom(float direction) {
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const float current = cam->orthographicSize;
+  const float target = current + direction;
+  if (target != current) SetZoom(MoveTowards(current, target, kZoomSpeed * Time::deltaTime()));
+}
+
+void PinchZoom::Move(Vec3 q) {
+  SceneObject* panel = scrollPanel.get();
+  if (!panel) return;
+  Transform& t = panel->transform();
+  t.SetLocalPosition({q.x + DeltaPos.x, q.y + DeltaPos.y, t.localPosition().z});
+}
+
+void PinchZoom::ResetPosition(float _min_x, float _min_y, float _max_x, float _max_y) {
+  SceneObject* panel = scrollPanel.get();
+  if (!panel) return;
+  const Vec3 p = panel->transform().position();
+  const Vec2 a{_min_x - p.x, _min_y - p.y};
+  const Vec2 b{_max_x - p.x, _max_y - p.y};
+  DeltaPos = {0, 0, 0};
+  const Vec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+  Move({-c.x, -c.y, 0});
+  const float aspect = float(Screen::height()) / float(Screen::width());
+  SetZoom(std::max(std::fabs(b.y - a.y) / 1.9f, std::fabs(b.x - a.x) / 1.9f * aspect));
+}
+
+void PinchZoom::Update() {
+  if (is_pause || !IsMove) return;
+  // Every step below converts screen points through the main camera; a scene
+  // without one has nothing to pan or zoom.
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  auto world = [cam](Vec2 s) { return cam->ScreenToWorldPoint({s.x, s.y, 0}); };
+  auto panelPosition = [this] {
+    SceneObject* panel = scrollPanel.get();
+    return panel ? panel->transform().localPosition() : Vec3{};
+  };
+
+  const int touches = Input::touchCount();
+
+  // Pinch: both fingers of a two-finger touch moved since the last frame.
+  if (touches == 2) {
+    const Touch t0 = Input::GetTouch(0);
+    const Touch t1 = Input::GetTouch(1);
+    if (t0.phase == TouchPhase::Moved && t1.phase == TouchPhase::Moved) {
+      const Vec2 prev0 = t0.position - t0.deltaPosition;
+      const Vec2 prev1 = t1.position - t1.deltaPosition;
+      // Positive when the fingers close: the view zooms out.
+      const float d =
+          Vec2::Distance(prev0, prev1) - Vec2::Distance(t0.position, t1.position);
+      Zoom(Clamp(d, -kPinchLimit, kPinchLimit));
+      is_zoom = true;
+      return;
+    }
+  }
+
+  // After a pinch nothing pans until every finger has been lifted.
+  if (touches == 0) {
+    is_zoom = false;
+  } else if (is_zoom) {
+    return;
+  }
+
+  // One finger drags the panel; the grab offset is taken when the touch begins.
+  if (touches == 1) {
+    const Touch t = Input::GetTouch(0);
+    if (t.phase == TouchPhase::Began) {
+      DeltaPos = panelPosition() - world(t.position);
+      is_move_now = false;
+    } else if (t.phase == TouchPhase::Moved && !is_move_now) {
+      Move(world(t.position));
+    } else if (t.phase == TouchPhase::Ended && !is_move_now) {
+      is_move_now = true;
+    }
+  }
+  if (touches > 0) return;
+
+  // Mouse: the wheel zooms (scrolling up zooms in), the left button drags.
+  Zoom(-Input::mouseScrollDelta());
+  const Vec3 mouse = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0)) DeltaPos = panelPosition() - world(mouse.xy());
+  if (Input::GetMouseButton(0)) Move(world(mouse.xy()));
+}
+
+}  // namespace snapfit

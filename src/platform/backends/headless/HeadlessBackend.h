@@ -1,0 +1,34 @@
+#pragma once
+// The backend without a window, for tests, scripted runs and machines
+// without a display.
+//
+// Implemented: no window, no device opened; the screen is the --window size
+// (default 540x960); a fixed clock of 1/60 s per frame, run as fast as the
+// machine allows (no sleeping); the CPU reference renderer, used only for the
+// frames a picture is taken of; input comes from scripts and tests only.
+// Missing: nothing a test needs; there are no system events to report, so
+// focus, pause and quit come from the script or the program's end.
+#include <memory>
+
+#include "platform/backends/Backend.h"
+#include "platform/gfx/CpuRenderer.h"
+
+namespace snapfit {
+
+class HeadlessBackend final : public Backend {
+ public:
+  static constexpr double kFrameTime = 1.0 / 60;
+
+  const char* name() const override { return "headless"; }
+  bool Init(const BackendOptions& options, std::string* error) override;
+  BackendEvents PollEvents(Engine& engine) override;
+  Renderer* renderer() override { return &renderer_; }
+  bool drawsEveryFrame() const override { return false; }
+  void Present() override {}
+  double FrameTime() override { return kFrameTime; }
+
+ private:
+  CpuRenderer renderer_;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,271 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/backends/sdl/GlContext.h"
+#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Screen.h"
+#include "platform/storage/AppSettings.h"
+#include "platform/storage/DataFolder.h"
+
+namespace snapfit {
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;
+constexpr int kDefaultPacingRate = 60;
+constexpr int kMinimisedRate = 10;
+
+int MouseButtonIndex(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+  // GL objects go while their context is still current, then the window.
+  if (context_) context_->MakeCurrent();
+  renderer_.reset();
+  context_.reset();
+  if (sdlStarted_) SDL_Quit();
+}
+
+void SdlBackend::InstallDataFolderDefault() {
+  DataFolder::SetDefaultProvider([] {
+    // An empty organisation gives <user data>/<product>/ (e.g. ~/.local/share/Snapfit/).
+    char* path = SDL_GetPrefPath("", Application::productName().c_str());
+    if (!path) {
+      Log::Error(std::string("SDL_GetPrefPath failed: ") + SDL_GetError());
+      return std::string();
+    }
+    std::string folder(path);
+    SDL_free(path);
+    return folder;
+  });
+}
+
+bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
+  // Touches arrive as touches only and the mouse as the mouse only: the game
+  // tells presses of each kind apart itself.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The program handles SIGINT and SIGTERM itself (a clean quit).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("SDL could not start its video: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+
+  std::string why;
+  context_ = GlContext::Create(options.width, options.height, /*visible=*/true, &why);
+  if (!context_) {
+    if (error) *error = "no window with OpenGL ES 2.0: " + why;
+    return false;
+  }
+  renderer_ = GlRenderer::Create(&why);
+  if (!renderer_) {
+    if (error) *error = "the OpenGL ES 2.0 renderer could not start: " + why;
+    return false;
+  }
+  auto* window = static_cast<SDL_Window*>(context_->window());
+  SDL_SetWindowTitle(window, Application::productName().c_str());
+  SDL_SetWindowMinimumSize(window, 160, 160);
+  UpdateScreenSize();
+
+  // Audio device: opened by the audio module when it provides its start-up
+  // call for the SDL backend; until then the game runs silent.
+  // AUDIO-INIT: call the SDL audio start-up here once platform/audio has it.
+
+  lastFrameCounter_ = 0;
+  lastPresentCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+Renderer* SdlBackend::renderer() { return renderer_.get(); }
+
+void SdlBackend::UpdateScreenSize() {
+  auto* window = static_cast<SDL_Window*>(context_->window());
+  const GlContext::Size px = context_->drawableSize();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  screenWidth_ = std::max(px.width, 1);
+  screenHeight_ = std::max(px.height, 1);
+  pixelsPerPointX_ = w > 0 ? float(screenWidth_) / float(w) : 1.0f;
+  pixelsPerPointY_ = h > 0 ? float(screenHeight_) / float(h) : 1.0f;
+  Screen::SetSize(screenWidth_, screenHeight_);
+}
+
+int SdlBackend::FingerIdFor(int64_t sdlFinger, bool allocate) {
+  if (auto it = fingers_.find(sdlFinger); it != fingers_.end()) return it->second;
+  if (!allocate) return -1;
+  int id = 0;
+  while (std::any_of(fingers_.begin(), fingers_.end(),
+                     [&](const auto& entry) { return entry.second == id; }))
+    ++id;
+  fingers_[sdlFinger] = id;
+  return id;
+}
+
+BackendEvents SdlBackend::PollEvents(Engine& engine) {
+  BackendEvents out;
+  UpdateScreenSize();
+  auto setPaused = [&](bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine.DeliverPause(paused);
+    if (paused) out.wentToBackground = true;
+  };
+  auto setFocus = [&](bool focus) {
+    if (int(focus) == focus_) return;
+    focus_ = focus ? 1 : 0;
+    engine.DeliverFocus(focus);
+  };
+  // Window coordinates (top-left origin) to the pixel centre in screen
+  // pixels with the origin at the bottom left.
+  auto mousePoint = [&](float x, float y) {
+    return Vec2{(x + 0.5f) * pixelsPerPointX_, float(screenHeight_) - (y + 0.5f) * pixelsPerPointY_};
+  };
+  // Finger positions are fractions of the window, top-left origin.
+  auto fingerPoint = [&](float x, float y) {
+    return Vec2{x * float(screenWidth_), (1.0f - y) * float(screenHeight_)};
+  };
+
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    using K = InputEvent::Kind;
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        out.quit = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setPaused(false);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            setFocus(false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            setPaused(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            setPaused(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreenSize();
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            out.quit = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        engine.PushInput({K::MouseMove, mousePoint(float(e.motion.x), float(e.motion.y)), 0});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = MouseButtonIndex(e.button.button);
+        if (button < 0) break;
+        engine.PushInput({e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp,
+                          mousePoint(float(e.button.x), float(e.button.y)), button});
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float dy = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        InputEvent wheel{K::Wheel, {}, 0};
+        wheel.wheel = dy;
+        engine.PushInput(wheel);
+        break;
+      }
+      case SDL_FINGERDOWN: {
+        const int id = FingerIdFor(e.tfinger.fingerId, true);
+        engine.PushInput({K::TouchBegan, fingerPoint(e.tfinger.x, e.tfinger.y), id});
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        const int id = FingerIdFor(e.tfinger.fingerId, false);
+        if (id < 0) break;
+        engine.PushInput({K::TouchMoved, fingerPoint(e.tfinger.x, e.tfinger.y), id});
+        break;
+      }
+      case SDL_FINGERUP: {
+        const int id = FingerIdFor(e.tfinger.fingerId, false);
+        if (id < 0) break;
+        engine.PushInput({K::TouchEnded, fingerPoint(e.tfinger.x, e.tfinger.y), id});
+        fingers_.erase(e.tfinger.fingerId);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  ApplySleepTimeout();
+  return out;
+}
+
+void SdlBackend::ApplySleepTimeout() {
+  const int timeout = Application::sleepTimeout();
+  if (sleepTimeoutApplied_ && timeout == appliedSleepTimeout_) return;
+  sleepTimeoutApplied_ = true;
+  appliedSleepTimeout_ = timeout;
+  if (timeout == Application::kNeverSleep) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+void SdlBackend::Present() {
+  context_->Swap();
+  // Pace the loop: vsync usually holds it already; where it does not (Xvfb,
+  // the offscreen driver, a compositor without vsync) sleep out the rest.
+  int rate = Application::targetFrameRate();
+  if (rate <= 0) rate = kDefaultPacingRate;
+  if (paused_) rate = std::min(rate, kMinimisedRate);
+  const double freq = double(SDL_GetPerformanceFrequency());
+  const double elapsed = double(SDL_GetPerformanceCounter() - lastPresentCounter_) / freq;
+  const double wait = 1.0 / rate - elapsed;
+  if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+  lastPresentCounter_ = SDL_GetPerformanceCounter();
+}
+
+double SdlBackend::FrameTime() {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  double dt = 1.0 / kDefaultPacingRate;  // the first frame
+  if (lastFrameCounter_ != 0) {
+    dt = double(now - lastFrameCounter_) / double(SDL_GetPerformanceFrequency());
+  }
+  lastFrameCounter_ = now;
+  return std::clamp(dt, 1e-4, kMaxFrameTime);
+}
+
+}  // namespace snapfit

@@ -1,0 +1,67 @@
+#pragma once
+// The desktop backend (and, later, Android): an SDL2 window with an OpenGL
+// ES 2.0 context, drawn with the GL renderer.
+//
+// Implemented: a resizable window (default 540x960, phone-like portrait) that
+// works on X11, under Xvfb and with SDL_VIDEODRIVER=offscreen; the screen size
+// follows the window's drawable size; mouse buttons (left = 0, right = 1,
+// middle = 2), motion and wheel; fingers as touches with small ids (the lowest
+// free number from 0), never also as mouse events and the mouse never as
+// touches; positions in pixels with the origin at the bottom left; window
+// focus → focus calls; minimise / restore and the system's background /
+// foreground notices → pause calls; window close and quit requests; the
+// frame time measured and clamped to 0.1 s; frames paced to the target frame
+// rate (60 when the platform default is asked and vsync does not hold the
+// loop), 10 a second while minimised; the screen saver held off when the
+// sleep time-out is "never"; SDL's per-user folder as the default data folder.
+// Missing: a specific sleep time-out (the system's own time-out applies
+// otherwise); the Android back key; touch cancellation (SDL reports none).
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/backends/Backend.h"
+
+namespace snapfit {
+
+class GlContext;
+class GlRenderer;
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+
+  // Makes SDL_GetPrefPath's folder the data folder's default.
+  static void InstallDataFolderDefault();
+
+  const char* name() const override { return "sdl"; }
+  bool Init(const BackendOptions& options, std::string* error) override;
+  BackendEvents PollEvents(Engine& engine) override;
+  Renderer* renderer() override;
+  bool drawsEveryFrame() const override { return true; }
+  void Present() override;
+  double FrameTime() override;
+
+ private:
+  void UpdateScreenSize();
+  void ApplySleepTimeout();
+  int FingerIdFor(int64_t sdlFinger, bool allocate);
+
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<GlRenderer> renderer_;
+  bool sdlStarted_ = false;
+  int screenWidth_ = 0;    // drawable size in pixels
+  int screenHeight_ = 0;
+  float pixelsPerPointX_ = 1;  // drawable pixels per window coordinate
+  float pixelsPerPointY_ = 1;
+  int focus_ = -1;  // -1 unknown, 0 lost, 1 held
+  bool paused_ = false;
+  std::map<int64_t, int> fingers_;  // SDL finger id → touch id
+  uint64_t lastFrameCounter_ = 0;   // performance counter at the last FrameTime()
+  uint64_t lastPresentCounter_ = 0;
+  int appliedSleepTimeout_ = 0;
+  bool sleepTimeoutApplied_ = false;
+};
+
+}  // namespace snapfit

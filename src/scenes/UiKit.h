@@ -1,0 +1,197 @@
+#pragma once
+// UiKit: the shared look of Snapfit's screens and the helpers that build
+// them, so the menu, the game screen and the start-up screen match.
+//
+// How to use it (in a scene set-up, after the scene's objects exist):
+//
+//   SceneObject* canvas = kit::MakeCanvas(scene, "Canvas", /*sortingOrder=*/0);
+//   SceneObject* bar = kit::MakePanel(canvas, "TopBar", kit::TopStrip(kit::kBarHeight),
+//                                     kit::kColorBar, /*radius=*/0);
+//   kit::MakeLabel(bar, "Title", kit::Fill(), "Pictures", kit::kTitleSize,
+//                  kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleCenter);
+//   Button* gear = kit::MakeIconButton(bar, "OpenSetting", kit::Anchored({1, 0.5f}, {-72, 0},
+//                                      {96, 96}), kit::Icon::kSettings);
+//   gear->onClick.AddListener(...);   // screens wire it in Start as usual
+//
+// Placement: every builder takes a `kit::Place` (anchors, pivot, offsets in
+// reference pixels of the canvas' scaler, see kReferenceWidth/Height). Use the
+// shorthands Fill(), Inset(), TopStrip(), BottomStrip(), Centered(), Anchored().
+//
+// Icons are glyphs of the bundled Material Icons font, rasterised once into
+// white sprites (tint them with the image colour). `kit::IconSprite(code)`
+// gives the sprite (its name is the icon's name, which the UI dump shows);
+// `kit::IconCode("pause")` reads assets/fonts/icons.json; the kit::Icon
+// constants are the code points the screens use.
+//
+// Rounded shapes: `kit::RoundedSprite(radius)` is a white rounded rectangle
+// drawn as a nine-slice (the corners keep their radius at any size);
+// `kit::CircleSprite()` a white disc. Panels, cards and buttons use them.
+//
+// Every builder makes a child object of `parent` with a RectTransform and the
+// named component, and returns the component (or the object). Nothing here
+// wires handlers: screens attach them when first active, as every control is
+// wired (remove all handlers, then add one).
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "platform/ui/TextAnchor.h"
+
+namespace snapfit {
+
+class Scene;
+class SceneObject;
+class Sprite;
+class Button;
+class Image;
+class Text;
+class Toggle;
+
+namespace kit {
+
+// ---- Reference resolution: layouts are written for a 1080 x 1920 portrait
+// phone; the canvas scaler matches the shorter screen side, so a landscape
+// window keeps the same sizes and gets more room across.
+inline constexpr float kReferenceWidth = 1080;
+inline constexpr float kReferenceHeight = 1920;
+
+// ---- Sizes (reference pixels).
+inline constexpr float kBarHeight = 168;       // title bars
+inline constexpr float kTitleSize = 64;        // title text
+inline constexpr float kHeadingSize = 52;      // card headings
+inline constexpr float kBodySize = 40;         // plain labels
+inline constexpr float kSmallSize = 32;        // captions
+inline constexpr float kIconButtonSize = 120;  // round icon buttons
+inline constexpr float kCardRadius = 36;       // card corners
+inline constexpr float kTileRadius = 28;       // tile corners
+inline constexpr float kGap = 32;              // space between elements
+
+// ---- Colours: a deep blue-grey night with a warm amber accent.
+inline constexpr Color kColorBackdrop{0.082f, 0.106f, 0.157f, 1};  // behind everything
+inline constexpr Color kColorBar{0.063f, 0.082f, 0.125f, 0.92f};    // title bars
+inline constexpr Color kColorCard{0.137f, 0.169f, 0.235f, 0.97f};   // panels and cards
+inline constexpr Color kColorTile{0.196f, 0.235f, 0.314f, 1};       // tiles on a card
+inline constexpr Color kColorFrame{1, 1, 1, 0.92f};                 // picture frames
+inline constexpr Color kColorAccent{1.0f, 0.702f, 0.231f, 1};       // amber: stars, marks
+inline constexpr Color kColorAccentDark{0.851f, 0.51f, 0.106f, 1};  // pressed accent
+inline constexpr Color kColorButton{0.239f, 0.459f, 0.894f, 1};     // primary buttons
+inline constexpr Color kColorText{0.96f, 0.97f, 0.99f, 1};          // text on dark
+inline constexpr Color kColorTextMuted{0.66f, 0.71f, 0.80f, 1};     // captions
+inline constexpr Color kColorStarOff{1, 1, 1, 0.55f};               // outline stars
+inline constexpr Color kColorDim{0.0f, 0.0f, 0.0f, 0.62f};          // overlay behind a card
+inline constexpr Color kColorShadow{0.0f, 0.0f, 0.0f, 0.35f};       // soft drop shadows
+
+// ---- Fonts (absolute paths inside the bundled assets).
+enum class FontWeight { Regular, Bold };
+std::string FontPath(FontWeight weight = FontWeight::Regular);
+std::string IconFontPath();
+
+// ---- Material Icons code points.
+namespace Icon {
+inline constexpr char32_t kPause = 0xE034;
+inline constexpr char32_t kPlay = 0xE037;
+inline constexpr char32_t kReplay = 0xE042;
+inline constexpr char32_t kHome = 0xE88A;
+inline constexpr char32_t kSkipNext = 0xE044;
+inline constexpr char32_t kMusicNote = 0xE405;
+inline constexpr char32_t kMusicOff = 0xE440;
+inline constexpr char32_t kVolumeUp = 0xE050;
+inline constexpr char32_t kVolumeOff = 0xE04F;
+inline constexpr char32_t kPanTool = 0xE925;
+inline constexpr char32_t kOpenWith = 0xE89F;
+inline constexpr char32_t kSettings = 0xE8B8;
+inline constexpr char32_t kSave = 0xE161;
+inline constexpr char32_t kStar = 0xE838;
+inline constexpr char32_t kStarBorder = 0xE83A;
+inline constexpr char32_t kClose = 0xE5CD;
+inline constexpr char32_t kArrowBack = 0xE5C4;
+inline constexpr char32_t kHelp = 0xE887;
+inline constexpr char32_t kCheckCircle = 0xE86C;
+inline constexpr char32_t kRotate = 0xE41A;  // "rotate_right"
+inline constexpr char32_t kExtension = 0xE87B;  // a puzzle piece
+}  // namespace Icon
+
+// The code point of a named icon from assets/fonts/icons.json; 0 (logged)
+// when the name is not listed or the file cannot be read.
+char32_t IconCode(std::string_view name);
+// The icon's name in icons.json for a code point ("" when not listed).
+std::string IconName(char32_t code);
+
+// ---- Generated sprites (cached; white, tint with the image colour).
+// A glyph of the icon font, `px` pixels high, centred in a square sprite.
+// Named after the icon ("pause"), or "icon_XXXX" when not listed. A glyph
+// missing from the font is logged and gives an empty square.
+std::shared_ptr<Sprite> IconSprite(char32_t code, int px = 128);
+// A rounded rectangle with corner radius `radius` (texture pixels), to be
+// drawn nine-sliced with that border.
+std::shared_ptr<Sprite> RoundedSprite(int radius);
+// A white disc.
+std::shared_ptr<Sprite> CircleSprite(int px = 128);
+// A vertical gradient from `bottom` to `top` (used for shades under captions).
+std::shared_ptr<Sprite> GradientSprite(Color bottom, Color top);
+
+// ---- Placement of a rectangle in its parent (reference pixels).
+struct Place {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 offsetMin;  // lower-left corner relative to anchorMin
+  Vec2 offsetMax;  // upper-right corner relative to anchorMax
+};
+// The whole parent.
+Place Fill();
+// The whole parent less `margin` on every side.
+Place Inset(float margin);
+Place Inset(float left, float bottom, float right, float top);
+// A full-width strip of `height` along the top / bottom edge.
+Place TopStrip(float height);
+Place BottomStrip(float height);
+// A `size` rectangle centred on the parent's centre, moved by `offset`.
+Place Centered(Vec2 size, Vec2 offset = {});
+// A `size` rectangle whose centre sits `offset` away from the anchor point
+// `anchor` of the parent (0..1 in x and y).
+Place Anchored(Vec2 anchor, Vec2 offset, Vec2 size);
+
+// Applies `place` to the object's RectTransform (adding one if missing).
+void SetPlace(SceneObject* obj, const Place& place);
+
+// ---- Builders.
+// A screen-space canvas with the reference scaler, drawn at `sortingOrder`.
+SceneObject* MakeCanvas(Scene& scene, const std::string& name, int sortingOrder);
+// An empty rectangle (a container, an overlay root).
+SceneObject* MakeRect(SceneObject* parent, const std::string& name, const Place& place);
+// A plain image; `sprite` null draws a solid rectangle.
+Image* MakeImage(SceneObject* parent, const std::string& name, const Place& place,
+                 std::shared_ptr<Sprite> sprite, Color color = Color::White());
+// A rounded (radius > 0) or square (radius 0) coloured panel.
+Image* MakePanel(SceneObject* parent, const std::string& name, const Place& place, Color color,
+                 float radius = kCardRadius);
+// A card: a soft shadow and a rounded panel on top; returns the panel image
+// (its object is the card's content root).
+Image* MakeCard(SceneObject* parent, const std::string& name, const Place& place,
+                Color color = kColorCard, float radius = kCardRadius);
+// A text in the Inter font.
+Text* MakeLabel(SceneObject* parent, const std::string& name, const Place& place,
+                const std::string& text, float size, Color color = kColorText,
+                FontWeight weight = FontWeight::Regular,
+                TextAnchor align = TextAnchor::MiddleCenter);
+// An icon image (a glyph sprite tinted `color`).
+Image* MakeIcon(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
+                Color color = kColorText);
+// A round button: a disc of `background` with the icon on it. The button's
+// own image is the icon (so a screen can swap it: `button->image()->sprite`),
+// the disc is a child "Disc" drawn behind it.
+Button* MakeIconButton(SceneObject* parent, const std::string& name, const Place& place,
+                       char32_t icon, Color background = kColorButton,
+                       Color iconColor = kColorText);
+// A rounded text button (e.g. "Back").
+Button* MakeTextButton(SceneObject* parent, const std::string& name, const Place& place,
+                       const std::string& text, Color background = kColorButton,
+                       Color textColor = kColorText);
+// A labelled on/off switch: a pill track with a knob, `label` to its left.
+Toggle* MakeSwitch(SceneObject* parent, const std::string& name, const Place& place,
+                   const std::string& label);
+
+}  // namespace kit
+}  // namespace snapfit

@@ -1,0 +1,305 @@
+// The camera controller: the fit of a box, the clamp of the camera size, the
+// zoom rate of the wheel and of a pinch, one-finger and mouse panning of the
+// board object, and the pause and move-mode gates.
+#include "game/PinchZoom.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Screen.h"
+
+namespace snapfit {
+namespace {
+
+using K = InputEvent::Kind;
+constexpr double kFrame = 1.0 / 60;
+
+class PinchZoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(1080, 1920);
+    SceneObject* camObj = engine.CreateObject("Main Camera");
+    camera = camObj->AddComponent<Camera>();
+    camObj->transform().SetPosition({0, 0, -10});
+    panel = engine.CreateObject("Board");
+    zoom = engine.CreateObject("PinchZoom")->AddComponent<PinchZoom>();
+    zoom->scrollPanel = panel;
+    zoom->SetMove(true);
+    engine.Step(kFrame);  // first activity
+  }
+
+  void Push(K kind, Vec2 at, int id = 0) { engine.PushInput({kind, at, id}); }
+  void Wheel(float steps) { engine.PushInput({K::Wheel, {}, 0, steps}); }
+  Vec3 World(Vec2 s) const { return camera->ScreenToWorldPoint({s.x, s.y, 0}); }
+  Vec3 PanelAt() const { return panel->transform().localPosition(); }
+
+  Engine engine;
+  Camera* camera = nullptr;
+  SceneObject* panel = nullptr;
+  PinchZoom* zoom = nullptr;
+};
+
+void ExpectVec3Near(Vec3 got, Vec3 want) {
+  EXPECT_NEAR(got.x, want.x, 1e-4f);
+  EXPECT_NEAR(got.y, want.y, 1e-4f);
+  EXPECT_NEAR(got.z, want.z, 1e-4f);
+}
+
+// ---- Fit of a box ----------------------------------------------------------
+
+struct FitCase {
+  const char* name;
+  Vec2 min, max;
+  Vec3 panelStart;
+  float size;
+};
+
+TEST_F(PinchZoomTest, ResetPositionCentresTheBoxAndFitsItWithinTheClamp) {
+  const FitCase cases[] = {
+      // 10 wide, 6 high on 1080 x 1920: 10 / 1.9 * 1920 / 1080 beats 6 / 1.9.
+      {"10x6", {1, 2}, {11, 8}, {0, 0, 0}, 10.0f / 1.9f * 1920.0f / 1080.0f},
+      {"10x6 panel off origin", {1, 2}, {11, 8}, {3, 4, 2}, 9.356725f},
+      {"2x2 at the minimum", {-1, -1}, {1, 1}, {0, 0, 0}, 3.5f},
+      {"50 high at the maximum", {-1, -25}, {1, 25}, {0, 0, 0}, 20.0f},
+      {"190 high: SetZoom(100) gives 20", {0, 0}, {1, 190}, {0, 0, 0}, 20.0f},
+      {"1.9 high: SetZoom(1) gives 3.5", {0, 0}, {0.1f, 1.9f}, {0, 0, 0}, 3.5f},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel->transform().SetLocalPosition(c.panelStart);
+    zoom->ResetPosition(c.min.x, c.min.y, c.max.x, c.max.y);
+    EXPECT_NEAR(camera->orthographicSize, c.size, 1e-4f);
+    // The box moves with the panel; its centre now lies on the world origin.
+    const Vec3 p = PanelAt();
+    const Vec2 centre = (c.min + c.max) * 0.5f;
+    EXPECT_NEAR(centre.x - c.panelStart.x + p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(centre.y - c.panelStart.y + p.y, 0.0f, 1e-5f);
+    EXPECT_EQ(p.z, c.panelStart.z);
+  }
+  // The camera itself never moves.
+  EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
+}
+
+TEST_F(PinchZoomTest, ResetPositionWithoutPanelChangesNothing) {
+  zoom->scrollPanel = nullptr;
+  zoom->ResetPosition(-25, -25, 25, 25);
+  EXPECT_EQ(camera->orthographicSize, 5.0f);
+}
+
+// ---- Zoom rate and clamp ---------------------------------------------------
+
+struct WheelCase {
+  const char* name;
+  float size;
+  float wheel;  // steps, positive = scrolled up
+  double dt;
+  float want;
+};
+
+TEST_F(PinchZoomTest, WheelZoomsTowardSizeMinusStepsAtTwentyUnitsPerSecond) {
+  const WheelCase cases[] = {
+      {"up 1 at 10, one 60th of a second: a third of a unit", 10, 1, kFrame, 10 - 20.0f / 60},
+      {"up 1 at 10, long frame: stops at the target 9", 10, 1, 0.1, 9},
+      {"down 1 at 10, 0.02 s: 0.4 units", 10, -1, 0.02, 10.4f},
+      {"down 5 near the top: clamped to 20", 19.9f, -5, kFrame, 20},
+      {"up 5 near the bottom: clamped to 3.5", 3.6f, 5, kFrame, 3.5f},
+  };
+  for (const WheelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera->orthographicSize = c.size;
+    Wheel(c.wheel);
+    engine.Step(c.dt);
+    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-4f);
+    // The wheel moved once; the next frame has no scroll and no target.
+    engine.Step(c.dt);
+    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-4f);
+  }
+}
+
+// Two touches at x0 and x1 on the screen's middle row, then both moved to x0' and x1'.
+struct PinchCase {
+  const char* name;
+  float size;
+  float from0, from1, to0, to1;
+  double dt;
+  float want;
+};
+
+TEST_F(PinchZoomTest, PinchIsClampedToFifteenAndApproachedAtTwentyUnitsPerSecond) {
+  const PinchCase cases[] = {
+      // Spreading by 40: d = -40, clamped to -15; one 60th of a second moves a third.
+      {"spread 40, short frame", 10, 400, 600, 380, 620, kFrame, 10 - 20.0f / 60},
+      // A whole second could move 20 units; the target 19.5 - 15 stops it at 4.5.
+      {"spread 40, one second", 19.5f, 400, 600, 380, 620, 1.0, 4.5f},
+      // Closing by 40: d = +40, clamped to +15; target 4 + 15 = 19.
+      {"close 40, one second", 4, 380, 620, 400, 600, 1.0, 19},
+      // A small pinch is not clamped: closing by 6 gives target size + 6.
+      {"close 6, one second", 5, 400, 600, 403, 597, 1.0, 11},
+  };
+  for (const PinchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera->orthographicSize = c.size;
+    Push(K::TouchBegan, {c.from0, 960}, 1);
+    Push(K::TouchBegan, {c.from1, 960}, 2);
+    engine.Step(kFrame);
+    EXPECT_EQ(camera->orthographicSize, c.size) << "touches beginning do not zoom";
+    Push(K::TouchMoved, {c.to0, 960}, 1);
+    Push(K::TouchMoved, {c.to1, 960}, 2);
+    engine.Step(c.dt);
+    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-4f);
+    Push(K::TouchEnded, {c.to0, 960}, 1);
+    Push(K::TouchEnded, {c.to1, 960}, 2);
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+  }
+  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0})) << "a pinch never pans";
+}
+
+TEST_F(PinchZoomTest, TwoTouchesOfWhichOneMovesNeitherZoomNorPan) {
+  Push(K::TouchBegan, {400, 960}, 1);
+  Push(K::TouchBegan, {600, 960}, 2);
+  engine.Step(kFrame);
+  Push(K::TouchMoved, {300, 900}, 1);
+  engine.Step(kFrame);
+  EXPECT_EQ(camera->orthographicSize, 5.0f);
+  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+}
+
+// ---- Panning ---------------------------------------------------------------
+
+TEST_F(PinchZoomTest, MouseDragMovesThePanelNotTheCamera) {
+  panel->transform().SetLocalPosition({1, 2, 3});
+  const Vec2 grab{540, 960}, drop{640, 900};
+  Push(K::MouseDown, grab);
+  engine.Step(kFrame);
+  ExpectVec3Near(PanelAt(), {1, 2, 3});
+  Push(K::MouseMove, drop);
+  engine.Step(kFrame);
+  const Vec3 moved = World(drop) - World(grab);
+  ExpectVec3Near(PanelAt(), {1 + moved.x, 2 + moved.y, 3});
+  Push(K::MouseUp, drop);
+  Push(K::MouseMove, {100, 100});
+  engine.Step(kFrame);
+  engine.Step(kFrame);
+  ExpectVec3Near(PanelAt(), {1 + moved.x, 2 + moved.y, 3});  // released: no longer follows
+  EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
+  EXPECT_EQ(camera->orthographicSize, 5.0f);
+}
+
+TEST_F(PinchZoomTest, OneFingerDragFollowsFromItsBeginningUntilItEnds) {
+  const Vec2 a{500, 1000}, b{560, 1100}, c{700, 1200};
+  Push(K::TouchBegan, a, 7);
+  engine.Step(kFrame);
+  Push(K::TouchMoved, b, 7);
+  engine.Step(kFrame);
+  const Vec3 moved = World(b) - World(a);
+  ExpectVec3Near(PanelAt(), {moved.x, moved.y, 0});
+  Push(K::TouchEnded, c, 7);  // the end itself does not move the panel
+  engine.Step(kFrame);
+  ExpectVec3Near(PanelAt(), {moved.x, moved.y, 0});
+}
+
+TEST_F(PinchZoomTest, TouchAlreadyDownWhenMoveModeTurnsOnDoesNotPan) {
+  zoom->SetMove(false);
+  Push(K::TouchBegan, {500, 1000}, 7);
+  engine.Step(kFrame);
+  zoom->SetMove(true);
+  Push(K::TouchMoved, {600, 1000}, 7);
+  engine.Step(kFrame);
+  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+}
+
+TEST_F(PinchZoomTest, AfterPinchNothingPansUntilEveryFingerIsLifted) {
+  Push(K::TouchBegan, {400, 960}, 1);
+  Push(K::TouchBegan, {600, 960}, 2);
+  engine.Step(kFrame);
+  Push(K::TouchMoved, {380, 960}, 1);
+  Push(K::TouchMoved, {620, 960}, 2);
+  engine.Step(kFrame);
+  const float pinched = camera->orthographicSize;
+  ASSERT_LT(pinched, 5.0f);
+  Push(K::TouchEnded, {380, 960}, 1);
+  engine.Step(kFrame);
+  // One finger left, moving: no pan.
+  Push(K::TouchMoved, {700, 960}, 2);
+  engine.Step(kFrame);
+  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+  Push(K::TouchEnded, {700, 960}, 2);
+  engine.Step(kFrame);
+  engine.Step(kFrame);  // no touches: the pinch is over
+  Push(K::TouchBegan, {500, 960}, 3);
+  engine.Step(kFrame);
+  Push(K::TouchMoved, {600, 960}, 3);
+  engine.Step(kFrame);
+  const Vec3 moved = World({600, 960}) - World({500, 960});
+  ExpectVec3Near(PanelAt(), {moved.x, moved.y, 0});
+  EXPECT_EQ(camera->orthographicSize, pinched);
+}
+
+// ---- Gates -----------------------------------------------------------------
+
+TEST_F(PinchZoomTest, PausedOrMoveModeOffIgnoresAllInputAndKeepsFlags) {
+  const struct {
+    const char* name;
+    bool pause, move;
+  } gates[] = {{"paused", true, true}, {"move mode off", false, false}};
+  for (const auto& g : gates) {
+    SCOPED_TRACE(g.name);
+    zoom->SetPause(g.pause);
+    zoom->SetMove(g.move);
+    // Mouse drag and wheel.
+    Wheel(3);
+    Push(K::MouseDown, {540, 960});
+    engine.Step(kFrame);
+    Push(K::MouseMove, {700, 700});
+    engine.Step(kFrame);
+    Push(K::MouseUp, {700, 700});
+    engine.Step(kFrame);
+    // Pinch.
+    Push(K::TouchBegan, {400, 960}, 1);
+    Push(K::TouchBegan, {600, 960}, 2);
+    engine.Step(kFrame);
+    Push(K::TouchMoved, {300, 960}, 1);
+    Push(K::TouchMoved, {700, 960}, 2);
+    engine.Step(kFrame);
+    Push(K::TouchEnded, {300, 960}, 1);
+    Push(K::TouchEnded, {700, 960}, 2);
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    // A touch begins while blocked: no drag is armed...
+    Push(K::TouchBegan, {500, 1000}, 3);
+    engine.Step(kFrame);
+    EXPECT_EQ(camera->orthographicSize, 5.0f);
+    EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+    // ...so once input is allowed, that finger moving does not pan.
+    zoom->SetPause(false);
+    zoom->SetMove(true);
+    Push(K::TouchMoved, {600, 1100}, 3);
+    engine.Step(kFrame);
+    EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+    Push(K::TouchEnded, {600, 1100}, 3);
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+  }
+}
+
+// ---- Lookup ----------------------------------------------------------------
+
+TEST(PinchZoomInstance, FindsTheSceneComponentOrLogsTheSceneName) {
+  Engine engine;
+  engine.RegisterScene("GAME", {[](Scene&) {}});
+  engine.LoadScene("GAME");
+  Log::Clear();
+  EXPECT_EQ(PinchZoom::Instance(), nullptr);
+  EXPECT_EQ(Log::Count("Error PinchZoom script class not found in scene GAME!"), 1);
+  auto* z = engine.CreateObject("PinchZoom")->AddComponent<PinchZoom>();
+  EXPECT_EQ(PinchZoom::Instance(), z);
+  EXPECT_EQ(PinchZoom::Instance(), z);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -1,0 +1,279 @@
+// The GL renderer against the CPU reference: the same frames, pixel for pixel
+// within 2 per channel. Needs a display (CI runs under xvfb-run) or SDL's
+// offscreen driver with an EGL that offers OpenGL ES 2.
+#include "platform/backends/sdl/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "GfxTestScene.h"
+#include "platform/backends/sdl/GlContext.h"
+#include "platform/gfx/CpuRenderer.h"
+
+namespace snapfit {
+namespace {
+
+using gfxtest::Rgba;
+
+constexpr int kWidth = 240, kHeight = 180;
+
+// One context for the suite: under the current video driver, else SDL's
+// offscreen driver.
+class GlRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    context_ = GlContext::Create(kWidth, kHeight, false, &why).release();
+    if (!context_) {
+      const char* before = std::getenv("SDL_VIDEODRIVER");
+      const std::string saved = before ? before : "";
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      std::string offscreenWhy;
+      context_ = GlContext::Create(kWidth, kHeight, false, &offscreenWhy).release();
+      if (before) {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+      } else {
+        unsetenv("SDL_VIDEODRIVER");
+      }
+      why = "default driver: " + why + "; offscreen driver: " + offscreenWhy;
+    }
+    if (context_) {
+      renderer_ = GlRenderer::Create(&why).release();
+      if (!renderer_) why = "GlRenderer::Create: " + why;
+    }
+    setupError_ = new std::string(why);
+  }
+
+  static void TearDownTestSuite() {
+    delete renderer_;  // needs the context
+    renderer_ = nullptr;
+    delete context_;
+    context_ = nullptr;
+    delete setupError_;
+    setupError_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (context_ && renderer_) return;
+    const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    if (!display && !context_) {
+      std::printf("No display and no offscreen GL context: %s\n", setupError_->c_str());
+      GTEST_SKIP() << "no display and no offscreen GL context: " << *setupError_;
+    }
+    FAIL() << "no GL renderer although a display exists: " << *setupError_;
+  }
+
+  // Draws the frame on both renderers and checks every pixel.
+  // `minCovered`: pixels that must differ from the background (the scene is drawn at all).
+  void ExpectSameFrame(std::vector<DrawItem> world, const std::vector<ScreenItem>& screen,
+                       const CameraView& view, int minCovered = 500) {
+    std::vector<DrawItem> worldCopy = world;
+    CpuRenderer cpu;
+    cpu.Render(view, world, screen);
+    renderer_->Render(view, worldCopy, screen);
+    std::vector<uint8_t> gl, ref;
+    int w = 0, h = 0, rw = 0, rh = 0;
+    ASSERT_TRUE(renderer_->ReadPixels(gl, w, h));
+    ASSERT_TRUE(cpu.ReadPixels(ref, rw, rh));
+    context_->Swap();
+    ASSERT_EQ(w, rw);
+    ASSERT_EQ(h, rh);
+    ASSERT_EQ(gl.size(), ref.size());
+    int bad = 0, worst = 0, covered = 0;
+    const Rgba bg = gfxtest::PixelAt(ref, w, 0, 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Rgba a = gfxtest::PixelAt(gl, w, x, y), b = gfxtest::PixelAt(ref, w, x, y);
+        if (b != bg) ++covered;
+        int diff = 0;
+        for (int c = 0; c < 4; ++c) diff = std::max(diff, std::abs(int(a[c]) - int(b[c])));
+        worst = std::max(worst, diff);
+        if (diff > 2 && ++bad <= 10) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): gl " << int(a[0]) << ","
+                        << int(a[1]) << "," << int(a[2]) << "," << int(a[3]) << " cpu "
+                        << int(b[0]) << "," << int(b[1]) << "," << int(b[2]) << ","
+                        << int(b[3]);
+        }
+      }
+    }
+    EXPECT_EQ(bad, 0) << "pixels differing by more than 2 (worst " << worst << ")";
+    EXPECT_GE(covered, minCovered) << "too little of the scene was drawn";
+  }
+
+  static GlContext* context_;
+  static GlRenderer* renderer_;
+  static std::string* setupError_;
+};
+
+GlContext* GlRendererTest::context_ = nullptr;
+GlRenderer* GlRendererTest::renderer_ = nullptr;
+std::string* GlRendererTest::setupError_ = nullptr;
+
+// A picture with colour everywhere and no two neighbouring texels alike.
+std::shared_ptr<Texture> Picture(int w, int h) {
+  std::vector<uint8_t> px;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      px.insert(px.end(), {uint8_t(x * 7 + y * 3), uint8_t(y * 11 + 40), uint8_t((x ^ y) * 13),
+                           uint8_t(x % 5 == 0 ? 90 : 255)});
+    }
+  }
+  auto t = Texture::FromRgba(w, h, std::move(px));
+  t->SetFilterMode(Texture::FilterMode::Point);
+  return t;
+}
+
+// A w x h mask: opaque where `inside(x, y)`, clear elsewhere.
+template <typename F>
+std::shared_ptr<Texture> Mask(int w, int h, F inside) {
+  std::vector<uint8_t> px;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) px.insert(px.end(), {0, 0, 0, uint8_t(inside(x, y) ? 255 : 0)});
+  }
+  auto t = Texture::FromRgba(w, h, std::move(px));
+  t->SetFilterMode(Texture::FilterMode::Point);
+  return t;
+}
+
+// One piece: a 32 x 32 body with a hollow on its right side and a 32 x 10
+// tab on top, each drawn with the piece shader, as the board cuts them.
+struct Piece {
+  std::shared_ptr<Sprite> body, bodyMask, tab, tabMask;
+  std::shared_ptr<Material> bodyMaterial, tabMaterial;
+
+  explicit Piece(int seed) {
+    auto picture = Picture(32 + seed, 32);
+    auto block = Texture::FromRgba(32, 32, picture->GetPixels32(seed, 0, 32, 32));
+    block->SetFilterMode(Texture::FilterMode::Point);
+    auto hollow = Mask(32, 32, [](int x, int y) {
+      const int dx = x - 31, dy = y - 16;
+      return dx * dx + dy * dy > 36;  // a round hollow cut into the right edge
+    });
+    body = gfxtest::WholeSprite(block);
+    bodyMaterial = gfxtest::PieceMaterial(block, hollow);
+    auto strip = Texture::FromRgba(32, 10, picture->GetPixels32(seed, 22, 32, 10));
+    strip->SetFilterMode(Texture::FilterMode::Point);
+    auto knob = Mask(32, 10, [](int x, int y) {
+      const int dx = x - 16, dy = y - 4;
+      return dx * dx + dy * dy <= 30 || (std::abs(x - 16) <= 3 && y < 4);
+    });
+    tab = gfxtest::WholeSprite(strip, {0.5f, 0.0f});
+    tabMaterial = gfxtest::PieceMaterial(strip, knob);
+  }
+
+  // The body and its top tab at world position p turned by `degrees`.
+  void AddTo(std::vector<DrawItem>& items, Vec3 p, float degrees, int order) const {
+    DrawItem b;
+    b.sprite = body.get();
+    b.material = bodyMaterial.get();
+    b.position = p;
+    b.rotation = Quat::FromEulerZ(degrees);
+    b.order = order;
+    b.key = uint64_t(items.size());
+    items.push_back(b);
+    DrawItem t = b;
+    t.sprite = tab.get();
+    t.material = tabMaterial.get();
+    t.position = p + b.rotation.Rotate(Vec3{0, body->bounds().size().y * 0.5f, 0});
+    t.key = uint64_t(items.size());
+    items.push_back(t);
+  }
+};
+
+TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+
+  // A smooth, bilinear-filtered backdrop stretched over most of the frame.
+  std::vector<uint8_t> grad;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 16; ++x) grad.insert(grad.end(), {uint8_t(x * 16), uint8_t(y * 20), 128, 255});
+  }
+  auto backdropTexture = Texture::FromRgba(16, 12, grad);
+  backdropTexture->SetFilterMode(Texture::FilterMode::Bilinear);
+  auto backdrop = gfxtest::WholeSprite(backdropTexture);
+
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 5; ++i) pieces.emplace_back(i * 3);
+
+  std::vector<DrawItem> world;
+  DrawItem back;
+  back.sprite = backdrop.get();
+  back.position = gfxtest::AtPixel(view, 120, 90);
+  back.scale = {12.5f, 12.5f, 1};  // 200 x 150 pixels, texels 12.5 pixels wide
+  back.order = -10;
+  world.push_back(back);
+
+  const float turns[] = {0, 90, 180, 270, 90};
+  const float spots[][2] = {{40, 40}, {64, 48}, {120, 100}, {136, 112}, {190, 60}};
+  const int orders[] = {3, 1, 2, 4, 0};  // overlapping pairs in both orders
+  for (int i = 0; i < 5; ++i) {
+    pieces[size_t(i)].AddTo(world, gfxtest::AtPixel(view, spots[i][0], spots[i][1]), turns[i],
+                            orders[i]);
+  }
+  // A tinted, half-transparent sprite over two pieces.
+  auto glassTexture = gfxtest::Solid(8, 8, {255, 255, 255, 160});
+  auto glass = gfxtest::WholeSprite(glassTexture);
+  auto tint = Material::Create(Shader::Sprite());
+  tint->color = {0.3f, 0.8f, 1.0f, 0.9f};
+  DrawItem g;
+  g.sprite = glass.get();
+  g.material = tint.get();
+  g.position = gfxtest::AtPixel(view, 128, 104);
+  g.scale = {4, 3, 1};
+  g.order = 5;
+  world.push_back(g);
+
+  // Screen items: a clipped solid panel and a textured, translucent glyph.
+  std::vector<ScreenItem> screen;
+  ScreenItem panel;
+  panel.x0 = 150, panel.y0 = 10, panel.x1 = 235, panel.y1 = 50;
+  panel.color = {0.9f, 0.2f, 0.2f, 0.75f};
+  panel.clip = true;
+  panel.cx0 = 160, panel.cy0 = 0, panel.cx1 = 220, panel.cy1 = 40;
+  screen.push_back(panel);
+  auto glyphTexture = Mask(8, 8, [](int x, int y) { return (x + y) % 3 != 0; });
+  ScreenItem glyph;
+  glyph.texture = glyphTexture.get();
+  glyph.u0 = 0, glyph.v0 = 0, glyph.u1 = 1, glyph.v1 = 1;
+  glyph.x0 = 10, glyph.y0 = 140, glyph.x1 = 42, glyph.y1 = 172;
+  glyph.color = {1, 1, 0.5f, 1};
+  screen.push_back(glyph);
+
+  ExpectSameFrame(world, screen, view, kWidth * kHeight / 2);
+}
+
+TEST_F(GlRendererTest, ReuploadsAfterApplyAndFreesDestroyedTextures) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight);
+  Piece piece(1);
+  std::vector<DrawItem> world;
+  piece.AddTo(world, gfxtest::AtPixel(view, 120, 90), 90, 0);
+  ExpectSameFrame(world, {}, view);
+  const uint64_t uploads = renderer_->uploadCount();
+
+  // Unapplied writes stay off screen on both renderers; Apply brings them.
+  auto mask = piece.bodyMaterial->GetTexture(Shader::kAlpha);
+  mask->SetPixels32(std::vector<uint8_t>(32 * 32 * 4, 255));
+  ExpectSameFrame(world, {}, view);
+  EXPECT_EQ(renderer_->uploadCount(), uploads);
+  mask->Apply();
+  ExpectSameFrame(world, {}, view);
+  EXPECT_EQ(renderer_->uploadCount(), uploads + 1);
+
+  // Switching a texture to bilinear filtering changes what GL samples, too.
+  piece.body->texture()->SetFilterMode(Texture::FilterMode::Bilinear);
+  DrawItem zoomed = world[0];
+  zoomed.scale = {2.5f, 2.5f, 1};
+  ExpectSameFrame({zoomed}, {}, view);
+
+  const size_t held = renderer_->textureCount();
+  piece.tab->texture()->Destroy();
+  ExpectSameFrame(world, {}, view);
+  EXPECT_LT(renderer_->textureCount(), held);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -1,13 +1,172 @@
 #include "app/App.h"
 
-#include "platform/core/Engine.h"
+#include <csignal>
+#include <cstdio>
+#include <random>
+
+#include "app/Dump.h"
+#include "app/QuitSignal.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/RendererDump.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PicturesFolder.h"
+#include "platform/storage/Prefs.h"
+#include "scenes/GameScenes.h"
 
 namespace snapfit {
+namespace {
 
-int RunApp(int, char**) {
-  Engine engine;
-  for (int i = 0; i < 60; ++i) engine.Step(1.0 / 60);
-  engine.Shutdown();
+// --seconds ends at the first frame whose summed frame times reach S.
+constexpr double kTimeSlack = 1e-6;
+
+const char* TickOrderName(TickOrder order) {
+  switch (order) {
+    case TickOrder::Forward:
+      return "forward";
+    case TickOrder::Reverse:
+      return "reverse";
+    case TickOrder::Shuffle:
+      return "shuffle";
+  }
+  return "?";
+}
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {}
+
+App::~App() { Log::SetFile(""); }
+
+int App::Start() {
+  InstallBackendDefaults(options_.headless);
+  if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
+  if (!options_.picturesDir.empty()) PicturesFolder::SetOverride(options_.picturesDir);
+  const std::string data = DataFolder::Path();
+  Log::SetFile(PathJoin(data, "snapfit.log"));
+  Log::Info("Snapfit starting; data folder " + data);
+  Prefs::Global().Open(PathJoin(data, "prefs.xml"));
+
+  if (!options_.scriptFile.empty()) {
+    Script script;
+    std::string error;
+    if (!LoadScript(options_.scriptFile, script, &error)) {
+      Log::Error("Script - " + error);
+      return 2;
+    }
+    for (const std::string& bad : script.errors) Log::Error("Script - " + bad + "; line skipped");
+    script_ = ScriptPlayer(std::move(script.commands));
+  }
+
+  if (options_.seed) engine_.random().Seed(*options_.seed);
+  if (options_.tickOrder != TickOrder::Forward) {
+    const uint64_t shuffleSeed = options_.seed ? *options_.seed : std::random_device{}();
+    engine_.SetTickOrder(options_.tickOrder, shuffleSeed);
+    Log::Info(std::string("Frame ticks in ") + TickOrderName(options_.tickOrder) + " order" +
+              (options_.tickOrder == TickOrder::Shuffle
+                   ? " (seed " + std::to_string(shuffleSeed) + ")"
+                   : std::string()));
+  }
+
+  RegisterGameScenes(engine_);
+  RegisterRendererDump();
+  if (!options_.scene.empty() && !engine_.HasScene(options_.scene)) {
+    Log::Error("Option --scene: no scene named \"" + options_.scene + "\"");
+    return 2;
+  }
+
+  backend_ = CreateBackend(options_.headless, {options_.width, options_.height});
+  if (!backend_) return 1;
+
+  // The frame draws only when something will show it: every frame in a
+  // window, only frames a screenshot is taken of without one.
+  engine_.onDraw = [this] {
+    if (drawThisFrame_) drawer_.Draw(*backend_->renderer());
+  };
+  // The preference store reaches its file at most once a frame.
+  engine_.onEndOfFrame = [] {
+    if (Prefs::Global().dirty()) Prefs::Global().Flush();
+  };
+
+  if (options_.level) Prefs::Global().SetInt("Level", *options_.level);
+  if (options_.difficulty) Prefs::Global().SetInt("Complexity", *options_.difficulty);
+
+  engine_.LoadScene(kStartScene);
+  if (!options_.scene.empty()) {
+    // The start-up scene's kept objects stay; its own screen ends before its
+    // first activity, so its timed sequence never runs.
+    engine_.LoadScene(options_.scene);
+  }
+  Log::Info("Snapfit running: scene " + engine_.activeSceneName() + ", backend " +
+            backend_->name());
+  return 0;
+}
+
+bool App::Frame() {
+  if (const int sig = QuitSignalReceived()) {
+    Log::Info(std::string("Quit: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + " received");
+    return false;
+  }
+  const BackendEvents events = backend_->PollEvents(engine_);
+  if (events.wentToBackground) Prefs::Global().Flush();
+  if (events.quit) {
+    Log::Info("Quit: the window was closed");
+    return false;
+  }
+
+  const double dt = backend_->FrameTime();
+  const ScriptFrameActions actions = script_.DeliverDue(engine_, engine_.time() + dt);
+  if (actions.paused) Prefs::Global().Flush();
+  drawThisFrame_ = backend_->drawsEveryFrame() || !actions.screenshots.empty();
+
+  engine_.Step(dt);
+
+  for (const std::string& file : actions.screenshots)
+    FrameDrawer::WriteScreenshot(*backend_->renderer(), file);
+  for (const std::string& file : actions.dumps) WriteDump(engine_, file);
+  backend_->Present();
+
+  if (actions.quit) {
+    Log::Info("Quit: the script's quit");
+    return false;
+  }
+  if (options_.frames && engine_.frame() >= *options_.frames) return false;
+  if (options_.seconds && engine_.time() + kTimeSlack >= *options_.seconds) return false;
+  return true;
+}
+
+void App::Finish() {
+  engine_.Shutdown();
+  if (!options_.dumpFile.empty()) WriteDump(engine_, options_.dumpFile);
+  if (!options_.screenshotFile.empty()) {
+    drawer_.Draw(*backend_->renderer());
+    FrameDrawer::WriteScreenshot(*backend_->renderer(), options_.screenshotFile);
+  }
+  Log::Info("Snapfit ended after " + std::to_string(engine_.frame()) + " frames, " +
+            std::to_string(engine_.time()) + " s of game time");
+}
+
+int RunApp(int argc, char** argv) {
+  // First of all, so a signal at any later moment ends the program cleanly.
+  InstallQuitSignalHandlers();
+  const std::string program = argc > 0 ? argv[0] : "snapfit";
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  AppOptions options;
+  std::string error;
+  if (!ParseOptions(args, options, &error)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), error.c_str(),
+                 program.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(program).c_str(), stdout);
+    return 0;
+  }
+  App app(std::move(options));
+  if (const int code = app.Start(); code != 0) return code;
+  while (app.Frame()) {
+  }
+  app.Finish();
   return 0;
 }
 

@@ -1,8 +1,49 @@
 #pragma once
-// The snapfit program: parses the options, picks a backend, runs the frame loop.
+// The snapfit program: parses the options, picks a backend, runs the frame
+// loop. The loop's body is one call, App::Frame(), so a browser build can
+// call it once per animation frame instead of the desktop's while loop.
+#include <memory>
+#include <string>
+
+#include "app/FrameDrawer.h"
+#include "app/Options.h"
+#include "app/ScriptPlayer.h"
+#include "platform/backends/Backend.h"
+#include "platform/core/Engine.h"
 
 namespace snapfit {
 
+class App final {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+
+  // Opens the data folder, the log file and the preference store, the
+  // backend and the first scene. Returns 0 when running, else the exit code
+  // to end with (2: a bad option value such as an unknown scene or an
+  // unreadable script; 1: the backend could not start); the reason is logged.
+  int Start();
+  // One frame: the backend's events, due script commands, the engine's Step
+  // (which draws), script dumps and screenshots, Present. False when the
+  // program is to end (window closed, script quit, --frames or --seconds
+  // reached, SIGINT or SIGTERM).
+  bool Frame();
+  // Every way of quitting ends here: focus lost and pause to every component,
+  // the preference store saved, then the final --dump and --screenshot.
+  void Finish();
+
+  Engine& engine() { return engine_; }
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<Backend> backend_;  // declared first: outlives the engine's objects
+  Engine engine_;
+  FrameDrawer drawer_;
+  ScriptPlayer script_;
+  bool drawThisFrame_ = false;
+};
+
+// main(): exit codes 0 (every way of quitting), 1 (could not start), 2 (bad options).
 int RunApp(int argc, char** argv);
 
 }  // namespace snapfit

@@ -2,9 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
 #include <string>
 
+#include "board/BoardDump.h"
+#include "pieces/Puzzle_obj.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/SpriteRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "settings/Settings.h"
 
 // The resize's window arithmetic fixes the tab shapes pixel for pixel: keep
 // every product and sum a separately rounded single-precision operation.
@@ -22,8 +36,9 @@ std::vector<Color> Puzzle_Field::RotateTexture(const std::vector<Color>& origina
   std::vector<Color> result(L, Color{0, 0, 0, 0});
   const Texture* maskTexture = Mask ? Mask->texture().get() : nullptr;
   if (!maskTexture) {
-    Log::Error("Puzzle_Field::RotateTexture - the board has no Mask texture; "
-               "returning a transparent array");
+    Log::Error(
+        "Puzzle_Field::RotateTexture - the board has no Mask texture; "
+        "returning a transparent array");
     return result;
   }
   const int w = maskTexture->width(), h = maskTexture->height();
@@ -48,8 +63,9 @@ std::shared_ptr<Texture> Puzzle_Field::ResizeTexture(const std::shared_ptr<Textu
   const int outW = int(_whidh), outH = int(_height);  // trunc
   auto result = Texture::Create(outW, outH);
   if (!pSource || pSource->destroyed() || pSource->width() <= 0 || pSource->height() <= 0) {
-    Log::Error("Puzzle_Field::ResizeTexture - no readable source texture; "
-               "returning a transparent texture");
+    Log::Error(
+        "Puzzle_Field::ResizeTexture - no readable source texture; "
+        "returning a transparent texture");
     result->Apply();
     return result;
   }
@@ -111,6 +127,432 @@ std::shared_ptr<Texture> Puzzle_Field::AddMask(const std::shared_ptr<Texture>& o
   original->SetPixels(x, y, mask->width(), mask->height(), mask->GetPixels());
   original->Apply();
   return original;
+}
+
+// ---- The cut ---------------------------------------------------------------------
+
+namespace {
+
+// Copies a w x h block of RGBA8 rows into a dstWidth-wide RGBA8 buffer with
+// its lower-left pixel at (x, y): the byte form of AddMask's block write.
+void Blit(std::vector<uint8_t>& dst, int dstWidth, int x, int y, const std::vector<uint8_t>& src,
+          int w, int h) {
+  const size_t rowBytes = size_t(w) * 4;
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(dst.data() + (size_t(y + row) * size_t(dstWidth) + size_t(x)) * 4,
+                src.data() + size_t(row) * rowBytes, rowBytes);
+  }
+}
+
+// The bytes of GetBlackTextrure2D(w, h, false): opaque black.
+std::vector<uint8_t> OpaqueBlack(int w, int h) {
+  std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return out;
+}
+
+}  // namespace
+
+void Puzzle_Field::CreateField() {
+  NotMove();
+  sr_puzzles = {};
+  if (!Sp || !Sp->texture() || !Mask || !Mask->texture() || !PuzzleObj) {
+    Log::Error("Puzzle_Field - the board \"" + gameObject().name() +
+               "\" lacks its picture, tab mask or piece template; no pieces are cut");
+    return;
+  }
+  const int nx = int(SizeField.x);  // trunc
+  const int ny = int(SizeField.y);
+  max_sort = nx * ny;
+
+  const Rect rect = Sp->rect();
+  const int W = int(rect.width), H = int(rect.height);
+  const Vec2 S = Sp->bounds().size();
+  const float Sx = S.x, Sy = S.y;
+  const float ppu = Sp->pixelsPerUnit();
+  const int cw = nx >= 1 ? int(float(W) / float(nx)) : 0;
+  const int ch = ny >= 1 ? int(float(H) / float(ny)) : 0;
+  const int tw = int(float(cw) / 3.0f);
+  const int th = int(float(ch) / 3.0f);
+
+  // The four oriented tab masks, then the four hollow masks (alpha inverted),
+  // made once for the whole board.
+  const Rect maskRect = Mask->rect();
+  const std::vector<Color> maskPixels = Mask->texture()->GetPixels();
+  auto oriented = [&](const std::vector<Color>& pixels) {
+    auto turned = Texture::Create(int(maskRect.width), int(maskRect.height));
+    turned->SetPixels(pixels);
+    turned->Apply();
+    auto sized = ResizeTexture(turned, float(tw), float(th));
+    turned->Destroy();
+    return sized;
+  };
+  const auto up = oriented(RotateTexture(maskPixels, false));
+  const auto down = oriented(RotateTexture(maskPixels, true));
+  const auto left = oriented(RotateTexture(RotateTexture(maskPixels, true), true));
+  const auto right = oriented(maskPixels);
+  auto hollow = [&](const std::shared_ptr<Texture>& tab) {
+    std::vector<Color> pixels = tab->GetPixels();
+    for (Color& c : pixels) c.a = 1.0f - c.a;
+    auto t = Texture::Create(tw, th);
+    t->SetPixels(pixels);
+    t->Apply();
+    return t;
+  };
+  const auto hollowDown = hollow(down);
+  const auto hollowUp = hollow(up);
+  const auto hollowRight = hollow(right);
+  const auto hollowLeft = hollow(left);
+
+  // Every per-piece copy below is a plain byte copy of these blocks.
+  const std::vector<uint8_t> upBytes = up->GetPixels32(), downBytes = down->GetPixels32(),
+                             leftBytes = left->GetPixels32(), rightBytes = right->GetPixels32(),
+                             hollowDownBytes = hollowDown->GetPixels32(),
+                             hollowUpBytes = hollowUp->GetPixels32(),
+                             hollowRightBytes = hollowRight->GetPixels32(),
+                             hollowLeftBytes = hollowLeft->GetPixels32();
+
+  const int ox = (cw - tw) / 2;
+  const int oy = (ch - th) / 2;
+
+  std::vector<int> pool(size_t(std::max(max_sort, 0)));
+  std::iota(pool.begin(), pool.end(), 0);
+
+  const Texture& picture = *Sp->texture();
+  auto sprite = [ppu](std::shared_ptr<Texture> texture, Vec2 pivot) {
+    const Rect r{0, 0, float(texture->width()), float(texture->height())};
+    return Sprite::Create(std::move(texture), r, pivot, ppu);
+  };
+  // A tab mask: transparent, with the oriented tab block at (x, y).
+  auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y, Vec2 pivot) {
+    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4, 0);
+    Blit(bytes, w, x, y, tab, tw, th);
+    return sprite(Texture::FromRgba(w, h, std::move(bytes)), pivot);
+  };
+
+  sr_puzzles.reserve(size_t(std::max(max_sort, 0)));
+  const float du = 1.0f / float(nx);
+  const float dv = 1.0f / float(ny);
+  float v = dv * float(ny - 1);
+  for (int r = 0; r < ny; ++r) {
+    float u = 0.0f;
+    for (int c = 0; c < nx; ++c) {
+      const int x0 = int(u * float(W));
+      const int y0 = int(v * float(H));
+      const size_t n = sr_puzzles.size();
+
+      const int d1 = Random::Range(0, 100);
+      const int d2 = Random::Range(0, 100);
+      Puzzle_obj* above = r >= 1 ? sr_puzzles[n - size_t(nx)].po.get() : nullptr;
+      Puzzle_obj* before = c >= 1 ? sr_puzzles[n - 1].po.get() : nullptr;
+      const bool aboveHasTab = above && above->SpBottomOut;
+      const bool leftHasTab = before && before->SpRightOut;
+
+      SceneObject* copy = Instantiate(PuzzleObj, &gameObject());
+      copy->SetName(copy->name() + "_" + std::to_string(r) + "_" + std::to_string(c));
+      const float x = Random::Range(-Sx, Sx);
+      const float y = Random::Range(-Sy, Sy);
+      copy->transform().SetLocalPosition({x, y, 0});
+      if (settings && settings->GetPovorot()) {
+        const int k = Random::Range(0, 4);
+        copy->transform().RotateZ(-90.0f * float(k));
+      }
+
+      Puzzle_obj* po = copy->GetComponent<Puzzle_obj>();
+      SpriteRenderer* sr = copy->GetComponent<SpriteRenderer>();
+      if (!po || !sr) {
+        Log::Error("Puzzle_Field - the piece template \"" + PuzzleObj->name +
+                   "\" has no Puzzle_obj or no sprite renderer on its root; the cut stops");
+        Destroy(copy);
+        break;
+      }
+      po->Field = this;
+      if (above) {
+        above->PzBottom = po;
+        po->PzTop = above;
+      } else {
+        po->PzTop = nullptr;
+      }
+      if (before) {
+        before->PzRight = po;
+        po->PzLeft = before;
+      } else {
+        po->PzLeft = nullptr;
+      }
+
+      const int index = Random::Range(0, int(pool.size()));
+      if (!pool.empty()) {
+        sr->sortingOrder = pool[size_t(index)];
+        pool.erase(pool.begin() + index);
+      }
+
+      // Body picture and body mask, transparent where the neighbours' tabs reach in.
+      po->Sp = sprite(Texture::FromRgba(cw, ch, picture.GetPixels32(x0, y0, cw, ch)), {0.5f, 0.5f});
+      std::vector<uint8_t> body = OpaqueBlack(cw, ch);
+      if (r > 0 && aboveHasTab) Blit(body, cw, ox, ch - th, hollowDownBytes, tw, th);
+      if (d1 >= 50 && r < ny - 1) Blit(body, cw, ox, 0, hollowUpBytes, tw, th);
+      if (c > 0 && leftHasTab) Blit(body, cw, 0, oy, hollowRightBytes, tw, th);
+      if (d2 >= 50 && c < nx - 1) Blit(body, cw, cw - tw, oy, hollowLeftBytes, tw, th);
+      po->Alpha = sprite(Texture::FromRgba(cw, ch, std::move(body)), {0.5f, 0.5f});
+
+      // Tabs: the picture strip just beyond the cell's edge, masked to the tab shape.
+      if (r >= 1 && !aboveHasTab) {
+        po->SpTopOut =
+            sprite(Texture::FromRgba(cw, th, picture.GetPixels32(x0, y0 + ch, cw, th)), {0.5f, 0});
+        po->AlphaTopOut = tabMask(cw, th, upBytes, ox, 0, {0.5f, 0});
+      }
+      if (d1 <= 49 && r < ny - 1) {
+        po->SpBottomOut =
+            sprite(Texture::FromRgba(cw, th, picture.GetPixels32(x0, y0 - th, cw, th)), {0.5f, 1});
+        po->AlphaBottomOut = tabMask(cw, th, downBytes, ox, 0, {0.5f, 1});
+      }
+      if (c >= 1 && !leftHasTab) {
+        po->SpLeftOut =
+            sprite(Texture::FromRgba(tw, ch, picture.GetPixels32(x0 - tw, y0, tw, ch)), {1, 0.5f});
+        po->AlphaLeftOut = tabMask(tw, ch, leftBytes, 0, oy, {1, 0.5f});
+      }
+      if (d2 <= 49 && c < nx - 1) {
+        po->SpRightOut =
+            sprite(Texture::FromRgba(tw, ch, picture.GetPixels32(x0 + cw, y0, tw, ch)), {0, 0.5f});
+        po->AlphaRightOut = tabMask(tw, ch, rightBytes, 0, oy, {0, 0.5f});
+      }
+
+      sr_puzzles.push_back({sr, po, copy});
+      u += du;
+    }
+    v -= dv;
+  }
+
+  for (const auto& t : {up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft})
+    t->Destroy();
+}
+
+// ---- Set-up, frame tick, draw order ----------------------------------------------
+
+void Puzzle_Field::Awake() { RegisterBoardDumpSections(); }
+
+void Puzzle_Field::Start() {
+  settings = Settings::Instance();
+  CreateField();
+  if (settings && settings->GetLoading()) LoadGAME();
+  UpdMinMaxPos();
+  SaveGAME();
+}
+
+void Puzzle_Field::Update() {
+  if (IsPause || !IsMove) return;
+  if (!IsEnd) {
+    Vec2 screen{0, 0};
+    bool pressed = false, released = false;
+    const int touches = Input::touchCount();
+    if (touches == 0 && Input::GetMouseButtonDown(0)) {
+      screen = Input::state().mousePosition;
+      pressed = true;
+    }
+    if (touches == 0) released = Input::GetMouseButtonUp(0);
+    if (touches == 1) {
+      const Touch touch = Input::GetTouch(0);
+      if (touch.phase == TouchPhase::Began) {
+        screen = touch.position;
+        pressed = true;
+      }
+      if (touch.phase == TouchPhase::Ended) released = true;
+    }
+    Camera* camera = pressed ? Camera::main() : nullptr;
+    if (pressed && camera) {
+      const Vec3 point = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+      for (const ListPuzzle& lp : sr_puzzles)
+        if (Puzzle_obj* po = lp.po.get()) po->Upd(point);
+      // The hit piece drawn on top; ties keep the earlier hit.
+      Puzzle_obj* taken = nullptr;
+      int takenOrder = 0;
+      for (const Ref<Puzzle_obj>& hit : sel_puzzles) {
+        Puzzle_obj* po = hit.get();
+        SpriteRenderer* body = po ? po->SR.get() : nullptr;
+        if (!body) continue;
+        if (!taken || body->sortingOrder > takenOrder) {
+          taken = po;
+          takenOrder = body->sortingOrder;
+        }
+      }
+      if (taken) {
+        UpdateSort(&taken->gameObject());
+        taken->SetMove();
+      }
+    }
+    if (released && !IsEnd) SaveGAME();
+  }
+  UpdHasEnd();
+}
+
+void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
+  for (const ListPuzzle& lp : sr_puzzles) {
+    SpriteRenderer* sr = lp.sr.get();
+    if (sr && lp.go.get() != ObjTop && sr->sortingOrder == max_sort) sr->sortingOrder = old_sort;
+  }
+  SpriteRenderer* top = ObjTop->GetComponent<SpriteRenderer>();
+  if (top->sortingOrder != max_sort) old_sort = top->sortingOrder;
+  top->sortingOrder = max_sort;
+  if (Puzzle_obj* po = ObjTop->GetComponent<Puzzle_obj>()) po->SetOrderId(max_sort);
+  is_move_puzzle = true;
+}
+
+void Puzzle_Field::UpdHasEnd() {
+  if (IsEnd) return;
+  bool complete = true;
+  for (const ListPuzzle& lp : sr_puzzles) {
+    const Puzzle_obj* po = lp.po.get();
+    if (po && !po->HasAllJoin()) {
+      complete = false;
+      break;
+    }
+  }
+  IsEnd = complete;
+  if (complete) {
+    if (settings) settings->SetLoading(false);
+    UpdMinMaxPos();
+  }
+}
+
+void Puzzle_Field::UpdMinMaxPos() {
+  const float M = std::numeric_limits<float>::max();
+  Min_pos = {M, M};
+  Max_pos = {-M, -M};
+  for (const ListPuzzle& lp : sr_puzzles) {
+    Puzzle_obj* po = lp.po.get();
+    if (!po) continue;
+    po->UpdPoints();
+    if (po->pMin.x < Min_pos.x) Min_pos.x = po->pMin.x;
+    if (po->pMax.x > Max_pos.x) Max_pos.x = po->pMax.x;
+    if (po->pMin.y < Min_pos.y) Min_pos.y = po->pMin.y;
+    if (po->pMax.y > Max_pos.y) Max_pos.y = po->pMax.y;
+  }
+}
+
+void Puzzle_Field::NotMove() {
+  sel_puzzles = {};
+  is_move_puzzle = false;
+}
+
+void Puzzle_Field::AddMovePuzzle(SceneObject* ObjPuzzle) {
+  sel_puzzles.emplace_back(ObjPuzzle ? ObjPuzzle->GetComponent<Puzzle_obj>() : nullptr);
+}
+
+// ---- Saved game ------------------------------------------------------------------
+
+std::string Puzzle_Field::SavePath() { return PathJoin(DataFolder::Path(), "GAME.xml"); }
+
+void Puzzle_Field::OnApplicationFocus(bool /*hasFocus*/) {
+  if (!IsEnd && settings) SaveGAME();
+}
+
+void Puzzle_Field::OnApplicationPause(bool /*paused*/) {
+  if (!IsEnd && settings) SaveGAME();
+}
+
+XmlPuzzlesSave Puzzle_Field::InitSave() const {
+  XmlPuzzlesSave doc;
+  doc.compl_ = settings->GetComplexity();
+  doc.level = settings->GetLevel();
+  doc.puzzleSave.emplace();
+  doc.puzzleSave->reserve(sr_puzzles.size());
+  for (size_t k = 0; k < sr_puzzles.size(); ++k) {
+    const ListPuzzle& lp = sr_puzzles[k];
+    const SceneObject* go = lp.go.get();
+    const SpriteRenderer* sr = lp.sr.get();
+    const Puzzle_obj* po = lp.po.get();
+    if (!go || !sr || !po) continue;
+    PuzzleSave& record = doc.puzzleSave->emplace_back();
+    record.NameObj = go->name();
+    record.i = int32_t(k);
+    record.pos = go->transform().position();
+    record.rot = go->transform().rotation();
+    record.SortLayer = sr->sortingOrder;
+    record.HasPzTop = po->GetPzTop();
+    record.HasPzBottom = po->GetPzBottom();
+    record.HasPzLeft = po->GetPzLeft();
+    record.HasPzRight = po->GetPzRight();
+  }
+  return doc;
+}
+
+void Puzzle_Field::SaveGAME() {
+  if (!settings) {
+    Log::Error("SaveGAME - the settings component no longer exists; the game is not saved");
+    return;
+  }
+  const std::string text = SerializeXmlPuzzlesSave(InitSave());
+  std::string error;
+  if (!WriteFileAtomic(SavePath(), text, &error)) {
+    settings->SetLoading(false);
+    Log::Error("SaveGAME - " + error);
+    return;
+  }
+  settings->SetLoading(true);
+}
+
+void Puzzle_Field::LoadGAME() {
+  const std::string path = SavePath();
+  std::string bytes, error;
+  if (!ReadFile(path, bytes, &error)) {
+    Log::Error("LoadGAME - " + error);
+    return;
+  }
+  XmlPuzzlesSave doc;
+  if (!DeserializeXmlPuzzlesSave(bytes, doc, error)) {
+    Log::Error("LoadGAME - " + path + ": " + error + "; the fresh board stands");
+    return;
+  }
+  if (!InitLoad(doc, error)) Log::Error("LoadGAME - " + path + ": " + error);
+}
+
+bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
+  if (!settings) {
+    failure = "the settings component no longer exists; nothing restored";
+    return false;
+  }
+  if (s.compl_ != settings->GetComplexity() || s.level != settings->GetLevel()) return true;
+  if (!s.puzzleSave) {
+    failure = "the document has no puzzleSave list; nothing restored";
+    return false;
+  }
+  for (const PuzzleSave& record : *s.puzzleSave) {
+    if (record.i < 0 || size_t(record.i) >= sr_puzzles.size()) {
+      failure = "the record of \"" + record.NameObj + "\" has index " + std::to_string(record.i) +
+                ", outside the board's " + std::to_string(sr_puzzles.size()) +
+                " pieces; the restoration stops there";
+      return false;
+    }
+    const ListPuzzle& lp = sr_puzzles[size_t(record.i)];
+    SceneObject* go = lp.go.get();
+    SpriteRenderer* sr = lp.sr.get();
+    Puzzle_obj* po = lp.po.get();
+    if (!go || !sr || !po || go->name() != record.NameObj) continue;
+    // A rotation must be a unit quaternion to turn without scaling; the
+    // writer's own values are unit within float precision and are kept as
+    // they are, anything else is normalised, and one of length 0 has no
+    // direction at all.
+    Quat q = record.rot;
+    const double norm2 = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z +
+                         double(q.w) * q.w;
+    if (!(norm2 > 0) || !std::isfinite(norm2)) {
+      failure = "the record of \"" + record.NameObj +
+                "\" has a rotation of length 0; the restoration stops there";
+      return false;
+    }
+    if (std::fabs(norm2 - 1.0) > 1e-4) {
+      const double len = std::sqrt(norm2);
+      q = {float(q.x / len), float(q.y / len), float(q.z / len), float(q.w / len)};
+    }
+    go->transform().SetPosition(record.pos);
+    go->transform().SetRotation(q);
+    sr->sortingOrder = record.SortLayer;
+    if (record.HasPzBottom) po->SetPzBottom();
+    if (record.HasPzTop) po->SetPzTop();
+    if (record.HasPzLeft) po->SetPzLeft();
+    if (record.HasPzRight) po->SetPzRight();
+  }
+  return true;
 }
 
 }  // namespace snapfit

@@ -1,24 +1,83 @@
 #pragma once
-// Puzzle_Field: the board. For now this holds the board's four pixel
-// operations, which the cut of the picture uses to shape every tab and mask;
-// the component itself (its fields, set-up, input, draw order and saved game)
-// is built around them.
+// Puzzle_Field: the board. When it first becomes active it cuts the picture
+// `Sp` into a `SizeField` grid of interlocking pieces (copies of `PuzzleObj`,
+// each with its own body and tab pictures and masks shaped from the one tab
+// image `Mask`), scatters them, links neighbours and deals random draw
+// orders; then it restores a saved game when one is flagged, measures the
+// extent of the pieces and writes the saved game. On every frame tick it
+// turns a press into the taking of one piece group (raised to the top draw
+// order), saves at every release and checks for completion. The saved game
+// is "GAME.xml" in the data folder, written atomically.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "board/ListPuzzle.h"
+#include "board/XmlPuzzlesSave.h"
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
 
 namespace snapfit {
 
-class Puzzle_Field final {
- public:
-  // ---- Component: lifecycle, fields and operations of the board go here. ----
+class Puzzle_obj;
+class SceneObject;
+class Settings;
 
-  // The tab mask image: one tab pointing right, base on the left edge (editor-set).
-  std::shared_ptr<Sprite> Mask;
+class Puzzle_Field final : public Component {
+ public:
+  // Creation: registers the board's sections of the state dump.
+  void Awake() override;
+  // First activity (before the board's first frame tick; the game controller
+  // has set `Sp` and `SizeField`): cut, restore a flagged saved game, measure
+  // the extent, save. The pieces made here start later in the same step.
+  void Start() override;
+  // Frame tick: press → take the top hit group; release → save; completion.
+  void Update() override;
+  // Focus gained or lost: saves unless the picture is complete.
+  void OnApplicationFocus(bool hasFocus) override;
+  // Paused or resumed: saves unless the picture is complete.
+  void OnApplicationPause(bool paused) override;
+
+  // ---- For the pieces and the game controller ----
+
+  // A piece turns: a piece is moving.
+  void YesMove() { is_move_puzzle = true; }
+  // A moved piece was let go: forget this press's hits; nothing moves.
+  void NotMove();
+  // A piece hit by the current press reports itself.
+  void AddMovePuzzle(SceneObject* ObjPuzzle);
+  bool Get_is_move_puzzle() const { return is_move_puzzle; }
+  // The picture is complete (once true, stays true).
+  bool HasEnd() const { return IsEnd; }
+  // Lower-left and upper-right corners of the extent of all piece bodies, as
+  // measured at set-up and at completion.
+  Vec2 GetMinPos() const { return Min_pos; }
+  Vec2 GetMaxPos() const { return Max_pos; }
+  bool GetPause() const { return IsPause; }
+  void SetPause(bool b) { IsPause = b; }
+  // Move mode of the game controller: true stops piece taking (and the
+  // completion check), false allows it.
+  void SetMove(bool b) { IsMove = !b; }
+
+  // Read-only state for the dump and for tests.
+  bool GetIsMove() const { return IsMove; }
+  int GetMaxSort() const { return max_sort; }
+  int GetOldSort() const { return old_sort; }
+  // Every piece in creation order: row by row from the top, so row r,
+  // column c is entry r * columns + c.
+  const std::vector<ListPuzzle>& GetPuzzles() const { return sr_puzzles; }
+
+  // The cut: makes every piece of the `SizeField` grid from `Sp` (the set-up
+  // runs it once; callable on its own for the benchmark of the cut).
+  void CreateField();
+
+  // The saved game's path: the data folder's "GAME.xml".
+  static std::string SavePath();
 
   // ---- Texture operations --------------------------------------------------
 
@@ -39,8 +98,7 @@ class Puzzle_Field final {
 
   // A new applied _whidh x _height texture of (0, 0, 0, 0) when `_clear`, else
   // of opaque black (0, 0, 0, 1).
-  static std::shared_ptr<Texture> GetBlackTextrure2D(int32_t _whidh, int32_t _height,
-                                                     bool _clear);
+  static std::shared_ptr<Texture> GetBlackTextrure2D(int32_t _whidh, int32_t _height, bool _clear);
 
   // Writes all of `mask` into `original` as the block whose lower-left pixel is
   // (x, y), replacing what was there (alpha too, no blending); applies and
@@ -48,6 +106,51 @@ class Puzzle_Field final {
   static std::shared_ptr<Texture> AddMask(const std::shared_ptr<Texture>& original,
                                           const std::shared_ptr<Texture>& mask, int32_t x,
                                           int32_t y);
+
+  // ---- Editor-set and controller-set fields ----
+
+  // The whole picture of the level (game controller). Its texture must be
+  // readable and covered by the sprite from pixel (0, 0).
+  std::shared_ptr<Sprite> Sp;
+  // The tab mask image: one tab pointing right, base on the left edge (editor-set).
+  std::shared_ptr<Sprite> Mask;
+  // The piece template (editor).
+  PrefabRef PuzzleObj;
+  // x columns, y rows, whole numbers (game controller).
+  Vec2 SizeField{0, 0};
+
+ private:
+  // Writes "GAME.xml" and sets the resume flag; a failure is logged as
+  // "SaveGAME - ..." and clears the flag.
+  void SaveGAME();
+  // Restores "GAME.xml" onto the fresh cut; a failure is logged as
+  // "LoadGAME - ..." and leaves what was applied before it.
+  void LoadGAME();
+  XmlPuzzlesSave InitSave() const;
+  // Applies a document of this difficulty and level; false with `failure`
+  // when a record cannot be applied (the ones before it stay applied).
+  bool InitLoad(const XmlPuzzlesSave& s, std::string& failure);
+  // Lowers the previously raised group and raises the group of `ObjTop`.
+  void UpdateSort(SceneObject* ObjTop);
+  // Completion: every piece has all its sides joined.
+  void UpdHasEnd();
+  // Min_pos / Max_pos from every piece's refreshed body rectangle.
+  void UpdMinMaxPos();
+
+  bool IsEnd = false;
+  bool is_move_puzzle = false;
+  bool IsPause = false;
+  bool IsMove = true;
+  std::vector<ListPuzzle> sr_puzzles;
+  // Body order given back to the group that leaves the top; -1 before the first raise.
+  int32_t old_sort = -1;
+  // The top order: columns x rows.
+  int32_t max_sort = -1;
+  // Pieces hit by the current press, in the order they were hit.
+  std::vector<Ref<Puzzle_obj>> sel_puzzles;
+  Vec2 Min_pos{0, 0};
+  Vec2 Max_pos{0, 0};
+  Ref<Settings> settings;
 };
 
 }  // namespace snapfit

@@ -78,8 +78,7 @@ void PinchZoom::Update() {
       const Vec2 prev0 = t0.position - t0.deltaPosition;
       const Vec2 prev1 = t1.position - t1.deltaPosition;
       // Positive when the fingers close: the view zooms out.
-      const float d =
-          Vec2::Distance(prev0, prev1) - Vec2::Distance(t0.position, t1.position);
+      const float d = Vec2::Distance(prev0, prev1) - Vec2::Distance(t0.position, t1.position);
       Zoom(Clamp(d, -kPinchLimit, kPinchLimit));
       is_zoom = true;
       return;

@@ -1,13 +1,21 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/core/Engine.h"
+#include "scenes/Content.h"
+#include "scenes/SceneSetups.h"
 
 namespace snapfit {
 
+void PreloadContent(const std::function<void(float)>& progress) {
+  Content::Global().Preload(progress);
+}
+
 void RegisterGameScenes(Engine& engine) {
-  engine.RegisterScene(kStartScene, {[](Scene&) {}});
-  engine.RegisterScene(kMenuScene, {[](Scene&) {}});
-  engine.RegisterScene(kGameScene, {[](Scene&) {}});
+  // The start-up scene opens at once (nothing shows before it), so its
+  // set-up decodes the pictures itself; later scenes find them decoded.
+  engine.RegisterScene(kStartScene, {SetupLogoScene});
+  engine.RegisterScene(kMenuScene, {SetupLevelsScene, PreloadContent});
+  engine.RegisterScene(kGameScene, {SetupGameScene, PreloadContent});
 }
 
 }  // namespace snapfit

@@ -14,18 +14,22 @@
 //   gear->onClick.AddListener(...);   // screens wire it in Start as usual
 //
 // Placement: every builder takes a `kit::Place` (anchors, pivot, offsets in
-// reference pixels of the canvas' scaler, see kReferenceWidth/Height). Use the
+// canvas units of the reference scaler, see kReferenceWidth/Height). Use the
 // shorthands Fill(), Inset(), TopStrip(), BottomStrip(), Centered(), Anchored().
 //
-// Icons are glyphs of the bundled Material Icons font, rasterised once into
-// white sprites (tint them with the image colour). `kit::IconSprite(code)`
-// gives the sprite (its name is the icon's name, which the UI dump shows);
-// `kit::IconCode("pause")` reads assets/fonts/icons.json; the kit::Icon
-// constants are the code points the screens use.
+// Icons are glyphs of the bundled Material Icons font. MakeIcon draws one as
+// an icon-mode Text (crisp at any size). Where a screen swaps the picture of
+// a control's own image (the music and sound switches), use sprites:
+// `kit::IconSprite(code)` is the white glyph, `kit::BadgeSprite(code, disc,
+// glyph)` the glyph on a coloured disc; their names are the icon's name
+// ("music_note"), which the UI dump shows. `kit::IconCode("pause")` reads
+// assets/fonts/icons.json; the kit::Icon constants are the code points.
 //
-// Rounded shapes: `kit::RoundedSprite(radius)` is a white rounded rectangle
-// drawn as a nine-slice (the corners keep their radius at any size);
-// `kit::CircleSprite()` a white disc. Panels, cards and buttons use them.
+// Rounded shapes: panels, cards and buttons are sliced images
+// (Image::SetRounded), so their corners keep their radius at any size;
+// `kit::CircleSprite()` is a white disc, `kit::FrameCornersSprite()` the
+// corners outside a rounded rectangle (lay it over a picture, tinted the
+// colour behind the picture, to round the picture's corners).
 //
 // Every builder makes a child object of `parent` with a RectTransform and the
 // named component, and returns the component (or the object). Nothing here
@@ -47,12 +51,14 @@ class Button;
 class Image;
 class Text;
 class Toggle;
+class LOADING;
 
 namespace kit {
 
 // ---- Reference resolution: layouts are written for a 1080 x 1920 portrait
-// phone; the canvas scaler matches the shorter screen side, so a landscape
-// window keeps the same sizes and gets more room across.
+// phone; the canvas scaler matches width and height alike (0.5), so a
+// 1920 x 1080 landscape screen is 1920 x 1080 canvas units: the same sizes,
+// more room across.
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
 
@@ -118,18 +124,28 @@ char32_t IconCode(std::string_view name);
 // The icon's name in icons.json for a code point ("" when not listed).
 std::string IconName(char32_t code);
 
-// ---- Generated sprites (cached; white, tint with the image colour).
-// A glyph of the icon font, `px` pixels high, centred in a square sprite.
-// Named after the icon ("pause"), or "icon_XXXX" when not listed. A glyph
-// missing from the font is logged and gives an empty square.
-std::shared_ptr<Sprite> IconSprite(char32_t code, int px = 128);
-// A rounded rectangle with corner radius `radius` (texture pixels), to be
-// drawn nine-sliced with that border.
-std::shared_ptr<Sprite> RoundedSprite(int radius);
+// ---- Generated sprites (cached per argument set, main thread only).
+// A white glyph of the icon font, `px` pixels high, centred in a square of
+// `px` * 4 / 3 pixels. Named after the icon ("pause"), or "icon_XXXX" when
+// not listed. A glyph missing from the font is logged and gives a blank square.
+std::shared_ptr<Sprite> IconSprite(char32_t code, int px = 96);
+// The glyph in `glyph` colour on a `disc` coloured disc of `px` pixels
+// (the glyph is half as high), named like IconSprite.
+std::shared_ptr<Sprite> BadgeSprite(char32_t code, Color disc, Color glyph, int px = 160);
 // A white disc.
 std::shared_ptr<Sprite> CircleSprite(int px = 128);
-// A vertical gradient from `bottom` to `top` (used for shades under captions).
+// White where a rounded rectangle is not: the four corners outside quarter
+// circles of Image::kRoundedRadius pixels, transparent elsewhere. Draw it
+// sliced (SetRounded) over a picture, tinted the colour around the picture.
+std::shared_ptr<Sprite> FrameCornersSprite();
+// The outline of a rounded rectangle, `stroke` pixels wide, with corners of
+// Image::kRoundedRadius pixels (selection rings); draw it with SetSliced.
+std::shared_ptr<Sprite> RingSprite(int stroke = 8);
+// A vertical gradient from `bottom` to `top` (shades under captions).
 std::shared_ptr<Sprite> GradientSprite(Color bottom, Color top);
+// Draws `sprite` (made with Image::kRoundedRadius corners, as the rounded,
+// corner and ring sprites are) nine-sliced with corners of `radius` canvas units.
+void SetSliced(Image* image, std::shared_ptr<Sprite> sprite, float radius);
 
 // ---- Placement of a rectangle in its parent (reference pixels).
 struct Place {
@@ -176,22 +192,34 @@ Text* MakeLabel(SceneObject* parent, const std::string& name, const Place& place
                 const std::string& text, float size, Color color = kColorText,
                 FontWeight weight = FontWeight::Regular,
                 TextAnchor align = TextAnchor::MiddleCenter);
-// An icon image (a glyph sprite tinted `color`).
-Image* MakeIcon(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
-                Color color = kColorText);
-// A round button: a disc of `background` with the icon on it. The button's
-// own image is the icon (so a screen can swap it: `button->image()->sprite`),
-// the disc is a child "Disc" drawn behind it.
+// An icon: an icon-mode Text of the Material Icons font, the glyph as high
+// as the rectangle's smaller side, centred.
+Text* MakeIcon(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
+               Color color = kColorText);
+// A round button: its own Image is a disc of `background` (the graphic the
+// button tints when pressed), with a child "Icon" (MakeIcon) on it.
 Button* MakeIconButton(SceneObject* parent, const std::string& name, const Place& place,
                        char32_t icon, Color background = kColorButton,
                        Color iconColor = kColorText);
+// A button whose own Image shows `sprite` (kept in proportion), for controls
+// whose picture a screen swaps (e.g. BadgeSprite on and off states).
+Button* MakeSpriteButton(SceneObject* parent, const std::string& name, const Place& place,
+                         std::shared_ptr<Sprite> sprite);
 // A rounded text button (e.g. "Back").
 Button* MakeTextButton(SceneObject* parent, const std::string& name, const Place& place,
                        const std::string& text, Color background = kColorButton,
                        Color textColor = kColorText);
-// A labelled on/off switch: a pill track with a knob, `label` to its left.
+// A labelled on/off switch filling `place`: `label` on the left, a pill
+// track with a knob on the right. Its Toggle's checkmark is the child "On"
+// (the accent track with the knob on the right), shown while on.
 Toggle* MakeSwitch(SceneObject* parent, const std::string& name, const Place& place,
-                   const std::string& label);
+                   const std::string& label, char32_t icon = 0);
+
+// The progress indicator of a scene load, over the whole of `parent`: a dark
+// cover, four puzzle-piece segments (the LOADING images L1..L4, lit by its
+// SetPrc) and the caption "Loading". The object is `name`; show it right
+// before Settings::LoadingLevel and pass its SetPrc as the callback.
+LOADING* MakeLoading(SceneObject* parent, const std::string& name = "Loading");
 
 }  // namespace kit
 }  // namespace snapfit

@@ -11,12 +11,10 @@ namespace {
 
 // ---- RotateTexture -------------------------------------------------------------
 
-// A board whose Mask sprite covers a w x h texture.
-Puzzle_Field BoardWithMask(int w, int h) {
-  Puzzle_Field field;
-  field.Mask = Sprite::Create(Texture::Create(w, h), Rect{0, 0, float(w), float(h)},
-                              Vec2{0.5f, 0.5f});
-  return field;
+// Gives the board a Mask sprite over a w x h texture.
+void SetMask(Puzzle_Field& field, int w, int h) {
+  field.Mask =
+      Sprite::Create(Texture::Create(w, h), Rect{0, 0, float(w), float(h)}, Vec2{0.5f, 0.5f});
 }
 
 const Color A{0.1f, 0, 0, 1}, B{0.2f, 0, 0, 1}, C{0.3f, 0, 0, 1}, D{0.4f, 0, 0, 1};
@@ -28,14 +26,14 @@ struct TurnCase {
 };
 
 TEST(PuzzleFieldTexturesTest, RotateTextureTurnsASquareArray) {
-  const Puzzle_Field field = BoardWithMask(2, 2);
+  Puzzle_Field field;
+  SetMask(field, 2, 2);
   // Bottom row a, b; top row c, d.
   const TurnCase cases[] = {
       {false, 1, {C, A, D, B}},  // counter-clockwise
       {true, 1, {B, D, A, C}},   // clockwise
       {true, 2, {D, C, B, A}},   // half turn
-      {false, 2, {D, C, B, A}},
-      {false, 4, {A, B, C, D}},
+      {false, 2, {D, C, B, A}}, {false, 4, {A, B, C, D}},
   };
   for (const TurnCase& c : cases) {
     std::vector<Color> pixels{A, B, C, D};
@@ -47,7 +45,8 @@ TEST(PuzzleFieldTexturesTest, RotateTextureTurnsASquareArray) {
 
 TEST(PuzzleFieldTexturesTest, RotateTextureOfAWideMaskGivesATallImage) {
   const int w = 3, h = 2;
-  const Puzzle_Field field = BoardWithMask(w, h);
+  Puzzle_Field field;
+  SetMask(field, w, h);
   std::vector<Color> source;
   for (int i = 0; i < w * h; ++i) source.push_back({float(i) / 8, 0, 0, 1});
   const std::vector<Color> ccw = field.RotateTexture(source, false);
@@ -65,7 +64,8 @@ TEST(PuzzleFieldTexturesTest, RotateTextureOfAWideMaskGivesATallImage) {
 }
 
 TEST(PuzzleFieldTexturesTest, RotateTextureRejectsAShortArray) {
-  const Puzzle_Field field = BoardWithMask(2, 2);
+  Puzzle_Field field;
+  SetMask(field, 2, 2);
   Log::Clear();
   const std::vector<Color> result = field.RotateTexture({A, B, C}, false);
   EXPECT_EQ(result, std::vector<Color>(3, Color{0, 0, 0, 0}));
@@ -93,10 +93,10 @@ TEST(PuzzleFieldTexturesTest, ResizeAveragesTheStatedWindows) {
   // columns 1-5 of rows 0-1, pixel 34 columns 1-5 of rows 1-5, the last one
   // columns 122-126 of rows 122-126.
   const WindowCase cases[] = {
-      {0, 0, 0, 4},       {0, 1, 1, 4},       {0, 2, 0, 0},       {0, 0, 2, 0},
-      {1, 1, 0, 10},      {1, 5, 1, 10},      {1, 0, 0, 0},       {1, 6, 0, 0},
-      {1, 1, 2, 0},       {34, 1, 1, 25},     {34, 5, 5, 25},     {34, 0, 3, 0},
-      {34, 6, 3, 0},      {34, 3, 0, 0},      {34, 3, 6, 0},      {1088, 122, 122, 25},
+      {0, 0, 0, 4},         {0, 1, 1, 4},        {0, 2, 0, 0},        {0, 0, 2, 0},
+      {1, 1, 0, 10},        {1, 5, 1, 10},       {1, 0, 0, 0},        {1, 6, 0, 0},
+      {1, 1, 2, 0},         {34, 1, 1, 25},      {34, 5, 5, 25},      {34, 0, 3, 0},
+      {34, 6, 3, 0},        {34, 3, 0, 0},       {34, 3, 6, 0},       {1088, 122, 122, 25},
       {1088, 126, 126, 25}, {1088, 121, 124, 0}, {1088, 124, 121, 0}, {1088, 127, 126, 0},
       {1088, 126, 127, 0},
   };
@@ -134,8 +134,7 @@ TEST(PuzzleFieldTexturesTest, StretchingRepeatsAndBlendsSourceColumns) {
   source->Apply();
   auto result = Puzzle_Field::ResizeTexture(source, 8, 1);
   ASSERT_EQ(result->width(), 8);
-  const std::vector<std::vector<int>> windows = {{0}, {0},    {0, 1}, {1},
-                                                 {1, 2}, {2}, {2, 3}, {3}};
+  const std::vector<std::vector<int>> windows = {{0}, {0}, {0, 1}, {1}, {1, 2}, {2}, {2, 3}, {3}};
   const std::vector<Color> out = result->GetPixels();
   for (int i = 0; i < 8; ++i) {
     float sum = 0;
@@ -194,8 +193,8 @@ TEST(PuzzleFieldTexturesTest, AddMaskReplacesTheBlockWithoutBlending) {
   original->Apply();
   auto mask = Texture::Create(2, 2);
   // Bottom row: red, fully transparent; top row: half-transparent green, blue.
-  const std::vector<uint8_t> maskBytes = {255, 0, 0, 255, 0, 0, 0, 0,
-                                          0, 255, 0, 128, 0, 0, 255, 255};
+  const std::vector<uint8_t> maskBytes = {255, 0,   0, 255, 0, 0, 0,   0,
+                                          0,   255, 0, 128, 0, 0, 255, 255};
   mask->SetPixels32(maskBytes);
   mask->Apply();
   const uint64_t version = original->version();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace snapfit {
 namespace {
@@ -34,12 +35,12 @@ struct Sampler {
     return data + (size_t(Wrap(y, h)) * size_t(w) + size_t(Wrap(x, w))) * 4;
   }
 
-  // Nearest texel at (s, t).
+  // Nearest texel at (s, t): floor(u * width), clamped to the edge (after the
+  // clamp, truncation is the floor).
   const uint8_t* Point(float s, float t) const {
-    const float x = std::floor((u0 + s * du) * fw);
-    const float y = std::floor((v0 + t * dv) * fh);
-    const int xi = int(std::clamp(x, -1.0f, fw)), yi = int(std::clamp(y, -1.0f, fh));
-    return Texel(xi, yi);
+    const int xi = int(std::clamp((u0 + s * du) * fw, 0.0f, fw - 1.0f));
+    const int yi = int(std::clamp((v0 + t * dv) * fh, 0.0f, fh - 1.0f));
+    return data + (size_t(yi) * size_t(w) + size_t(xi)) * 4;
   }
 
   // The colour at (s, t) in 0..1, filtered as the texture says.
@@ -67,6 +68,38 @@ struct Sampler {
       const float top = float(p01[c]) + (float(p11[c]) - float(p01[c])) * ax;
       out[c] = (bottom + (top - bottom) * ay) * (1.0f / 255.0f);
     }
+  }
+};
+
+// Walks the nearest texels of a point-filtered sampler along a run of pixels:
+// texel coordinates in 32.32 fixed point, started and stepped from doubles,
+// so a long run drifts by far less than a texel.
+struct TexelWalk {
+  int64_t fx = 0, fy = 0, dfx = 0, dfy = 0;
+  int64_t maxX = 0, maxY = 0, w = 0;
+
+  static int64_t Fixed(double v) {
+    return int64_t(std::llround(std::clamp(v, -1e9, 1e9) * 4294967296.0));
+  }
+
+  // (s0, t0) at the first pixel; (ds, dt) per pixel to the right.
+  TexelWalk(const Sampler& sm, double s0, double t0, double ds, double dt) {
+    fx = Fixed((sm.u0 + s0 * sm.du) * sm.fw);
+    fy = Fixed((sm.v0 + t0 * sm.dv) * sm.fh);
+    dfx = Fixed(ds * sm.du * sm.fw);
+    dfy = Fixed(dt * sm.dv * sm.fh);
+    maxX = sm.w - 1;
+    maxY = sm.h - 1;
+    w = sm.w;
+  }
+
+  // The byte offset of this pixel's texel; moves on to the next pixel.
+  size_t Next() {
+    const int64_t x = std::clamp<int64_t>(fx >> 32, 0, maxX);
+    const int64_t y = std::clamp<int64_t>(fy >> 32, 0, maxY);
+    fx += dfx;
+    fy += dfy;
+    return size_t(y * w + x) * 4;
   }
 };
 
@@ -112,11 +145,17 @@ void CpuRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   frame_.resize(size_t(width_) * size_t(height_) * 4);
   const uint8_t bg[4] = {Texture::ToByte(view.background.r), Texture::ToByte(view.background.g),
                          Texture::ToByte(view.background.b), Texture::ToByte(view.background.a)};
-  for (size_t i = 0; i < frame_.size(); i += 4) {
-    frame_[i] = bg[0];
-    frame_[i + 1] = bg[1];
-    frame_[i + 2] = bg[2];
-    frame_[i + 3] = bg[3];
+  uint32_t pattern = 0;
+  std::memcpy(&pattern, bg, 4);
+  const size_t pixelCount = size_t(width_) * size_t(height_);
+  if (pixelCount > 0) {
+    std::memcpy(frame_.data(), &pattern, 4);
+    // Doubling copies: a few large memcpy calls instead of a byte loop.
+    for (size_t done = 1; done < pixelCount;) {
+      const size_t n = std::min(done, pixelCount - done);
+      std::memcpy(frame_.data() + done * 4, frame_.data(), n * 4);
+      done += n;
+    }
   }
   hasFrame_ = width_ > 0 && height_ > 0;
 
@@ -158,13 +197,29 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
   const bool piece = q.kind == Shader::Kind::Piece;
   const Sampler mask(q.alpha);
   const bool white = q.color == Color{1, 1, 1, 1};
-  const bool fast = white && !main.bilinear && main.data && (!piece || !mask.bilinear);
+  const bool pointMain = main.data && !main.bilinear;
+  enum class Mode { Sprite, Piece, PieceNoMask, General };
+  Mode mode = Mode::General;
+  if (white && pointMain && !piece) mode = Mode::Sprite;
+  if (white && pointMain && piece) {
+    if (!mask.data)
+      mode = Mode::PieceNoMask;
+    else if (!mask.bilinear)
+      mode = Mode::Piece;
+  }
 
   for (int y = box.y0; y < box.y1; ++y) {
     const float dy = float(y) + 0.5f - q.origin.y;
     const float sRow = sY * dy, tRow = tY * dy;
-    // Narrow the row to the span where 0 <= s < 1 and 0 <= t < 1 (one pixel of
-    // margin); every pixel in it is still tested exactly below.
+    auto sAt = [&](int x) { return sRow + sX * (float(x) + 0.5f - q.origin.x); };
+    auto tAt = [&](int x) { return tRow + tX * (float(x) + 0.5f - q.origin.x); };
+    auto inside = [&](int x) {
+      const float s = sAt(x), t = tAt(x);
+      return s >= 0.0f && s < 1.0f && t >= 0.0f && t < 1.0f;
+    };
+    // Narrow the row to the span where 0 <= s < 1 and 0 <= t < 1, with a
+    // margin, then trim the margin with the exact test. s and t are monotonic
+    // along the row, so the covered pixels form one run.
     float lo = float(box.x0), hi = float(box.x1);
     auto narrow = [&](float row, float perX) {
       // value(x) = row + perX * (x + 0.5 - origin.x)
@@ -181,32 +236,55 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
     narrow(sRow, sX);
     narrow(tRow, tX);
     if (!(hi > lo)) continue;
-    const int x0 = int(lo), x1 = int(hi);
-    uint8_t* row = frame_.data() + size_t(y) * size_t(width_) * 4;
-    for (int x = x0; x < x1; ++x) {
-      const float dx = float(x) + 0.5f - q.origin.x;
-      const float s = sRow + sX * dx;
-      const float t = tRow + tX * dx;
-      if (!(s >= 0.0f && s < 1.0f && t >= 0.0f && t < 1.0f)) continue;
-      uint8_t* d = row + size_t(x) * 4;
-      if (fast) {
-        const uint8_t* p = main.Point(s, t);
-        const int a = piece ? (mask.data ? mask.Point(s, t)[3] : 255) : p[3];
-        BlendBytes(d, p[0], p[1], p[2], a);
-        continue;
+    int x0 = int(lo), x1 = int(hi);
+    while (x0 < x1 && !inside(x0)) ++x0;
+    while (x1 > x0 && !inside(x1 - 1)) --x1;
+    if (x0 >= x1) continue;
+
+    uint8_t* d = frame_.data() + (size_t(y) * size_t(width_) + size_t(x0)) * 4;
+    const double s0 = double(sAt(x0)), t0 = double(tAt(x0));
+    switch (mode) {
+      case Mode::Sprite: {
+        TexelWalk m(main, s0, t0, sX, tX);
+        for (int x = x0; x < x1; ++x, d += 4) {
+          const uint8_t* p = main.data + m.Next();
+          BlendBytes(d, p[0], p[1], p[2], p[3]);
+        }
+        break;
       }
-      float src[4];
-      main.Sample(s, t, src);
-      if (piece) {
-        float m[4];
-        mask.Sample(s, t, m);
-        src[3] = m[3];
+      case Mode::Piece: {
+        TexelWalk m(main, s0, t0, sX, tX), a(mask, s0, t0, sX, tX);
+        for (int x = x0; x < x1; ++x, d += 4) {
+          const uint8_t* p = main.data + m.Next();
+          BlendBytes(d, p[0], p[1], p[2], mask.data[a.Next() + 3]);
+        }
+        break;
       }
-      src[0] *= q.color.r;
-      src[1] *= q.color.g;
-      src[2] *= q.color.b;
-      src[3] *= q.color.a;
-      BlendFloat(d, src);
+      case Mode::PieceNoMask: {
+        TexelWalk m(main, s0, t0, sX, tX);
+        for (int x = x0; x < x1; ++x, d += 4) {
+          const uint8_t* p = main.data + m.Next();
+          BlendBytes(d, p[0], p[1], p[2], 255);
+        }
+        break;
+      }
+      case Mode::General:
+        for (int x = x0; x < x1; ++x, d += 4) {
+          const float s = sAt(x), t = tAt(x);
+          float src[4];
+          main.Sample(s, t, src);
+          if (piece) {
+            float m[4];
+            mask.Sample(s, t, m);
+            src[3] = m[3];
+          }
+          src[0] *= q.color.r;
+          src[1] *= q.color.g;
+          src[2] *= q.color.b;
+          src[3] *= q.color.a;
+          BlendFloat(d, src);
+        }
+        break;
     }
   }
 }

@@ -87,9 +87,7 @@ PixelBox ClipBox(const ScreenItem& item, int width, int height) {
   PixelBox box{0, 0, width, height};
   if (!item.clip) return box;
   // Pixel i is inside when its centre i + 0.5 lies in [c0, c1).
-  auto first = [](float c) {
-    return int(std::clamp(std::ceil(c - 0.5f), -1.0f, float(1 << 24)));
-  };
+  auto first = [](float c) { return int(std::clamp(std::ceil(c - 0.5f), -1.0f, float(1 << 24))); };
   box.x0 = std::max(box.x0, first(item.cx0));
   box.x1 = std::min(box.x1, first(item.cx1));
   box.y0 = std::max(box.y0, first(item.cy0));

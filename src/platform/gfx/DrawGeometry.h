@@ -22,7 +22,7 @@ struct DrawQuad {
   Vec2 origin, axisS, axisT;
   Shader::Kind kind = Shader::Kind::Sprite;
   QuadTexture main;
-  QuadTexture alpha;  // used by the piece shader only
+  QuadTexture alpha;        // used by the piece shader only
   Color color{1, 1, 1, 1};  // material colour x renderer colour
 };
 

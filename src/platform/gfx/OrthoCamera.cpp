@@ -17,8 +17,7 @@ Vec3 WorldToScreen(const CameraView& view, Vec3 world) {
   const float upp = UnitsPerPixel(view);
   if (upp == 0.0f) return {0, 0, world.z - view.position.z};
   return {(world.x - view.position.x) / upp + 0.5f * float(view.width),
-          (world.y - view.position.y) / upp + 0.5f * float(view.height),
-          world.z - view.position.z};
+          (world.y - view.position.y) / upp + 0.5f * float(view.height), world.z - view.position.z};
 }
 
 }  // namespace snapfit

@@ -31,7 +31,7 @@ struct DrawItem {
 
 // A screen-space quad (UI images, text glyphs).
 struct ScreenItem {
-  const Texture* texture = nullptr;  // null = solid colour
+  const Texture* texture = nullptr;      // null = solid colour
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates 0..1, v from the bottom
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen pixels, origin bottom-left
   Color color{1, 1, 1, 1};

@@ -33,8 +33,8 @@ nlohmann::json DumpRenderers() {
         {"layer", r->sortingLayer},
         {"order", r->sortingOrder},
         {"world", {w.min.x, w.min.y, w.max.x, w.max.y}},
-        {"screen", {std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x),
-                    std::max(s0.y, s1.y)}},
+        {"screen",
+         {std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)}},
     });
   }
   return out;

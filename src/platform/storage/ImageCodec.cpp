@@ -33,8 +33,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 // Decodes into `out`, rows from the bottom; on failure `out` is empty and
 // `reason` says why.
-bool Decode(const void* data, size_t size, Image& out, std::string& reason) {
-  out = Image{};
+bool Decode(const void* data, size_t size, Bitmap& out, std::string& reason) {
+  out = Bitmap{};
   if (data == nullptr || size == 0) {
     reason = "no data";
     return false;
@@ -67,14 +67,14 @@ bool Decode(const void* data, size_t size, Image& out, std::string& reason) {
 
 }  // namespace
 
-bool DecodeImageMemory(const void* data, size_t size, Image& out, std::string* error) {
+bool DecodeImageMemory(const void* data, size_t size, Bitmap& out, std::string* error) {
   std::string reason;
   if (Decode(data, size, out, reason)) return true;
   return Fail(error, "cannot decode the image: " + reason);
 }
 
-bool DecodeImageFile(const std::string& path, Image& out, std::string* error) {
-  out = Image{};
+bool DecodeImageFile(const std::string& path, Bitmap& out, std::string* error) {
+  out = Bitmap{};
   std::string bytes;
   if (!ReadFile(path, bytes, error)) return false;
   std::string reason;

@@ -11,7 +11,7 @@
 
 namespace snapfit {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the bottom.
@@ -19,8 +19,8 @@ struct Image {
 
 // Decodes a JPEG or PNG file. On failure returns false, leaves `out` empty
 // and fills `error` with the path and the reason.
-bool DecodeImageFile(const std::string& path, Image& out, std::string* error = nullptr);
-bool DecodeImageMemory(const void* data, size_t size, Image& out, std::string* error = nullptr);
+bool DecodeImageFile(const std::string& path, Bitmap& out, std::string* error = nullptr);
+bool DecodeImageMemory(const void* data, size_t size, Bitmap& out, std::string* error = nullptr);
 
 // PNG bytes of a w x h RGBA8 picture given with rows from the bottom (the
 // file stores them top first). Empty, with `error` filled, when the size is

@@ -36,9 +36,8 @@ class Image final : public Graphic {
   Border border;          // sliced only
   float borderScale = 1;  // sliced only: canvas units per border pixel
   // Simple only: fit the sprite into the rectangle without stretching it,
-  // placed at the rectangle's pivot side.
+  // centred in the rectangle.
   bool preserveAspect = false;
-  // The pivot used by preserveAspect (the element's own pivot when it has a RectTransform).
 };
 
 }  // namespace snapfit

@@ -114,8 +114,8 @@ TEST(CpuRendererTest, RotationTurnsTheSpriteAboutItsPivot) {
     EXPECT_EQ(At(frame, 24, 15), t.bottomRight) << t.degrees;
     EXPECT_EQ(At(frame, 15, 24), t.topLeft) << t.degrees;
     EXPECT_EQ(At(frame, 24, 24), t.topRight) << t.degrees;
-    for (Rgba outside : {At(frame, 14, 20), At(frame, 25, 20), At(frame, 20, 14),
-                         At(frame, 20, 25)}) {
+    for (Rgba outside :
+         {At(frame, 14, 20), At(frame, 25, 20), At(frame, 20, 14), At(frame, 20, 25)}) {
       EXPECT_EQ(outside, (Rgba{0, 0, 0, 255})) << t.degrees;
     }
   }

@@ -93,10 +93,9 @@ class GlRendererTest : public ::testing::Test {
         for (int c = 0; c < 4; ++c) diff = std::max(diff, std::abs(int(a[c]) - int(b[c])));
         worst = std::max(worst, diff);
         if (diff > 2 && ++bad <= 10) {
-          ADD_FAILURE() << "pixel (" << x << ", " << y << "): gl " << int(a[0]) << ","
-                        << int(a[1]) << "," << int(a[2]) << "," << int(a[3]) << " cpu "
-                        << int(b[0]) << "," << int(b[1]) << "," << int(b[2]) << ","
-                        << int(b[3]);
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): gl " << int(a[0]) << "," << int(a[1])
+                        << "," << int(a[2]) << "," << int(a[3]) << " cpu " << int(b[0]) << ","
+                        << int(b[1]) << "," << int(b[2]) << "," << int(b[3]);
         }
       }
     }
@@ -190,7 +189,8 @@ TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
   // A smooth, bilinear-filtered backdrop stretched over most of the frame.
   std::vector<uint8_t> grad;
   for (int y = 0; y < 12; ++y) {
-    for (int x = 0; x < 16; ++x) grad.insert(grad.end(), {uint8_t(x * 16), uint8_t(y * 20), 128, 255});
+    for (int x = 0; x < 16; ++x)
+      grad.insert(grad.end(), {uint8_t(x * 16), uint8_t(y * 20), 128, 255});
   }
   auto backdropTexture = Texture::FromRgba(16, 12, grad);
   backdropTexture->SetFilterMode(Texture::FilterMode::Bilinear);

@@ -17,10 +17,10 @@ TEST(OrthoCameraTest, ScreenToWorldSpansSizeTimesAspect) {
   view.size = 4.8f;  // 100 pixels per unit
   view.position = {1, 2, -10};
   const ScreenCase cases[] = {
-      {{270, 480, 0}, {1, 2, -10}},                  // centre: the camera's position
-      {{0, 0, 0}, {1 - 2.7f, 2 - 4.8f, -10}},        // bottom-left corner
-      {{540, 960, 0}, {1 + 2.7f, 2 + 4.8f, -10}},    // top-right: size up, size * aspect across
-      {{370, 480, 10}, {2, 2, 0}},                   // depth 10 in front of the camera
+      {{270, 480, 0}, {1, 2, -10}},                // centre: the camera's position
+      {{0, 0, 0}, {1 - 2.7f, 2 - 4.8f, -10}},      // bottom-left corner
+      {{540, 960, 0}, {1 + 2.7f, 2 + 4.8f, -10}},  // top-right: size up, size * aspect across
+      {{370, 480, 10}, {2, 2, 0}},                 // depth 10 in front of the camera
   };
   for (const ScreenCase& c : cases) {
     const Vec3 w = ScreenToWorld(view, c.screen);

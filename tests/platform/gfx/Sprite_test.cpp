@@ -17,7 +17,7 @@ struct BoundsCase {
 TEST(SpriteTest, BoundsAreTheRectInWorldUnitsAroundThePivot) {
   const BoundsCase cases[] = {
       {{0, 0, 100, 50}, {0.5f, 0.5f}, 100, {-0.5f, -0.25f}, {0.5f, 0.25f}},
-      {{0, 0, 100, 50}, {0.5f, 0.0f}, 100, {-0.5f, 0.0f}, {0.5f, 0.5f}},   // top tab
+      {{0, 0, 100, 50}, {0.5f, 0.0f}, 100, {-0.5f, 0.0f}, {0.5f, 0.5f}},     // top tab
       {{0, 0, 100, 50}, {1.0f, 0.5f}, 100, {-1.0f, -0.25f}, {0.0f, 0.25f}},  // left tab
       {{10, 20, 30, 40}, {0.0f, 1.0f}, 10, {0.0f, -4.0f}, {3.0f, 0.0f}},
   };

@@ -18,9 +18,17 @@ struct ByteCase {
 
 TEST(TextureTest, FloatToByteRoundsAndClamps) {
   const ByteCase cases[] = {
-      {0.0f, 0},     {1.0f, 255},         {-0.5f, 0},           {2.0f, 255},
-      {0.5f, 128},   {0.2f, 51},          {100.0f / 255, 100},  {0.001f, 0},
-      {0.002f, 1},   {0.998f, 254},       {std::numeric_limits<float>::quiet_NaN(), 0},
+      {0.0f, 0},
+      {1.0f, 255},
+      {-0.5f, 0},
+      {2.0f, 255},
+      {0.5f, 128},
+      {0.2f, 51},
+      {100.0f / 255, 100},
+      {0.001f, 0},
+      {0.002f, 1},
+      {0.998f, 254},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   for (const ByteCase& c : cases) {
     EXPECT_EQ(Texture::ToByte(c.value), c.byte) << "value " << c.value;
@@ -57,7 +65,8 @@ TEST(TextureTest, FloatAndBytePathsGiveTheSameTexture) {
 std::shared_ptr<Texture> Numbered() {
   std::vector<uint8_t> px;
   for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) px.insert(px.end(), {uint8_t(x), uint8_t(y), uint8_t(10 * y + x), 255});
+    for (int x = 0; x < 3; ++x)
+      px.insert(px.end(), {uint8_t(x), uint8_t(y), uint8_t(10 * y + x), 255});
   }
   return Texture::FromRgba(3, 2, px);
 }
@@ -79,7 +88,7 @@ TEST(TextureTest, BlocksAreRowsFromTheBottom) {
   EXPECT_EQ(at(2, 0)[1], 255);
   EXPECT_EQ(at(1, 1)[2], 255);
   EXPECT_EQ(at(2, 1)[0] + at(2, 1)[1] + at(2, 1)[2], 3 * 255);
-  EXPECT_EQ(at(0, 0)[2], 0);   // column 0 untouched
+  EXPECT_EQ(at(0, 0)[2], 0);  // column 0 untouched
   EXPECT_EQ(at(0, 1)[2], 10);
 }
 

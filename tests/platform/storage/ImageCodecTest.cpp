@@ -14,8 +14,8 @@ using storage_test::TempFolder;
 using storage_test::WritePlainFile;
 
 // 3 x 2 pixels, rows from the bottom, every byte different, alpha varied.
-Image TestPicture() {
-  Image image;
+Bitmap TestPicture() {
+  Bitmap image;
   image.width = 3;
   image.height = 2;
   image.rgba = {// Bottom row.
@@ -30,7 +30,7 @@ std::string_view AsText(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(ImageCodecTest, PngStoresTheTopRowFirst) {
-  const Image picture = TestPicture();
+  const Bitmap picture = TestPicture();
   std::vector<uint8_t> png = EncodePng(picture.width, picture.height, picture.rgba.data());
   ASSERT_FALSE(png.empty());
   EXPECT_EQ(AsText(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -47,9 +47,9 @@ TEST(ImageCodecTest, PngStoresTheTopRowFirst) {
 }
 
 TEST(ImageCodecTest, PngRoundTripKeepsPixelsAndOrientation) {
-  const Image picture = TestPicture();
+  const Bitmap picture = TestPicture();
   std::vector<uint8_t> png = EncodePng(picture.width, picture.height, picture.rgba.data());
-  Image decoded;
+  Bitmap decoded;
   std::string error;
   ASSERT_TRUE(DecodeImageMemory(png.data(), png.size(), decoded, &error)) << error;
   EXPECT_EQ(decoded.width, picture.width);
@@ -65,12 +65,12 @@ TEST(ImageCodecTest, PngRoundTripKeepsPixelsAndOrientation) {
 
 TEST(ImageCodecTest, PngFileWrittenAndDecodedFromDisk) {
   TempFolder dir;
-  const Image picture = TestPicture();
+  const Bitmap picture = TestPicture();
   std::string error;
   ASSERT_TRUE(
       WritePngFile(dir / "Level1.png", picture.width, picture.height, picture.rgba.data(), &error))
       << error;
-  Image decoded;
+  Bitmap decoded;
   ASSERT_TRUE(DecodeImageFile(dir / "Level1.png", decoded, &error)) << error;
   EXPECT_EQ(decoded.rgba, picture.rgba);
 
@@ -96,7 +96,7 @@ TEST(ImageCodecTest, JpegRowsComeFromTheBottom) {
   };
   ASSERT_NE(stbi_write_jpg_to_func(append, &jpeg, kSize, kSize, 3, topFirst.data(), 95), 0);
 
-  Image decoded;
+  Bitmap decoded;
   std::string error;
   ASSERT_TRUE(DecodeImageMemory(jpeg.data(), jpeg.size(), decoded, &error)) << error;
   ASSERT_EQ(decoded.width, kSize);
@@ -114,7 +114,7 @@ TEST(ImageCodecTest, JpegRowsComeFromTheBottom) {
 
 TEST(ImageCodecTest, DecodingBadInputFailsWithAMessage) {
   TempFolder dir;
-  const Image picture = TestPicture();
+  const Bitmap picture = TestPicture();
   const std::vector<uint8_t> png = EncodePng(picture.width, picture.height, picture.rgba.data());
   WritePlainFile(dir / "garbage.png", "this is not a picture");
   WritePlainFile(dir / "truncated.png", std::string(AsText(png).substr(0, png.size() / 2)));
@@ -132,7 +132,7 @@ TEST(ImageCodecTest, DecodingBadInputFailsWithAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Image out;
+    Bitmap out;
     out.width = 9;
     std::string error;
     EXPECT_FALSE(DecodeImageFile(c.path, out, &error));
@@ -141,7 +141,7 @@ TEST(ImageCodecTest, DecodingBadInputFailsWithAMessage) {
     EXPECT_EQ(out.width, 0);
     EXPECT_TRUE(out.rgba.empty());
   }
-  Image out;
+  Bitmap out;
   std::string error;
   EXPECT_FALSE(DecodeImageMemory(nullptr, 0, out, &error));
   EXPECT_NE(error.find("no data"), std::string::npos) << error;

@@ -49,8 +49,8 @@ std::unique_ptr<GlContext> GlContext::Create(int w, int h, bool visible, std::st
   std::string lastError;
   for (int alphaBits : {8, 0}) {
     SetAttributes(alphaBits);
-    SDL_Window* window = SDL_CreateWindow("Snapfit", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* window =
+        SDL_CreateWindow("Snapfit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
       lastError = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
       continue;

@@ -203,8 +203,8 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       SetFilter(t->filterMode());
       e.filter = t->filterMode();
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, t->appliedData());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   t->appliedData());
       e.version = t->version();
       ++uploads;
       return e.name;
@@ -216,8 +216,8 @@ struct GlRenderer::Impl {
         e.filter = t->filterMode();
       }
       if (e.version != t->version()) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA,
-                        GL_UNSIGNED_BYTE, t->appliedData());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        t->appliedData());
         e.version = t->version();
         ++uploads;
       }

@@ -6,6 +6,8 @@
 
 #include "platform/backends/sdl/GlContext.h"
 #include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/sdl/SdlAudio.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
@@ -38,6 +40,7 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
   // GL objects go while their context is still current, then the window.
+  if (audioOpened_) SetAudioDevice(nullptr);  // closes the mixer before SDL ends
   if (context_) context_->MakeCurrent();
   renderer_.reset();
   context_.reset();
@@ -70,6 +73,18 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     return false;
   }
   sdlStarted_ = true;
+  // Without a display SDL falls back to a driver that shows nothing; a window
+  // nobody can see is only wanted when asked for by name (tests, CI).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    if (error) {
+      *error = "no display found: SDL fell back to its \"" + driver +
+               "\" video driver, which shows nothing (set SDL_VIDEODRIVER=" + driver +
+               " to run so on purpose)";
+    }
+    return false;
+  }
 
   std::string why;
   context_ = GlContext::Create(options.width, options.height, /*visible=*/true, &why);
@@ -87,9 +102,10 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
   SDL_SetWindowMinimumSize(window, 160, 160);
   UpdateScreenSize();
 
-  // Audio device: opened by the audio module when it provides its start-up
-  // call for the SDL backend; until then the game runs silent.
-  // AUDIO-INIT: call the SDL audio start-up here once platform/audio has it.
+  // Sound through SDL_mixer; without a sound device this stays silent and
+  // says so once.
+  SetAudioDevice(SdlAudio::Open());
+  audioOpened_ = true;
 
   lastFrameCounter_ = 0;
   lastPresentCounter_ = SDL_GetPerformanceCounter();
@@ -127,6 +143,7 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
   auto setPaused = [&](bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    Audio().SetPaused(paused);
     engine.DeliverPause(paused);
     if (paused) out.wentToBackground = true;
   };

@@ -9,7 +9,8 @@
 // free number from 0), never also as mouse events and the mouse never as
 // touches; positions in pixels with the origin at the bottom left; window
 // focus → focus calls; minimise / restore and the system's background /
-// foreground notices → pause calls; window close and quit requests; the
+// foreground notices → pause calls (the sound holds while paused); sound
+// through SDL_mixer (silent, said once, without a device); window close and quit requests; the
 // frame time measured and clamped to 0.1 s; frames paced to the target frame
 // rate (60 when the platform default is asked and vsync does not hold the
 // loop), 10 a second while minimised; the screen saver held off when the
@@ -51,6 +52,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<GlRenderer> renderer_;
   bool sdlStarted_ = false;
+  bool audioOpened_ = false;
   int screenWidth_ = 0;    // drawable size in pixels
   int screenHeight_ = 0;
   float pixelsPerPointX_ = 1;  // drawable pixels per window coordinate

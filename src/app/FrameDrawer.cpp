@@ -1,0 +1,50 @@
+#include "app/FrameDrawer.h"
+
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/DrawCollect.h"
+#include "platform/gfx/Screen.h"
+#include "platform/gfx/SpriteRenderer.h"
+#include "platform/storage/ImageCodec.h"
+
+namespace snapfit {
+
+FrameDrawer::FrameDrawer() {
+  RegisterDrawCollector("sprites", [](CameraView&, std::vector<DrawItem>& world,
+                                      std::vector<ScreenItem>&) { SpriteRenderer::CollectAll(world); });
+}
+
+void FrameDrawer::Draw(Renderer& renderer) {
+  CameraView view;
+  if (Camera* cam = Camera::main()) {
+    view = cam->view();
+  } else {
+    view.width = Screen::width();
+    view.height = Screen::height();
+  }
+  std::vector<DrawItem> world;
+  std::vector<ScreenItem> screen;
+  CollectDrawLists(view, world, screen);
+  renderer.Render(view, world, screen);
+}
+
+bool FrameDrawer::WriteScreenshot(Renderer& renderer, const std::string& path) {
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!renderer.ReadPixels(pixels, w, h)) {
+    Log::Error("Screenshot - the " + std::string(renderer.name()) +
+               " renderer has no frame to read; " + path + " not written");
+    return false;
+  }
+  std::string error;
+  if (!WritePngFile(path, w, h, pixels.data(), &error)) {
+    Log::Error("Screenshot - " + error);
+    return false;
+  }
+  Log::Info("Screenshot " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+  return true;
+}
+
+}  // namespace snapfit

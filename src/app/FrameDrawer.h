@@ -1,0 +1,22 @@
+#pragma once
+// Draws the current state of the scenes: the main camera's view (a plain view
+// of the screen without a camera), the draw lists of every registered
+// collector (DrawCollect.h), one Render call. Also takes screenshots.
+#include <string>
+
+namespace snapfit {
+
+class Renderer;
+
+class FrameDrawer final {
+ public:
+  // Registers the collectors the engine layer itself provides ("sprites").
+  FrameDrawer();
+
+  // Draws one frame with `renderer`.
+  void Draw(Renderer& renderer);
+  // Writes the renderer's last frame to `path` as PNG; failures are logged.
+  static bool WriteScreenshot(Renderer& renderer, const std::string& path);
+};
+
+}  // namespace snapfit

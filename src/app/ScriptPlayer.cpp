@@ -1,0 +1,50 @@
+#include "app/ScriptPlayer.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Engine.h"
+
+namespace snapfit {
+namespace {
+// Frame times are sums of frame durations; a T written as 1.0 must match the
+// frame whose summed time is 0.99999999.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {
+  std::stable_sort(commands_.begin(), commands_.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+}
+
+ScriptFrameActions ScriptPlayer::DeliverDue(Engine& engine, double frameTime) {
+  ScriptFrameActions actions;
+  while (next_ < commands_.size() && commands_[next_].time <= frameTime + kTimeSlack) {
+    const ScriptCommand& cmd = commands_[next_++];
+    switch (cmd.kind) {
+      case ScriptCommand::Kind::Input:
+        engine.PushInput(cmd.input);
+        break;
+      case ScriptCommand::Kind::Focus:
+        engine.DeliverFocus(cmd.on);
+        break;
+      case ScriptCommand::Kind::Pause:
+        Audio().SetPaused(cmd.on);  // as the backend does for a real pause
+        engine.DeliverPause(cmd.on);
+        if (cmd.on) actions.paused = true;
+        break;
+      case ScriptCommand::Kind::Dump:
+        actions.dumps.push_back(cmd.file);
+        break;
+      case ScriptCommand::Kind::Screenshot:
+        actions.screenshots.push_back(cmd.file);
+        break;
+      case ScriptCommand::Kind::Quit:
+        actions.quit = true;
+        break;
+    }
+  }
+  return actions;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,80 @@
+#include "board/BoardDump.h"
+
+#include <algorithm>
+
+#include "board/Puzzle_Field.h"
+#include "pieces/Puzzle_obj.h"
+#include "platform/core/DumpSections.h"
+#include "platform/core/Engine.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Screen.h"
+
+namespace snapfit {
+namespace {
+
+Puzzle_Field* FindBoard() {
+  Engine* engine = Engine::TryCurrent();
+  return engine ? engine->FindObjectOfType<Puzzle_Field>() : nullptr;
+}
+
+}  // namespace
+
+nlohmann::json DumpBoard() {
+  const Puzzle_Field* board = FindBoard();
+  if (!board) return nullptr;
+  const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
+  return {{"IsEnd", board->HasEnd()},
+          {"is_move_puzzle", board->Get_is_move_puzzle()},
+          {"IsPause", board->GetPause()},
+          {"IsMove", board->GetIsMove()},
+          {"Min_pos", {min.x, min.y}},
+          {"Max_pos", {max.x, max.y}},
+          {"max_sort", board->GetMaxSort()},
+          {"old_sort", board->GetOldSort()}};
+}
+
+nlohmann::json DumpPieces() {
+  const Puzzle_Field* board = FindBoard();
+  if (!board) return nullptr;
+  CameraView view;
+  if (const Camera* camera = Camera::main()) {
+    view = camera->view();
+  } else {
+    view.width = Screen::width();
+    view.height = Screen::height();
+  }
+  const int columns = std::max(int(board->SizeField.x), 1);
+  nlohmann::json out = nlohmann::json::array();
+  const auto& pieces = board->GetPuzzles();
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const ListPuzzle& lp = pieces[k];
+    const SceneObject* go = lp.go.get();
+    const Puzzle_obj* po = lp.po.get();
+    const SpriteRenderer* sr = lp.sr.get();
+    if (!go || !po || !sr) continue;
+    const Vec3 p = go->transform().position();
+    const Vec3 s0 = WorldToScreen(view, {po->pMin.x, po->pMin.y, 0});
+    const Vec3 s1 = WorldToScreen(view, {po->pMax.x, po->pMax.y, 0});
+    out.push_back({
+        {"name", go->name()},
+        {"row", int(k) / columns},
+        {"col", int(k) % columns},
+        {"position", {p.x, p.y, p.z}},
+        {"rotation_z", go->transform().eulerZ()},
+        {"body_world", {po->pMin.x, po->pMin.y, po->pMax.x, po->pMax.y}},
+        {"body_screen",
+         {std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)}},
+        {"order", sr->sortingOrder},
+        {"joins", {po->GetPzTop(), po->GetPzBottom(), po->GetPzLeft(), po->GetPzRight()}},
+        {"isDown", po->GetIsDown()},
+    });
+  }
+  return out;
+}
+
+void RegisterBoardDumpSections() {
+  RegisterDumpSection("board", DumpBoard);
+  RegisterDumpSection("pieces", DumpPieces);
+}
+
+}  // namespace snapfit

@@ -1,0 +1,362 @@
+#include "board/XmlPuzzlesSave.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <pugixml.hpp>
+#include <system_error>
+
+namespace snapfit {
+namespace {
+
+// ---- Writing ------------------------------------------------------------------
+
+constexpr std::string_view kHead =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<XmlPuzzlesSave xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
+
+const char* ComplexityName(Complexity c) {
+  switch (c) {
+    case Complexity::none:
+      return "none";
+    case Complexity::easy:
+      return "easy";
+    case Complexity::normal:
+      return "normal";
+    case Complexity::heavy:
+      return "heavy";
+  }
+  return nullptr;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+
+  void Indent(int depth) { out_.append(size_t(depth) * 2, ' '); }
+  void Open(int depth, std::string_view name) {
+    Indent(depth);
+    out_ += '<';
+    out_ += name;
+    out_ += ">\n";
+  }
+  void Close(int depth, std::string_view name) {
+    Indent(depth);
+    out_ += "</";
+    out_ += name;
+    out_ += ">\n";
+  }
+  void Begin(int depth, std::string_view name) {
+    Indent(depth);
+    out_ += '<';
+    out_ += name;
+    out_ += '>';
+  }
+  void End(std::string_view name) {
+    out_ += "</";
+    out_ += name;
+    out_ += ">\n";
+  }
+  void Text(int depth, std::string_view name, std::string_view text) {
+    Begin(depth, name);
+    Escaped(text);
+    End(name);
+  }
+  void Int(int depth, std::string_view name, int32_t value) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
+  }
+  void Float(int depth, std::string_view name, float value) {
+    // The XML Schema spellings of the values that have no digits.
+    if (std::isnan(value)) return Text(depth, name, "NaN");
+    if (std::isinf(value)) return Text(depth, name, value > 0 ? "INF" : "-INF");
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
+  }
+  void Bool(int depth, std::string_view name, bool value) {
+    Text(depth, name, value ? "true" : "false");
+  }
+
+ private:
+  void Escaped(std::string_view text) {
+    for (const char ch : text) {
+      switch (ch) {
+        case '&':
+          out_ += "&amp;";
+          break;
+        case '<':
+          out_ += "&lt;";
+          break;
+        case '>':
+          out_ += "&gt;";
+          break;
+        case '\r':
+          out_ += "&#xD;";
+          break;
+        default:
+          out_ += ch;
+      }
+    }
+  }
+
+  std::string& out_;
+};
+
+// ---- Reading ------------------------------------------------------------------
+
+std::string_view Trim(std::string_view s) {
+  const char* ws = " \t\r\n";
+  const size_t first = s.find_first_not_of(ws);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(ws) - first + 1);
+}
+
+// A leading '+' before a digit or point, which the XML Schema number forms allow.
+std::string_view WithoutPlus(std::string_view s) {
+  if (s.size() >= 2 && s.front() == '+' && (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.'))
+    s.remove_prefix(1);
+  return s;
+}
+
+// Path of a node from the root, for messages: "XmlPuzzlesSave/puzzleSave/PuzzleSave[2]/i".
+std::string PathOf(const pugi::xml_node& node) {
+  std::string path;
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+    std::string part = n.name();
+    if (std::string_view(n.name()) == "PuzzleSave") {
+      int index = 0;
+      for (pugi::xml_node s = n.previous_sibling("PuzzleSave"); s;
+           s = s.previous_sibling("PuzzleSave"))
+        ++index;
+      part += "[" + std::to_string(index) + "]";
+    }
+    path = path.empty() ? part : part + "/" + path;
+  }
+  return path;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string& error) : error_(error) {}
+
+  bool Fail(const pugi::xml_node& node, std::string_view what) {
+    error_ = "invalid value in " + PathOf(node) + ": " + std::string(what);
+    return false;
+  }
+
+  bool Int(const pugi::xml_node& node, int32_t& out) {
+    const std::string_view shown = Trim(node.text().get());
+    const std::string_view s = WithoutPlus(shown);
+    int32_t value = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (r.ec == std::errc::result_out_of_range)
+      return Fail(node, "\"" + std::string(shown) + "\" lies outside the 32-bit integer range");
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+      return Fail(node, "\"" + std::string(shown) + "\" is not a decimal integer");
+    out = value;
+    return true;
+  }
+
+  bool Float(const pugi::xml_node& node, float& out) {
+    const std::string_view shown = Trim(node.text().get());
+    const std::string_view s = WithoutPlus(shown);
+    float value = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (r.ec == std::errc::result_out_of_range)
+      return Fail(node, "\"" + std::string(shown) + "\" lies outside the 32-bit float range");
+    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+      return Fail(node, "\"" + std::string(shown) + "\" is not a decimal number");
+    // INF, NaN (and from_chars' own "inf", "nan") would put a piece nowhere.
+    if (!std::isfinite(value))
+      return Fail(node, "\"" + std::string(shown) + "\" is not a finite number");
+    out = value;
+    return true;
+  }
+
+  bool Bool(const pugi::xml_node& node, bool& out) {
+    const std::string_view s = Trim(node.text().get());
+    if (s == "true" || s == "1") {
+      out = true;
+    } else if (s == "false" || s == "0") {
+      out = false;
+    } else {
+      return Fail(node, "\"" + std::string(s) + "\" is not true or false");
+    }
+    return true;
+  }
+
+  bool Compl(const pugi::xml_node& node, Complexity& out) {
+    const std::string_view s = Trim(node.text().get());
+    for (Complexity c :
+         {Complexity::none, Complexity::easy, Complexity::normal, Complexity::heavy}) {
+      if (s == ComplexityName(c)) {
+        out = c;
+        return true;
+      }
+    }
+    return Fail(node, "\"" + std::string(s) +
+                          "\" is not a difficulty (none, easy, normal or heavy)");
+  }
+
+  bool Vector(const pugi::xml_node& node, Vec3& out) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string_view name = c.name();
+      float* field = name == "x" ? &out.x : name == "y" ? &out.y : name == "z" ? &out.z : nullptr;
+      if (field && !Float(c, *field)) return false;
+    }
+    return true;
+  }
+
+  bool Rotation(const pugi::xml_node& node, Quat& out) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string_view name = c.name();
+      float* field = name == "x"   ? &out.x
+                     : name == "y" ? &out.y
+                     : name == "z" ? &out.z
+                     : name == "w" ? &out.w
+                                   : nullptr;
+      if (field && !Float(c, *field)) return false;
+    }
+    return true;
+  }
+
+  bool Record(const pugi::xml_node& node, PuzzleSave& out) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string_view name = c.name();
+      bool ok = true;
+      if (name == "NameObj") {
+        out.NameObj = c.text().get();
+      } else if (name == "i") {
+        ok = Int(c, out.i);
+      } else if (name == "pos") {
+        ok = Vector(c, out.pos);
+      } else if (name == "rot") {
+        ok = Rotation(c, out.rot);
+      } else if (name == "HasPzTop") {
+        ok = Bool(c, out.HasPzTop);
+      } else if (name == "HasPzBottom") {
+        ok = Bool(c, out.HasPzBottom);
+      } else if (name == "HasPzLeft") {
+        ok = Bool(c, out.HasPzLeft);
+      } else if (name == "HasPzRight") {
+        ok = Bool(c, out.HasPzRight);
+      } else if (name == "SortLayer") {
+        ok = Int(c, out.SortLayer);
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool Document(const pugi::xml_node& root, XmlPuzzlesSave& out) {
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      const std::string_view name = c.name();
+      if (name == "compl") {
+        if (!Compl(c, out.compl_)) return false;
+      } else if (name == "level") {
+        if (!Int(c, out.level)) return false;
+      } else if (name == "puzzleSave") {
+        std::vector<PuzzleSave> list;
+        for (pugi::xml_node r = c.child("PuzzleSave"); r; r = r.next_sibling("PuzzleSave")) {
+          PuzzleSave record;
+          if (!Record(r, record)) return false;
+          list.push_back(std::move(record));
+        }
+        out.puzzleSave = std::move(list);
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string& error_;
+};
+
+}  // namespace
+
+std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc) {
+  std::string out;
+  const size_t records = doc.puzzleSave ? doc.puzzleSave->size() : 0;
+  out.reserve(kHead.size() + 128 + records * 640);
+  out += kHead;
+  Writer w(out);
+  const char* complName = ComplexityName(doc.compl_);
+  if (complName) {
+    w.Text(1, "compl", complName);
+  } else {
+    // Not one of the named values: the number, which a reader refuses.
+    w.Int(1, "compl", int32_t(doc.compl_));
+  }
+  w.Int(1, "level", doc.level);
+  if (doc.puzzleSave) {
+    if (doc.puzzleSave->empty()) {
+      out += "  <puzzleSave />\n";
+    } else {
+      w.Open(1, "puzzleSave");
+      for (const PuzzleSave& r : *doc.puzzleSave) {
+        w.Open(2, "PuzzleSave");
+        w.Text(3, "NameObj", r.NameObj);
+        w.Int(3, "i", r.i);
+        w.Open(3, "pos");
+        w.Float(4, "x", r.pos.x);
+        w.Float(4, "y", r.pos.y);
+        w.Float(4, "z", r.pos.z);
+        w.Close(3, "pos");
+        w.Open(3, "rot");
+        w.Float(4, "x", r.rot.x);
+        w.Float(4, "y", r.rot.y);
+        w.Float(4, "z", r.rot.z);
+        w.Float(4, "w", r.rot.w);
+        w.Close(3, "rot");
+        w.Bool(3, "HasPzTop", r.HasPzTop);
+        w.Bool(3, "HasPzBottom", r.HasPzBottom);
+        w.Bool(3, "HasPzLeft", r.HasPzLeft);
+        w.Bool(3, "HasPzRight", r.HasPzRight);
+        w.Int(3, "SortLayer", r.SortLayer);
+        w.Close(2, "PuzzleSave");
+      }
+      w.Close(1, "puzzleSave");
+    }
+  }
+  out += "</XmlPuzzlesSave>";
+  return out;
+}
+
+bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+  if (!parsed) {
+    error = std::string("the document is not well-formed XML: ") + parsed.description() +
+            " at byte " + std::to_string(parsed.offset);
+    return false;
+  }
+  pugi::xml_node root;
+  int roots = 0;
+  for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    if (++roots == 1) root = n;
+  }
+  if (roots != 1) {
+    error = "the document has " + std::to_string(roots) + " root elements instead of one";
+    return false;
+  }
+  if (std::string_view(root.name()) != "XmlPuzzlesSave") {
+    error = std::string("the root element is <") + root.name() + ">, not <XmlPuzzlesSave>";
+    return false;
+  }
+  XmlPuzzlesSave doc;
+  Reader reader(error);
+  if (!reader.Document(root, doc)) return false;
+  out = std::move(doc);
+  return true;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,58 @@
+#pragma once
+// XmlPuzzlesSave: the saved game's document (difficulty, level and one record
+// per piece), and its XML text as "GAME.xml" holds it:
+//
+//   <UTF-8 byte-order mark><?xml version="1.0" encoding="utf-8"?>
+//   <XmlPuzzlesSave xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="...">
+//     <compl>easy</compl>
+//     <level>0</level>
+//     <puzzleSave>
+//       <PuzzleSave>
+//         <NameObj>Puzzle(Clone)_0_0</NameObj>
+//         <i>0</i>
+//         <pos> <x/> <y/> <z/> </pos>        (one element per line, as below)
+//         <rot> <x/> <y/> <z/> <w/> </rot>
+//         <HasPzTop>false</HasPzTop> ... <HasPzRight>false</HasPzRight>
+//         <SortLayer>3</SortLayer>
+//       </PuzzleSave>
+//     </puzzleSave>
+//   </XmlPuzzlesSave>
+//
+// Two spaces of indent per level, lines ended by "\n", no newline after the
+// root's end tag, every field written, an empty list as "<puzzleSave />".
+// Floats are the shortest decimal text that reads back the same 32-bit value.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/PuzzleSave.h"
+#include "settings/Complexity.h"
+
+namespace snapfit {
+
+struct XmlPuzzlesSave {
+  // Difficulty and level (picture index) of the saved game. (`compl` itself
+  // is a C++ operator token, hence the underscore; the element is <compl>.)
+  Complexity compl_ = Complexity::easy;
+  int32_t level = 0;
+  // One record per piece in the board's list order; absent in a fresh
+  // document and in a read document that has no <puzzleSave> element.
+  std::optional<std::vector<PuzzleSave>> puzzleSave;
+};
+
+// The document's text, byte for byte as above.
+std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc);
+
+// Reads a document written as above; any whitespace between elements, the
+// byte-order mark or its absence, and the namespace declarations are accepted,
+// elements of a record may come in any order, unknown elements are ignored and
+// missing ones keep their defaults. A text that is not well-formed XML, whose
+// root is not <XmlPuzzlesSave>, or that holds a value that does not fit its
+// field (an integer beyond 32 bits, a float beyond the 32-bit range or not
+// finite, an unknown difficulty name, a bool other than true/false/1/0) is
+// refused: returns false and describes the failure in `error`.
+bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error);
+
+}  // namespace snapfit

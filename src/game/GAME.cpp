@@ -1,0 +1,115 @@
+#include "game/GAME.h"
+
+#include <string>
+
+#include "board/Puzzle_Field.h"
+#include "game/PinchZoom.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/Ads.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+namespace {
+
+// The scene the game goes back to when the stored choice cannot be played.
+constexpr const char* kMenuScene = "Levels";
+
+}  // namespace
+
+GAME* GAME::Instance() {
+  return LookupInstance(game, "Error GAME script class not found in scene ");
+}
+
+void GAME::Awake() {
+  settings = Settings::Instance();
+  if (!settings) return;  // Instance has logged the missing settings component
+  const int c = static_cast<int>(settings->GetComplexity());
+  const int l = settings->GetLevel();
+
+  // A stored choice outside the content lists (none chosen, or a store
+  // written for other content) cannot be played: no board is built and the
+  // game returns to the menu.
+  const bool cOk = settings->HasComplexityIndex(c);
+  const bool lOk = settings->HasLevelIndex(l);
+  if (!cOk || !lOk) {
+    std::string what;
+    if (!cOk)
+      what = "difficulty " + std::to_string(c) + " is outside the " +
+             std::to_string(settings->SizeFieldComplexity.size()) + " grid sizes";
+    if (!lOk)
+      what += (what.empty() ? "" : " and ") + std::string("level ") + std::to_string(l) +
+              " is outside the " + std::to_string(settings->SpriteLevels.size()) + " pictures";
+    Log::Error("GAME - the stored " + what +
+               "; no board is built and the game returns to the menu \"" + kMenuScene + "\"");
+    back_to_menu = true;
+    return;
+  }
+
+  SceneObject* copy = Instantiate(PuzzleField, nullptr);
+  if (!copy) return;
+  copy->transform().SetPosition({0, 0, 0});
+  puzzle_Field = copy->GetComponent<Puzzle_Field>();
+  if (Puzzle_Field* board = puzzle_Field.get()) {
+    board->Sp = settings->SpriteLevels[size_t(l)];
+    board->SizeField = settings->SizeFieldComplexity[size_t(c)];
+  }
+  if (PinchZoom* zoom = PinchZoom::Instance()) zoom->scrollPanel = copy;
+}
+
+void GAME::Start() {
+  if (back_to_menu) {
+    // Loaded from a frame, so the switch happens at the end of this frame.
+    Engine::Current().LoadScene(kMenuScene);
+    return;
+  }
+  pinchZoom = PinchZoom::Instance();
+  ResetCam();
+}
+
+void GAME::ResetCam() {
+  PinchZoom* zoom = pinchZoom.get();
+  Puzzle_Field* board = puzzle_Field.get();
+  if (!zoom || !board) return;
+  const Vec2 min = board->GetMinPos();
+  const Vec2 max = board->GetMaxPos();
+  zoom->ResetPosition(min.x, min.y, max.x, max.y);
+}
+
+void GAME::FixedUpdate() {
+  if (is_first) {
+    ResetCam();
+    is_first = false;
+  }
+  Puzzle_Field* board = puzzle_Field.get();
+  if (!is_end_go && board && board->HasEnd()) {
+    ResetCam();
+    if (Settings* s = settings.get()) s->SaveScores();
+    is_end_go = true;
+    Ads::ShowInterstitial();
+    Log::Info("ads");
+  }
+  PinchZoom* zoom = pinchZoom.get();
+  if (zoom && board) {
+    zoom->SetPause(board->Get_is_move_puzzle() || board->GetPause() || board->HasEnd());
+    zoom->SetMove(IsMove);
+  }
+  if (board) board->SetMove(IsMove);
+}
+
+void GAME::SetPause(bool b) {
+  if (Puzzle_Field* board = puzzle_Field.get()) board->SetPause(b);
+}
+
+bool GAME::HasEnd() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->HasEnd();
+}
+
+bool GAME::GetPause() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->GetPause();
+}
+
+}  // namespace snapfit

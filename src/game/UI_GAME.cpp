@@ -1,0 +1,372 @@
+#include "game/UI_GAME.h"
+
+#include <string>
+
+#include "audio/PlayButtonSound.h"
+#include "game/GAME.h"
+#include "menus/PanelBackground.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/gfx/Texture.h"
+#include "platform/services/Ads.h"
+#include "platform/storage/AppSettings.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+// The codec's decoded-picture struct shares its name with the UI image; only
+// EncodePng is used here, so the struct is renamed while its header is read.
+#define Image DecodedImage
+#include "platform/storage/ImageCodec.h"
+#undef Image
+#include "platform/storage/PicturesFolder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "settings/Complexity.h"
+#include "settings/LOADING.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+namespace {
+
+// Shows or hides the object of a control, when the control exists.
+template <class T>
+void SetShown(const Ref<T>& control, bool shown) {
+  if (T* c = control.get()) c->gameObject().SetActive(shown);
+}
+
+// Removes every handler of the button's click event, then adds `handler`.
+template <class F>
+void Attach(const Ref<Button>& button, F handler) {
+  if (Button* b = button.get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener(handler);
+  }
+}
+
+// The image on the button's own object.
+Image* OwnImage(const Ref<Button>& button) {
+  Button* b = button.get();
+  return b ? b->gameObject().GetComponent<Image>() : nullptr;
+}
+
+void AskForAd() {
+  Ads::ShowInterstitial();
+  Log::Info("ads");
+}
+
+}  // namespace
+
+void UI_GAME::Start() {
+  game = GAME::Instance();
+  playButtonSound = PlayButtonSound::Instance();
+  settings = Settings::Instance();
+
+  UpdMusic();
+  UpdSound();
+
+  Attach(Pause, [this] { OnPause(); });
+  Attach(Resume, [this] { OnResume(); });
+  Attach(Restart, [this] { OnRestart(); });
+  Attach(Back, [this] { OnBack(); });
+  Attach(Next, [this] { OnNext(); });
+  Attach(Music, [this] { OnMusic(); });
+  Attach(Sound, [this] { OnSound(); });
+
+  SetShown(load, false);
+  if (SceneObject* help = PanelHelp.get()) help->SetActive(false);
+
+  SetPause(false);
+
+  Attach(CloseHelp, [this] { OnCloseHelp(); });
+
+  // The help is shown once per installation: it counts as shown from the
+  // moment it opens. The board pauses; the pause canvas stays closed.
+  Settings* s = settings.get();
+  if (s && !s->HasFirstStart()) {
+    if (SceneObject* help = PanelHelp.get()) help->SetActive(true);
+    if (GAME* g = game.get()) g->SetPause(true);
+    s->SetFirstStart();
+  }
+
+  // SetPause(false) above hid the export button; it ends the set-up shown
+  // (inside the closed pause canvas) and SetPause arranges it from then on.
+  Attach(SaveTexture, [this] { OnSaveTexture(); });
+  SetShown(SaveTexture, true);
+
+  Attach(BMove, [this] { OnMove(); });
+  UpdMove();
+
+  Attach(OpenSetting, [this] { OnOpenSetting(); });
+  Attach(CloseSetting, [this] { OnCloseSetting(); });
+
+  // One tile per background, under the container, keeping the template's
+  // local placement. The tiles wire themselves when first shown.
+  ListBacks.clear();
+  if (s) {
+    for (size_t i = 0; i < s->SpriteBackgrounds.size(); ++i) {
+      SceneObject* copy = Instantiate(PrefabBackground, PanelBackgrounds.get());
+      if (!copy) break;
+      PanelBackground* tile = copy->GetComponent<PanelBackground>();
+      if (!tile) continue;
+      tile->UIGame = this;
+      tile->Sp = s->SpriteBackgrounds[i];
+      tile->ID_list = static_cast<int>(i);
+      ListBacks.emplace_back(tile);
+    }
+  }
+
+  SetBackgr();
+
+  if (SceneObject* panel = PanelSetting.get()) panel->SetActive(false);
+}
+
+void UI_GAME::FixedUpdate() {
+  GAME* g = game.get();
+  if (!g || g->GetPause() || !g->HasEnd()) return;
+  t += Time::deltaTime();
+  if (t >= Max_t) SetPause(true);
+}
+
+void UI_GAME::UpdBacks() {
+  for (const Ref<PanelBackground>& tile : ListBacks)
+    if (PanelBackground* p = tile.get()) p->UpdYes();
+  SetBackgr();
+}
+
+void UI_GAME::SetPause(bool b) {
+  SetShown(UI_PAUSE, b);
+  GAME* g = game.get();
+  if (!g) return;
+  g->SetPause(b);
+  const bool end = g->HasEnd();
+  SetShown(Next, end);
+  SetShown(Resume, !end);
+  SetShown(Music, !end);
+  SetShown(Sound, !end);
+  SetShown(SaveTexture, end);
+}
+
+void UI_GAME::UpdMove() {
+  Image* img = ImgMove.get();
+  if (!img) return;
+  GAME* g = game.get();
+  img->sprite = (g && g->HasMove()) ? MoveYES : MoveNOT;
+}
+
+void UI_GAME::UpdMusic() {
+  Image* img = OwnImage(Music);
+  Settings* s = settings.get();
+  if (!img || !s) return;
+  img->sprite = s->GetMusic() ? MusicOn : MusicOff;
+}
+
+void UI_GAME::UpdSound() {
+  Image* img = OwnImage(Sound);
+  Settings* s = settings.get();
+  if (!img || !s) return;
+  img->sprite = s->GetSound() ? SoundOn : SoundOff;
+}
+
+void UI_GAME::SetBackgr() {
+  Image* img = ImgBack.get();
+  Settings* s = settings.get();
+  if (!img || !s) return;
+  const auto& backs = s->SpriteBackgrounds;
+  int i = s->GetBackgr();
+  if (i < 0 || i >= static_cast<int>(backs.size())) {
+    // A stored choice from other content (the list changed between versions).
+    if (backs.empty()) {
+      Log::Error("UI_GAME - SetBackgr: there are no backgrounds; the background stays as it is");
+      return;
+    }
+    Log::Error("UI_GAME - SetBackgr: the stored background " + std::to_string(i) +
+               " is outside the " + std::to_string(backs.size()) +
+               " backgrounds; background 0 is shown");
+    i = 0;
+  }
+  img->sprite = backs[static_cast<size_t>(i)];
+}
+
+// ---- Handlers ----
+
+void UI_GAME::Click() {
+  if (PlayButtonSound* p = playButtonSound.get()) p->PlaySound();
+}
+
+void UI_GAME::OnPause() {
+  GAME* g = game.get();
+  if (g && (g->HasEnd() || g->GetPause())) return;
+  Click();
+  SetPause(true);
+}
+
+void UI_GAME::OnResume() {
+  Click();
+  GAME* g = game.get();
+  if (!(g && g->HasEnd())) SetPause(false);
+}
+
+void UI_GAME::ReloadBehindIndicator() {
+  SetShown(load, true);
+  Ref<LOADING> indicator = load;
+  settings->LoadingLevel(Engine::Current().activeSceneName(), [indicator](float p) {
+    if (LOADING* l = indicator.get()) l->SetPrc(p);
+  });
+}
+
+void UI_GAME::OnRestart() {
+  Click();
+  Settings* s = settings.get();
+  if (!s) return;
+  s->SetLoading(false);
+  ReloadBehindIndicator();
+  AskForAd();
+}
+
+void UI_GAME::OnBack() {
+  Click();
+  Settings* s = settings.get();
+  if (!s) return;
+  s->SetLoading(false);
+  s->SetComplexity(Complexity::none);
+  s->SetLevel(-1);
+  const std::string scene = NameLevelBack;
+  s->Delay(0.2f, [scene] {
+    AskForAd();
+    Engine::Current().LoadScene(scene);
+  });
+}
+
+void UI_GAME::OnNext() {
+  Click();
+  Settings* s = settings.get();
+  if (!s) return;
+  const bool more = s->NextLevel();
+  s->SetLoading(false);
+  if (more) {
+    ReloadBehindIndicator();
+    AskForAd();
+    return;
+  }
+  s->SetComplexity(Complexity::none);
+  s->SetLevel(-1);
+  const std::string scene = NameLevelMenu;
+  s->Delay(0.2f, [scene] {
+    Engine::Current().LoadScene(scene);
+    AskForAd();
+  });
+}
+
+void UI_GAME::OnMusic() {
+  Click();
+  if (Settings* s = settings.get()) s->SetMusic();
+  UpdMusic();
+}
+
+void UI_GAME::OnSound() {
+  Click();
+  if (Settings* s = settings.get()) s->SetSound();
+  UpdSound();
+}
+
+void UI_GAME::OnCloseHelp() {
+  Click();
+  if (SceneObject* help = PanelHelp.get()) help->SetActive(false);
+  SetPause(false);
+}
+
+void UI_GAME::OnSaveTexture() {
+  Click();
+  Settings* s = settings.get();
+  if (!s) return;
+  const int level = s->GetLevel();
+  if (!s->HasLevelIndex(level)) {
+    Log::Error("SaveTexture - the stored level " + std::to_string(level) + " is outside the " +
+               std::to_string(s->SpriteLevels.size()) + " pictures; nothing is exported");
+    return;
+  }
+  const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[static_cast<size_t>(level)];
+  const std::string add_dir = Application::productName();
+  const std::string fileName = "Level" + std::to_string(level + 1) + ".png";
+  SaveTextureToFile(sprite, add_dir, fileName);
+}
+
+void UI_GAME::OnMove() {
+  GAME* g = game.get();
+  if (g && (g->HasEnd() || g->GetPause())) return;
+  Click();
+  if (g) g->SetMove();
+  UpdMove();
+}
+
+void UI_GAME::OnOpenSetting() {
+  Click();
+  if (SceneObject* panel = PanelSetting.get()) panel->SetActive(true);
+  UpdMusic();
+  UpdSound();
+  UpdBacks();
+}
+
+void UI_GAME::OnCloseSetting() {
+  Click();
+  if (SceneObject* panel = PanelSetting.get()) panel->SetActive(false);
+}
+
+// ---- Export ----
+
+void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std::string& add_dir,
+                                const std::string& fileName) {
+  static const char* kOp = "SaveTextureToFile - ";
+  if (!sprite || !sprite->texture()) {
+    Log::Error(std::string(kOp) + "the picture " + fileName + " has no texture; nothing is exported");
+    return;
+  }
+  // The sprite rectangle's size, truncated toward zero.
+  const Rect r = sprite->rect();
+  const int w = static_cast<int>(r.width);
+  const int h = static_cast<int>(r.height);
+
+  // A picture of its own for the export: the w x h block from the texture's
+  // corner, committed.
+  const std::shared_ptr<Texture>& source = sprite->texture();
+  if (w <= 0 || h <= 0 || w > source->width() || h > source->height() || source->destroyed()) {
+    Log::Error(std::string(kOp) + "cannot read " + std::to_string(w) + " x " +
+               std::to_string(h) + " pixels from the picture's texture of " +
+               std::to_string(source->width()) + " x " + std::to_string(source->height()) +
+               "; nothing is exported");
+    return;
+  }
+  std::shared_ptr<Texture> picture = Texture::Create(w, h);
+  picture->SetPixels32(source->GetPixels32(0, 0, w, h));
+  picture->Apply();
+
+  const std::string folder =
+      PicturesFolder::Path() + "/DedevoZedoru/" + add_dir + (add_dir.empty() ? "" : "/");
+  const std::string temp = PathJoin(DataFolder::Path(), fileName);
+  const std::string target = folder + fileName;
+
+  std::string error;
+  const std::vector<uint8_t> bytes = EncodePng(w, h, picture->data(), &error);
+  if (bytes.empty()) {
+    Log::Error(kOp + error);
+    return;
+  }
+  if (!WriteFileAtomic(temp, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                              bytes.size()),
+                       &error)) {
+    Log::Error(kOp + error);
+    return;
+  }
+  if (!FileExists(temp)) return;
+  if (!CreateDirectories(folder, &error)) {
+    Log::Error(kOp + error);
+    return;
+  }
+  // Never replaces an earlier export: then the temporary file stays and
+  // the next export of this picture overwrites it.
+  if (!MoveFileNoReplace(temp, target, &error)) Log::Error(kOp + error);
+}
+
+}  // namespace snapfit

@@ -1,0 +1,122 @@
+#pragma once
+// UI_GAME: the game screen's controls and the flow between its states. It
+// owns the pause button and the pause canvas (Resume, Restart, Back, Next,
+// the music and sound switches and the export button), the move-mode
+// switch, the settings panel with the background tiles, the help panel of
+// the very first game and the loading indicator shown while the next scene
+// loads. Three seconds of fixed-tick time after the picture is finished it
+// opens the pause canvas as the end-of-level menu, with Next in place of
+// Resume. It reaches the board only through the game controller.
+//
+// States: Help (first game only; board paused, pause canvas closed) →
+// Playing ⇄ Paused; Playing → Finished (end timer) → End menu; Restart,
+// Back and Next leave the scene. Pause and BMove refuse presses whenever
+// the board is paused or the picture is finished.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
+#include "platform/gfx/Sprite.h"
+
+namespace snapfit {
+
+class Button;
+class Canvas;
+class GAME;
+class Image;
+class LOADING;
+class PanelBackground;
+class PlayButtonSound;
+class SceneObject;
+class Settings;
+
+class UI_GAME final : public Component {
+ public:
+  // First activity: takes the controller, the click player and the settings,
+  // wires every control, shows the help on the first game of an
+  // installation and builds the background tiles.
+  void Start() override;
+  // Fixed tick: the end timer, counting while the picture is finished and the
+  // game is not paused; opens the end-of-level menu after Max_t seconds.
+  void FixedUpdate() override;
+
+  // Refreshes every tile's selection mark, then the background image; a tile
+  // calls it after the player picks it.
+  void UpdBacks();
+
+  // ---- Editor-set (filled by the scene set-up) ----
+  Ref<SceneObject> PanelSetting;      // the settings panel; hidden at set-up
+  Ref<SceneObject> PanelBackgrounds;  // container of the background tiles
+  PrefabRef PrefabBackground;         // one background tile; carries a PanelBackground
+  Ref<Image> ImgBack;                 // the game screen's background image
+  Ref<Button> OpenSetting;
+  Ref<Button> CloseSetting;
+  Ref<Image> ImgMove;  // picture of the move-mode switch
+  Ref<Button> BMove;   // the move-mode switch
+  Ref<Button> Pause;   // opens the pause canvas
+  Ref<Canvas> UI_PAUSE;
+  Ref<Button> Resume;
+  Ref<Button> Restart;
+  Ref<Button> Back;
+  Ref<Button> Next;   // shown only when the picture is finished
+  Ref<Button> Music;  // its own image shows MusicOn / MusicOff
+  Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
+  Ref<Button> SaveTexture;
+  std::shared_ptr<Sprite> MusicOn;
+  std::shared_ptr<Sprite> MusicOff;
+  std::shared_ptr<Sprite> SoundOn;
+  std::shared_ptr<Sprite> SoundOff;
+  std::shared_ptr<Sprite> MoveYES;
+  std::shared_ptr<Sprite> MoveNOT;
+  Ref<SceneObject> PanelHelp;
+  Ref<Button> CloseHelp;
+  Ref<LOADING> load;          // hidden at set-up
+  std::string NameLevelBack;  // the scene Back loads
+  std::string NameLevelMenu;  // the scene Next loads when no picture is left
+
+ private:
+  // Opens (true) or closes the pause canvas, pauses or resumes the game and
+  // arranges the buttons for play or for the end of the level.
+  void SetPause(bool b);
+  // The move-mode switch picture from the controller's move mode.
+  void UpdMove();
+  // The music / sound switch pictures from the stored switches.
+  void UpdMusic();
+  void UpdSound();
+  // ImgBack shows the stored background.
+  void SetBackgr();
+  // Exports the sprite's picture as fileName under the shared picture folder's
+  // "DedevoZedoru/" + add_dir.
+  void SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std::string& add_dir,
+                         const std::string& fileName);
+
+  // Button handlers.
+  void OnPause();
+  void OnResume();
+  void OnRestart();
+  void OnBack();
+  void OnNext();
+  void OnMusic();
+  void OnSound();
+  void OnCloseHelp();
+  void OnSaveTexture();
+  void OnMove();
+  void OnOpenSetting();
+  void OnCloseSetting();
+  // Click sound, when the player exists.
+  void Click();
+  // Shows the loading indicator and reloads the active scene behind it.
+  void ReloadBehindIndicator();
+
+  Ref<GAME> game;
+  Ref<PlayButtonSound> playButtonSound;
+  Ref<Settings> settings;
+  std::vector<Ref<PanelBackground>> ListBacks;
+  float t = 0;            // end timer, seconds since the picture was finished
+  float Max_t = 3;        // seconds after which the end timer opens the end menu
+};
+
+}  // namespace snapfit

@@ -1,0 +1,50 @@
+#pragma once
+// ComplexitySelect: one difficulty tile. When first active it shows its star
+// (earned for the chosen level) and its number of pieces, and wires its
+// button: a press clicks, stores this difficulty, shows the progress
+// indicator, loads the game scene in the background through the settings
+// component, and asks for an advertisement.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "settings/Complexity.h"
+
+namespace snapfit {
+
+class Button;
+class LOADING;
+class PlayButtonSound;
+class Settings;
+class Text;
+
+class ComplexitySelect final : public Component {
+ public:
+  // First activity: star, piece count, and the button's handler.
+  void Start() override;
+
+  // "24" for a 4 x 6 grid: x * y as a whole number, no group separators.
+  static std::string FormatPieces(float columns, float rows);
+
+  // Set by Complexities: the tile's difficulty (its grid size's position).
+  Complexity complexityID = Complexity::none;
+  // Set by Complexities: the progress indicator.
+  Ref<LOADING> load;
+  // Editor-set: shown when this difficulty is done for the chosen level.
+  Ref<SceneObject> Star;
+  // Editor-set: starts the game.
+  Ref<Button> GoButton;
+  // Editor-set: name of the scene to load.
+  std::string GameNameLevel = "GAME";
+  // Editor-set: shows the number of pieces.
+  Ref<Text> Number;
+  // Editor-set, may be empty: shows the difficulty's name.
+  Ref<Text> Caption;
+
+ private:
+  Ref<PlayButtonSound> playButtonSound;
+  Ref<Settings> settings;
+};
+
+}  // namespace snapfit

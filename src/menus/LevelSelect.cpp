@@ -1,0 +1,36 @@
+#include "menus/LevelSelect.h"
+
+#include "audio/PlayButtonSound.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+
+void LevelSelect::Start() {
+  playButtonSound = PlayButtonSound::Instance();
+  settings = Settings::Instance();
+
+  // Levels hands out positions in SpriteLevels, so levelID indexes it.
+  const auto& sprite = settings->SpriteLevels[size_t(levelID)];
+  ImgLevel->sprite = sprite;
+  if (Caption) Caption->text = sprite ? sprite->name : std::string();
+
+  Star_1->SetActive(false);
+  Star_2->SetActive(false);
+  Star_3->SetActive(false);
+  if (settings->LoadScore(0, levelID)) Star_1->SetActive(true);
+  if (settings->LoadScore(1, levelID)) Star_2->SetActive(true);
+  if (settings->LoadScore(2, levelID)) Star_3->SetActive(true);
+
+  GoButton->onClick.RemoveAllListeners();
+  GoButton->onClick.AddListener([this] {
+    if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
+    settings->SetComplexity(Complexity::none);
+    settings->SetLevel(levelID);
+    PanelComplexity->parent()->SetActive(true);
+  });
+}
+
+}  // namespace snapfit

@@ -1,0 +1,43 @@
+#pragma once
+// LevelSelect: one level tile. When first active it shows its picture and
+// the stars earned on it (one per difficulty), and wires its button: a press
+// clicks, clears the stored difficulty, stores this level and shows the
+// overlay that holds the difficulty panel.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+
+namespace snapfit {
+
+class Button;
+class Image;
+class PlayButtonSound;
+class Settings;
+class Text;
+
+class LevelSelect final : public Component {
+ public:
+  // First activity: picture, stars, and the button's handler.
+  void Start() override;
+
+  // Set by Levels: level number (index into the level pictures).
+  int levelID = 0;
+  // Set by Levels: the difficulty panel; its parent is what a press shows.
+  Ref<SceneObject> PanelComplexity;
+  // Editor-set: the stars of easy, normal and heavy.
+  Ref<SceneObject> Star_1;
+  Ref<SceneObject> Star_2;
+  Ref<SceneObject> Star_3;
+  // Editor-set: shows the picture.
+  Ref<Image> ImgLevel;
+  // Editor-set: the tile's control.
+  Ref<Button> GoButton;
+  // Editor-set, may be empty: shows the picture's title (its sprite's name).
+  Ref<Text> Caption;
+
+ private:
+  Ref<PlayButtonSound> playButtonSound;
+  Ref<Settings> settings;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,31 @@
+#pragma once
+// Levels: the menu's level grid. When first active it copies the level tile
+// template once per level picture, in level order, into the container that
+// lays the tiles out, and hands each tile its level number and the
+// difficulty panel.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/SceneObject.h"
+
+namespace snapfit {
+
+class Settings;
+
+class Levels final : public Component {
+ public:
+  // First activity (before the first frame tick): builds the level tiles.
+  void Start() override;
+
+  // Editor-set: the container that receives the level tiles and lays them out.
+  Ref<SceneObject> ParentPanel;
+  // Editor-set: one level tile; carries a LevelSelect.
+  PrefabRef ObjLevel;
+  // Editor-set: the difficulty panel, handed to every level tile.
+  Ref<SceneObject> PanelComplexitis;
+
+ private:
+  Ref<Settings> settings;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,41 @@
+#pragma once
+// Logo: the start-up screen. When first active it initialises the
+// advertising service and, one second later, opens the game scene at once
+// when a saved game is flagged with a stored difficulty and level; otherwise
+// it counts `maxTime` more seconds on fixed ticks and opens the menu scene.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+namespace snapfit {
+
+class PlayButtonSound;
+class Settings;
+
+class Logo final : public Component {
+ public:
+  // First activity: looks up the click player and the settings, starts ToGo
+  // and initialises the advertising service, all in this frame.
+  void Start() override;
+  // Fixed tick: once ToGo chose the menu, counts time and, from `maxTime`
+  // on, asks for the menu scene on every tick until it replaces this one.
+  void FixedUpdate() override;
+
+  // Seconds counted on fixed ticks before the menu opens.
+  float maxTime = 1;
+  // Name of the menu scene.
+  std::string nameLevels = "Levels";
+  // Name of the game scene.
+  std::string nameGame = "GAME";
+
+ private:
+  Routine ToGo();
+
+  float dt = 0;
+  bool isLevels = false;
+  Ref<PlayButtonSound> playButtonSound;
+  Ref<Settings> settings;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,397 @@
+#include "pieces/Puzzle_obj.h"
+
+#include <cmath>
+#include <vector>
+
+#include "board/Puzzle_Field.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Material.h"
+#include "platform/input/Input.h"
+#include "settings/Settings.h"
+
+// Tolerances and the grid layout are single-precision arithmetic: keep every
+// product and sum separately rounded, as on every target.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
+namespace snapfit {
+namespace {
+
+constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
+
+// The main camera, looked up once per frame: a taken group of many pieces
+// asks for it on every tick of every member.
+Camera* MainCamera() {
+  static Engine* engine = nullptr;
+  static long frame = -1;
+  static Ref<Camera> cached;
+  Engine* current = Engine::TryCurrent();
+  if (!current) return nullptr;
+  if (current != engine || current->frame() != frame || !cached) {
+    engine = current;
+    frame = current->frame();
+    cached = Camera::main();
+  }
+  return cached.get();
+}
+
+// The upright test: a z angle of at most 45 or at least 315 degrees passes,
+// and a piece that passes is set exactly upright.
+bool UprightTest(Transform& t) {
+  const float z = t.eulerZ();
+  if (z <= 45.0f || z >= 315.0f) {
+    t.SetRotation(Quat::Identity());
+    return true;
+  }
+  return false;
+}
+
+bool Within(float value, float centre, float tolerance) {
+  return centre - tolerance <= value && value <= centre + tolerance;
+}
+
+// Depth-first walk over a group in the order of the recursion "change the
+// piece, then for each side top, bottom, left, right visit the neighbour the
+// guard admits". The guard of a side is evaluated only when the walk reaches
+// it, after the subtrees of the earlier sides, exactly as the recursion would.
+// `admit(piece, side)` returns the neighbour to visit or null; `visit(piece)`
+// changes a piece.
+template <class Visit, class Admit>
+void WalkGroup(Puzzle_obj* start, Visit visit, Admit admit) {
+  struct Frame {
+    Puzzle_obj* piece;
+    int side;
+  };
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  visit(start);
+  stack.push_back({start, kTop});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.side > kRight) {
+      stack.pop_back();
+      continue;
+    }
+    const int side = top.side++;
+    Puzzle_obj* next = admit(top.piece, side);
+    if (!next) continue;
+    visit(next);
+    stack.push_back({next, kTop});
+  }
+}
+
+}  // namespace
+
+// ---- Set-up ---------------------------------------------------------------------
+
+void Puzzle_obj::Start() {
+  settings = Settings::Instance();
+  IsPovorot_puzzle = settings && settings->GetPovorot();
+  if (!IsPovorot_puzzle) transform().SetRotation(Quat::Identity());
+
+  // One material per renderer: the picture in "_MainTex", its mask in "_Alpha".
+  auto setUp = [this](SpriteRenderer* renderer, const std::shared_ptr<Sprite>& picture,
+                      const std::shared_ptr<Sprite>& mask) {
+    renderer->sprite = picture;
+    picture->texture()->SetFilterMode(Texture::FilterMode::Point);
+    if (mask) mask->texture()->SetFilterMode(Texture::FilterMode::Point);
+    auto material = Material::Create(shader);
+    renderer->material = material;
+    material->SetTexture(Shader::kMainTex, picture->texture());
+    material->SetTextureOffset(Shader::kMainTex, {0, 0});
+    material->SetTextureScale(Shader::kMainTex, {1, 1});
+    material->SetTexture(Shader::kAlpha, mask ? mask->texture() : nullptr);
+    material->SetTextureOffset(Shader::kAlpha, {0, 0});
+    material->SetTextureScale(Shader::kAlpha, {1, 1});
+  };
+
+  SpriteRenderer* body = SR.get();
+  if (!body || !Sp) {
+    Log::Error("Puzzle_obj - piece \"" + gameObject().name() +
+               "\" has no body renderer or body picture; it is not drawn");
+  } else {
+    setUp(body, Sp, Alpha);
+    const Vec2 size = body->sprite->bounds().size();
+    const float w = size.x, h = size.y;
+    struct Tab {
+      SpriteRenderer* renderer;
+      const std::shared_ptr<Sprite>& picture;
+      const std::shared_ptr<Sprite>& mask;
+      Vec3 position;
+    };
+    const Tab tabs[] = {{SrTopOut.get(), SpTopOut, AlphaTopOut, {0, 0.5f * h, 0}},
+                        {SrBottomOut.get(), SpBottomOut, AlphaBottomOut, {0, -0.5f * h, 0}},
+                        {SrLeftOut.get(), SpLeftOut, AlphaLeftOut, {-0.5f * w, 0, 0}},
+                        {SrRightOut.get(), SpRightOut, AlphaRightOut, {0.5f * w, 0, 0}}};
+    for (const Tab& tab : tabs) {
+      if (!tab.picture) continue;
+      if (!tab.renderer) {
+        Log::Error("Puzzle_obj - piece \"" + gameObject().name() +
+                   "\" has a tab picture but no renderer for it; the tab is not drawn");
+        continue;
+      }
+      setUp(tab.renderer, tab.picture, tab.mask);
+      tab.renderer->transform().SetLocalPosition(tab.position);
+    }
+  }
+  UpdPoints();
+}
+
+// ---- Frame tick -----------------------------------------------------------------
+
+void Puzzle_obj::Update() {
+  Puzzle_Field* field = Field.get();
+  if (field && field->GetPause()) return;
+
+  const int touches = Input::touchCount();
+  const TouchPhase phase = touches == 1 ? Input::GetTouch(0).phase : TouchPhase::Stationary;
+  const bool press =
+      (touches == 0 && Input::GetMouseButtonDown(0)) || (touches == 1 && phase == TouchPhase::Began);
+  const bool release =
+      (touches == 0 && Input::GetMouseButtonUp(0)) || (touches == 1 && phase == TouchPhase::Ended);
+
+  if (press) {
+    if (IsLone()) {
+      const float t = Time::time();
+      isPovorot = std::fabs(t - old_time) <= max_delta_time;
+      old_time = t;
+    }
+    isSetNewPos = isSetNewPos_TOP = isSetNewPos_BOTTOM = isSetNewPos_LEFT = isSetNewPos_RIGHT =
+        false;
+  }
+
+  if (release) {
+    if (isDown) {
+      isDown = false;
+      isSetMove = false;
+      if (field) field->NotMove();
+      UpdJoin();
+      SetNewPos(transform().position());
+    } else {
+      isSetMove = false;
+      SetNewPos(transform().position());
+    }
+  }
+
+  if (isDown) {
+    if (!isPovorot) {
+      const Vec2 screen =
+          touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
+      if (Camera* camera = MainCamera()) {
+        const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+        SetNewPos({w.x + delta_mousPos.x, w.y + delta_mousPos.y, transform().position().z});
+      }
+    } else {
+      if (IsPovorot_puzzle && IsLone()) transform().RotateZ(-90.0f);
+      isPovorot = false;
+      isSetMove = false;
+      if (field) field->YesMove();
+    }
+  }
+
+  UpdPoints();
+}
+
+// ---- At a press -----------------------------------------------------------------
+
+void Puzzle_obj::Upd(Vec3 point) {
+  if (isSetMove) return;
+  if (pMin.x <= point.x && point.x <= pMax.x && pMin.y <= point.y && point.y <= pMax.y) {
+    SetDeltaMouse(point);
+    if (Puzzle_Field* field = Field.get()) field->AddMovePuzzle(&gameObject());
+  }
+}
+
+void Puzzle_obj::SetDeltaMouse(Vec3 point) {
+  WalkGroup(
+      this,
+      [point](Puzzle_obj* p) {
+        const Vec3 position = p->transform().position();
+        p->delta_mousPos = {position.x - point.x, position.y - point.y};
+        p->isSetMove = true;
+      },
+      [](Puzzle_obj* p, int side) -> Puzzle_obj* {
+        Puzzle_obj* n = p->JoinedNeighbour(side);
+        return n && !n->isSetMove ? n : nullptr;
+      });
+}
+
+void Puzzle_obj::SetMove() {
+  WalkGroup(
+      this, [](Puzzle_obj* p) { p->isDown = true; },
+      [](Puzzle_obj* p, int side) -> Puzzle_obj* {
+        Puzzle_obj* n = p->JoinedNeighbour(side);
+        return n && !n->isDown ? n : nullptr;
+      });
+}
+
+// ---- Body rectangle -------------------------------------------------------------
+
+void Puzzle_obj::UpdPoints() {
+  const Vec2 size = Sp ? Sp->bounds().size() : Vec2{0, 0};
+  const Vec3 position = transform().position();
+  pMax = position + Vec3{size.x / 2, size.y / 2, 0};
+  pMin = position + Vec3{-size.x / 2, -size.y / 2, 0};
+}
+
+void Puzzle_obj::SetNewPos(Vec3 position) {
+  UpdPoints();
+  transform().SetPosition(position);
+}
+
+// ---- Joining and group walks ----------------------------------------------------
+
+void Puzzle_obj::UpdJoin() {
+  const Vec3 max = pMax, min = pMin;
+  const int a = SR ? SR->sortingOrder : 0;
+  const bool upright = UprightTest(transform());
+  const float tolY = 0.2f * (max.y - min.y);
+  const float tolX = 0.2f * (max.x - min.x);
+  const float cx = (max.x + min.x) * 0.5f;
+  const float cy = (max.y + min.y) * 0.5f;
+
+  struct Side {
+    bool& joined;
+    Puzzle_obj* neighbour;
+    bool Puzzle_obj::*opposite;
+  };
+  const Side sides[] = {{HasPzTop, PzTop.get(), &Puzzle_obj::HasPzBottom},
+                        {HasPzBottom, PzBottom.get(), &Puzzle_obj::HasPzTop},
+                        {HasPzLeft, PzLeft.get(), &Puzzle_obj::HasPzRight},
+                        {HasPzRight, PzRight.get(), &Puzzle_obj::HasPzLeft}};
+  for (int s = kTop; s <= kRight; ++s) {
+    const Side& side = sides[s];
+    Puzzle_obj* n = side.neighbour;
+    if (side.joined || !n || !upright) continue;
+    const bool neighbourUpright = UprightTest(n->transform());
+    const float ncx = (n->pMax.x + n->pMin.x) * 0.5f;
+    const float ncy = (n->pMax.y + n->pMin.y) * 0.5f;
+    bool first = false, second = false;
+    switch (s) {
+      case kTop:
+        first = Within(n->pMin.y, max.y, tolY);
+        second = Within(ncx, cx, tolX);
+        break;
+      case kBottom:
+        first = Within(n->pMax.y, min.y, tolY);
+        second = Within(ncx, cx, tolX);
+        break;
+      case kLeft:
+        first = Within(ncy, cy, tolY);
+        second = Within(n->pMax.x, min.x, tolX);
+        break;
+      case kRight:
+        first = Within(ncy, cy, tolY);
+        second = Within(n->pMin.x, max.x, tolX);
+        break;
+    }
+    if (neighbourUpright && first && second) {
+      side.joined = true;
+      n->*side.opposite = true;
+      n->SetOwnOrder(a);
+    }
+  }
+
+  SetPos(transform().position());
+}
+
+void Puzzle_obj::SetPos(Vec3 position) {
+  // The walk of the recursion "place, refresh, then for each unwalked joined
+  // side: mark it walked and place the neighbour one cell further", with the
+  // centre and size of each piece as it was right after its own refresh.
+  struct Frame {
+    Puzzle_obj* piece;
+    int side;
+    float cx, cy, w, h;
+  };
+  std::vector<Frame> stack;
+  stack.reserve(16);
+  auto enter = [&stack](Puzzle_obj* p, Vec3 target) {
+    if (!p->isSetNewPos) {
+      p->SetNewPos(target);
+      p->isSetNewPos = true;
+    }
+    p->UpdPoints();
+    stack.push_back({p, kTop, (p->pMax.x + p->pMin.x) * 0.5f, (p->pMax.y + p->pMin.y) * 0.5f,
+                     p->pMax.x - p->pMin.x, p->pMax.y - p->pMin.y});
+  };
+  enter(this, position);
+  while (!stack.empty()) {
+    const Frame f = stack.back();
+    if (f.side > kRight) {
+      stack.pop_back();
+      continue;
+    }
+    ++stack.back().side;
+    Puzzle_obj* p = f.piece;
+    bool* walked = nullptr;
+    Vec3 target;
+    switch (f.side) {
+      case kTop:
+        walked = &p->isSetNewPos_TOP;
+        target = {f.cx, f.cy + f.h, 0};
+        break;
+      case kBottom:
+        walked = &p->isSetNewPos_BOTTOM;
+        target = {f.cx, f.cy - f.h, 0};
+        break;
+      case kLeft:
+        walked = &p->isSetNewPos_LEFT;
+        target = {f.cx - f.w, f.cy, 0};
+        break;
+      default:
+        walked = &p->isSetNewPos_RIGHT;
+        target = {f.cx + f.w, f.cy, 0};
+        break;
+    }
+    if (*walked) continue;
+    Puzzle_obj* n = p->JoinedNeighbour(f.side);
+    if (!n) continue;
+    *walked = true;
+    enter(n, target);
+  }
+}
+
+void Puzzle_obj::SetOrderId(int order) {
+  WalkGroup(
+      this, [order](Puzzle_obj* p) { p->SetOwnOrder(order); },
+      [order](Puzzle_obj* p, int side) -> Puzzle_obj* {
+        Puzzle_obj* n = p->JoinedNeighbour(side);
+        if (!n) return nullptr;
+        SpriteRenderer* body = n->SR.get();
+        return body && body->sortingOrder != order ? n : nullptr;
+      });
+}
+
+void Puzzle_obj::SetOwnOrder(int order) {
+  for (const Ref<SpriteRenderer>* r : {&SR, &SrTopOut, &SrBottomOut, &SrLeftOut, &SrRightOut})
+    if (SpriteRenderer* renderer = r->get()) renderer->sortingOrder = order;
+}
+
+bool Puzzle_obj::HasAllJoin() const {
+  // A side is complete when joined with its neighbour present, or when it has
+  // neither a join nor a neighbour.
+  auto complete = [](bool joined, const Ref<Puzzle_obj>& link) { return joined == bool(link); };
+  return complete(HasPzTop, PzTop) && complete(HasPzBottom, PzBottom) &&
+         complete(HasPzLeft, PzLeft) && complete(HasPzRight, PzRight);
+}
+
+Puzzle_obj* Puzzle_obj::JoinedNeighbour(int side) const {
+  switch (side) {
+    case kTop:
+      return HasPzTop ? PzTop.get() : nullptr;
+    case kBottom:
+      return HasPzBottom ? PzBottom.get() : nullptr;
+    case kLeft:
+      return HasPzLeft ? PzLeft.get() : nullptr;
+    default:
+      return HasPzRight ? PzRight.get() : nullptr;
+  }
+}
+
+}  // namespace snapfit

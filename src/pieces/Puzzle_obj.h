@@ -1,0 +1,160 @@
+#pragma once
+// Puzzle_obj: one jigsaw piece. The board cuts its pictures and masks and
+// links it to its true neighbours; the piece draws itself with one material
+// per renderer (colour from "_MainTex", opacity from "_Alpha"), follows the
+// pointer while its group is taken, turns a quarter turn on a quick double
+// press, and joins its neighbours when let go close to them.
+//
+// A piece group exists only as the neighbour links and join flags. The walks
+// over a group (SetDeltaMouse, SetMove, SetPos, SetOrderId) visit depth first,
+// sides in the order top, bottom, left, right; they keep their own stack, so a
+// group as large as the board cannot overflow the call stack.
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/gfx/Shader.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/gfx/SpriteRenderer.h"
+
+namespace snapfit {
+
+class Puzzle_Field;
+class Settings;
+
+class Puzzle_obj final : public Component {
+ public:
+  // First activity (before the piece's first frame tick, after the board has
+  // cut it and restored any saved game): reads the rotation option, sets up
+  // the body and tab sprites and materials, refreshes the body rectangle.
+  void Start() override;
+  // Frame tick: press and release detection, following the pointer while the
+  // group is taken, the quarter turn, joining at the release.
+  void Update() override;
+
+  // ---- At a press (called by the board) ----
+
+  // Hit test on the body rectangle (edges included, x and y only): when hit
+  // and not yet marked for this press, records the group's pointer offsets and
+  // reports the piece to the board.
+  void Upd(Vec3 point);
+  // Group walk: every member records its offset from `point`.
+  void SetDeltaMouse(Vec3 point);
+  // Group walk: marks every member as moved with the pointer.
+  void SetMove();
+
+  // ---- Body rectangle ----
+
+  // pMax / pMin from the current world position and the size of `Sp`
+  // (rotation not considered).
+  void UpdPoints();
+
+  // ---- Groups ----
+
+  // Alignment walk: places this piece at `position` unless placed since the
+  // last press, then lays every joined neighbour one cell away on its grid.
+  void SetPos(Vec3 position);
+  // Draw-order walk: all five renderers of every member get `order`.
+  void SetOrderId(int order);
+  // True when every side that has a neighbour is joined to it and no side
+  // without a neighbour claims a join.
+  bool HasAllJoin() const;
+
+  // Join flags, for the saved game. A Set only ever sets the own flag.
+  void SetPzTop() { HasPzTop = true; }
+  void SetPzBottom() { HasPzBottom = true; }
+  void SetPzLeft() { HasPzLeft = true; }
+  void SetPzRight() { HasPzRight = true; }
+  bool GetPzTop() const { return HasPzTop; }
+  bool GetPzBottom() const { return HasPzBottom; }
+  bool GetPzLeft() const { return HasPzLeft; }
+  bool GetPzRight() const { return HasPzRight; }
+
+  // Read-only state for the board's dump and for tests.
+  bool GetIsDown() const { return isDown; }
+  bool GetIsSetMove() const { return isSetMove; }
+  bool GetIsPovorot_puzzle() const { return IsPovorot_puzzle; }
+
+  // ---- Fields, in the order of the piece's data model ----
+
+  // Body renderer on the piece's own object (template).
+  Ref<SpriteRenderer> SR;
+  // Body picture (the piece's cell) and body mask (transparent in the hollows).
+  std::shared_ptr<Sprite> Sp;
+  std::shared_ptr<Sprite> Alpha;
+  // Each side: renderer on a child object (template), tab picture and tab
+  // mask (both absent when the side has no tab; cut by the board).
+  Ref<SpriteRenderer> SrTopOut;
+  std::shared_ptr<Sprite> SpTopOut;
+  std::shared_ptr<Sprite> AlphaTopOut;
+  Ref<SpriteRenderer> SrBottomOut;
+  std::shared_ptr<Sprite> SpBottomOut;
+  std::shared_ptr<Sprite> AlphaBottomOut;
+  Ref<SpriteRenderer> SrLeftOut;
+  std::shared_ptr<Sprite> SpLeftOut;
+  std::shared_ptr<Sprite> AlphaLeftOut;
+  Ref<SpriteRenderer> SrRightOut;
+  std::shared_ptr<Sprite> SpRightOut;
+  std::shared_ptr<Sprite> AlphaRightOut;
+  // Shader of all five materials (template).
+  std::shared_ptr<const Shader> shader;
+  // The owning board and the true neighbours in the picture grid (board).
+  Ref<Puzzle_Field> Field;
+  Ref<Puzzle_obj> PzTop;
+  Ref<Puzzle_obj> PzBottom;
+  Ref<Puzzle_obj> PzLeft;
+  Ref<Puzzle_obj> PzRight;
+
+ private:
+  // The group is being moved with the pointer.
+  bool isDown = false;
+  // A quarter turn is owed: the latest press came soon after the one before.
+  bool isPovorot = false;
+  // The current press hit the group and the pointer offset is recorded.
+  bool isSetMove = false;
+  // Alignment walk: placed since the last press, and which links it followed.
+  bool isSetNewPos = false;
+  bool isSetNewPos_TOP = false;
+  bool isSetNewPos_BOTTOM = false;
+  bool isSetNewPos_LEFT = false;
+  bool isSetNewPos_RIGHT = false;
+  // World position minus the pointer's world point at the press (x, y).
+  Vec2 delta_mousPos{0, 0};
+  // Time of the last press seen as a lone piece, and the longest gap between
+  // two presses that asks for a quarter turn.
+  float old_time = 0;
+  float max_delta_time = 0.3f;
+  // Join flags: joined to the neighbour on that side.
+  bool HasPzTop = false;
+  bool HasPzBottom = false;
+  bool HasPzLeft = false;
+  bool HasPzRight = false;
+
+ public:
+  // Body rectangle in world space (z is the piece's z), kept by UpdPoints.
+  Vec3 pMax;
+  Vec3 pMin;
+
+ private:
+  Ref<Settings> settings;
+  // The rotation option as read at set-up.
+  bool IsPovorot_puzzle = false;
+
+  // ---- Private operations ----
+
+  // Refreshes the body rectangle at the old place, then moves to `position`.
+  void SetNewPos(Vec3 position);
+  // At the release of a moved piece: joins the neighbours lying within a
+  // fifth of a cell, both upright, then lays the group on this piece's grid.
+  void UpdJoin();
+  // True when no join flag is set.
+  bool IsLone() const { return !HasPzTop && !HasPzBottom && !HasPzLeft && !HasPzRight; }
+  // The five renderers get `order` (a null tab renderer is skipped).
+  void SetOwnOrder(int order);
+  // The neighbour on side s (0 top, 1 bottom, 2 left, 3 right) when that side
+  // is joined and the link present, else null.
+  Puzzle_obj* JoinedNeighbour(int side) const;
+};
+
+}  // namespace snapfit

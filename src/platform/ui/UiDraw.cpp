@@ -1,0 +1,40 @@
+#include "platform/ui/UiDraw.h"
+
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiTree.h"
+
+namespace snapfit {
+
+void CollectUi(std::vector<ScreenItem>& out) {
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) return;
+  UpdateUiLayout();
+  std::unordered_map<const Graphic*, Color> tints;
+  for (Selectable* s : engine->FindObjectsOfType<Selectable>())
+    if (s->isActiveAndEnabled())
+      if (const Graphic* g = s->tintTarget()) tints[g] = s->tint();
+
+  for (Canvas* canvas : UiCanvases()) {
+    const float scale = canvas->scaleFactor();
+    for (const UiNode& node : UiNodes(*canvas)) {
+      bool haveRect = false;
+      Rect rect;
+      for (const auto& c : node.object->components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (!g || !g->enabled) continue;
+        if (!haveRect) rect = UiScreenRectOf(*node.object), haveRect = true;
+        const auto t = tints.find(g);
+        g->Collect(out, rect, scale, t == tints.end() ? Color::White() : t->second, node.clip);
+      }
+    }
+  }
+  Font::ApplyAtlases();
+}
+
+}  // namespace snapfit

@@ -1,0 +1,293 @@
+#include "scenes/Content.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/storage/ImageCodec.h"
+
+namespace snapfit {
+namespace {
+
+using json = nlohmann::json;
+
+// Decoded pictures of the process, by full path; a null texture records a
+// picture that failed (it was logged then and is not tried again).
+struct PictureCache {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<Texture>> textures;
+};
+
+PictureCache& Cache() {
+  static PictureCache cache;
+  return cache;
+}
+
+std::unique_ptr<Content>& GlobalSlot() {
+  static std::unique_ptr<Content> content;
+  return content;
+}
+
+bool IsCached(const std::string& path) {
+  std::lock_guard lock(Cache().mutex);
+  return Cache().textures.count(path) != 0;
+}
+
+// Decodes `paths` into the cache on several threads; `progress` (may be
+// empty) hears the fraction done from the calling thread.
+void DecodeAll(const std::vector<std::string>& paths,
+               const std::function<void(float)>& progress) {
+  std::vector<std::string> todo;
+  for (const auto& p : paths)
+    if (!IsCached(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) todo.push_back(p);
+  if (todo.empty()) {
+    if (progress) progress(1);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  size_t done = 0;
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++) {
+      Content::Picture(todo[i]);
+      std::lock_guard lock(doneMutex);
+      ++done;
+      doneChanged.notify_one();
+    }
+  };
+  const size_t threads =
+      std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(todo.size(), 8));
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < threads; ++i) pool.emplace_back(work);
+  {
+    std::unique_lock lock(doneMutex);
+    size_t reported = 0;
+    while (reported < todo.size()) {
+      doneChanged.wait(lock, [&] { return done != reported; });
+      reported = done;
+      if (progress) {
+        lock.unlock();
+        progress(float(reported) / float(todo.size()));
+        lock.lock();
+      }
+    }
+  }
+  for (auto& t : pool) t.join();
+}
+
+std::string StringField(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string Stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
+
+}  // namespace
+
+std::string Content::DefaultRoot() {
+  if (const char* env = std::getenv("SNAPFIT_ASSETS"); env && *env) return env;
+  return std::string(SNAPFIT_SOURCE_DIR) + "/assets";
+}
+
+Content& Content::Global() {
+  auto& slot = GlobalSlot();
+  if (!slot) slot = std::make_unique<Content>(DefaultRoot());
+  return *slot;
+}
+
+void Content::UseRoot(const std::string& root) { GlobalSlot() = std::make_unique<Content>(root); }
+
+Content::Content(std::string root) : root_(std::move(root)) {
+  const std::string path = PathOf("content.json");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Content: cannot open " + path + "; the game goes on without levels, sizes, " +
+               "backgrounds or sounds");
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Log::Error("Content: " + path + " is not a JSON object; the game goes on without levels, " +
+               "sizes, backgrounds or sounds");
+    return;
+  }
+  loaded_ = true;
+
+  auto list = [&](const char* key) -> const json& {
+    static const json empty = json::array();
+    auto it = doc.find(key);
+    if (it == doc.end()) return empty;
+    if (!it->is_array()) {
+      Log::Error(std::string("Content: \"") + key + "\" in " + path +
+                 " is not a list; it is taken as empty");
+      return empty;
+    }
+    return *it;
+  };
+  auto fileOf = [&](const json& entry, const char* key, size_t i) {
+    std::string file = entry.is_object() ? StringField(entry, "file") : std::string();
+    if (file.empty())
+      Log::Error(std::string("Content: entry ") + std::to_string(i) + " of \"" + key + "\" in " +
+                 path + " has no \"file\"; it is left out");
+    return file;
+  };
+
+  const json& levels = list("levels");
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (std::string file = fileOf(levels[i], "levels", i); !file.empty())
+      levels_.push_back({file, StringField(levels[i], "title")});
+
+  const json& sizes = list("sizes");
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const json& s = sizes[i];
+    const json* cols = s.is_object() && s.contains("columns") ? &s["columns"] : nullptr;
+    const json* rows = s.is_object() && s.contains("rows") ? &s["rows"] : nullptr;
+    if (!cols || !rows || !cols->is_number_integer() || !rows->is_number_integer() ||
+        cols->get<int>() < 1 || rows->get<int>() < 1) {
+      Log::Error("Content: size " + std::to_string(i) + " in " + path +
+                 " needs whole \"columns\" and \"rows\" of at least 1; it is left out");
+      continue;
+    }
+    sizes_.push_back({StringField(s, "name"), cols->get<int>(), rows->get<int>()});
+  }
+
+  const json& backgrounds = list("backgrounds");
+  for (size_t i = 0; i < backgrounds.size(); ++i)
+    if (std::string file = fileOf(backgrounds[i], "backgrounds", i); !file.empty())
+      backgrounds_.push_back(file);
+
+  if (auto music = doc.find("music"); music != doc.end() && music->is_object()) {
+    for (auto [key, out] : {std::pair{"menu", &menuMusic_}, std::pair{"game", &gameMusic_}}) {
+      auto tracks = music->find(key);
+      if (tracks == music->end() || !tracks->is_array()) continue;
+      for (const json& t : *tracks)
+        if (t.is_string()) out->push_back(t.get<std::string>());
+    }
+  }
+  click_ = StringField(doc, "click");
+  font_ = StringField(doc, "font");
+  fontBold_ = StringField(doc, "font_bold");
+  icons_ = StringField(doc, "icons");
+  iconCodes_ = StringField(doc, "icon_codes");
+  mask_ = StringField(doc, "mask");
+}
+
+std::string Content::PathOf(const std::string& file) const { return root_ + "/" + file; }
+
+std::vector<Vec2> Content::SizeFieldComplexity() const {
+  std::vector<Vec2> out;
+  for (const Size& s : sizes_) out.emplace_back(float(s.columns), float(s.rows));
+  return out;
+}
+
+std::vector<std::shared_ptr<Sprite>> Content::Sprites(const std::vector<std::string>& files,
+                                                      const std::vector<std::string>& names) const {
+  std::vector<std::string> paths;
+  for (const auto& f : files) paths.push_back(PathOf(f));
+  DecodeAll(paths, nullptr);
+  std::vector<std::shared_ptr<Sprite>> out;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::shared_ptr<Texture> tex = Picture(paths[i]);
+    if (!tex) continue;
+    auto sprite = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
+                                 Vec2{0.5f, 0.5f}, 100.0f);
+    sprite->name = names[i];
+    out.push_back(std::move(sprite));
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<Sprite>> Content::LevelSprites() const {
+  std::vector<std::string> files, names;
+  for (const Level& l : levels_) {
+    files.push_back(l.file);
+    names.push_back(l.title.empty() ? Stem(l.file) : l.title);
+  }
+  return Sprites(files, names);
+}
+
+std::vector<std::shared_ptr<Sprite>> Content::BackgroundSprites() const {
+  std::vector<std::string> names;
+  for (const auto& b : backgrounds_) names.push_back(Stem(b));
+  return Sprites(backgrounds_, names);
+}
+
+std::shared_ptr<Sprite> Content::MaskSprite() const {
+  if (mask_.empty()) {
+    Log::Error("Content: no \"mask\" in " + PathOf("content.json") + "; pieces get no tabs");
+    return nullptr;
+  }
+  std::vector<std::shared_ptr<Sprite>> one = Sprites({mask_}, {Stem(mask_)});
+  return one.empty() ? nullptr : one.front();
+}
+
+std::vector<std::shared_ptr<AudioClip>> Content::MusicClips(bool game) const {
+  std::vector<std::shared_ptr<AudioClip>> out;
+  for (const std::string& file : game ? gameMusic_ : menuMusic_) {
+    const std::string path = PathOf(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      Log::Error("Content: the music file " + path + " is missing; it is left out");
+      continue;
+    }
+    out.push_back(AudioClip::Create(path, AudioClip::LoadType::Streaming));
+  }
+  return out;
+}
+
+std::shared_ptr<AudioClip> Content::ClickClip() const {
+  const std::string path = click_.empty() ? std::string() : PathOf(click_);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("Content: the click sound " + (path.empty() ? "(none named)" : path) +
+               " is missing; controls click silently");
+    return nullptr;
+  }
+  return AudioClip::Create(path, AudioClip::LoadType::InMemory);
+}
+
+std::vector<std::string> Content::PicturePaths() const {
+  std::vector<std::string> paths;
+  for (const Level& l : levels_) paths.push_back(PathOf(l.file));
+  for (const auto& b : backgrounds_) paths.push_back(PathOf(b));
+  if (!mask_.empty()) paths.push_back(PathOf(mask_));
+  return paths;
+}
+
+void Content::Preload(const std::function<void(float)>& progress) const {
+  DecodeAll(PicturePaths(), progress);
+}
+
+std::shared_ptr<Texture> Content::Picture(const std::string& path) {
+  PictureCache& cache = Cache();
+  {
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.textures.find(path); it != cache.textures.end()) return it->second;
+  }
+  Bitmap image;
+  std::string error;
+  std::shared_ptr<Texture> tex;
+  if (DecodeImageFile(path, image, &error)) {
+    tex = Texture::FromRgba(image.width, image.height, std::move(image.rgba));
+    tex->name = Stem(path);
+  }
+  std::lock_guard lock(cache.mutex);
+  auto [it, inserted] = cache.textures.try_emplace(path, tex);
+  if (inserted && !tex)
+    Log::Error("Content: cannot load the picture " + error + "; it is left out");
+  return it->second;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,109 @@
+#pragma once
+// The game's content as listed in assets/content.json: level pictures with
+// their titles, grid sizes per difficulty, backgrounds, music tracks, the
+// click sound, fonts and the tab mask. It gives the scene set-ups their
+// editor-set values (sprites, sizes, clips).
+//
+// Pictures are decoded once per process: a process-wide cache keeps every
+// decoded texture (and its sprite) by file path, so scene loads after the
+// first reuse them. Decoding is thread safe, so a scene's preload can warm
+// the cache on the engine's worker thread.
+//
+// Bad content never stops the game: a missing or damaged content.json, an
+// entry without a file, a picture or sound that is missing or cannot be
+// decoded is logged (what failed and what the game does instead) and left out.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Math.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/gfx/Texture.h"
+
+namespace snapfit {
+
+class Content final {
+ public:
+  struct Level {
+    std::string file;  // relative to the asset root
+    std::string title;
+  };
+  struct Size {
+    std::string name;
+    int columns = 0;
+    int rows = 0;
+  };
+
+  // The asset folder: $SNAPFIT_ASSETS when set and not empty, else the
+  // source tree's assets folder (SNAPFIT_SOURCE_DIR + "/assets").
+  static std::string DefaultRoot();
+  // The content of the process, read from DefaultRoot() on first use (or
+  // from the root given to UseRoot). Main thread, except Preload.
+  static Content& Global();
+  // Re-reads the global content from `root` (the program's asset option, tests).
+  // Call it before scenes load; decoded pictures stay cached.
+  static void UseRoot(const std::string& root);
+
+  // Reads `root` + "/content.json".
+  explicit Content(std::string root);
+
+  const std::string& root() const { return root_; }
+  // `file` under the asset root.
+  std::string PathOf(const std::string& file) const;
+  // content.json was read and parsed.
+  bool loaded() const { return loaded_; }
+
+  // The lists as written in content.json (entries without a file dropped).
+  const std::vector<Level>& levels() const { return levels_; }
+  const std::vector<Size>& sizes() const { return sizes_; }
+  const std::vector<std::string>& backgrounds() const { return backgrounds_; }
+  const std::vector<std::string>& menuMusic() const { return menuMusic_; }
+  const std::vector<std::string>& gameMusic() const { return gameMusic_; }
+  const std::string& click() const { return click_; }
+  const std::string& font() const { return font_; }
+  const std::string& fontBold() const { return fontBold_; }
+  const std::string& icons() const { return icons_; }
+  const std::string& iconCodes() const { return iconCodes_; }
+  const std::string& mask() const { return mask_; }
+
+  // Settings' grid sizes: x = columns, y = rows, in difficulty order.
+  std::vector<Vec2> SizeFieldComplexity() const;
+  // The level pictures that decode, in list order, each sprite named after
+  // its level's title (centre pivot, 100 pixels per unit).
+  std::vector<std::shared_ptr<Sprite>> LevelSprites() const;
+  // The background pictures that decode, each named after its file.
+  std::vector<std::shared_ptr<Sprite>> BackgroundSprites() const;
+  // The tab mask, or null when it cannot be decoded.
+  std::shared_ptr<Sprite> MaskSprite() const;
+  // The menu or game tracks whose files exist, streamed.
+  std::vector<std::shared_ptr<AudioClip>> MusicClips(bool game) const;
+  // The click, held in memory; null when the file is missing.
+  std::shared_ptr<AudioClip> ClickClip() const;
+
+  // Decodes every picture of the content not yet cached, using several
+  // threads, reporting progress from 0 to 1. Safe on a worker thread.
+  void Preload(const std::function<void(float)>& progress) const;
+
+  // The decoded picture at `path` (a full path) from the cache, decoded now
+  // when not there yet. Null when it cannot be decoded; that is logged once.
+  static std::shared_ptr<Texture> Picture(const std::string& path);
+
+ private:
+  std::vector<std::string> PicturePaths() const;
+  // A sprite over each picture of `files` that decodes, named names[i].
+  std::vector<std::shared_ptr<Sprite>> Sprites(const std::vector<std::string>& files,
+                                               const std::vector<std::string>& names) const;
+
+  std::string root_;
+  bool loaded_ = false;
+  std::vector<Level> levels_;
+  std::vector<Size> sizes_;
+  std::vector<std::string> backgrounds_;
+  std::vector<std::string> menuMusic_;
+  std::vector<std::string> gameMusic_;
+  std::string click_, font_, fontBold_, icons_, iconCodes_, mask_;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,33 @@
+// "GAME", the game scene: its own game-kind music and click players (they
+// replace menu-kind kept ones), the main camera, the camera controller, the
+// game controller with the board template, then the game screen.
+#include "game/GAME.h"
+#include "game/PinchZoom.h"
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/Camera.h"
+#include "scenes/BoardTemplate.h"
+#include "scenes/GameScreen.h"
+#include "scenes/ScenePlayers.h"
+#include "scenes/SceneSetups.h"
+
+namespace snapfit {
+
+void SetupGameScene(Scene& scene) {
+  AddMusicPlayer(scene, /*isGame=*/true);
+  AddClickPlayer(scene, /*isGame=*/true);
+
+  // The main camera looks at the world origin, where the controller centres
+  // the board; panning moves the board, zooming changes the camera's size.
+  SceneObject* cam = scene.CreateObject("Main Camera");
+  cam->AddComponent<Camera>()->orthographicSize = 5;
+  cam->transform().SetPosition({0, 0, -10});
+
+  // Made before the controller, whose creation hands it the board's copy.
+  scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>();
+
+  scene.CreateObject("GAME")->AddComponent<GAME>()->PuzzleField = BoardTemplate();
+
+  BuildGameScreen(scene);
+}
+
+}  // namespace snapfit

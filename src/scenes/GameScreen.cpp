@@ -1,0 +1,338 @@
+#include "scenes/GameScreen.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "game/UI_GAME.h"
+#include "menus/PanelBackground.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/DrawCollect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/UiKit.h"
+#include "settings/LOADING.h"
+
+namespace snapfit {
+namespace {
+
+using kit::Place;
+
+// Canvas orders: the screen's controls, the pause card over them, the
+// loading indicator over everything.
+constexpr int kScreenOrder = 10;
+constexpr int kPauseOrder = 20;
+constexpr int kLoadingOrder = 30;
+
+// The background draws in a sorting layer below every piece.
+constexpr int kBackgroundLayer = std::numeric_limits<int>::min();
+// The picture is dimmed a little so the pieces stand out.
+constexpr Color kBackgroundTint{0.78f, 0.80f, 0.84f, 1};
+
+constexpr float kPillWidth = 600;
+constexpr float kPillHeight = 128;
+constexpr float kBarButton = 120;
+
+// ---- The background picture behind the board.
+//
+// The UI draws over the world, so the background is drawn as a world sprite
+// in the lowest sorting layer, scaled every frame to cover the camera's view
+// (the camera zooms, the board pans), centred on the view. It shows the
+// sprite of the ImgBack image, which UI_GAME sets; the image's own object
+// sits outside every canvas, so the UI does not draw it a second time.
+void CollectBackground(const Ref<Image>& imgBack, CameraView& view, std::vector<DrawItem>& world) {
+  const Image* img = imgBack.get();
+  if (!img || !img->sprite || !img->sprite->texture() || !img->gameObject().activeInHierarchy())
+    return;
+  const Sprite& sprite = *img->sprite;
+  const Sprite::Bounds b = sprite.bounds();
+  const Vec2 size = b.size();
+  if (size.x <= 0 || size.y <= 0 || view.height <= 0) return;
+  const float visibleH = 2 * view.size;
+  const float visibleW = visibleH * float(view.width) / float(view.height);
+  const float s = std::max(visibleW / size.x, visibleH / size.y);
+  DrawItem item;
+  item.sprite = &sprite;
+  item.color = img->color;
+  item.scale = {s, s, 1};
+  const Vec2 centre = b.center() * s;
+  item.position = {view.position.x - centre.x, view.position.y - centre.y, 0};
+  item.layer = kBackgroundLayer;
+  world.push_back(item);
+}
+
+// ---- Small builders in the kit's look.
+
+// A pill button with an icon on the left of its label.
+Button* MakePill(SceneObject* parent, const std::string& name, Vec2 centre, char32_t icon,
+                 const std::string& label, Color background = kit::kColorTile) {
+  Button* b = kit::MakeTextButton(parent, name, kit::Centered({kPillWidth, kPillHeight}, centre),
+                                  label, background);
+  SceneObject* obj = &b->gameObject();
+  if (SceneObject* text = obj->Find("Label")) kit::SetPlace(text, kit::Inset(112, 0, 48, 0));
+  if (Text* t = obj->Find("Label") ? obj->Find("Label")->GetComponent<Text>() : nullptr)
+    t->alignment = TextAnchor::MiddleLeft;
+  kit::MakeIcon(obj, "Icon", kit::Anchored({0, 0.5f}, {72, 0}, {64, 64}), icon);
+  return b;
+}
+
+// A full-screen (or `place`) dimming overlay that keeps presses from the
+// controls under it.
+SceneObject* MakeOverlay(SceneObject* parent, const std::string& name, const Place& place) {
+  Image* dim = kit::MakeImage(parent, name, place, nullptr, kit::kColorDim);
+  dim->raycastTarget = true;
+  return &dim->gameObject();
+}
+
+Text* MakeWrapped(SceneObject* parent, const std::string& name, const Place& place,
+                  const std::string& text, float size, Color color = kit::kColorText) {
+  Text* t = kit::MakeLabel(parent, name, place, text, size, color, kit::FontWeight::Regular,
+                           TextAnchor::MiddleLeft);
+  t->wrap = true;
+  return t;
+}
+
+// ---- One background tile: the picture with rounded corners, pressed as a
+// whole, and the "Yes" mark of the chosen background.
+PrefabRef BackgroundTilePrefab() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Background";
+  prefab->build = [](SceneObject& root) {
+    auto* rt = root.AddComponent<RectTransform>();
+    rt->sizeDelta = {360, 240};
+    auto* image = root.AddComponent<Image>();
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = image;
+    // Rounds the picture's corners in the card's colour.
+    Image* corners =
+        kit::MakeImage(&root, "Corners", kit::Fill(), kit::FrameCornersSprite(), kit::kColorCard);
+    corners->SetRounded(kit::kTileRadius);
+    corners->sprite = kit::FrameCornersSprite();
+    corners->raycastTarget = false;
+    SceneObject* yes = kit::MakeRect(&root, "Yes", kit::Fill());
+    Image* shade = kit::MakePanel(yes, "Shade", kit::BottomStrip(64), {0, 0, 0, 0.45f}, 0);
+    shade->raycastTarget = false;
+    Image* disc = kit::MakeImage(yes, "Mark", kit::Anchored({1, 1}, {-44, -44}, {72, 72}),
+                                 kit::CircleSprite(), kit::kColorAccent);
+    disc->raycastTarget = false;
+    kit::MakeIcon(&disc->gameObject(), "Check", kit::Centered({52, 52}), kit::Icon::kCheckCircle,
+                  kit::kColorBackdrop);
+    Text* chosen = kit::MakeLabel(yes, "Chosen", kit::BottomStrip(64), "Chosen", kit::kSmallSize,
+                                  kit::kColorText, kit::FontWeight::Bold);
+    chosen->raycastTarget = false;
+    auto* tile = root.AddComponent<PanelBackground>();
+    tile->button = button;
+    tile->image = image;
+    tile->Yes = yes;
+  };
+  return prefab;
+}
+
+// ---- The parts of the screen.
+
+struct TopBar {
+  Button* pause = nullptr;
+  Button* move = nullptr;
+  Button* openSetting = nullptr;
+};
+
+TopBar BuildTopBar(SceneObject* canvas) {
+  TopBar bar;
+  Image* shade = kit::MakeImage(canvas, "TopBar", kit::TopStrip(kit::kBarHeight + 40),
+                                kit::GradientSprite({0, 0, 0, 0}, {0.04f, 0.05f, 0.08f, 0.75f}));
+  shade->raycastTarget = false;
+  SceneObject* obj = &shade->gameObject();
+  const Vec2 size{kBarButton, kBarButton};
+  bar.pause = kit::MakeIconButton(obj, "Pause", kit::Anchored({0, 0.5f}, {104, 20}, size),
+                                  kit::Icon::kPause);
+  bar.openSetting = kit::MakeIconButton(obj, "OpenSetting",
+                                        kit::Anchored({1, 0.5f}, {-104, 20}, size),
+                                        kit::Icon::kSettings, kit::kColorTile);
+  bar.move = kit::MakeSpriteButton(obj, "BMove", kit::Anchored({1, 0.5f}, {-264, 20}, size),
+                                   nullptr);
+  return bar;
+}
+
+void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
+  // Below the top bar, so the bar's buttons can still be pressed (and refuse).
+  SceneObject* panel =
+      MakeOverlay(canvas, "PanelHelp", kit::Inset(0, 0, 0, kit::kBarHeight + 40));
+  Image* card = kit::MakeCard(panel, "Card", kit::Centered({920, 1180}, {0, 40}));
+  SceneObject* c = &card->gameObject();
+  Image* badge = kit::MakeImage(c, "Badge", kit::Anchored({0.5f, 1}, {0, -120}, {150, 150}),
+                                kit::CircleSprite(), kit::kColorAccent);
+  badge->raycastTarget = false;
+  kit::MakeIcon(&badge->gameObject(), "Icon", kit::Centered({96, 96}), kit::Icon::kExtension,
+                kit::kColorBackdrop);
+  kit::MakeLabel(c, "Title", kit::Anchored({0.5f, 1}, {0, -262}, {800, 80}), "How to play",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+
+  struct Row {
+    const char* name;
+    char32_t icon;
+    const char* text;
+  };
+  char32_t touch = kit::IconCode("touch_app");
+  if (touch == 0) touch = kit::Icon::kExtension;
+  const Row rows[] = {
+      {"Drag", touch,
+       "Drag a piece next to its neighbour and let go: it snaps into place. Joined pieces move "
+       "together."},
+      {"Rotate", kit::Icon::kRotate,
+       "Pieces handed out turned? Double-tap a loose piece to turn it a quarter."},
+      {"Move", kit::Icon::kPanTool,
+       "Tap the hand at the top for move mode: drag to move the board, pinch or scroll to zoom. "
+       "Tap it again to move pieces."},
+  };
+  float y = -420;
+  for (const Row& row : rows) {
+    SceneObject* r = kit::MakeRect(c, row.name, kit::Anchored({0.5f, 1}, {0, y}, {800, 190}));
+    Image* disc = kit::MakeImage(r, "Disc", kit::Anchored({0, 0.5f}, {56, 0}, {104, 104}),
+                                 kit::CircleSprite(), kit::kColorTile);
+    disc->raycastTarget = false;
+    kit::MakeIcon(&disc->gameObject(), "Icon", kit::Centered({60, 60}), row.icon);
+    MakeWrapped(r, "Text", kit::Inset(136, 0, 0, 0), row.text, kit::kBodySize);
+    y -= 200;
+  }
+  Button* close = kit::MakeTextButton(c, "CloseHelp",
+                                      kit::Anchored({0.5f, 0}, {0, 120}, {520, kPillHeight}),
+                                      "Let's play", kit::kColorButton);
+  ui.PanelHelp = panel;
+  ui.CloseHelp = close;
+}
+
+void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
+  SceneObject* panel = MakeOverlay(canvas, "PanelSetting", kit::Fill());
+  Image* card = kit::MakeCard(panel, "Card", kit::Centered({880, 820}));
+  SceneObject* c = &card->gameObject();
+  kit::MakeIcon(c, "Icon", kit::Anchored({0, 1}, {96, -96}, {64, 64}), kit::Icon::kSettings,
+                kit::kColorTextMuted);
+  kit::MakeLabel(c, "Title", kit::Anchored({0, 1}, {420, -96}, {520, 80}), "Background",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold,
+                 TextAnchor::MiddleLeft);
+  Button* close = kit::MakeIconButton(c, "CloseSetting",
+                                      kit::Anchored({1, 1}, {-96, -96}, {104, 104}),
+                                      kit::Icon::kClose, kit::kColorTile);
+  SceneObject* grid = kit::MakeRect(c, "PanelBackgrounds", kit::Inset(60, 60, 60, 190));
+  auto* layout = grid->AddComponent<GridLayout>();
+  layout->cellSize = {360, 240};
+  layout->spacing = {40, 40};
+  layout->constraint = GridLayout::Constraint::FixedColumnCount;
+  layout->constraintCount = 2;
+  layout->childAlignment = TextAnchor::UpperCenter;
+  ui.PanelSetting = panel;
+  ui.PanelBackgrounds = grid;
+  ui.PrefabBackground = BackgroundTilePrefab();
+  ui.CloseSetting = close;
+}
+
+void BuildPause(Scene& scene, UI_GAME& ui) {
+  SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
+  MakeOverlay(canvasObj, "Dim", kit::Fill());
+  Image* card = kit::MakeCard(canvasObj, "Card", kit::Centered({760, 1060}));
+  SceneObject* c = &card->gameObject();
+
+  // Resume and Next take the same place: the first is the paused card's, the
+  // second the end-of-level card's, each with its heading above it (their
+  // children, so they show and hide with them).
+  const Vec2 top{0, 150};
+  Button* resume = MakePill(c, "Resume", top, kit::Icon::kPlay, "Resume", kit::kColorButton);
+  kit::MakeLabel(&resume->gameObject(), "Heading", kit::Anchored({0.5f, 1}, {0, 150}, {700, 90}),
+                 "Paused", kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold);
+
+  Button* next =
+      MakePill(c, "Next", top, kit::Icon::kSkipNext, "Next picture", kit::kColorButton);
+  SceneObject* n = &next->gameObject();
+  kit::MakeLabel(n, "Heading", kit::Anchored({0.5f, 1}, {0, 100}, {700, 90}), "Well done!",
+                 kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold);
+  kit::MakeIcon(n, "Star", kit::Anchored({0.5f, 1}, {0, 236}, {150, 150}), kit::Icon::kStar,
+                kit::kColorAccent);
+
+  Button* restart = MakePill(c, "Restart", {0, -10}, kit::Icon::kReplay, "Restart");
+  Button* back = MakePill(c, "Back", {0, -170}, kit::Icon::kHome, "Levels");
+
+  // The bottom row: the two switches while playing, the export at the end.
+  const float row = -350;
+  const Color off = kit::kColorTile;
+  ui.MusicOn = kit::BadgeSprite(kit::Icon::kMusicNote, off, kit::kColorText);
+  ui.MusicOff = kit::BadgeSprite(kit::Icon::kMusicOff, off, kit::kColorTextMuted);
+  ui.SoundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, off, kit::kColorText);
+  ui.SoundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, off, kit::kColorTextMuted);
+  Button* music =
+      kit::MakeSpriteButton(c, "Music", kit::Centered({136, 136}, {-110, row}), ui.MusicOn);
+  Button* sound =
+      kit::MakeSpriteButton(c, "Sound", kit::Centered({136, 136}, {110, row}), ui.SoundOn);
+  Button* save = MakePill(c, "SaveTexture", {0, row}, kit::Icon::kSave, "Save picture");
+
+  ui.UI_PAUSE = canvasObj->GetComponent<Canvas>();
+  ui.Resume = resume;
+  ui.Next = next;
+  ui.Restart = restart;
+  ui.Back = back;
+  ui.Music = music;
+  ui.Sound = sound;
+  ui.SaveTexture = save;
+}
+
+void BuildLoading(Scene& scene, UI_GAME& ui) {
+  SceneObject* canvasObj = kit::MakeCanvas(scene, "LoadingCanvas", kLoadingOrder);
+  Image* backdrop = kit::MakeImage(canvasObj, "LOADING", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* obj = &backdrop->gameObject();
+  Image* card = kit::MakeCard(obj, "Card", kit::Centered({520, 240}));
+  SceneObject* c = &card->gameObject();
+  kit::MakeLabel(c, "Label", kit::Anchored({0.5f, 1}, {0, -70}, {440, 70}), "Loading",
+                 kit::kBodySize, kit::kColorTextMuted, kit::FontWeight::Bold);
+  auto* loading = obj->AddComponent<LOADING>();
+  Ref<Image>* segments[] = {&loading->L1, &loading->L2, &loading->L3, &loading->L4};
+  for (int i = 0; i < 4; ++i) {
+    Image* dot = kit::MakeImage(c, "L" + std::to_string(i + 1),
+                                kit::Anchored({0.5f, 0}, {-135.0f + 90.0f * float(i), 80}, {56, 56}),
+                                kit::CircleSprite(), kit::kColorAccent);
+    dot->raycastTarget = false;
+    *segments[i] = dot;
+  }
+  ui.load = loading;
+}
+
+}  // namespace
+
+void BuildGameScreen(Scene& scene) {
+  // The background picture (drawn behind the board, see CollectBackground).
+  SceneObject* back = scene.CreateObject("Background");
+  Image* imgBack = back->AddComponent<Image>();
+  imgBack->color = kBackgroundTint;
+  imgBack->raycastTarget = false;
+  RegisterDrawCollector("game_background",
+                        [ref = Ref<Image>(imgBack)](CameraView& view, std::vector<DrawItem>& world,
+                                                    std::vector<ScreenItem>&) {
+                          CollectBackground(ref, view, world);
+                        });
+
+  SceneObject* canvas = kit::MakeCanvas(scene, "GameCanvas", kScreenOrder);
+  auto* ui = canvas->AddComponent<UI_GAME>();
+  ui->ImgBack = imgBack;
+  ui->NameLevelBack = "Levels";
+  ui->NameLevelMenu = "Levels";
+
+  const TopBar bar = BuildTopBar(canvas);
+  ui->Pause = bar.pause;
+  ui->BMove = bar.move;
+  ui->OpenSetting = bar.openSetting;
+  ui->ImgMove = bar.move->gameObject().GetComponent<Image>();
+  ui->MoveNOT = kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorTile, kit::kColorText);
+  ui->MoveYES = kit::BadgeSprite(kit::Icon::kPanTool, kit::kColorAccent, kit::kColorBackdrop);
+  if (Image* img = ui->ImgMove.get()) img->sprite = ui->MoveNOT;
+
+  BuildHelp(canvas, *ui);
+  BuildSettings(canvas, *ui);
+  BuildPause(scene, *ui);
+  BuildLoading(scene, *ui);
+}
+
+}  // namespace snapfit

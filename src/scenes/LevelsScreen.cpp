@@ -1,0 +1,312 @@
+#include "scenes/LevelsScreen.h"
+
+#include <memory>
+
+#include "menus/Complexities.h"
+#include "menus/ComplexitySelect.h"
+#include "menus/LevelSelect.h"
+#include "menus/Levels.h"
+#include "menus/PanelBackground.h"
+#include "menus/UI_Levels.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Ui.h"
+#include "scenes/GameScenes.h"
+#include "scenes/UiKit.h"
+#include "settings/LOADING.h"
+
+namespace snapfit {
+namespace {
+
+// ---- Level grid (canvas units). Four columns fit a 1920-unit landscape
+// canvas, two a 1080-unit portrait one.
+constexpr Vec2 kLevelCell{430, 416};
+constexpr float kLevelSpacing = 32;
+constexpr float kPictureInset = 14;
+constexpr float kStarsRow = 100;
+constexpr float kStarSize = 64;
+
+// ---- Difficulty overlay.
+constexpr Vec2 kDifficultyCard{960, 900};
+constexpr Vec2 kDifficultyCell{272, 320};
+constexpr float kDifficultySpacing = 28;
+
+// ---- Settings panel.
+constexpr Vec2 kSettingsCard{960, 980};
+constexpr Vec2 kBackgroundCell{200, 150};
+constexpr float kBackgroundSpacing = 24;
+constexpr float kSwitchSize = 150;
+
+// A level tile: a rounded card with the picture (rounded corners), its
+// title over a shade, and three stars under it, outlines with the earned
+// ones filled over them.
+PrefabRef LevelTile() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Level";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kLevelCell));
+    auto* card = root.AddComponent<Image>();
+    card->color = kit::kColorCard;
+    card->SetRounded(kit::kTileRadius);
+
+    const kit::Place picture = kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset);
+    Image* img = kit::MakeImage(&root, "ImgLevel", picture, nullptr);
+    Image* shade = kit::MakeImage(&root, "Shade",
+                                  {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset, kStarsRow},
+                                   {-kPictureInset, kStarsRow + 110}},
+                                  kit::GradientSprite({0, 0, 0, 0.62f}, {0, 0, 0, 0}));
+    shade->raycastTarget = false;
+    Text* caption = kit::MakeLabel(&root, "Caption",
+                                   {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset + 20, kStarsRow + 10},
+                                    {-kPictureInset - 16, kStarsRow + 64}},
+                                   "", kit::kSmallSize - 4, kit::kColorText, kit::FontWeight::Bold,
+                                   TextAnchor::MiddleLeft);
+    Image* corners = kit::MakeImage(&root, "Corners", picture, nullptr, kit::kColorCard);
+    kit::SetSliced(corners, kit::FrameCornersSprite(), kit::kTileRadius - 8);
+    corners->raycastTarget = false;
+
+    SceneObject* stars = kit::MakeRect(&root, "Stars", kit::BottomStrip(kStarsRow));
+    Ref<SceneObject> filled[3];
+    for (int i = 0; i < 3; ++i) {
+      const kit::Place at = kit::Anchored({0.5f, 0.5f}, {float(i - 1) * 76, 4},
+                                          {kStarSize, kStarSize});
+      kit::MakeIcon(stars, "StarSlot_" + std::to_string(i + 1), at, kit::Icon::kStarBorder,
+                    kit::kColorStarOff);
+      filled[i] = &kit::MakeIcon(stars, "Star_" + std::to_string(i + 1), at, kit::Icon::kStar,
+                                 kit::kColorAccent)
+                       ->gameObject();
+    }
+
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = img;
+    auto* select = root.AddComponent<LevelSelect>();
+    select->Star_1 = filled[0];
+    select->Star_2 = filled[1];
+    select->Star_3 = filled[2];
+    select->ImgLevel = img;
+    select->GoButton = button;
+    select->Caption = caption;
+  };
+  return prefab;
+}
+
+// A difficulty tile: its name, the number of pieces, and a star in the
+// corner (an outline, filled when earned for the chosen level).
+PrefabRef DifficultyTile() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Difficulty";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kDifficultyCell));
+    auto* tile = root.AddComponent<Image>();
+    tile->color = kit::kColorTile;
+    tile->SetRounded(kit::kTileRadius);
+
+    Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -62}, {240, 60}),
+                                   "", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
+    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, -6}, {260, 120}),
+                                  "", 104, kit::kColorAccent, kit::FontWeight::Bold);
+    kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 56}, {240, 50}), "pieces",
+                   kit::kSmallSize, kit::kColorTextMuted);
+    const kit::Place corner = kit::Anchored({1, 1}, {-40, -40}, {52, 52});
+    kit::MakeIcon(&root, "StarSlot", corner, kit::Icon::kStarBorder, kit::kColorStarOff);
+    Text* star = kit::MakeIcon(&root, "Star", corner, kit::Icon::kStar, kit::kColorAccent);
+
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = tile;
+    auto* select = root.AddComponent<ComplexitySelect>();
+    select->Star = &star->gameObject();
+    select->GoButton = button;
+    select->GameNameLevel = kGameScene;
+    select->Number = number;
+    select->Caption = caption;
+  };
+  return prefab;
+}
+
+// A background tile: the picture in a rounded frame; the marker of the
+// chosen one is an amber ring with a check badge.
+PrefabRef BackgroundTile() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Background";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kBackgroundCell));
+    auto* frame = root.AddComponent<Image>();
+    frame->color = kit::kColorTile;
+    frame->SetRounded(22);
+
+    Image* img = kit::MakeImage(&root, "Image", kit::Inset(10), nullptr);
+    Image* corners = kit::MakeImage(&root, "Corners", kit::Inset(10), nullptr, kit::kColorTile);
+    kit::SetSliced(corners, kit::FrameCornersSprite(), 14);
+    corners->raycastTarget = false;
+
+    SceneObject* yes = kit::MakeRect(&root, "Yes", kit::Fill());
+    Image* ring = kit::MakeImage(yes, "Ring", kit::Fill(), nullptr, kit::kColorAccent);
+    kit::SetSliced(ring, kit::RingSprite(10), 22);
+    ring->raycastTarget = false;
+    Image* badge = kit::MakeImage(yes, "Check", kit::Anchored({1, 1}, {-30, -30}, {52, 52}),
+                                  kit::BadgeSprite(kit::Icon::kCheckCircle, kit::kColorAccent,
+                                                   kit::kColorBackdrop, 104));
+    badge->raycastTarget = false;
+
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = img;
+    auto* back = root.AddComponent<PanelBackground>();
+    back->button = button;
+    back->image = img;
+    back->Yes = yes;
+  };
+  return prefab;
+}
+
+GridLayout* AddGrid(SceneObject* obj, Vec2 cell, float spacing, TextAnchor align) {
+  auto* grid = obj->AddComponent<GridLayout>();
+  grid->cellSize = cell;
+  grid->spacing = {spacing, spacing};
+  grid->childAlignment = align;
+  return grid;
+}
+
+// The title bar over the grid: the game's name and the settings button.
+Button* BuildTopBar(SceneObject* canvas) {
+  Image* bar = kit::MakePanel(canvas, "TopBar", kit::TopStrip(kit::kBarHeight), kit::kColorBar, 0);
+  SceneObject* obj = &bar->gameObject();
+  kit::MakeIcon(obj, "Logo", kit::Anchored({0, 0.5f}, {84, 0}, {76, 76}), kit::Icon::kExtension,
+                kit::kColorAccent);
+  kit::MakeLabel(obj, "Title", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {146, 0}, {-200, 0}}, "Snapfit",
+                 kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  return kit::MakeIconButton(obj, "OpenSetting", kit::Anchored({1, 0.5f}, {-92, 0}, {112, 112}),
+                             kit::Icon::kSettings, {1, 1, 1, 0.12f}, kit::kColorText);
+}
+
+// The difficulty overlay: a dim cover with a centred card holding the
+// tiles, the rotation option and Back. Returns the panel's Complexities.
+Complexities* BuildDifficulty(SceneObject* canvas) {
+  Image* dim = kit::MakeImage(canvas, "Complexity", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* overlay = &dim->gameObject();
+  const float top = kDifficultyCard.y / 2;
+  kit::MakeCard(overlay, "Card", kit::Centered(kDifficultyCard));
+  kit::MakeLabel(overlay, "Title", kit::Centered({860, 90}, {0, top - 96}), "Choose difficulty",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+  kit::MakeLabel(overlay, "Subtitle", kit::Centered({860, 56}, {0, top - 160}),
+                 "More pieces, more stars to earn", kit::kSmallSize, kit::kColorTextMuted);
+
+  SceneObject* panel = kit::MakeRect(overlay, "PanelComplexity",
+                                     kit::Centered({kDifficultyCard.x - 40, kDifficultyCell.y},
+                                                   {0, top - 370}));
+  AddGrid(panel, kDifficultyCell, kDifficultySpacing, TextAnchor::MiddleCenter);
+
+  Toggle* rotate = kit::MakeSwitch(overlay, "TrPovorot", kit::Centered({760, 110}, {0, -170}),
+                                   "Rotate pieces", kit::Icon::kRotate);
+  Button* back = kit::MakeTextButton(overlay, "Back", kit::Centered({360, 112}, {0, -340}), "Back",
+                                     {1, 1, 1, 0.12f});
+
+  auto* complexities = panel->AddComponent<Complexities>();
+  complexities->ObjCompl = DifficultyTile();
+  complexities->Back = back;
+  complexities->TrPovorot = rotate;
+  return complexities;
+}
+
+// The settings panel: music and sound switches and the background tiles.
+UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
+  Image* dim = kit::MakeImage(canvas, "PanelSetting", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* panel = &dim->gameObject();
+  const float top = kSettingsCard.y / 2;
+  SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered(kSettingsCard))->gameObject();
+  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -90}, {700, 90}), "Settings",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+  Button* close = kit::MakeIconButton(card, "CloseSetting", kit::Anchored({1, 1}, {-90, -90},
+                                                                           {100, 100}),
+                                      kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
+
+  const Color onDisc = kit::kColorAccent, offDisc{0.34f, 0.38f, 0.46f, 1};
+  const Color onGlyph = kit::kColorBackdrop, offGlyph{0.80f, 0.83f, 0.88f, 1};
+  auto musicOn = kit::BadgeSprite(kit::Icon::kMusicNote, onDisc, onGlyph);
+  auto musicOff = kit::BadgeSprite(kit::Icon::kMusicOff, offDisc, offGlyph);
+  auto soundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, onDisc, onGlyph);
+  auto soundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, offDisc, offGlyph);
+  const float row = top - 280;
+  Button* music = kit::MakeSpriteButton(card, "Music", kit::Centered({kSwitchSize, kSwitchSize},
+                                                                      {-170, row}),
+                                        musicOn);
+  kit::MakeLabel(card, "MusicLabel", kit::Centered({300, 60}, {-170, row - 120}), "Music",
+                 kit::kBodySize, kit::kColorTextMuted);
+  Button* sound = kit::MakeSpriteButton(card, "Sound", kit::Centered({kSwitchSize, kSwitchSize},
+                                                                      {170, row}),
+                                        soundOn);
+  kit::MakeLabel(card, "SoundLabel", kit::Centered({300, 60}, {170, row - 120}), "Sound",
+                 kit::kBodySize, kit::kColorTextMuted);
+
+  kit::MakePanel(card, "Divider", kit::Centered({820, 3}, {0, row - 200}), {1, 1, 1, 0.10f}, 0);
+  kit::MakeLabel(card, "BackgroundsTitle", kit::Centered({820, 70}, {0, row - 260}), "Background",
+                 kit::kBodySize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  SceneObject* tiles =
+      kit::MakeRect(card, "PanelBackgrounds", kit::Centered({880, 330}, {0, row - 480}));
+  AddGrid(tiles, kBackgroundCell, kBackgroundSpacing, TextAnchor::UpperCenter);
+
+  auto* ui = canvas->AddComponent<UI_Levels>();
+  ui->PanelSetting = panel;
+  ui->PanelBackgrounds = tiles;
+  ui->PrefabBackground = BackgroundTile();
+  ui->ImgBack = background;
+  ui->CloseSetting = close;
+  ui->Music = music;
+  ui->Sound = sound;
+  ui->MusicOn = musicOn;
+  ui->MusicOff = musicOff;
+  ui->SoundOn = soundOn;
+  ui->SoundOff = soundOff;
+  return ui;
+}
+
+}  // namespace
+
+void BuildLevelsScreen(Scene& scene) {
+  SceneObject* canvas = kit::MakeCanvas(scene, "Canvas", 0);
+  kit::MakePanel(canvas, "Backdrop", kit::Fill(), kit::kColorBackdrop, 0);
+  // The 4:3 background covers any screen from 9:20 portrait to 4:1
+  // landscape (canvas sides stay within 2880 x 2160 units), centred.
+  Image* background = kit::MakeImage(canvas, "Background", kit::Centered({2880, 2160}), nullptr);
+  background->raycastTarget = false;
+  kit::MakePanel(canvas, "Veil", kit::Fill(), {0.02f, 0.03f, 0.06f, 0.22f}, 0)->raycastTarget =
+      false;
+
+  // The level grid scrolls under the title bar.
+  SceneObject* scroll = kit::MakeRect(canvas, "Scroll", kit::Inset(0, 0, 0, kit::kBarHeight));
+  SceneObject* grid = kit::MakeRect(scroll, "Grid", kit::TopStrip(kLevelCell.y));
+  GridLayout* layout = AddGrid(grid, kLevelCell, kLevelSpacing, TextAnchor::UpperCenter);
+  layout->padding = {kLevelSpacing, kLevelSpacing, 40, 64};
+  layout->fitHeight = true;
+  auto* view = scroll->AddComponent<ScrollView>();
+  view->content = grid->GetComponent<RectTransform>();
+
+  Button* open = BuildTopBar(canvas);
+
+  Complexities* difficulty = BuildDifficulty(canvas);
+  UI_Levels* ui = BuildSettings(canvas, background);
+  ui->OpenSetting = open;
+  // Last in the canvas, so it is drawn over everything.
+  difficulty->load = kit::MakeLoading(canvas, "Loading");
+
+  auto* levels = canvas->AddComponent<Levels>();
+  levels->ParentPanel = grid;
+  levels->ObjLevel = LevelTile();
+  levels->PanelComplexitis = &difficulty->gameObject();
+}
+
+void BuildLogoScreen(Scene& scene) {
+  SceneObject* canvas = kit::MakeCanvas(scene, "LogoCanvas", 0);
+  kit::MakeImage(canvas, "Backdrop", kit::Fill(), kit::GradientSprite({0.04f, 0.05f, 0.09f, 1},
+                                                                      {0.12f, 0.16f, 0.24f, 1}));
+  Image* glow = kit::MakeImage(canvas, "Glow", kit::Centered({760, 760}, {0, 110}),
+                               kit::CircleSprite(256), {1.0f, 0.702f, 0.231f, 0.07f});
+  glow->raycastTarget = false;
+  kit::MakeIcon(canvas, "Piece", kit::Centered({300, 300}, {0, 150}), kit::Icon::kExtension,
+                kit::kColorAccent);
+  kit::MakeLabel(canvas, "Title", kit::Centered({1000, 180}, {0, -90}), "Snapfit", 156,
+                 kit::kColorText, kit::FontWeight::Bold);
+  kit::MakeLabel(canvas, "Tagline", kit::Centered({1000, 70}, {0, -210}), "Jigsaw puzzles",
+                 kit::kBodySize, kit::kColorTextMuted);
+}
+
+}  // namespace snapfit

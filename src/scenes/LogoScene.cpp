@@ -1,0 +1,28 @@
+// The start-up scene: the settings component with the content lists, the
+// menu-kind music and click players (the first of their classes, so they
+// are kept for the run) and the start-up screen.
+#include "menus/Logo.h"
+#include "platform/core/SceneObject.h"
+#include "scenes/Content.h"
+#include "scenes/LevelsScreen.h"
+#include "scenes/ScenePlayers.h"
+#include "scenes/SceneSetups.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+
+void SetupLogoScene(Scene& scene) {
+  const Content& content = Content::Global();
+  auto* settings = scene.CreateObject("Settings")->AddComponent<Settings>();
+  settings->SpriteLevels = content.LevelSprites();
+  settings->SizeFieldComplexity = content.SizeFieldComplexity();
+  settings->SpriteBackgrounds = content.BackgroundSprites();
+
+  AddMusicPlayer(scene, /*isGame=*/false);
+  AddClickPlayer(scene, /*isGame=*/false);
+
+  scene.CreateObject("Logo")->AddComponent<Logo>();
+  BuildLogoScreen(scene);
+}
+
+}  // namespace snapfit

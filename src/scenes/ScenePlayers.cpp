@@ -1,0 +1,36 @@
+#include "scenes/ScenePlayers.h"
+
+#include "audio/PlayButtonSound.h"
+#include "audio/PlayFonMusic.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
+#include "scenes/Content.h"
+
+namespace snapfit {
+namespace {
+constexpr float kMusicVolume = 0.6f;  // under the clicks
+}  // namespace
+
+PlayFonMusic* AddMusicPlayer(Scene& scene, bool isGame) {
+  SceneObject* obj = scene.CreateObject("Music");
+  auto* source = obj->AddComponent<AudioSource>();
+  source->SetLoop(true);
+  source->SetVolume(kMusicVolume);
+  auto* player = obj->AddComponent<PlayFonMusic>();
+  player->isGame = isGame;
+  player->Music = source;
+  player->Musics = Content::Global().MusicClips(isGame);
+  return player;
+}
+
+PlayButtonSound* AddClickPlayer(Scene& scene, bool isGame) {
+  SceneObject* obj = scene.CreateObject("ButtonSound");
+  auto* source = obj->AddComponent<AudioSource>();
+  source->SetClip(Content::Global().ClickClip());
+  auto* player = obj->AddComponent<PlayButtonSound>();
+  player->isGame = isGame;
+  player->Sound = source;
+  return player;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,51 @@
+#pragma once
+// Every preference key of the game, declared once: the key, the value the
+// getters report while it is absent, the value Settings writes on creation
+// when it is absent (if any), and what it means. The store maps text keys to
+// 32-bit ints; booleans are 1 and 0, and any non-zero value reads as true.
+#include <array>
+#include <string>
+
+namespace snapfit {
+
+struct PrefKey {
+  const char* name;
+  int whenAbsent;          // what the getter reports while the key is absent
+  bool writtenOnCreation;  // Settings writes `initial` on creation when absent
+  int initial;
+  const char* meaning;
+};
+
+namespace prefs {
+
+inline constexpr PrefKey Complexity{"Complexity", -1, false, 0,
+                                    "difficulty of the current or next game: -1 none, 0 easy, "
+                                    "1 normal, 2 heavy"};
+inline constexpr PrefKey Level{"Level", -1, false, 0,
+                               "picture of the current or next game (index into the level "
+                               "pictures), -1 none"};
+inline constexpr PrefKey IsLoading{"IsLoading", 0, false, 0,
+                                   "1: a game in progress was saved and is restored the next "
+                                   "time the game scene opens"};
+inline constexpr PrefKey Backgr{"Backgr", 0, false, 0,
+                                "the chosen background (index into the backgrounds)"};
+inline constexpr PrefKey Povorot{"Povorot", 0, false, 0,
+                                 "rotation option: pieces are handed out turned"};
+inline constexpr PrefKey Music{"music", 0, true, 1, "music switch: 1 on, 0 off"};
+inline constexpr PrefKey Sound{"sound", 0, true, 1, "click-sound switch: 1 on, 0 off"};
+inline constexpr PrefKey Rate{"rate", 0, true, 0,
+                              "reserved; written once, never changed by the game"};
+inline constexpr PrefKey FirstStart{"FirstStart", 0, false, 0,
+                                    "1: the first-start help of the game screen was shown"};
+
+inline constexpr std::array<PrefKey, 9> kAll{Complexity, Level, IsLoading, Backgr,    Povorot,
+                                             Music,      Sound, Rate,      FirstStart};
+
+// The star for difficulty c and level l: "set_" + c + "_" + l, in plain
+// decimal ("set_-1_0" for difficulty -1, level 0).
+inline std::string StarKey(int c, int l) {
+  return "set_" + std::to_string(c) + "_" + std::to_string(l);
+}
+
+}  // namespace prefs
+}  // namespace snapfit

@@ -1,0 +1,120 @@
+#pragma once
+// Settings: the player's choices and progress for the whole run. It keeps no
+// copy of the preference store: every getter reads the store and every setter
+// writes it at once. It carries the content lists (level pictures, grid size
+// per difficulty, backgrounds), applies the music and sound switches to the
+// two audio players, and runs the delayed actions and background scene loads
+// that must outlive the scene that starts them. The first settings component
+// is kept across scene loads; any later one removes itself.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/gfx/Sprite.h"
+#include "settings/Complexity.h"
+
+namespace snapfit {
+
+class PlayFonMusic;
+class PlayButtonSound;
+
+class Settings final : public Component {
+ public:
+  // Creation (before the first activity of any component of its scene): sets
+  // the frame rate and sleep time-out, settles the kept settings component and
+  // writes the default switches.
+  void Awake() override;
+  // First activity: finds the two audio players once and applies the music
+  // and sound switches to them.
+  void Start() override;
+
+  // The kept settings component, or a search of the loaded scenes; logs
+  // "Error script class Settings not found in scene <name>!" when there is none.
+  static Settings* Instance();
+
+  // "Complexity", -1 (none) when absent.
+  Complexity GetComplexity();
+  void SetComplexity(Complexity c);
+  // "Level", -1 when absent.
+  int GetLevel();
+  void SetLevel(int l);
+  // After a finished picture: records its star and moves on to the next
+  // picture, or to the first picture one difficulty higher; after the last
+  // picture at heavy clears the choice and returns false. A stored level
+  // outside `SpriteLevels` or a stored difficulty outside
+  // `SizeFieldComplexity` is taken as nothing chosen: logged, the choice
+  // cleared, no star recorded, false.
+  bool NextLevel();
+  // Records the star of the stored difficulty and level.
+  void SaveScores();
+  // The star of difficulty c and level l was earned.
+  bool LoadScore(int c, int l);
+
+  // Toggles "music" (0 becomes 1, anything else 0), then UpdMusic.
+  void SetMusic();
+  // Toggles "sound" likewise, then UpdSound.
+  void SetSound();
+  // "music" / "sound" equals 1.
+  bool GetMusic();
+  bool GetSound();
+  // Mutes or unmutes the music player found at first activity (if it still exists).
+  void UpdMusic();
+  // Mutes or unmutes the click player found at first activity (if it still exists).
+  void UpdSound();
+
+  bool HasFirstStart();
+  void SetFirstStart();
+  void SetLoading(bool b);
+  bool GetLoading();
+  // "Backgr", 0 when absent.
+  int GetBackgr();
+  void SetBackgr(int l);
+  void SetPovorot(bool b);
+  bool GetPovorot();
+
+  // Runs `act` once, `waitTime` seconds of game time from now (never during
+  // this call). Runs on this kept component, so it survives scene changes.
+  void Delay(float waitTime, std::function<void()> act);
+  // One second from now begins loading the scene `nameLevel` in the
+  // background, and on every frame until the load completes passes its
+  // progress in percent (0 to 100) to `call`; never after completion.
+  void LoadingLevel(std::string nameLevel, std::function<void(float)> call);
+
+  // `l` indexes `SpriteLevels`; `c` indexes `SizeFieldComplexity`. Callers
+  // that index the lists with a stored value check it with these first.
+  bool HasLevelIndex(int l) const;
+  bool HasComplexityIndex(int c) const;
+
+  // Tests only: forgets the kept settings component and the Instance cache,
+  // as at the start of a run.
+  static void ResetStatics();
+
+  // Editor-set: the level pictures; a level number indexes this list.
+  std::vector<std::shared_ptr<Sprite>> SpriteLevels;
+  // Editor-set: grid size per difficulty (x columns, y rows), indexed by the
+  // value of Complexity.
+  std::vector<Vec2> SizeFieldComplexity;
+  // Editor-set: the backgrounds; a background number indexes this list.
+  std::vector<std::shared_ptr<Sprite>> SpriteBackgrounds;
+  // The kept settings object (its transform is the kept transform); while it
+  // is set, any further settings component removes itself.
+  static Ref<SceneObject> setingTransform;
+
+ private:
+  // "rate" when present, else 0.
+  int HasRateQ();
+  void SaveScore(int c, int l);
+  Routine DelayImpl(float waitTime, std::function<void()> act);
+  Routine ProgressState(std::string nameLevel, std::function<void(float)> call);
+
+  static Ref<Settings> settings;  // cache of Instance
+  Ref<PlayFonMusic> playFonMusic;
+  Ref<PlayButtonSound> playButtonSound;
+};
+
+}  // namespace snapfit

@@ -1,0 +1,164 @@
+// The level grid and the difficulty overlay of the menu scene, driven by
+// taps through the UI input path: tiles per level and per grid size, the
+// stars, the choice stored by a level tile and by a difficulty tile, Back and
+// the rotation option.
+#include <gtest/gtest.h>
+
+#include "MenuTestKit.h"
+#include "menus/Complexities.h"
+#include "menus/ComplexitySelect.h"
+#include "menus/LevelSelect.h"
+#include "settings/LOADING.h"
+
+namespace snapfit {
+namespace {
+
+using menu_test::kFrame;
+
+class LevelsTest : public menu_test::MenuTest {};
+
+TEST_F(LevelsTest, OneLevelTilePerPictureInLevelOrder) {
+  for (int levels : {0, 1, 10}) {
+    SCOPED_TRACE(levels);
+    SetUp();
+    OpenMenu(levels);
+    const auto tiles = LevelTiles();
+    ASSERT_EQ(int(tiles.size()), levels);
+    for (int i = 0; i < levels; ++i) {
+      auto* select = tiles[size_t(i)]->GetComponent<LevelSelect>();
+      EXPECT_EQ(select->levelID, i);
+      EXPECT_EQ(select->ImgLevel->sprite, settings->SpriteLevels[size_t(i)]);
+      EXPECT_EQ(select->PanelComplexity.get(), Find("Complexity/PanelComplexity"));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(LevelsTest, StarsShowTheDifficultiesDoneOnEachLevel) {
+  struct Case {
+    const char* name;
+    bool easy, normal, heavy;
+  };
+  for (Case c : {Case{"none", false, false, false}, Case{"easy and heavy", true, false, true},
+                 Case{"normal", false, true, false}, Case{"all", true, true, true}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.easy) prefs().SetInt("set_0_3", 1);
+    if (c.normal) prefs().SetInt("set_1_3", 1);
+    if (c.heavy) prefs().SetInt("set_2_3", 1);
+    prefs().SetInt("set_1_2", 1);  // another level's star stays on that level
+    OpenMenu();
+    auto* three = LevelTiles()[3]->GetComponent<LevelSelect>();
+    EXPECT_EQ(three->Star_1->activeSelf(), c.easy);
+    EXPECT_EQ(three->Star_2->activeSelf(), c.normal);
+    EXPECT_EQ(three->Star_3->activeSelf(), c.heavy);
+    auto* four = LevelTiles()[4]->GetComponent<LevelSelect>();
+    EXPECT_FALSE(four->Star_1->activeSelf() || four->Star_2->activeSelf() ||
+                 four->Star_3->activeSelf());
+    TearDown();
+  }
+}
+
+TEST_F(LevelsTest, DifficultyOverlayStartsHiddenWithTheIndicator) {
+  OpenMenu();
+  EXPECT_FALSE(Find("Complexity")->activeSelf());
+  EXPECT_FALSE(Find("Loading")->activeSelf());
+}
+
+TEST_F(LevelsTest, LevelTileStoresTheLevelAndClearsTheDifficulty) {
+  prefs().SetInt("Complexity", 2);
+  prefs().SetInt("Level", 0);
+  OpenMenu();
+  Tap(LevelTiles()[5]);
+  EXPECT_EQ(prefs().GetInt("Complexity"), -1);
+  EXPECT_EQ(prefs().GetInt("Level"), 5);
+  EXPECT_TRUE(Find("Complexity")->activeSelf());
+  EXPECT_EQ(Clicks(), 1);
+}
+
+TEST_F(LevelsTest, OneDifficultyTilePerGridSizeWithItsPieceCount) {
+  OpenMenu(10, [](Settings& s) { s.SizeFieldComplexity = {{6, 4}, {5, 7}, {12, 8}}; });
+  Tap(LevelTiles()[0]);
+  const auto tiles = DifficultyTiles();
+  ASSERT_EQ(tiles.size(), 3u);
+  const char* numbers[] = {"24", "35", "96"};
+  for (int i = 0; i < 3; ++i) {
+    auto* select = tiles[size_t(i)]->GetComponent<ComplexitySelect>();
+    EXPECT_EQ(select->complexityID, Complexity(i));
+    EXPECT_EQ(select->Number->text, numbers[i]);
+  }
+}
+
+TEST_F(LevelsTest, PieceCountIsAWholeNumberWithoutSeparators) {
+  struct Case {
+    float x, y;
+    const char* text;
+  };
+  for (Case c : {Case{4, 6, "24"}, Case{5, 7, "35"}, Case{0, 9, "0"}, Case{2.5f, 3, "8"},
+                 Case{100, 120, "12000"}}) {
+    EXPECT_EQ(ComplexitySelect::FormatPieces(c.x, c.y), c.text) << c.x << " x " << c.y;
+  }
+}
+
+TEST_F(LevelsTest, DifficultyStarFollowsTheLevelChosenFirst) {
+  prefs().SetInt("set_1_4", 1);
+  OpenMenu();
+  Tap(LevelTiles()[4]);
+  const auto tiles = DifficultyTiles();
+  ASSERT_EQ(tiles.size(), 3u);
+  EXPECT_FALSE(tiles[0]->GetComponent<ComplexitySelect>()->Star->activeSelf());
+  EXPECT_TRUE(tiles[1]->GetComponent<ComplexitySelect>()->Star->activeSelf());
+  EXPECT_FALSE(tiles[2]->GetComponent<ComplexitySelect>()->Star->activeSelf());
+}
+
+TEST_F(LevelsTest, BackHidesTheOverlayAndChangesNoStoredValue) {
+  prefs().SetInt("Povorot", 1);
+  OpenMenu();
+  Tap(LevelTiles()[2]);
+  const auto before = prefs().All();
+  const int clicks = Clicks();
+  Tap(Find("Complexity/Back"));
+  EXPECT_FALSE(Find("Complexity")->activeSelf());
+  EXPECT_EQ(prefs().All(), before);
+  EXPECT_EQ(Clicks(), clicks) << "Back plays no click";
+  // Shown again by a tile, the panel keeps its tiles.
+  Tap(LevelTiles()[1]);
+  EXPECT_EQ(DifficultyTiles().size(), 3u);
+}
+
+TEST_F(LevelsTest, RotationToggleShowsAndStoresTheOption) {
+  for (int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    SetUp();
+    prefs().SetInt("Povorot", stored);
+    OpenMenu();
+    Tap(LevelTiles()[0]);
+    auto* toggle = Find("Complexity/TrPovorot")->GetComponent<Toggle>();
+    EXPECT_EQ(toggle->isOn(), stored == 1);
+    Tap(&toggle->gameObject());
+    EXPECT_EQ(prefs().GetInt("Povorot"), 1 - stored);
+    Tap(&toggle->gameObject());
+    EXPECT_EQ(prefs().GetInt("Povorot"), stored);
+    TearDown();
+  }
+}
+
+TEST_F(LevelsTest, GoStoresTheDifficultyAndLoadsTheGameBehindTheIndicator) {
+  prefs().SetInt("IsLoading", 1);
+  OpenMenu();
+  Tap(LevelTiles()[3]);
+  Log::Clear();
+  Tap(DifficultyTiles()[1]);
+  EXPECT_EQ(prefs().GetInt("Complexity"), 1);
+  EXPECT_EQ(prefs().GetInt("Level"), 3);
+  EXPECT_EQ(prefs().GetInt("IsLoading"), 1) << "the resume flag is left alone";
+  EXPECT_TRUE(Find("Loading")->activeSelf());
+  EXPECT_EQ(Log::Count("ads"), 1);
+  EXPECT_EQ(Ads::showCount(), 1) << "asked at once, while the load waits";
+  EXPECT_EQ(engine.activeSceneName(), "Levels");
+  RunUntil(engine.time() + 1.5);
+  EXPECT_EQ(engine.activeSceneName(), "GAME");
+}
+
+}  // namespace
+}  // namespace snapfit

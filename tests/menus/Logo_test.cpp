@@ -1,0 +1,106 @@
+// Logo: the start-up screen opens the menu about 2 s after start, or the game
+// scene about 1 s after start when a saved game is flagged with a difficulty
+// and a level; the advertising service starts in the first active frame.
+#include <gtest/gtest.h>
+
+#include "../settings/StartupTestKit.h"
+#include "menus/Logo.h"
+
+namespace snapfit {
+namespace {
+
+using startup_test::kFrame;
+
+class LogoTest : public startup_test::StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    engine.RegisterScene("Levels", {[](Scene&) {}});
+    engine.RegisterScene("GAME", {[](Scene&) {}});
+  }
+  // The start-up scene of the game with small content.
+  void OpenStart(float maxTime = 1) {
+    Open("Start", [maxTime](Scene& s) {
+      startup_test::AddSettings(s);
+      startup_test::AddMusic(s, false);
+      startup_test::AddClick(s, false);
+      s.CreateObject("Logo")->AddComponent<Logo>()->maxTime = maxTime;
+    });
+  }
+  void StoreChoice(int isLoading, int complexity, int level) {
+    prefs().SetInt("IsLoading", isLoading);
+    prefs().SetInt("Complexity", complexity);
+    prefs().SetInt("Level", level);
+  }
+};
+
+TEST_F(LogoTest, FreshInstallOpensTheMenuAfterAboutTwoSeconds) {
+  OpenStart();
+  RunUntil(1.9);
+  EXPECT_EQ(engine.activeSceneName(), "Start");
+  RunUntil(2.1);
+  EXPECT_EQ(engine.activeSceneName(), "Levels");
+}
+
+TEST_F(LogoTest, FlaggedSavedGameOpensTheGameAfterAboutOneSecond) {
+  StoreChoice(1, 1, 3);
+  OpenStart();
+  RunUntil(0.95);
+  EXPECT_EQ(engine.activeSceneName(), "Start");
+  RunUntil(1.1);
+  EXPECT_EQ(engine.activeSceneName(), "GAME");
+  RunUntil(3);
+  EXPECT_EQ(engine.activeSceneName(), "GAME") << "the menu is never asked for";
+  EXPECT_EQ(prefs().GetInt("IsLoading"), 1);
+}
+
+TEST_F(LogoTest, ChoiceThatCannotResumeOpensTheMenuAndKeepsTheFlag) {
+  struct Case {
+    int isLoading, complexity, level;
+    bool outsideLists;
+  };
+  for (Case c : {Case{1, 1, -1, false}, Case{1, -1, 3, false}, Case{0, 1, 3, false},
+                 Case{1, 1, 10, true}, Case{1, 3, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.isLoading) + " " + std::to_string(c.complexity) + " " +
+                 std::to_string(c.level));
+    SetUp();
+    StoreChoice(c.isLoading, c.complexity, c.level);
+    OpenStart();
+    RunUntil(engine.time() + 1.9);
+    EXPECT_EQ(engine.activeSceneName(), "Start");
+    RunUntil(engine.time() + 0.2);
+    EXPECT_EQ(engine.activeSceneName(), "Levels");
+    EXPECT_EQ(prefs().GetInt("IsLoading"), c.isLoading);
+    EXPECT_EQ(prefs().GetInt("Complexity"), c.complexity);
+    EXPECT_EQ(prefs().GetInt("Level"), c.level);
+    EXPECT_EQ(Log::Contains("Logo: the saved game's difficulty"), c.outsideLists);
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+  }
+}
+
+TEST_F(LogoTest, ZeroMaxTimeOpensTheMenuOnTheFirstFixedTickAfterTheDecision) {
+  OpenStart(/*maxTime=*/0);
+  // First activity on the first frame; the decision one second later, after
+  // that frame's fixed ticks.
+  RunUntil(1 + kFrame - 1e-6);
+  EXPECT_EQ(engine.activeSceneName(), "Start");
+  // Frames of 1/60 s bring a 0.02 s fixed tick within two frames.
+  engine.Step(kFrame);
+  engine.Step(kFrame);
+  EXPECT_EQ(engine.activeSceneName(), "Levels");
+}
+
+TEST_F(LogoTest, AdsStartInTheFirstActiveFrame) {
+  OpenStart();
+  EXPECT_EQ(Ads::initCount(), 0) << "not on creation";
+  engine.Step(kFrame);
+  EXPECT_EQ(Ads::initCount(), 1);
+  EXPECT_EQ(engine.activeSceneName(), "Start");
+  RunUntil(3);
+  EXPECT_EQ(Ads::initCount(), 1);
+  EXPECT_EQ(Ads::showCount(), 0);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -1,0 +1,89 @@
+#pragma once
+// A fixture for the menu scene: the start-up fixture's engine, store and
+// small content, the UI input on a phone-sized screen, the real "Levels"
+// screen, and taps delivered through the UI input path at the centre of an
+// element's screen rectangle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../settings/StartupTestKit.h"
+#include "platform/gfx/Screen.h"
+#include "platform/ui/Ui.h"
+#include "scenes/LevelsScreen.h"
+
+namespace snapfit::menu_test {
+
+using startup_test::kFrame;
+using startup_test::TinySprite;
+
+class MenuTest : public startup_test::StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    Screen::SetSize(540, 960);
+    UiInput::Install(engine);
+    engine.RegisterScene("GAME", {[](Scene&) {}});
+  }
+
+  // Opens the start-up scene with the kept settings and players, lets
+  // `adjust` change the content, then opens the menu and runs its first frame.
+  void OpenMenu(int levels = 10, const std::function<void(Settings&)>& adjust = {}) {
+    settings = OpenSettingsScene(/*withPlayers=*/true, levels);
+    if (adjust) adjust(*settings);
+    engine.Step(kFrame);
+    Open("Levels", [](Scene& s) { BuildLevelsScreen(s); });
+    engine.Step(kFrame);
+  }
+
+  SceneObject* Find(const std::string& path) {
+    SceneObject* obj = engine.activeScene().Find("Canvas/" + path);
+    EXPECT_NE(obj, nullptr) << "no object Canvas/" << path;
+    return obj;
+  }
+  // The level tiles, in child order.
+  std::vector<SceneObject*> LevelTiles() { return Tiles("Scroll/Grid"); }
+  std::vector<SceneObject*> DifficultyTiles() { return Tiles("Complexity/PanelComplexity"); }
+  std::vector<SceneObject*> BackgroundTiles() {
+    return Tiles("PanelSetting/Card/PanelBackgrounds");
+  }
+
+  // Presses and releases the mouse at the centre of `obj`'s screen rectangle.
+  void Tap(SceneObject* obj) {
+    ASSERT_NE(obj, nullptr);
+    ASSERT_TRUE(obj->activeInHierarchy()) << obj->path() << " is hidden";
+    const Rect r = UiScreenRectOf(*obj);
+    const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
+    engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
+    engine.Step(kFrame);
+    engine.PushInput({InputEvent::Kind::MouseUp, at, 0});
+    engine.Step(kFrame);
+    engine.Step(kFrame);  // first activities of what the click showed
+  }
+
+  // How often the kept click player was started.
+  int Clicks() {
+    PlayButtonSound* player = PlayButtonSound::Instance();
+    if (!player || !player->Sound) return 0;
+    const SilentAudioDevice::Voice* v = silent->voice(player->Sound->voice());
+    return v ? v->starts : 0;
+  }
+  // The kept music player's source is muted.
+  bool MusicMuted() {
+    PlayFonMusic* player = PlayFonMusic::Instance();
+    return player && player->Music && player->Music->mute();
+  }
+
+  Settings* settings = nullptr;
+
+ private:
+  std::vector<SceneObject*> Tiles(const std::string& path) {
+    std::vector<SceneObject*> out;
+    if (SceneObject* parent = Find(path))
+      for (const auto& child : parent->children()) out.push_back(child.get());
+    return out;
+  }
+};
+
+}  // namespace snapfit::menu_test

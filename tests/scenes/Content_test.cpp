@@ -1,0 +1,117 @@
+// Content: the bundled content.json and what becomes of bad content (a
+// missing or damaged file, entries without a file, a picture that does not
+// decode): logged and left out, the rest goes on.
+#include "scenes/Content.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "../platform/storage/TempFolder.h"
+#include "platform/core/Log.h"
+
+namespace snapfit {
+namespace {
+
+using storage_test::TempFolder;
+using storage_test::WritePlainFile;
+
+const std::string kBundled = std::string(SNAPFIT_SOURCE_DIR) + "/assets";
+
+TEST(ContentTest, BundledContentGivesEveryList) {
+  Log::Clear();
+  Content content(kBundled);
+  ASSERT_TRUE(content.loaded());
+  EXPECT_EQ(content.SizeFieldComplexity(), (std::vector<Vec2>{{6, 4}, {9, 6}, {12, 8}}));
+
+  const auto levels = content.LevelSprites();
+  ASSERT_EQ(levels.size(), 10u);
+  EXPECT_EQ(levels[0]->name, "Citrus Fruits");
+  EXPECT_EQ(levels[0]->texture()->width(), 2048);
+  EXPECT_EQ(levels[0]->texture()->height(), 1536);
+  EXPECT_EQ(levels[0]->rect(), (Rect{0, 0, 2048, 1536}));
+  EXPECT_EQ(content.BackgroundSprites().size(), 4u);
+  ASSERT_NE(content.MaskSprite(), nullptr);
+  EXPECT_EQ(content.MaskSprite()->texture()->width(), 512);
+
+  const auto menu = content.MusicClips(false), game = content.MusicClips(true);
+  ASSERT_EQ(menu.size(), 1u);
+  ASSERT_EQ(game.size(), 1u);
+  EXPECT_TRUE(menu[0]->streamed());
+  EXPECT_EQ(game[0]->name(), "game");
+  ASSERT_NE(content.ClickClip(), nullptr);
+  EXPECT_FALSE(content.ClickClip()->streamed());
+  EXPECT_FALSE(content.font().empty());
+  EXPECT_EQ(Log::Entries().size(), 0u) << Log::Entries().front().text;
+}
+
+TEST(ContentTest, PicturesAreDecodedOncePerProcess) {
+  Content first(kBundled), second(kBundled);
+  const auto a = first.LevelSprites(), b = second.LevelSprites();
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->texture(), b[i]->texture());
+  std::vector<float> progress;
+  first.Preload([&](float p) { progress.push_back(p); });
+  EXPECT_EQ(progress, std::vector<float>{1.0f}) << "everything was in the cache already";
+}
+
+TEST(ContentTest, BadEntriesAreLoggedAndLeftOut) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::filesystem::create_directories(dir / "levels");
+  std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", dir / "levels/good.png");
+  WritePlainFile(dir / "levels/broken.jpg", "not a picture");
+  WritePlainFile(dir / "click.wav", "RIFF");
+  WritePlainFile(dir / "content.json", R"({
+    "levels": [{"file": "levels/good.png", "title": "Good"},
+               {"file": "levels/missing.jpg", "title": "Missing"},
+               {"title": "No file"},
+               {"file": "levels/broken.jpg", "title": "Broken"}],
+    "sizes": [{"name": "easy", "columns": 2, "rows": 2}, {"name": "flat", "columns": 3, "rows": 0}],
+    "backgrounds": "not a list",
+    "music": {"menu": ["music/gone.ogg"], "game": []},
+    "click": "click.wav"
+  })");
+  Log::Clear();
+  Log::SetQuiet(true);
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  const auto music = content.MusicClips(false);
+  const auto mask = content.MaskSprite();
+  Log::SetQuiet(false);
+
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0]->name, "Good");
+  EXPECT_EQ(content.SizeFieldComplexity(), (std::vector<Vec2>{{2, 2}}));
+  EXPECT_TRUE(content.BackgroundSprites().empty());
+  EXPECT_TRUE(music.empty());
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_NE(content.ClickClip(), nullptr) << "the device, not the content, reads the sound";
+  for (const char* part : {"missing.jpg", "entry 2 of \"levels\"", "broken.jpg", "size 1",
+                           "\"backgrounds\"", "gone.ogg", "no \"mask\""})
+    EXPECT_TRUE(Log::Contains(part)) << part;
+}
+
+TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  Log::SetQuiet(true);
+  Log::Clear();
+  Content missing(dir.path());
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_TRUE(Log::Contains("cannot open " + (dir / "content.json")));
+
+  WritePlainFile(dir / "content.json", "{\"levels\": [");
+  Log::Clear();
+  Content damaged(dir.path());
+  Log::SetQuiet(false);
+  EXPECT_FALSE(damaged.loaded());
+  EXPECT_TRUE(Log::Contains("is not a JSON object"));
+  EXPECT_TRUE(damaged.LevelSprites().empty());
+  EXPECT_TRUE(damaged.SizeFieldComplexity().empty());
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -1,0 +1,229 @@
+// Settings: the defaults it writes, the getters and setters over the
+// preference store, the progression from picture to picture, the music and
+// sound switches, and the kept-component rule.
+#include <gtest/gtest.h>
+
+#include "StartupTestKit.h"
+#include "platform/storage/AppSettings.h"
+#include "settings/PrefKeys.h"
+
+namespace snapfit {
+namespace {
+
+using startup_test::kFrame;
+using startup_test::StartupTest;
+
+using SettingsTest = StartupTest;
+
+TEST_F(SettingsTest, FreshInstallDefaults) {
+  Application::SetTargetFrameRate(30);
+  Application::SetSleepTimeout(5);
+  Settings* s = OpenSettingsScene();
+  engine.Step(kFrame);
+
+  EXPECT_EQ(prefs().All(), (std::map<std::string, int>{{"music", 1}, {"rate", 0}, {"sound", 1}}));
+  EXPECT_EQ(s->GetComplexity(), Complexity::none);
+  EXPECT_EQ(s->GetLevel(), -1);
+  EXPECT_EQ(s->GetBackgr(), 0);
+  EXPECT_FALSE(s->GetPovorot());
+  EXPECT_FALSE(s->GetLoading());
+  EXPECT_FALSE(s->HasFirstStart());
+  EXPECT_TRUE(s->GetMusic());
+  EXPECT_TRUE(s->GetSound());
+  for (int c = -1; c <= 2; ++c)
+    for (int l = -1; l <= 10; ++l) EXPECT_FALSE(s->LoadScore(c, l)) << c << "," << l;
+  EXPECT_EQ(Application::targetFrameRate(), Application::kDefaultFrameRate);
+  EXPECT_EQ(Application::sleepTimeout(), 60);
+  EXPECT_EQ(s->gameObject().scene(), &engine.keptScene());
+}
+
+TEST_F(SettingsTest, StoredSwitchesAndRateAreNotOverwritten) {
+  struct Case {
+    const char* key;
+    int stored;
+  };
+  for (Case c : {Case{"rate", 5}, Case{"rate", -1}, Case{"music", 0}, Case{"sound", 0},
+                 Case{"music", 5}}) {
+    SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+    SetUp();
+    prefs().SetInt(c.key, c.stored);
+    OpenSettingsScene();
+    EXPECT_EQ(prefs().GetInt(c.key), c.stored);
+    for (const PrefKey& k : {prefs::Music, prefs::Sound, prefs::Rate})
+      EXPECT_TRUE(prefs().HasKey(k.name)) << k.name;
+    // The next case starts from an engine without a kept settings object.
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+  }
+}
+
+struct NextLevelCase {
+  int complexity, level;
+  int wantComplexity, wantLevel;
+  bool wantResult;
+};
+
+class NextLevelTest : public StartupTest,
+                      public ::testing::WithParamInterface<NextLevelCase> {};
+
+TEST_P(NextLevelTest, MovesThroughPicturesThenDifficulties) {
+  const NextLevelCase& c = GetParam();
+  Settings* s = OpenSettingsScene(/*withPlayers=*/false, /*levels=*/10);
+  s->SetComplexity(Complexity(c.complexity));
+  s->SetLevel(c.level);
+
+  EXPECT_EQ(s->NextLevel(), c.wantResult);
+  EXPECT_EQ(int(s->GetComplexity()), c.wantComplexity);
+  EXPECT_EQ(s->GetLevel(), c.wantLevel);
+  EXPECT_TRUE(s->LoadScore(c.complexity, c.level)) << "the finished pair's star is recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TenPictures, NextLevelTest,
+    ::testing::Values(NextLevelCase{0, 3, 0, 4, true},     // easy, 3 -> easy, 4
+                      NextLevelCase{0, 9, 1, 0, true},     // easy, last -> normal, first
+                      NextLevelCase{1, 9, 2, 0, true},     // normal, last -> heavy, first
+                      NextLevelCase{2, 9, -1, -1, false},  // heavy, last -> nothing chosen
+                      NextLevelCase{-1, 9, 0, 0, true},    // none, last -> easy, first
+                      NextLevelCase{-1, 4, -1, 5, true},   // none keeps its difficulty
+                      NextLevelCase{2, 0, 2, 1, true}));
+
+TEST_F(SettingsTest, NextLevelTakesStoredValuesOutsideTheListsAsNothingChosen) {
+  struct Case {
+    int complexity, level;
+  };
+  Settings* s = OpenSettingsScene(/*withPlayers=*/false, /*levels=*/10);
+  for (Case c : {Case{0, 10}, Case{2, 15}, Case{1, -1}, Case{0, -7}, Case{3, 4}, Case{-2, 9}}) {
+    SCOPED_TRACE(std::to_string(c.complexity) + "," + std::to_string(c.level));
+    Log::Clear();
+    s->SetComplexity(Complexity(c.complexity));
+    s->SetLevel(c.level);
+    EXPECT_FALSE(s->NextLevel());
+    EXPECT_EQ(s->GetComplexity(), Complexity::none);
+    EXPECT_EQ(s->GetLevel(), -1);
+    EXPECT_FALSE(s->LoadScore(c.complexity, c.level)) << "no star for a picture that is not there";
+    EXPECT_TRUE(Log::Contains("NextLevel - the stored difficulty " +
+                              std::to_string(c.complexity) + " and level " +
+                              std::to_string(c.level)));
+  }
+}
+
+TEST_F(SettingsTest, StarKeysUseSignedDecimals) {
+  struct Case {
+    int complexity, level;
+    const char* key;
+  };
+  Settings* s = OpenSettingsScene(false);
+  for (Case c : {Case{-1, 0, "set_-1_0"}, Case{2, 9, "set_2_9"}, Case{0, 12, "set_0_12"}}) {
+    s->SetComplexity(Complexity(c.complexity));
+    s->SetLevel(c.level);
+    s->SaveScores();
+    EXPECT_EQ(prefs().GetInt(c.key, 0), 1) << c.key;
+    EXPECT_TRUE(s->LoadScore(c.complexity, c.level));
+  }
+  EXPECT_FALSE(s->LoadScore(0, 1));
+  prefs().SetInt("set_1_1", 7);  // any non-zero value is a star
+  EXPECT_TRUE(s->LoadScore(1, 1));
+}
+
+TEST_F(SettingsTest, SwitchesToggleTheStoreAndThePlayers) {
+  struct Case {
+    int stored, afterOne, afterTwo;
+  };
+  for (bool music : {true, false}) {
+    for (Case c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{5, 0, 1}}) {
+      SCOPED_TRACE(std::string(music ? "music " : "sound ") + std::to_string(c.stored));
+      SetUp();
+      const char* key = music ? "music" : "sound";
+      prefs().SetInt(key, c.stored);
+      Settings* s = OpenSettingsScene();
+      engine.Step(kFrame);  // first activity: the switches reach the players
+      AudioSource* source = music ? PlayFonMusic::Instance()->Music.get()
+                                  : PlayButtonSound::Instance()->Sound.get();
+      auto get = [&] { return music ? s->GetMusic() : s->GetSound(); };
+      auto toggle = [&] { music ? s->SetMusic() : s->SetSound(); };
+
+      EXPECT_EQ(get(), c.stored == 1);
+      EXPECT_EQ(source->mute(), c.stored != 1);
+      toggle();
+      EXPECT_EQ(prefs().GetInt(key), c.afterOne);
+      EXPECT_EQ(source->mute(), c.afterOne != 1);
+      toggle();
+      EXPECT_EQ(prefs().GetInt(key), c.afterTwo);
+      EXPECT_EQ(get(), c.afterTwo == 1);
+      EXPECT_EQ(source->mute(), c.afterTwo != 1);
+
+      for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+      engine.Step(kFrame);
+    }
+  }
+}
+
+TEST_F(SettingsTest, SwitchesSkipPlayersThatAreGone) {
+  Settings* s = OpenSettingsScene();
+  engine.Step(kFrame);
+  Destroy(&PlayFonMusic::Instance()->gameObject());
+  Destroy(&PlayButtonSound::Instance()->gameObject());
+  engine.Step(kFrame);
+  const size_t logged = Log::Entries().size();
+  s->SetMusic();
+  s->SetSound();
+  EXPECT_EQ(prefs().GetInt("music"), 0);
+  EXPECT_EQ(prefs().GetInt("sound"), 0);
+  EXPECT_EQ(Log::Entries().size(), logged) << "a missing player is skipped without a message";
+}
+
+TEST_F(SettingsTest, SecondSettingsRemovesItselfAndInstanceKeepsTheFirst) {
+  Settings* first = OpenSettingsScene(false, 10);
+  engine.Step(kFrame);
+  ASSERT_EQ(Settings::Instance(), first);
+
+  Application::SetTargetFrameRate(30);
+  Application::SetSleepTimeout(5);
+  Ref<Settings> second;
+  Open("Later", [&second](Scene& s) { second = startup_test::AddSettings(s, 3); });
+  EXPECT_EQ(Settings::Instance(), first) << "a duplicate marked for removal is not found";
+  engine.Step(kFrame);
+
+  EXPECT_FALSE(second);
+  EXPECT_EQ(Settings::Instance(), first);
+  EXPECT_EQ(first->SpriteLevels.size(), 10u);
+  EXPECT_EQ(Settings::setingTransform.get(), &first->gameObject());
+  // The duplicate still set the frame rate and sleep time-out before it went.
+  EXPECT_EQ(Application::targetFrameRate(), Application::kDefaultFrameRate);
+  EXPECT_EQ(Application::sleepTimeout(), 60);
+}
+
+TEST_F(SettingsTest, InstanceWithoutSettingsLogsTheSceneName) {
+  Open("Levels", [](Scene&) {});
+  EXPECT_EQ(Settings::Instance(), nullptr);
+  EXPECT_EQ(Log::Count("Error script class Settings not found in scene Levels!"), 1);
+}
+
+TEST_F(SettingsTest, GettersReadTheStoreEveryTime) {
+  Settings* s = OpenSettingsScene(false);
+  prefs().SetInt("Complexity", 2);
+  prefs().SetInt("Level", 7);
+  prefs().SetInt("Backgr", 3);
+  prefs().SetInt("Povorot", 4);
+  prefs().SetInt("IsLoading", -1);
+  prefs().SetInt("FirstStart", 2);
+  EXPECT_EQ(s->GetComplexity(), Complexity::heavy);
+  EXPECT_EQ(s->GetLevel(), 7);
+  EXPECT_EQ(s->GetBackgr(), 3);
+  EXPECT_TRUE(s->GetPovorot());
+  EXPECT_TRUE(s->GetLoading());
+  EXPECT_TRUE(s->HasFirstStart());
+
+  s->SetPovorot(false);
+  s->SetLoading(false);
+  s->SetFirstStart();
+  s->SetBackgr(1);
+  EXPECT_EQ(prefs().GetInt("Povorot", 9), 0);
+  EXPECT_EQ(prefs().GetInt("IsLoading", 9), 0);
+  EXPECT_EQ(prefs().GetInt("FirstStart"), 1);
+  EXPECT_EQ(prefs().GetInt("Backgr"), 1);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -14,11 +14,7 @@
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
-// The codec's decoded-picture struct shares its name with the UI image; only
-// EncodePng is used here, so the struct is renamed while its header is read.
-#define Image DecodedImage
 #include "platform/storage/ImageCodec.h"
-#undef Image
 #include "platform/storage/PicturesFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

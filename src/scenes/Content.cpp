@@ -44,8 +44,7 @@ bool IsCached(const std::string& path) {
 
 // Decodes `paths` into the cache on several threads; `progress` (may be
 // empty) hears the fraction done from the calling thread.
-void DecodeAll(const std::vector<std::string>& paths,
-               const std::function<void(float)>& progress) {
+void DecodeAll(const std::vector<std::string>& paths, const std::function<void(float)>& progress) {
   std::vector<std::string> todo;
   for (const auto& p : paths)
     if (!IsCached(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) todo.push_back(p);

@@ -36,8 +36,10 @@ constexpr int kBackgroundLayer = std::numeric_limits<int>::min();
 constexpr Color kBackgroundTint{0.78f, 0.80f, 0.84f, 1};
 
 constexpr float kPillWidth = 600;
-constexpr float kPillHeight = 128;
+constexpr float kPillHeight = 112;
 constexpr float kBarButton = 120;
+// The top bar's shade reaches a little below its buttons.
+constexpr float kTopBarHeight = kit::kBarHeight + 40;
 
 // ---- The background picture behind the board.
 //
@@ -144,7 +146,7 @@ struct TopBar {
 
 TopBar BuildTopBar(SceneObject* canvas) {
   TopBar bar;
-  Image* shade = kit::MakeImage(canvas, "TopBar", kit::TopStrip(kit::kBarHeight + 40),
+  Image* shade = kit::MakeImage(canvas, "TopBar", kit::TopStrip(kTopBarHeight),
                                 kit::GradientSprite({0, 0, 0, 0}, {0.04f, 0.05f, 0.08f, 0.75f}));
   shade->raycastTarget = false;
   SceneObject* obj = &shade->gameObject();
@@ -161,16 +163,16 @@ TopBar BuildTopBar(SceneObject* canvas) {
 
 void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
   // Below the top bar, so the bar's buttons can still be pressed (and refuse).
-  SceneObject* panel =
-      MakeOverlay(canvas, "PanelHelp", kit::Inset(0, 0, 0, kit::kBarHeight + 40));
-  Image* card = kit::MakeCard(panel, "Card", kit::Centered({920, 1180}, {0, 40}));
+  SceneObject* panel = MakeOverlay(canvas, "PanelHelp", kit::Inset(0, 0, 0, kTopBarHeight));
+  // 840 units high: it fits a landscape screen (1080 units) below the bar.
+  Image* card = kit::MakeCard(panel, "Card", kit::Centered({960, 840}));
   SceneObject* c = &card->gameObject();
-  Image* badge = kit::MakeImage(c, "Badge", kit::Anchored({0.5f, 1}, {0, -120}, {150, 150}),
+  Image* badge = kit::MakeImage(c, "Badge", kit::Anchored({0.5f, 1}, {0, -100}, {120, 120}),
                                 kit::CircleSprite(), kit::kColorAccent);
   badge->raycastTarget = false;
-  kit::MakeIcon(&badge->gameObject(), "Icon", kit::Centered({96, 96}), kit::Icon::kExtension,
+  kit::MakeIcon(&badge->gameObject(), "Icon", kit::Centered({76, 76}), kit::Icon::kExtension,
                 kit::kColorBackdrop);
-  kit::MakeLabel(c, "Title", kit::Anchored({0.5f, 1}, {0, -262}, {800, 80}), "How to play",
+  kit::MakeLabel(c, "Title", kit::Anchored({0.5f, 1}, {0, -208}, {840, 76}), "How to play",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
 
   struct Row {
@@ -178,30 +180,28 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
     char32_t icon;
     const char* text;
   };
-  char32_t touch = kit::IconCode("touch_app");
-  if (touch == 0) touch = kit::Icon::kExtension;
+  // Material Icons "touch_app": a finger pressing.
+  constexpr char32_t kTouchApp = 0xE913;
   const Row rows[] = {
-      {"Drag", touch,
-       "Drag a piece next to its neighbour and let go: it snaps into place. Joined pieces move "
-       "together."},
+      {"Drag", kTouchApp,
+       "Drag a piece to its neighbour: it snaps on. Joined pieces move together."},
       {"Rotate", kit::Icon::kRotate,
-       "Pieces handed out turned? Double-tap a loose piece to turn it a quarter."},
+       "Turned pieces? Double-tap a loose piece to give it a quarter turn."},
       {"Move", kit::Icon::kPanTool,
-       "Tap the hand at the top for move mode: drag to move the board, pinch or scroll to zoom. "
-       "Tap it again to move pieces."},
+       "Tap the hand to move and zoom the board; tap it again to move pieces."},
   };
-  float y = -420;
+  float y = -320;
   for (const Row& row : rows) {
-    SceneObject* r = kit::MakeRect(c, row.name, kit::Anchored({0.5f, 1}, {0, y}, {800, 190}));
-    Image* disc = kit::MakeImage(r, "Disc", kit::Anchored({0, 0.5f}, {56, 0}, {104, 104}),
+    SceneObject* r = kit::MakeRect(c, row.name, kit::Anchored({0.5f, 1}, {0, y}, {840, 120}));
+    Image* disc = kit::MakeImage(r, "Disc", kit::Anchored({0, 0.5f}, {52, 0}, {96, 96}),
                                  kit::CircleSprite(), kit::kColorTile);
     disc->raycastTarget = false;
-    kit::MakeIcon(&disc->gameObject(), "Icon", kit::Centered({60, 60}), row.icon);
-    MakeWrapped(r, "Text", kit::Inset(136, 0, 0, 0), row.text, kit::kBodySize);
-    y -= 200;
+    kit::MakeIcon(&disc->gameObject(), "Icon", kit::Centered({56, 56}), row.icon);
+    MakeWrapped(r, "Text", kit::Inset(128, 0, 0, 0), row.text, 38);
+    y -= 140;
   }
   Button* close = kit::MakeTextButton(c, "CloseHelp",
-                                      kit::Anchored({0.5f, 0}, {0, 120}, {520, kPillHeight}),
+                                      kit::Anchored({0.5f, 0}, {0, 92}, {480, kPillHeight}),
                                       "Let's play", kit::kColorButton);
   ui.PanelHelp = panel;
   ui.CloseHelp = close;
@@ -209,7 +209,7 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
 
 void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
   SceneObject* panel = MakeOverlay(canvas, "PanelSetting", kit::Fill());
-  Image* card = kit::MakeCard(panel, "Card", kit::Centered({880, 820}));
+  Image* card = kit::MakeCard(panel, "Card", kit::Centered({880, 780}));
   SceneObject* c = &card->gameObject();
   kit::MakeIcon(c, "Icon", kit::Anchored({0, 1}, {96, -96}, {64, 64}), kit::Icon::kSettings,
                 kit::kColorTextMuted);
@@ -235,40 +235,51 @@ void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
 void BuildPause(Scene& scene, UI_GAME& ui) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
   MakeOverlay(canvasObj, "Dim", kit::Fill());
-  Image* card = kit::MakeCard(canvasObj, "Card", kit::Centered({760, 1060}));
+  // 880 units high: it fits a landscape screen (1080 units).
+  Image* card = kit::MakeCard(canvasObj, "Card", kit::Centered({760, 880}));
   SceneObject* c = &card->gameObject();
 
+  // Rows, as heights of their centres above the card's centre.
+  constexpr float kBadgeY = 330, kHeadingY = 222, kPrimaryY = 112, kRestartY = -24,
+                  kBackY = -160, kBottomY = -316;
+  // A place above the primary button, in the button's own rectangle.
+  auto abovePrimary = [](float y, Vec2 size) {
+    return kit::Anchored({0.5f, 1}, {0, y - kPrimaryY - kPillHeight / 2}, size);
+  };
+
   // Resume and Next take the same place: the first is the paused card's, the
-  // second the end-of-level card's, each with its heading above it (their
-  // children, so they show and hide with them).
-  const Vec2 top{0, 150};
-  Button* resume = MakePill(c, "Resume", top, kit::Icon::kPlay, "Resume", kit::kColorButton);
-  kit::MakeLabel(&resume->gameObject(), "Heading", kit::Anchored({0.5f, 1}, {0, 150}, {700, 90}),
-                 "Paused", kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold);
+  // second the end-of-level card's. Each carries its badge and heading (as
+  // children, so they show and hide with it).
+  Button* resume =
+      MakePill(c, "Resume", {0, kPrimaryY}, kit::Icon::kPlay, "Resume", kit::kColorButton);
+  SceneObject* r = &resume->gameObject();
+  kit::MakeIcon(r, "Badge", abovePrimary(kBadgeY, {120, 120}), kit::Icon::kPause,
+                kit::kColorTextMuted);
+  kit::MakeLabel(r, "Heading", abovePrimary(kHeadingY, {700, 84}), "Paused", kit::kTitleSize,
+                 kit::kColorText, kit::FontWeight::Bold);
 
   Button* next =
-      MakePill(c, "Next", top, kit::Icon::kSkipNext, "Next picture", kit::kColorButton);
+      MakePill(c, "Next", {0, kPrimaryY}, kit::Icon::kSkipNext, "Next picture", kit::kColorButton);
   SceneObject* n = &next->gameObject();
-  kit::MakeLabel(n, "Heading", kit::Anchored({0.5f, 1}, {0, 100}, {700, 90}), "Well done!",
-                 kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold);
-  kit::MakeIcon(n, "Star", kit::Anchored({0.5f, 1}, {0, 236}, {150, 150}), kit::Icon::kStar,
+  kit::MakeIcon(n, "Star", abovePrimary(kBadgeY, {136, 136}), kit::Icon::kStar,
                 kit::kColorAccent);
+  kit::MakeLabel(n, "Heading", abovePrimary(kHeadingY, {700, 84}), "Well done!", kit::kTitleSize,
+                 kit::kColorText, kit::FontWeight::Bold);
 
-  Button* restart = MakePill(c, "Restart", {0, -10}, kit::Icon::kReplay, "Restart");
-  Button* back = MakePill(c, "Back", {0, -170}, kit::Icon::kHome, "Levels");
+  Button* restart = MakePill(c, "Restart", {0, kRestartY}, kit::Icon::kReplay, "Restart");
+  Button* back = MakePill(c, "Back", {0, kBackY}, kit::Icon::kHome, "Levels");
 
   // The bottom row: the two switches while playing, the export at the end.
-  const float row = -350;
-  const Color off = kit::kColorTile;
-  ui.MusicOn = kit::BadgeSprite(kit::Icon::kMusicNote, off, kit::kColorText);
-  ui.MusicOff = kit::BadgeSprite(kit::Icon::kMusicOff, off, kit::kColorTextMuted);
-  ui.SoundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, off, kit::kColorText);
-  ui.SoundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, off, kit::kColorTextMuted);
+  const Color disc = kit::kColorTile;
+  ui.MusicOn = kit::BadgeSprite(kit::Icon::kMusicNote, disc, kit::kColorText);
+  ui.MusicOff = kit::BadgeSprite(kit::Icon::kMusicOff, disc, kit::kColorTextMuted);
+  ui.SoundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, disc, kit::kColorText);
+  ui.SoundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, disc, kit::kColorTextMuted);
   Button* music =
-      kit::MakeSpriteButton(c, "Music", kit::Centered({136, 136}, {-110, row}), ui.MusicOn);
+      kit::MakeSpriteButton(c, "Music", kit::Centered({132, 132}, {-100, kBottomY}), ui.MusicOn);
   Button* sound =
-      kit::MakeSpriteButton(c, "Sound", kit::Centered({136, 136}, {110, row}), ui.SoundOn);
-  Button* save = MakePill(c, "SaveTexture", {0, row}, kit::Icon::kSave, "Save picture");
+      kit::MakeSpriteButton(c, "Sound", kit::Centered({132, 132}, {100, kBottomY}), ui.SoundOn);
+  Button* save = MakePill(c, "SaveTexture", {0, kBottomY}, kit::Icon::kSave, "Save picture");
 
   ui.UI_PAUSE = canvasObj->GetComponent<Canvas>();
   ui.Resume = resume;
@@ -325,8 +336,9 @@ void BuildGameScreen(Scene& scene) {
   ui->BMove = bar.move;
   ui->OpenSetting = bar.openSetting;
   ui->ImgMove = bar.move->gameObject().GetComponent<Image>();
-  ui->MoveNOT = kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorTile, kit::kColorText);
-  ui->MoveYES = kit::BadgeSprite(kit::Icon::kPanTool, kit::kColorAccent, kit::kColorBackdrop);
+  // Off: the hand tool, waiting to be picked; on: the board moves (amber).
+  ui->MoveNOT = kit::BadgeSprite(kit::Icon::kPanTool, kit::kColorTile, kit::kColorText);
+  ui->MoveYES = kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorAccent, kit::kColorBackdrop);
   if (Image* img = ui->ImgMove.get()) img->sprite = ui->MoveNOT;
 
   BuildHelp(canvas, *ui);

@@ -32,7 +32,7 @@ constexpr Vec2 kDifficultyCell{272, 320};
 constexpr float kDifficultySpacing = 28;
 
 // ---- Settings panel.
-constexpr Vec2 kSettingsCard{960, 980};
+constexpr Vec2 kSettingsCard{960, 800};
 constexpr Vec2 kBackgroundCell{200, 150};
 constexpr float kBackgroundSpacing = 24;
 constexpr float kSwitchSize = 150;
@@ -225,7 +225,7 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
   auto musicOff = kit::BadgeSprite(kit::Icon::kMusicOff, offDisc, offGlyph);
   auto soundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, onDisc, onGlyph);
   auto soundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, offDisc, offGlyph);
-  const float row = top - 280;
+  const float row = top - 260;
   Button* music = kit::MakeSpriteButton(card, "Music", kit::Centered({kSwitchSize, kSwitchSize},
                                                                       {-170, row}),
                                         musicOn);
@@ -237,12 +237,25 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
   kit::MakeLabel(card, "SoundLabel", kit::Centered({300, 60}, {170, row - 120}), "Sound",
                  kit::kBodySize, kit::kColorTextMuted);
 
-  kit::MakePanel(card, "Divider", kit::Centered({820, 3}, {0, row - 200}), {1, 1, 1, 0.10f}, 0);
-  kit::MakeLabel(card, "BackgroundsTitle", kit::Centered({820, 70}, {0, row - 260}), "Background",
+  kit::MakePanel(card, "Divider", kit::Centered({820, 3}, {0, row - 190}), {1, 1, 1, 0.10f}, 0);
+  kit::MakeLabel(card, "BackgroundsTitle", kit::Centered({820, 70}, {0, row - 250}), "Background",
                  kit::kBodySize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
-  SceneObject* tiles =
-      kit::MakeRect(card, "PanelBackgrounds", kit::Centered({880, 330}, {0, row - 480}));
-  AddGrid(tiles, kBackgroundCell, kBackgroundSpacing, TextAnchor::UpperCenter);
+  // One row of background tiles that scrolls sideways when they outnumber
+  // the card's width (four fit).
+  SceneObject* strip = kit::MakeRect(
+      card, "BackgroundScroll",
+      kit::Centered({kSettingsCard.x - 60, kBackgroundCell.y + 24}, {0, row - 380}));
+  SceneObject* tiles = kit::MakeRect(strip, "PanelBackgrounds",
+                                     {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {kSettingsCard.x - 60, 0}});
+  GridLayout* grid = AddGrid(tiles, kBackgroundCell, kBackgroundSpacing, TextAnchor::MiddleLeft);
+  grid->constraint = GridLayout::Constraint::FixedRowCount;
+  grid->constraintCount = 1;
+  grid->padding = {10, 10, 0, 0};
+  grid->fitWidth = true;
+  auto* view = strip->AddComponent<ScrollView>();
+  view->content = tiles->GetComponent<RectTransform>();
+  view->horizontal = true;
+  view->vertical = false;
 
   auto* ui = canvas->AddComponent<UI_Levels>();
   ui->PanelSetting = panel;
@@ -298,8 +311,8 @@ void BuildLogoScreen(Scene& scene) {
   SceneObject* canvas = kit::MakeCanvas(scene, "LogoCanvas", 0);
   kit::MakeImage(canvas, "Backdrop", kit::Fill(), kit::GradientSprite({0.04f, 0.05f, 0.09f, 1},
                                                                       {0.12f, 0.16f, 0.24f, 1}));
-  Image* glow = kit::MakeImage(canvas, "Glow", kit::Centered({760, 760}, {0, 110}),
-                               kit::CircleSprite(256), {1.0f, 0.702f, 0.231f, 0.07f});
+  Image* glow = kit::MakeImage(canvas, "Glow", kit::Centered({1100, 1100}, {0, 80}),
+                               kit::GlowSprite(), {1.0f, 0.702f, 0.231f, 0.16f});
   glow->raycastTarget = false;
   kit::MakeIcon(canvas, "Piece", kit::Centered({300, 300}, {0, 150}), kit::Icon::kExtension,
                 kit::kColorAccent);

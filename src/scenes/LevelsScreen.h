@@ -11,7 +11,8 @@
 //     PanelComplexity     the difficulty tiles "Difficulty(Clone)" (Complexities)
 //     TrPovorot, Back     the rotation option and the close control
 //   PanelSetting          the settings panel: Card/CloseSetting, Card/Music,
-//                         Card/Sound, Card/PanelBackgrounds/"Background(Clone)"
+//                         Card/Sound, the background tiles
+//                         Card/BackgroundScroll/PanelBackgrounds/"Background(Clone)"
 //   Loading               the progress indicator (LOADING)
 #include <string>
 

@@ -224,6 +224,22 @@ std::shared_ptr<Sprite> CircleSprite(int px) {
   return slot;
 }
 
+std::shared_ptr<Sprite> GlowSprite(int px) {
+  static std::map<int, std::shared_ptr<Sprite>> cache;
+  auto& slot = cache[px];
+  if (slot) return slot;
+  std::vector<uint8_t> rgba(size_t(px) * px * 4, 0);
+  const float c = float(px) * 0.5f;
+  for (int y = 0; y < px; ++y)
+    for (int x = 0; x < px; ++x) {
+      const float r = std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c) / c;
+      const float a = Clamp(1 - r, 0, 1);
+      Put(rgba, size_t(y) * px + x, {1, 1, 1, a * a});
+    }
+  slot = MakeSprite(px, px, std::move(rgba), "glow");
+  return slot;
+}
+
 std::shared_ptr<Sprite> FrameCornersSprite() {
   static std::shared_ptr<Sprite> sprite = [] {
     // The inverse of Image::RoundedSprite: same size and radius, so the two
@@ -450,12 +466,17 @@ Toggle* MakeSwitch(SceneObject* parent, const std::string& name, const Place& pl
 }
 
 LOADING* MakeLoading(SceneObject* parent, const std::string& name) {
-  Image* cover = MakeImage(parent, name, Fill(), nullptr, {0.03f, 0.04f, 0.07f, 0.82f});
+  Image* cover = MakeImage(parent, name, Fill(), nullptr, kColorBackdrop);
   SceneObject* obj = &cover->gameObject();
   constexpr float kSeg = 104, kStep = 128;
   Image* seg[4];
   for (int i = 0; i < 4; ++i) {
     const float x = (float(i) - 1.5f) * kStep;
+    // A faint piece under each segment shows the whole row from the start.
+    Image* slot = MakeImage(obj, "Slot" + std::to_string(i + 1), Centered({kSeg, kSeg}, {x, 40}),
+                            IconSprite(Icon::kExtension), {1, 1, 1, 0.14f});
+    slot->preserveAspect = true;
+    slot->raycastTarget = false;
     seg[i] = MakeImage(obj, "L" + std::to_string(i + 1), Centered({kSeg, kSeg}, {x, 40}),
                        IconSprite(Icon::kExtension), kColorAccent);
     seg[i]->preserveAspect = true;

@@ -134,6 +134,8 @@ std::shared_ptr<Sprite> IconSprite(char32_t code, int px = 96);
 std::shared_ptr<Sprite> BadgeSprite(char32_t code, Color disc, Color glyph, int px = 160);
 // A white disc.
 std::shared_ptr<Sprite> CircleSprite(int px = 128);
+// A soft white glow: opaque in the centre, fading to clear at the rim.
+std::shared_ptr<Sprite> GlowSprite(int px = 256);
 // White where a rounded rectangle is not: the four corners outside quarter
 // circles of Image::kRoundedRadius pixels, transparent elsewhere. Draw it
 // sliced (SetRounded) over a picture, tinted the colour around the picture.

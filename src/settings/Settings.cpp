@@ -38,7 +38,8 @@ void Settings::Awake() {
   for (const PrefKey* key : {&prefs::Music, &prefs::Sound})
     if (!Store().HasKey(key->name)) Write(*key, key->initial);
   // An absent "rate" becomes 0; a present one is left as it is.
-  if (HasRateQ() != -1 && !Store().HasKey(prefs::Rate.name)) Write(prefs::Rate, prefs::Rate.initial);
+  if (HasRateQ() != -1 && !Store().HasKey(prefs::Rate.name))
+    Write(prefs::Rate, prefs::Rate.initial);
 }
 
 void Settings::Start() {

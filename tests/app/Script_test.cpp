@@ -61,7 +61,9 @@ TEST(ScriptTest, EveryLineKindIsParsed) {
       EXPECT_EQ(cmd.input.id, c.id);
       EXPECT_FLOAT_EQ(cmd.input.wheel, c.wheel);
     }
-    if (c.kind == Kind::Focus || c.kind == Kind::Pause) EXPECT_EQ(cmd.on, c.on);
+    if (c.kind == Kind::Focus || c.kind == Kind::Pause) {
+      EXPECT_EQ(cmd.on, c.on);
+    }
     EXPECT_EQ(cmd.file, c.file);
   }
 }

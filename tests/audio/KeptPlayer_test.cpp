@@ -21,8 +21,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 std::shared_ptr<AudioClip> Clip(const std::string& path, bool streamed = true) {
-  return AudioClip::Create(path, streamed ? AudioClip::LoadType::Streaming
-                                          : AudioClip::LoadType::InMemory);
+  return AudioClip::Create(
+      path, streamed ? AudioClip::LoadType::Streaming : AudioClip::LoadType::InMemory);
 }
 
 // How each class is made and read, so one test body covers both.
@@ -93,9 +93,8 @@ class KeptPlayerTest : public ::testing::Test {
   Ref<Player> Open(const std::string& scene, bool isGame,
                    std::vector<std::shared_ptr<AudioClip>> clips) {
     Ref<Player> made;
-    engine.RegisterScene(scene, {[&made, isGame, clips](Scene& s) {
-                           made = Kind::Make(s, isGame, clips);
-                         }});
+    engine.RegisterScene(
+        scene, {[&made, isGame, clips](Scene& s) { made = Kind::Make(s, isGame, clips); }});
     engine.LoadScene(scene);
     engine.Step(kFrame);
     return made;
@@ -132,7 +131,8 @@ TYPED_TEST(KeptPlayerTest, SameKindDuplicateRemovesItselfAndKeptOneGoesOn) {
     auto kept = this->Open("A", isGame, {Clip("first.ogg")});
     ASSERT_TRUE(kept);
     const VoiceId keptVoice = TypeParam::Source(kept.get())->voice();
-    const int startsBefore = this->silent->voice(keptVoice) ? this->silent->voice(keptVoice)->starts : 0;
+    const int startsBefore =
+        this->silent->voice(keptVoice) ? this->silent->voice(keptVoice)->starts : 0;
 
     auto duplicate = this->Open("B", isGame, {Clip("second.ogg")});
     EXPECT_FALSE(duplicate) << "the duplicate is destroyed at the end of its first frame";

@@ -1,10 +1,11 @@
 // Logo: the start-up screen opens the menu about 2 s after start, or the game
 // scene about 1 s after start when a saved game is flagged with a difficulty
 // and a level; the advertising service starts in the first active frame.
+#include "menus/Logo.h"
+
 #include <gtest/gtest.h>
 
 #include "../settings/StartupTestKit.h"
-#include "menus/Logo.h"
 
 namespace snapfit {
 namespace {

@@ -22,8 +22,14 @@ class MenuTest : public startup_test::StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     Screen::SetSize(540, 960);
-    UiInput::Install(engine);
+    UiInput::Install(engine);  // once per engine: a repeated call does nothing
     engine.RegisterScene("GAME", {[](Scene&) {}});
+  }
+  // Also ends the kept objects, so a table case can start afresh with SetUp.
+  void TearDown() override {
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+    StartupTest::TearDown();
   }
 
   // Opens the start-up scene with the kept settings and players, lets
@@ -45,13 +51,14 @@ class MenuTest : public startup_test::StartupTest {
   std::vector<SceneObject*> LevelTiles() { return Tiles("Scroll/Grid"); }
   std::vector<SceneObject*> DifficultyTiles() { return Tiles("Complexity/PanelComplexity"); }
   std::vector<SceneObject*> BackgroundTiles() {
-    return Tiles("PanelSetting/Card/PanelBackgrounds");
+    return Tiles("PanelSetting/Card/BackgroundScroll/PanelBackgrounds");
   }
 
   // Presses and releases the mouse at the centre of `obj`'s screen rectangle.
   void Tap(SceneObject* obj) {
     ASSERT_NE(obj, nullptr);
     ASSERT_TRUE(obj->activeInHierarchy()) << obj->path() << " is hidden";
+    UpdateUiLayout();  // as the UI does before it takes input
     const Rect r = UiScreenRectOf(*obj);
     const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
     engine.PushInput({InputEvent::Kind::MouseMove, at, 0});

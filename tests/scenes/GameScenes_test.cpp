@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../settings/StartupTestKit.h"
 #include "scenes/Content.h"
 
@@ -58,8 +61,20 @@ TEST_F(GameScenesTest, GameSceneBringsGameKindPlayers) {
   ASSERT_EQ(engine.activeSceneName(), kMenuScene);
   Ref<PlayFonMusic> menuMusic = PlayFonMusic::Instance();
 
+  Settings::Instance()->SetComplexity(Complexity::easy);
+  Settings::Instance()->SetLevel(0);
   Settings::Instance()->LoadingLevel(kGameScene, [](float) {});
-  RunUntil(engine.time() + 1.5);
+  RunUntil(engine.time() + 1.1);
+  // The background load finishes on the engine's worker thread, in real time.
+  for (int i = 0; i < 5000 && engine.activeSceneName() != kGameScene; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.Step(kFrame);
+  }
+  ASSERT_EQ(engine.activeSceneName(), kGameScene);
+  // The kept menu players were marked for removal by the new scene's set-up,
+  // which ran after this frame's removals.
+  EXPECT_TRUE(menuMusic->gameObject().destroyPending());
+  engine.Step(kFrame);
   ASSERT_EQ(engine.activeSceneName(), kGameScene);
   EXPECT_FALSE(menuMusic);
   PlayFonMusic* gameMusic = PlayFonMusic::Instance();

@@ -1,4 +1,6 @@
 // LOADING: the four segments' alpha for a progress in percent.
+#include "settings/LOADING.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <limits>
 
 #include "platform/core/Engine.h"
-#include "settings/LOADING.h"
 
 namespace snapfit {
 namespace {
@@ -57,10 +58,10 @@ TEST_P(LoadingTest, SetPrcSetsOnlyTheAlpha) {
 INSTANTIATE_TEST_SUITE_P(
     Segments, LoadingTest,
     ::testing::Values(Case{0, {0, 0, 0, 0}}, Case{10, {0.4f, 0, 0, 0}}, Case{25, {1, 0, 0, 0}},
-                      Case{30, {1, 0.2f, 0, 0}}, Case{50, {1, 1, 0, 0}},
-                      Case{60, {1, 1, 0.4f, 0}}, Case{75, {1, 1, 1, 0}},
-                      Case{90, {1, 1, 1, 0.6f}}, Case{94.9f, {1, 1, 1, 0.796f}},
-                      Case{95, {1, 1, 1, 1}}, Case{100, {1, 1, 1, 1}}, Case{-5, {1, 1, 1, 1}},
+                      Case{30, {1, 0.2f, 0, 0}}, Case{50, {1, 1, 0, 0}}, Case{60, {1, 1, 0.4f, 0}},
+                      Case{75, {1, 1, 1, 0}}, Case{90, {1, 1, 1, 0.6f}},
+                      Case{94.9f, {1, 1, 1, 0.796f}}, Case{95, {1, 1, 1, 1}},
+                      Case{100, {1, 1, 1, 1}}, Case{-5, {1, 1, 1, 1}},
                       Case{std::numeric_limits<float>::quiet_NaN(), {1, 1, 1, 1}}));
 
 }  // namespace

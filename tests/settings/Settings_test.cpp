@@ -42,8 +42,8 @@ TEST_F(SettingsTest, StoredSwitchesAndRateAreNotOverwritten) {
     const char* key;
     int stored;
   };
-  for (Case c : {Case{"rate", 5}, Case{"rate", -1}, Case{"music", 0}, Case{"sound", 0},
-                 Case{"music", 5}}) {
+  for (Case c :
+       {Case{"rate", 5}, Case{"rate", -1}, Case{"music", 0}, Case{"sound", 0}, Case{"music", 5}}) {
     SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
     SetUp();
     prefs().SetInt(c.key, c.stored);
@@ -63,8 +63,7 @@ struct NextLevelCase {
   bool wantResult;
 };
 
-class NextLevelTest : public StartupTest,
-                      public ::testing::WithParamInterface<NextLevelCase> {};
+class NextLevelTest : public StartupTest, public ::testing::WithParamInterface<NextLevelCase> {};
 
 TEST_P(NextLevelTest, MovesThroughPicturesThenDifficulties) {
   const NextLevelCase& c = GetParam();
@@ -102,9 +101,8 @@ TEST_F(SettingsTest, NextLevelTakesStoredValuesOutsideTheListsAsNothingChosen) {
     EXPECT_EQ(s->GetComplexity(), Complexity::none);
     EXPECT_EQ(s->GetLevel(), -1);
     EXPECT_FALSE(s->LoadScore(c.complexity, c.level)) << "no star for a picture that is not there";
-    EXPECT_TRUE(Log::Contains("NextLevel - the stored difficulty " +
-                              std::to_string(c.complexity) + " and level " +
-                              std::to_string(c.level)));
+    EXPECT_TRUE(Log::Contains("NextLevel - the stored difficulty " + std::to_string(c.complexity) +
+                              " and level " + std::to_string(c.level)));
   }
 }
 
@@ -138,8 +136,8 @@ TEST_F(SettingsTest, SwitchesToggleTheStoreAndThePlayers) {
       prefs().SetInt(key, c.stored);
       Settings* s = OpenSettingsScene();
       engine.Step(kFrame);  // first activity: the switches reach the players
-      AudioSource* source = music ? PlayFonMusic::Instance()->Music.get()
-                                  : PlayButtonSound::Instance()->Sound.get();
+      AudioSource* source =
+          music ? PlayFonMusic::Instance()->Music.get() : PlayButtonSound::Instance()->Sound.get();
       auto get = [&] { return music ? s->GetMusic() : s->GetSound(); };
       auto toggle = [&] { music ? s->SetMusic() : s->SetSound(); };
 

@@ -31,7 +31,8 @@ inline std::shared_ptr<Sprite> TinySprite(const std::string& name) {
 // A settings component with `levels` pictures, three sizes and two backgrounds.
 inline Settings* AddSettings(Scene& scene, int levels = 10) {
   auto* s = scene.CreateObject("Settings")->AddComponent<Settings>();
-  for (int i = 0; i < levels; ++i) s->SpriteLevels.push_back(TinySprite("level" + std::to_string(i)));
+  for (int i = 0; i < levels; ++i)
+    s->SpriteLevels.push_back(TinySprite("level" + std::to_string(i)));
   s->SizeFieldComplexity = {{6, 4}, {9, 6}, {12, 8}};
   s->SpriteBackgrounds = {TinySprite("bg0"), TinySprite("bg1")};
   return s;
@@ -43,8 +44,7 @@ inline PlayFonMusic* AddMusic(Scene& scene, bool isGame) {
   auto* p = obj->AddComponent<PlayFonMusic>();
   p->isGame = isGame;
   p->Music = source;
-  p->Musics = {AudioClip::Create(isGame ? "game.ogg" : "menu.ogg",
-                                 AudioClip::LoadType::Streaming)};
+  p->Musics = {AudioClip::Create(isGame ? "game.ogg" : "menu.ogg", AudioClip::LoadType::Streaming)};
   return p;
 }
 

@@ -180,7 +180,10 @@ void Engine::Step(double dt) {
   time_ += dt;
 
   // 1. Input.
-  input_.Advance(inputQueue_);
+  // The backend's pointers are followed in rawInput_; the game sees a copy
+  // from which the UI has taken the presses that landed on it.
+  rawInput_.Advance(inputQueue_);
+  input_ = rawInput_;
   if (inputFilter) inputFilter(input_);
 
   // 2. Pending first activities.

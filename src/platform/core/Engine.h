@@ -122,7 +122,9 @@ class Engine final {
   void Shutdown();
 
   // Hooks for the layers above the core.
-  std::function<void(InputState&)> inputFilter;  // UI takes presses that land on it
+  // Runs on the game's copy of each frame's snapshot: the UI removes the
+  // presses that land on it; the next frame starts again from the full state.
+  std::function<void(InputState&)> inputFilter;
   std::function<void()> onDraw;                   // renders the frame
   std::function<void()> onEndOfFrame;             // flushes the preference store
 
@@ -168,7 +170,8 @@ class Engine final {
   TickOrder tickOrder_ = TickOrder::Forward;
   RandomGenerator random_;
   RandomGenerator tickShuffle_{1};
-  InputState input_;
+  InputState rawInput_;  // every pointer as the backend reported it
+  InputState input_;     // this frame's snapshot as the game sees it
   std::deque<InputEvent> inputQueue_;
   Engine* previous_ = nullptr;
 };

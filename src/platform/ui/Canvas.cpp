@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/gfx/Screen.h"
+#include "platform/ui/UiSetup.h"
 
 namespace snapfit {
+
+void Canvas::Awake() {
+  if (Engine* e = Engine::TryCurrent()) InstallUi(*e);
+}
 
 float Canvas::ScaleForScreen(float w, float h) const {
   if (scaleMode == ScaleMode::ConstantPixelSize)

@@ -18,6 +18,9 @@ namespace snapfit {
 
 class Canvas final : public Component {
  public:
+  // Creation: makes sure the engine has the UI installed (InstallUi).
+  void Awake() override;
+
   enum class ScaleMode { MatchWidthOrHeight, Expand, Shrink, ConstantPixelSize };
 
   int sortingOrder = 0;

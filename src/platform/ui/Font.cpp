@@ -19,6 +19,7 @@ std::map<std::string, std::unique_ptr<Font>>& Cache() {
 }
 
 constexpr int kPageSize = 512;
+uint64_t g_generation = 0;  // calls of ApplyAtlases
 constexpr int kMaxPixelSize = 512;
 
 }  // namespace
@@ -63,8 +64,12 @@ Font* Font::Get(const std::string& path) {
 }
 
 void Font::ApplyAtlases() {
+  ++g_generation;
   for (auto& [path, font] : Cache()) {
     if (!font) continue;
+    std::erase_if(font->atlases_, [](const auto& entry) {
+      return entry.second.lastUse + kAtlasKeepCalls < g_generation;
+    });
     for (auto& [px, atlas] : font->atlases_)
       for (size_t i = 0; i < atlas.pages.size(); ++i)
         if (atlas.dirty[i]) {
@@ -80,9 +85,7 @@ float Font::ScaleFor(int px) const {
 
 float Font::Ascent(int px) const { return float(ascent_) * ScaleFor(px); }
 float Font::Descent(int px) const { return float(descent_) * ScaleFor(px); }
-float Font::LineHeight(int px) const {
-  return float(ascent_ - descent_ + lineGap_) * ScaleFor(px);
-}
+float Font::LineHeight(int px) const { return float(ascent_ - descent_ + lineGap_) * ScaleFor(px); }
 
 float Font::Kerning(int a, int b, int px) const {
   if (a == 0 || b == 0) return 0;
@@ -118,6 +121,7 @@ void Font::Allocate(Atlas& atlas, int w, int h, int& page, int& x, int& y) {
 const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
   px = std::clamp(px, 1, kMaxPixelSize);
   Atlas& atlas = atlases_[px];
+  atlas.lastUse = g_generation;
   if (auto it = atlas.glyphs.find(cp); it != atlas.glyphs.end()) return it->second;
 
   Glyph g;

@@ -29,8 +29,12 @@ class Font final {
   // The font in the file at `path`, read on first use. nullptr when the file
   // is missing or is no font: logged once per path, and the texts in it draw nothing.
   static Font* Get(const std::string& path);
-  // Publishes the glyphs drawn into the atlases since the last call.
+  // Publishes the glyphs drawn into the atlases since the last call, and
+  // frees the atlases of sizes unused for kAtlasKeepCalls calls (a desktop
+  // window being resized passes through many sizes). Called once a frame by
+  // the draw collector, after the frame's quads are made.
   static void ApplyAtlases();
+  static constexpr int kAtlasKeepCalls = 300;
 
   // Vertical metrics at an em size of `px` pixels (descent is negative).
   float Ascent(int px) const;
@@ -50,6 +54,7 @@ class Font final {
     std::vector<std::shared_ptr<Texture>> pages;
     std::vector<bool> dirty;
     int pageSize = 0, x = 0, y = 0, shelf = 0;
+    uint64_t lastUse = 0;  // ApplyAtlases generation of the last glyph asked for
     std::unordered_map<char32_t, Glyph> glyphs;
   };
   struct Info;

@@ -20,7 +20,8 @@ UiClip UiClip::Intersect(const Rect& r) const {
 void Graphic::Emit(std::vector<ScreenItem>& out, ScreenItem item, const UiClip& clip) {
   if (item.x1 <= item.x0 || item.y1 <= item.y0 || item.color.a <= 0) return;
   if (clip.on) {
-    if (item.x1 <= clip.x0 || item.x0 >= clip.x1 || item.y1 <= clip.y0 || item.y0 >= clip.y1) return;
+    if (item.x1 <= clip.x0 || item.x0 >= clip.x1 || item.y1 <= clip.y0 || item.y0 >= clip.y1)
+      return;
     item.clip = true;
     item.cx0 = clip.x0;
     item.cy0 = clip.y0;

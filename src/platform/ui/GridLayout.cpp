@@ -26,7 +26,8 @@ void GridLayout::Layout() {
     cols = std::max(1, (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
   } else {
     const float avail = r.width - padding.left - padding.right;
-    if (cw + spacing.x > 0) cols = std::max(1, int(std::floor((avail + spacing.x) / (cw + spacing.x))));
+    if (cw + spacing.x > 0)
+      cols = std::max(1, int(std::floor((avail + spacing.x) / (cw + spacing.x))));
   }
   columns_ = cols;
   rows_ = n == 0 ? 0 : (n + cols - 1) / cols;

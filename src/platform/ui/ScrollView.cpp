@@ -27,9 +27,9 @@ void ScrollView::Clamp() {
   if (!c) return;
   const Rect v = UiRectOf(viewportObject());
   const Rect r = c->rect();
-  if (horizontal) c->anchoredPosition.x += Correction(r.x, r.x + r.width, v.x, v.x + v.width, false);
-  if (vertical)
-    c->anchoredPosition.y += Correction(r.y, r.y + r.height, v.y, v.y + v.height, true);
+  if (horizontal)
+    c->anchoredPosition.x += Correction(r.x, r.x + r.width, v.x, v.x + v.width, false);
+  if (vertical) c->anchoredPosition.y += Correction(r.y, r.y + r.height, v.y, v.y + v.height, true);
 }
 
 void ScrollView::ScrollBy(Vec2 delta) {
@@ -57,7 +57,8 @@ void ScrollView::SetVerticalNormalizedPosition(float position) {
   const Rect r = c->rect();
   const float range = r.height - v.height;
   if (range <= 0) return;
-  const float gap = (1 - snapfit::Clamp(position, 0, 1)) * range;  // content top above the viewport top
+  const float gap =
+      (1 - snapfit::Clamp(position, 0, 1)) * range;  // content top above the viewport top
   c->anchoredPosition.y += gap - ((r.y + r.height) - (v.y + v.height));
   Clamp();
 }

@@ -141,8 +141,8 @@ Vec2 Text::PreferredSize(float scale) const {
   const std::vector<Line> lines = BreakLines(*f, Decode(text), px, 0);
   float w = 0;
   for (const Line& l : lines) w = std::max(w, l.width);
-  const float h = f->Ascent(px) - f->Descent(px) +
-                  float(lines.size() - 1) * f->LineHeight(px) * lineSpacing;
+  const float h =
+      f->Ascent(px) - f->Descent(px) + float(lines.size() - 1) * f->LineHeight(px) * lineSpacing;
   return {w / scale, h / scale};
 }
 

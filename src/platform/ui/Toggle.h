@@ -1,7 +1,7 @@
 #pragma once
 // An on/off switch: a click flips it; every change of its value fires
-// onValueChanged with the new value, and the checkmark object is shown
-// exactly while it is on.
+// onValueChanged with the new value. The checkmark object is shown while it
+// is on, set at the toggle's first activity and at every change of value.
 #include "platform/core/Object.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"

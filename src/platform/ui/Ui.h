@@ -13,4 +13,5 @@
 #include "platform/ui/UiDraw.h"
 #include "platform/ui/UiDump.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/UiSetup.h"
 #include "platform/ui/UiTree.h"

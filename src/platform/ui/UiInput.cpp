@@ -27,16 +27,9 @@ Selectable* SelectableAt(Vec2 p) { return FindInParents<Selectable>(UiHitTest(p)
 }  // namespace
 
 void UiInput::Install(Engine& engine) {
-  if (Of(engine)) {
-    Log::Error("UiInput - already installed in this engine; the second install is ignored");
-    return;
-  }
+  if (Of(engine)) return;  // installed already (by the app or the first canvas)
   auto ui = std::make_shared<UiInput>();
   engine.inputFilter = FilterHook{ui, std::move(engine.inputFilter)};
-  engine.onEndOfFrame = [ui, previous = std::move(engine.onEndOfFrame)] {
-    ui->Restore();
-    if (previous) previous();
-  };
 }
 
 UiInput* UiInput::Of(Engine& engine) {
@@ -45,20 +38,6 @@ UiInput* UiInput::Of(Engine& engine) {
 }
 
 void UiInput::Filter(InputState& state) {
-  state_ = &state;
-  if (restorePending_) {
-    // The pointer hidden last frame was never given back: the end-of-frame
-    // hook was replaced after Install. Drop what was hidden; the capture ends.
-    if (!toldLostRestore_) {
-      toldLostRestore_ = true;
-      Log::Error("UiInput - Engine::onEndOfFrame was replaced after UiInput::Install; "
-                 "presses on the UI may reach the game");
-    }
-    restorePending_ = false;
-    hiddenHeld_ = false;
-    hiddenTouches_.clear();
-    capture_ = {};
-  }
   UpdateUiLayout();
   if (capture_.active) {
     ContinueCapture(state);
@@ -67,20 +46,7 @@ void UiInput::Filter(InputState& state) {
   }
   Wheel(state);
   UpdStates(state);
-  restorePending_ = hiddenHeld_ || !hiddenTouches_.empty();
   state.mousePosition = state.touches.empty() ? state.realMouse : state.touches.front().position;
-}
-
-void UiInput::Restore() {
-  if (!restorePending_ || !state_) return;
-  if (hiddenHeld_) state_->buttonHeld[0] = true;
-  for (auto& [index, touch] : hiddenTouches_) {
-    auto& t = state_->touches;
-    t.insert(t.begin() + std::ptrdiff_t(std::min(index, t.size())), touch);
-  }
-  hiddenHeld_ = false;
-  hiddenTouches_.clear();
-  restorePending_ = false;
 }
 
 bool UiInput::PointerPosition(const InputState& state, Vec2& pos) const {
@@ -164,16 +130,11 @@ void UiInput::Wheel(InputState& state) {
 
 void UiInput::Hide(InputState& state) {
   if (capture_.mouse) {
-    state.buttonDown[0] = state.buttonUp[0] = false;
-    if (state.buttonHeld[0]) {
-      state.buttonHeld[0] = false;
-      hiddenHeld_ = true;
-    }
+    state.buttonDown[0] = state.buttonUp[0] = state.buttonHeld[0] = false;
     return;
   }
   for (size_t i = 0; i < state.touches.size(); ++i)
     if (state.touches[i].fingerId == capture_.finger) {
-      hiddenTouches_.emplace_back(i, state.touches[i]);
       state.touches.erase(state.touches.begin() + std::ptrdiff_t(i));
       return;
     }

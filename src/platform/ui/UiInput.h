@@ -31,17 +31,16 @@ class Selectable;
 
 class UiInput final {
  public:
-  // Sets `engine.inputFilter` (running any filter already set first) and
-  // wraps `engine.onEndOfFrame` (running the one already set after the
-  // UI's). Call it once per engine, after the other hooks are set.
+  // Sets `engine.inputFilter` (running any filter already set first). The
+  // filter works on the game's copy of each frame's snapshot, so a pointer
+  // it hides is back in the next frame's state. Does nothing when the engine
+  // has the UI input already.
   static void Install(Engine& engine);
   // The UI input installed in `engine`, or nullptr.
   static UiInput* Of(Engine& engine);
 
   // Handles this frame's snapshot (the input filter).
   void Filter(InputState& state);
-  // Gives the hidden pointer back to the engine's state (end of frame).
-  void Restore();
   // True while a pointer pressed on the UI is held.
   bool capturing() const { return capture_.active; }
 
@@ -61,16 +60,11 @@ class UiInput final {
   void Wheel(InputState& state);
   void UpdStates(const InputState& state);
   void Drag(Vec2 pos);
-  // Takes the captured pointer out of the snapshot, remembering what to give back.
+  // Takes the captured pointer out of this frame's snapshot.
   void Hide(InputState& state);
   bool PointerPosition(const InputState& state, Vec2& pos) const;
 
   Capture capture_;
-  InputState* state_ = nullptr;  // the engine's state, seen in the filter
-  bool hiddenHeld_ = false;
-  std::vector<std::pair<size_t, Touch>> hiddenTouches_;
-  bool restorePending_ = false;
-  bool toldLostRestore_ = false;
   Ref<Selectable> hovered_;
   Ref<Selectable> shownPressed_;
 };

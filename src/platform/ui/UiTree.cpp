@@ -48,8 +48,9 @@ std::vector<Canvas*> UiCanvases(bool all) {
     if (c->gameObject().destroyPending()) continue;
     if (all || c->isActiveAndEnabled()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   return out;
 }
 

@@ -1,10 +1,11 @@
 // AudioSource on the silent device: what each call asks of its voice, and
 // that a source's sound ends with its object.
+#include "platform/audio/AudioSource.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/core/Engine.h"
 
@@ -24,8 +25,10 @@ class AudioSourceTest : public ::testing::Test {
   Engine engine;
   SilentAudioDevice* silent = nullptr;
   AudioSource* source = nullptr;
-  std::shared_ptr<AudioClip> song = AudioClip::Create("music/menu.ogg", AudioClip::LoadType::Streaming);
-  std::shared_ptr<AudioClip> click = AudioClip::Create("sounds/click.wav", AudioClip::LoadType::InMemory);
+  std::shared_ptr<AudioClip> song =
+      AudioClip::Create("music/menu.ogg", AudioClip::LoadType::Streaming);
+  std::shared_ptr<AudioClip> click =
+      AudioClip::Create("sounds/click.wav", AudioClip::LoadType::InMemory);
 };
 
 TEST_F(AudioSourceTest, ClipNameIsTheFileStem) {

@@ -18,7 +18,7 @@
 namespace snapfit {
 namespace {
 
-constexpr int kWidth = 200, kHeight = 100;
+constexpr int kWidth = 200, kHeight = 300;
 
 class CallSpy final : public Component {
  public:
@@ -29,6 +29,28 @@ class CallSpy final : public Component {
   std::vector<std::string> calls;
 };
 
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv final {
+ public:
+  void Set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,9 +58,8 @@ class SdlBackendTest : public ::testing::Test {
     // its own, so the queue holds exactly what the test pushes.
     screenWidth = Screen::width();
     screenHeight = Screen::height();
-    const char* before = std::getenv("SDL_VIDEODRIVER");
-    saved = before ? std::optional<std::string>(before) : std::nullopt;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("SDL_AUDIODRIVER", "dummy");  // sound opens, plays nowhere
     backend = std::make_unique<SdlBackend>();
     std::string why;
     if (!backend->Init({kWidth, kHeight}, &why)) {
@@ -51,11 +72,6 @@ class SdlBackendTest : public ::testing::Test {
   }
   void TearDown() override {
     backend.reset();
-    if (saved) {
-      setenv("SDL_VIDEODRIVER", saved->c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
     Screen::SetSize(screenWidth, screenHeight);
   }
 
@@ -87,7 +103,7 @@ class SdlBackendTest : public ::testing::Test {
   Engine engine;
   std::unique_ptr<SdlBackend> backend;
   CallSpy* spy = nullptr;
-  std::optional<std::string> saved;
+  ScopedEnv env;
   int screenWidth = 0, screenHeight = 0;
 };
 
@@ -107,7 +123,8 @@ TEST_F(SdlBackendTest, MouseArrivesInPixelsFromTheBottomLeft) {
   EXPECT_TRUE(in.buttonDown[0]);
   EXPECT_TRUE(in.buttonDown[1]);
   EXPECT_TRUE(in.touches.empty());
-  // The window's pixel (10, 20) from the top left is centred at (10.5, 79.5) from the bottom left.
+  // The window pixel (10, 20) from the top left is centred at (10.5, height - 20.5) from the
+  // bottom left.
   EXPECT_FLOAT_EQ(in.mousePosition.x, 10.5f);
   EXPECT_FLOAT_EQ(in.mousePosition.y, kHeight - 20.5f);
 

@@ -23,13 +23,13 @@ TEST(CanvasScaler, ScaleForScreenSizesAndModes) {
   };
   using M = Canvas::ScaleMode;
   const Case cases[] = {
-      {M::MatchWidthOrHeight, 0.5f, 1080, 1920, 1.0f},     // the reference itself
-      {M::MatchWidthOrHeight, 0.5f, 540, 960, 0.5f},       // same shape, half size
-      {M::MatchWidthOrHeight, 0.5f, 1920, 1080, 1.0f},     // landscape: geometric mean
+      {M::MatchWidthOrHeight, 0.5f, 1080, 1920, 1.0f},            // the reference itself
+      {M::MatchWidthOrHeight, 0.5f, 540, 960, 0.5f},              // same shape, half size
+      {M::MatchWidthOrHeight, 0.5f, 1920, 1080, 1.0f},            // landscape: geometric mean
       {M::MatchWidthOrHeight, 0.0f, 1920, 1080, 1920.0f / 1080},  // follows the width
       {M::MatchWidthOrHeight, 1.0f, 1920, 1080, 1080.0f / 1920},  // follows the height
-      {M::MatchWidthOrHeight, 0.5f, 800, 600, 0.48112522f},  // sqrt(800/1080 * 600/1920)
-      {M::MatchWidthOrHeight, 0.25f, 2160, 1920, 1.6817928f},  // 2^(0.75 * log2 2)
+      {M::MatchWidthOrHeight, 0.5f, 800, 600, 0.48112522f},       // sqrt(800/1080 * 600/1920)
+      {M::MatchWidthOrHeight, 0.25f, 2160, 1920, 1.6817928f},     // 2^(0.75 * log2 2)
       {M::Expand, 0, 1920, 1080, 1080.0f / 1920},
       {M::Shrink, 0, 1920, 1080, 1920.0f / 1080},
       {M::ConstantPixelSize, 0, 1920, 1080, 2.0f},
@@ -74,14 +74,29 @@ TEST_F(RectLayoutTest, AnchorsAndPivotFollowTheScreen) {
   };
   const Case cases[] = {
       // Phone portrait at the reference resolution: canvas 1080 x 1920.
-      {1080, 1920, {960, 1800, 100, 100}, {10, 20, 1040, 1860}, {535, 955, 50, 60},
-       {50, 0, 980, 200}, 1},
+      {1080,
+       1920,
+       {960, 1800, 100, 100},
+       {10, 20, 1040, 1860},
+       {535, 955, 50, 60},
+       {50, 0, 980, 200},
+       1},
       // Phone landscape: scale 1, canvas 1920 x 1080.
-      {1920, 1080, {1800, 960, 100, 100}, {10, 20, 1880, 1020}, {955, 535, 50, 60},
-       {50, 0, 1820, 200}, 1},
+      {1920,
+       1080,
+       {1800, 960, 100, 100},
+       {10, 20, 1880, 1020},
+       {955, 535, 50, 60},
+       {50, 0, 1820, 200},
+       1},
       // Small portrait window: scale 0.5, canvas 1080 x 1920 again.
-      {540, 960, {960, 1800, 100, 100}, {10, 20, 1040, 1860}, {535, 955, 50, 60},
-       {50, 0, 980, 200}, 0.5f},
+      {540,
+       960,
+       {960, 1800, 100, 100},
+       {10, 20, 1040, 1860},
+       {535, 955, 50, 60},
+       {50, 0, 980, 200},
+       0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/core/DumpSections.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/DrawCollect.h"
 
 namespace snapfit::uitest {
 namespace {
@@ -218,7 +221,7 @@ TEST_F(ScrollTest, DragScrollsAndDoesNotClickTheTileUnderIt) {
     Press(p, {200, 750});  // on Tile0
     Move(p, {200, 760});   // within the drag threshold: still a press
     EXPECT_FLOAT_EQ(ContentTop(), 800);
-    Move(p, {200, 900});   // a drag: the content follows the pointer from the press
+    Move(p, {200, 900});  // a drag: the content follows the pointer from the press
     EXPECT_FLOAT_EQ(ContentTop(), 950);
     Move(p, {200, 1400});  // clamped: the content's bottom stays at the viewport's bottom
     EXPECT_FLOAT_EQ(ContentTop(), 1100);
@@ -263,6 +266,49 @@ TEST_F(ScrollTest, ShortContentKeepsToTheTop) {
   EXPECT_FLOAT_EQ(scroll->content->rect().height, 200);
   Wheel({200, 650}, -3);
   EXPECT_FLOAT_EQ(ContentTop(), 800);
+}
+
+TEST(InstallUi, TheFirstCanvasInstallsTheUiAndAHeldPressStaysHiddenEveryFrame) {
+  Engine engine;
+  Screen::SetSize(1080, 1920);
+  SceneObject* c = engine.CreateObject("Canvas");
+  c->AddComponent<Canvas>();
+  ASSERT_NE(UiInput::Of(engine), nullptr);
+  auto named = [](const auto& list, const char* name) {
+    for (const auto& entry : list)
+      if (entry.first == name) return true;
+    return false;
+  };
+  EXPECT_TRUE(named(DrawCollectorList(), "ui"));
+  EXPECT_TRUE(named(DumpSectionList(), "ui"));
+
+  int clicks = 0;
+  SceneObject* b = engine.activeScene().CreateObject("B", c);
+  b->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, {100, 100});
+  b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  auto step = [&] { engine.Step(1.0 / 60); };
+  engine.PushInput({InputEvent::Kind::MouseDown, {50, 50}, 0});
+  step();
+  engine.PushInput({InputEvent::Kind::MouseUp, {50, 50}, 0});
+  step();
+  EXPECT_EQ(clicks, 1);
+
+  // Held on the button over several frames, the press never shows to the
+  // game; once released, a press outside reaches the game again.
+  engine.PushInput({InputEvent::Kind::MouseDown, {50, 50}, 0});
+  for (int i = 0; i < 4; ++i) {
+    step();
+    EXPECT_FALSE(engine.input().buttonHeld[0]);
+    EXPECT_FALSE(engine.input().buttonDown[0]);
+  }
+  engine.PushInput({InputEvent::Kind::MouseUp, {50, 50}, 0});
+  step();
+  EXPECT_FALSE(engine.input().buttonUp[0]);
+  EXPECT_EQ(clicks, 2);
+  engine.PushInput({InputEvent::Kind::MouseDown, {500, 900}, 0});
+  step();
+  EXPECT_TRUE(engine.input().buttonDown[0]);
+  EXPECT_TRUE(engine.input().buttonHeld[0]);
 }
 
 }  // namespace

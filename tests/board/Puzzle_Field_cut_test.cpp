@@ -1,0 +1,400 @@
+// The cut of the picture into pieces: cell and tab arithmetic, picture and
+// mask contents, neighbour links, draw orders, scatter, rotation and the order
+// of the random draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "BoardTestScene.h"
+#include "platform/core/Random.h"
+
+namespace snapfit {
+namespace {
+
+using namespace boardtest;
+
+struct GridCase {
+  const char* name;
+  float columns, rows;
+  int W, H;
+  int cw, ch, tw, th, ox, oy;
+  std::vector<int> xs;  // lower-left x of the cells of each column
+  std::vector<int> ys;  // lower-left y of the cells of each row (row 0 is the top)
+};
+
+const GridCase kGrids[] = {
+    {"3x3 on 300x300", 3, 3, 300, 300, 100, 100, 33, 33, 33, 33, {0, 100, 200}, {200, 100, 0}},
+    {"7x7 on 1000x1000",
+     7,
+     7,
+     1000,
+     1000,
+     142,
+     142,
+     47,
+     47,
+     47,
+     47,
+     {0, 142, 285, 428, 571, 714, 857},
+     {857, 714, 571, 428, 285, 142, 0}},
+    {"10x8 on 2048x1536",
+     10,
+     8,
+     2048,
+     1536,
+     204,
+     192,
+     68,
+     64,
+     68,
+     64,
+     {0, 204, 409, 614, 819, 1024, 1228, 1433, 1638, 1843},
+     {1344, 1152, 960, 768, 576, 384, 192, 0}},
+    {"1x1 on 300x200", 1, 1, 300, 200, 300, 200, 100, 66, 100, 67, {0}, {0}},
+    {"SizeField (2.9, 4.0) on 300x400", 2.9f, 4.0f, 300, 400, 150, 100, 50, 33, 50, 33,
+     {0, 150}, {300, 200, 100, 0}},
+};
+
+// Every pixel of `t` holds the picture pixel (x + i, y + j).
+void ExpectPictureBlock(const Texture& t, int x, int y, const std::string& what) {
+  int wrong = 0;
+  for (int j = 0; j < t.height(); ++j)
+    for (int i = 0; i < t.width(); ++i)
+      if (!(SourceOf(t, i, j) == Pixel{x + i, y + j}) && wrong++ < 3)
+        ADD_FAILURE() << what << ": pixel (" << i << ", " << j << ") holds picture pixel "
+                      << SourceOf(t, i, j) << ", expected " << Pixel{x + i, y + j};
+  EXPECT_EQ(wrong, 0) << what;
+}
+
+void ExpectSprite(const std::shared_ptr<Sprite>& s, int w, int h, Vec2 pivot, float ppu,
+                  const std::string& what) {
+  ASSERT_TRUE(s) << what;
+  EXPECT_EQ(s->texture()->width(), w) << what;
+  EXPECT_EQ(s->texture()->height(), h) << what;
+  EXPECT_EQ(s->rect(), (Rect{0, 0, float(w), float(h)})) << what;
+  EXPECT_EQ(s->pivot(), pivot) << what;
+  EXPECT_EQ(s->pixelsPerUnit(), ppu) << what;
+}
+
+class CutTest : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(CutTest, CellsTabsAndStripsFollowTheGridArithmetic) {
+  const GridCase& g = GetParam();
+  BoardScene scene;
+  const float ppu = 50;
+  Puzzle_Field* board = scene.Build(g.columns, g.rows, g.W, g.H, ppu);
+  const int nx = int(g.xs.size()), ny = int(g.ys.size());
+  ASSERT_EQ(scene.Count(), size_t(nx * ny));
+  EXPECT_EQ(board->GetMaxSort(), nx * ny);
+
+  for (int r = 0; r < ny; ++r) {
+    for (int c = 0; c < nx; ++c) {
+      const std::string where = std::string(g.name) + " piece " + std::to_string(r) + "_" +
+                                std::to_string(c);
+      const ListPuzzle& lp = scene.Entry(r, c);
+      EXPECT_EQ(lp.go->name(), "Puzzle(Clone)_" + std::to_string(r) + "_" + std::to_string(c));
+      const Puzzle_obj* p = lp.po.get();
+      const int x0 = g.xs[size_t(c)], y0 = g.ys[size_t(r)];
+
+      ExpectSprite(p->Sp, g.cw, g.ch, {0.5f, 0.5f}, ppu, where + " body");
+      ExpectSprite(p->Alpha, g.cw, g.ch, {0.5f, 0.5f}, ppu, where + " body mask");
+      ExpectPictureBlock(*p->Sp->texture(), x0, y0, where + " body");
+
+      if (p->SpTopOut) {
+        ExpectSprite(p->SpTopOut, g.cw, g.th, {0.5f, 0}, ppu, where + " top tab");
+        ExpectSprite(p->AlphaTopOut, g.cw, g.th, {0.5f, 0}, ppu, where + " top tab mask");
+        ExpectPictureBlock(*p->SpTopOut->texture(), x0, y0 + g.ch, where + " top tab");
+      }
+      if (p->SpBottomOut) {
+        ExpectSprite(p->SpBottomOut, g.cw, g.th, {0.5f, 1}, ppu, where + " bottom tab");
+        ExpectSprite(p->AlphaBottomOut, g.cw, g.th, {0.5f, 1}, ppu, where + " bottom tab mask");
+        ExpectPictureBlock(*p->SpBottomOut->texture(), x0, y0 - g.th, where + " bottom tab");
+      }
+      if (p->SpLeftOut) {
+        ExpectSprite(p->SpLeftOut, g.tw, g.ch, {1, 0.5f}, ppu, where + " left tab");
+        ExpectSprite(p->AlphaLeftOut, g.tw, g.ch, {1, 0.5f}, ppu, where + " left tab mask");
+        ExpectPictureBlock(*p->SpLeftOut->texture(), x0 - g.tw, y0, where + " left tab");
+      }
+      if (p->SpRightOut) {
+        ExpectSprite(p->SpRightOut, g.tw, g.ch, {0, 0.5f}, ppu, where + " right tab");
+        ExpectSprite(p->AlphaRightOut, g.tw, g.ch, {0, 0.5f}, ppu, where + " right tab mask");
+        ExpectPictureBlock(*p->SpRightOut->texture(), x0 + g.cw, y0, where + " right tab");
+      }
+      // A mask is present exactly when its picture is.
+      EXPECT_EQ(bool(p->SpTopOut), bool(p->AlphaTopOut)) << where;
+      EXPECT_EQ(bool(p->SpBottomOut), bool(p->AlphaBottomOut)) << where;
+      EXPECT_EQ(bool(p->SpLeftOut), bool(p->AlphaLeftOut)) << where;
+      EXPECT_EQ(bool(p->SpRightOut), bool(p->AlphaRightOut)) << where;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, CutTest, ::testing::ValuesIn(kGrids),
+                         [](const ::testing::TestParamInfo<GridCase>& grid) {
+                           std::string n = grid.param.name;
+                           std::replace_if(n.begin(), n.end(),
+                                           [](char ch) { return !std::isalnum(ch); }, '_');
+                           return n;
+                         });
+
+TEST(CutArithmeticTest, SevenBySevenLeavesPictureColumn284OutOfEveryCell) {
+  BoardScene scene(TickOrder::Forward, 3);
+  scene.Build(7, 7, 1000, 1000);
+  int rightStrips = 0;
+  for (int r = 0; r < 7; ++r) {
+    for (int c = 0; c < 7; ++c) {
+      const Texture& body = *scene.Piece(r, c)->Sp->texture();
+      const int x0 = SourceOf(body, 0, 0).x;
+      EXPECT_FALSE(x0 <= 284 && 284 < x0 + body.width()) << "cell " << r << "_" << c;
+    }
+    if (const auto& strip = scene.Piece(r, 1)->SpRightOut) {
+      EXPECT_EQ(SourceOf(*strip->texture(), 0, 0).x, 284);
+      ++rightStrips;
+    }
+  }
+  EXPECT_GT(rightStrips, 0) << "no right tab in column 1 with this seed";
+}
+
+// Tabs and hollows: each inner edge carries one tab, and the tab's mask block
+// is exactly the block its neighbour's body mask leaves transparent.
+TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    BoardScene scene(TickOrder::Forward, seed);
+    const int nx = 5, ny = 4, W = 300, H = 240;
+    scene.Build(nx, ny, W, H);
+    const int cw = 60, ch = 60, tw = 20, th = 20, ox = 20, oy = 20;
+    // Expected body mask alpha, built from the neighbours' tab masks.
+    for (int r = 0; r < ny; ++r) {
+      for (int c = 0; c < nx; ++c) {
+        const std::string where =
+            "seed " + std::to_string(seed) + " piece " + std::to_string(r) + "_" + std::to_string(c);
+        Puzzle_obj* p = scene.Piece(r, c);
+        // Straight outer edges; one tab per inner edge.
+        EXPECT_FALSE(r == 0 && p->SpTopOut) << where;
+        EXPECT_FALSE(r == ny - 1 && p->SpBottomOut) << where;
+        EXPECT_FALSE(c == 0 && p->SpLeftOut) << where;
+        EXPECT_FALSE(c == nx - 1 && p->SpRightOut) << where;
+        if (r + 1 < ny) {
+          EXPECT_NE(bool(p->SpBottomOut), bool(scene.Piece(r + 1, c)->SpTopOut)) << where;
+        }
+        if (c + 1 < nx) {
+          EXPECT_NE(bool(p->SpRightOut), bool(scene.Piece(r, c + 1)->SpLeftOut)) << where;
+        }
+
+        std::vector<uint8_t> expected(size_t(cw) * ch, 255);
+        auto hollow = [&](const std::shared_ptr<Sprite>& tab, int bx, int by, int tx, int ty) {
+          if (!tab) return;
+          for (int j = 0; j < th; ++j)
+            for (int i = 0; i < tw; ++i)
+              expected[size_t(by + j) * cw + size_t(bx + i)] =
+                  uint8_t(255 - AlphaAt(*tab->texture(), tx + i, ty + j));
+        };
+        if (r > 0) hollow(scene.Piece(r - 1, c)->AlphaBottomOut, ox, ch - th, ox, 0);
+        if (r + 1 < ny) hollow(scene.Piece(r + 1, c)->AlphaTopOut, ox, 0, ox, 0);
+        if (c > 0) hollow(scene.Piece(r, c - 1)->AlphaRightOut, 0, oy, 0, oy);
+        if (c + 1 < nx) hollow(scene.Piece(r, c + 1)->AlphaLeftOut, cw - tw, oy, 0, oy);
+        const Texture& mask = *p->Alpha->texture();
+        int wrong = 0;
+        for (int y = 0; y < ch; ++y)
+          for (int x = 0; x < cw; ++x)
+            if (AlphaAt(mask, x, y) != expected[size_t(y) * cw + size_t(x)]) ++wrong;
+        EXPECT_EQ(wrong, 0) << where << ": body mask pixels differing from the hollows";
+
+        // A tab mask is transparent outside its tab block.
+        auto outsideClear = [&](const std::shared_ptr<Sprite>& tab, int bx, int by) {
+          if (!tab) return;
+          const Texture& t = *tab->texture();
+          int opaque = 0, inside = 0;
+          for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) {
+              const bool inBlock = x >= bx && x < bx + tw && y >= by && y < by + th;
+              if (!inBlock && AlphaAt(t, x, y) != 0) ++opaque;
+              if (inBlock && AlphaAt(t, x, y) == 255) ++inside;
+            }
+          EXPECT_EQ(opaque, 0) << where;
+          EXPECT_GT(inside, 0) << where;
+        };
+        outsideClear(p->AlphaTopOut, ox, 0);
+        outsideClear(p->AlphaBottomOut, ox, 0);
+        outsideClear(p->AlphaLeftOut, 0, oy);
+        outsideClear(p->AlphaRightOut, 0, oy);
+      }
+    }
+  }
+}
+
+TEST(CutMasksTest, ThreeByThreeHollowsLieWhereTheExampleSays) {
+  // Right hollow: columns 67..99, rows 33..65; top hollow: columns 33..65, rows 67..99.
+  BoardScene scene(TickOrder::Forward, 5);
+  scene.Build(3, 3, 300, 300);
+  int rightHollows = 0, topHollows = 0;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const Puzzle_obj* p = scene.Piece(r, c);
+      const bool right = c < 2 && !p->SpRightOut;
+      const bool top = r > 0 && !p->SpTopOut;
+      const bool bottom = r < 2 && !p->SpBottomOut;
+      const bool left = c > 0 && !p->SpLeftOut;
+      const Texture& mask = *p->Alpha->texture();
+      for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+          const bool inRight = right && x >= 67 && x <= 99 && y >= 33 && y <= 65;
+          const bool inTop = top && x >= 33 && x <= 65 && y >= 67 && y <= 99;
+          const bool inBottom = bottom && x >= 33 && x <= 65 && y <= 32;
+          const bool inLeft = left && x <= 32 && y >= 33 && y <= 65;
+          if (!inRight && !inTop && !inBottom && !inLeft) {
+            ASSERT_EQ(AlphaAt(mask, x, y), 255) << r << "_" << c << " at " << x << ", " << y;
+          }
+        }
+      }
+      if (right) {
+        ++rightHollows;
+        EXPECT_EQ(AlphaAt(mask, 99, 49), 0) << "the knob's base on the cell edge";
+      }
+      if (top) {
+        ++topHollows;
+        EXPECT_EQ(AlphaAt(mask, 49, 99), 0);
+      }
+    }
+  }
+  EXPECT_GT(rightHollows, 0);
+  EXPECT_GT(topHollows, 0);
+}
+
+TEST(CutMasksTest, RightTabMaskIsTheUnturnedMaskResizedToTheTabBlock) {
+  BoardScene scene(TickOrder::Forward, 2);
+  const auto mask = BoxTabMask(64);
+  scene.Build(4, 3, 400, 300, 100, mask);
+  const auto expected = Puzzle_Field::ResizeTexture(mask->texture(), 33, 33);
+  int checked = 0;
+  for (size_t k = 0; k < scene.Count(); ++k) {
+    const auto& tab = scene.Piece(k)->AlphaRightOut;
+    if (!tab) continue;
+    const std::vector<uint8_t> block = tab->texture()->GetPixels32(0, 33, 33, 33);
+    EXPECT_EQ(block, expected->GetPixels32()) << "piece " << k;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(CutTest, OneByOneIsOneWholePieceWithoutTabs) {
+  BoardScene scene;
+  Puzzle_Field* board = scene.Build(1, 1, 120, 80);
+  ASSERT_EQ(scene.Count(), 1u);
+  const Puzzle_obj* p = scene.Piece(0, 0);
+  EXPECT_FALSE(p->SpTopOut || p->SpBottomOut || p->SpLeftOut || p->SpRightOut);
+  EXPECT_FALSE(p->PzTop || p->PzBottom || p->PzLeft || p->PzRight);
+  ExpectPictureBlock(*p->Sp->texture(), 0, 0, "body");
+  EXPECT_EQ(p->Sp->texture()->width(), 120);
+  EXPECT_EQ(p->Sp->texture()->height(), 80);
+  const std::vector<uint8_t> mask = p->Alpha->texture()->GetPixels32();
+  for (size_t i = 0; i < mask.size(); i += 4) ASSERT_EQ(mask[i + 3], 255);
+  EXPECT_EQ(board->GetMaxSort(), 1);
+  EXPECT_EQ(scene.Entry(0, 0).sr->sortingOrder, 0);
+}
+
+TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
+  BoardScene scene(TickOrder::Forward, 11);
+  Puzzle_Field* board = scene.Build(6, 4, 600, 400);
+  std::vector<int> orders;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 6; ++c) {
+      const ListPuzzle& lp = scene.Entry(r, c);
+      orders.push_back(lp.sr->sortingOrder);
+      EXPECT_EQ(lp.sr.get(), lp.po->SR.get()) << "the record's renderer is the piece's body";
+      EXPECT_EQ(&lp.po->gameObject(), lp.go.get());
+      EXPECT_EQ(lp.po->Field.get(), board);
+      const Puzzle_obj* p = lp.po.get();
+      EXPECT_EQ(p->PzTop.get(), r > 0 ? scene.Piece(r - 1, c) : nullptr);
+      EXPECT_EQ(p->PzBottom.get(), r < 3 ? scene.Piece(r + 1, c) : nullptr);
+      EXPECT_EQ(p->PzLeft.get(), c > 0 ? scene.Piece(r, c - 1) : nullptr);
+      EXPECT_EQ(p->PzRight.get(), c < 5 ? scene.Piece(r, c + 1) : nullptr);
+      EXPECT_FALSE(p->GetPzTop() || p->GetPzBottom() || p->GetPzLeft() || p->GetPzRight());
+      // Tab renderers keep the template's order until a group-wide order is set.
+      EXPECT_EQ(p->SrTopOut->sortingOrder, 0);
+    }
+  }
+  std::vector<int> sorted = orders;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> all(24);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(sorted, all);
+  EXPECT_GT(board->GetMaxSort(), *std::max_element(orders.begin(), orders.end()));
+}
+
+TEST(CutTest, PiecesAreScatteredOverTwiceThePictureAroundTheBoard) {
+  BoardScene scene(TickOrder::Forward, 4);
+  scene.Build(5, 5, 500, 250, 100);  // Sx = 5, Sy = 2.5 world units
+  for (size_t k = 0; k < scene.Count(); ++k) {
+    const Vec3 p = scene.Piece(k)->transform().localPosition();
+    EXPECT_LE(std::fabs(p.x), 5.0f);
+    EXPECT_LE(std::fabs(p.y), 2.5f);
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(scene.Piece(k)->gameObject().parent(), &scene.board->gameObject());
+  }
+}
+
+TEST(CutTest, RotationOptionTurnsPiecesByQuarterTurns) {
+  for (const bool povorot : {false, true}) {
+    BoardScene scene(TickOrder::Forward, 9);
+    scene.settings->SetPovorot(povorot);
+    scene.Build(4, 3, 400, 300);
+    std::vector<int> turns(4, 0);
+    for (size_t k = 0; k < scene.Count(); ++k) {
+      const float z = scene.Piece(k)->transform().eulerZ();
+      const int quarter = int(std::lround(z / 90.0f)) % 4;
+      EXPECT_NEAR(z, quarter * 90.0f, 1e-3f) << "piece " << k;
+      ++turns[size_t(quarter)];
+    }
+    if (povorot) {
+      EXPECT_GT(std::count_if(turns.begin(), turns.end(), [](int n) { return n > 0; }), 1);
+    } else {
+      EXPECT_EQ(turns[0], 12);
+    }
+  }
+}
+
+// The draws of each piece come in the order d1, d2, x, y, k (with the
+// rotation option), pool index: replaying the engine's generator with the
+// same seed predicts tabs, places, turns and orders.
+TEST(CutTest, RandomDrawsComeInTheStatedOrder) {
+  for (const bool povorot : {false, true}) {
+    const uint64_t seed = 21;
+    BoardScene scene(TickOrder::Forward, seed);
+    scene.settings->SetPovorot(povorot);
+    const int nx = 3, ny = 2;
+    scene.Build(nx, ny, 300, 200, 100);  // Sx = 3, Sy = 2
+    RandomGenerator replay(seed);
+    std::vector<int> pool{0, 1, 2, 3, 4, 5};
+    for (int r = 0; r < ny; ++r) {
+      for (int c = 0; c < nx; ++c) {
+        const std::string where = std::to_string(r) + "_" + std::to_string(c);
+        const int d1 = replay.Range(0, 100), d2 = replay.Range(0, 100);
+        const float x = replay.Range(-3.0f, 3.0f), y = replay.Range(-2.0f, 2.0f);
+        const int k = povorot ? replay.Range(0, 4) : 0;
+        const int index = replay.Range(0, int(pool.size()));
+        const Puzzle_obj* p = scene.Piece(r, c);
+        EXPECT_EQ(bool(p->SpBottomOut), d1 <= 49 && r < ny - 1) << where;
+        EXPECT_EQ(bool(p->SpRightOut), d2 <= 49 && c < nx - 1) << where;
+        EXPECT_EQ(p->transform().localPosition(), (Vec3{x, y, 0})) << where;
+        EXPECT_NEAR(p->transform().eulerZ(), float((4 - k) % 4) * 90.0f, 1e-3f) << where;
+        EXPECT_EQ(scene.Entry(r, c).sr->sortingOrder, pool[size_t(index)]) << where;
+        pool.erase(pool.begin() + index);
+      }
+    }
+  }
+}
+
+TEST(CutTest, EmptyGridMakesNoPieces) {
+  BoardScene scene;
+  Puzzle_Field* board = scene.Build(0, 3, 300, 300);
+  EXPECT_EQ(scene.Count(), 0u);
+  EXPECT_EQ(board->GetMaxSort(), 0);
+}
+
+}  // namespace
+}  // namespace snapfit

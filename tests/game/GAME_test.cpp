@@ -1,0 +1,230 @@
+// The game controller in the real game scene: the board it builds from the
+// stored choice, the view fits, completion handled once, the move mode and
+// the camera gate passed on fixed ticks, the absent board, the lookup, and a
+// stored choice outside the content lists.
+#include "game/GAME.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "GameSceneTest.h"
+#include "platform/core/SceneObject.h"
+
+namespace snapfit {
+namespace {
+
+using gametest::GameSceneTest;
+using gametest::kFrame;
+using gametest::kScreen;
+using K = InputEvent::Kind;
+
+// The fixed step: one Step of it runs exactly one fixed tick.
+constexpr double kFixed = 0.02;
+
+class GAMETest : public GameSceneTest {
+ protected:
+  SceneObject* BoardObject() const { return &board->gameObject(); }
+
+  // The camera size ResetPosition gives for the board's stored extent.
+  float FitSize() const {
+    const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
+    const float s = std::max((max.y - min.y) / 1.9f, (max.x - min.x) / 1.9f *
+                                                         float(Screen::height()) /
+                                                         float(Screen::width()));
+    return Clamp(s, zoom->minScale, zoom->maxScale);
+  }
+
+  // A mouse drag of 40 pixels from the screen's centre; true when it moved the board.
+  bool DragPans() {
+    const Vec3 before = BoardObject()->transform().position();
+    const Vec2 c{kScreen / 2.0f, kScreen / 2.0f};
+    Push(K::MouseDown, c);
+    Step();
+    Push(K::MouseMove, {c.x + 40, c.y});
+    Step();
+    Push(K::MouseUp, {c.x + 40, c.y});
+    Step();
+    return !(BoardObject()->transform().position() == before);
+  }
+};
+
+TEST_F(GAMETest, FreshSceneBuildsTheChosenBoardAtTheOriginWithMoveModeOff) {
+  EnterGame({{2, 2}, {3, 2}, {4, 3}}, 1, 1);
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(BoardObject()->name(), "Puzzle_Field(Clone)");
+  EXPECT_EQ(BoardObject()->parent(), nullptr);
+  EXPECT_EQ(BoardObject()->transform().position(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(board->Sp, settings->SpriteLevels[1]);
+  EXPECT_NE(board->Sp, settings->SpriteLevels[0]);
+  EXPECT_EQ(board->SizeField, (Vec2{3, 2}));
+  EXPECT_EQ(zoom->scrollPanel.get(), BoardObject());
+  EXPECT_FALSE(game->HasMove());
+  Frames(2);
+  EXPECT_EQ(board->GetPuzzles().size(), 6u);
+  EXPECT_TRUE(board->GetIsMove()) << "move mode off: pieces may be taken";
+}
+
+TEST_F(GAMETest, ViewIsFittedWhenFirstActiveAndAgainOnTheFirstFixedTickOnly) {
+  // A narrow screen, so that the fit lies between the size limits.
+  Screen::SetSize(300, kScreen);
+  EnterGame({{4, 3}}, 0, 0);
+  Step(0.01);  // first activity, no fixed tick yet
+  const float fit = FitSize();
+  ASSERT_GT(fit, zoom->minScale);
+  ASSERT_LT(fit, zoom->maxScale);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
+  const Vec2 centre = (board->GetMinPos() + board->GetMaxPos()) * 0.5f;
+  const Vec3 p = BoardObject()->transform().position();
+  EXPECT_NEAR(p.x, -centre.x, 1e-5f);
+  EXPECT_NEAR(p.y, -centre.y, 1e-5f);
+
+  camera->orthographicSize = 12;  // as a zoom of the player's would
+  Step(0.01);                     // 0.02 s: the first fixed tick
+  EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
+
+  camera->orthographicSize = 12;
+  Step(kFixed);  // later fixed ticks leave the view to the player
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 12);
+  EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
+}
+
+TEST_F(GAMETest, CompletionIsHandledOnceAndHoldsTheCamera) {
+  EnterGame({{2, 2}, {1, 1}}, 1, 0);  // a 1 x 1 board is complete at its first frame tick
+  Step();
+  ASSERT_TRUE(board->HasEnd());
+  EXPECT_FALSE(settings->LoadScore(1, 0));
+  EXPECT_EQ(Ads::showCount(), 0);
+  Step();  // the controller's first fixed tick
+  EXPECT_TRUE(game->HasEnd());
+  EXPECT_TRUE(settings->LoadScore(1, 0));
+  EXPECT_FALSE(settings->LoadScore(0, 0));
+  EXPECT_EQ(Ads::showCount(), 1);
+  EXPECT_EQ(Log::Count("ads"), 1);
+  // The finished picture is fitted: its centre on the origin.
+  const Sprite::Bounds box = PiecesBox();
+  EXPECT_NEAR(box.center().x, 0, 1e-5f);
+  EXPECT_NEAR(box.center().y, 0, 1e-5f);
+
+  camera->orthographicSize = 9;
+  Frames(30);
+  EXPECT_EQ(Ads::showCount(), 1);
+  EXPECT_EQ(Log::Count("ads"), 1);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 9) << "no further fit";
+
+  // Move mode on after completion: the camera stays blocked.
+  game->SetMove();
+  Step(kFixed);
+  EXPECT_FALSE(DragPans());
+}
+
+TEST_F(GAMETest, MoveModeReachesBoardAndCameraOnEveryFixedTick) {
+  EnterGame({{4, 3}}, 0, 1);
+  Frames(2);
+  EXPECT_FALSE(DragPans()) << "move mode off: the camera does not pan";
+
+  game->SetMove();
+  EXPECT_TRUE(game->HasMove());
+  EXPECT_TRUE(board->GetIsMove()) << "reaches the board at the next fixed tick";
+  Step(kFixed);
+  EXPECT_FALSE(board->GetIsMove());
+  EXPECT_TRUE(DragPans());
+
+  board->SetMove(false);  // someone else flips the board back...
+  Step(kFixed);
+  EXPECT_FALSE(board->GetIsMove()) << "...the next fixed tick passes the mode again";
+
+  game->SetMove();  // twice: as it was
+  EXPECT_FALSE(game->HasMove());
+  Step(kFixed);
+  EXPECT_TRUE(board->GetIsMove());
+  EXPECT_FALSE(DragPans());
+}
+
+TEST_F(GAMETest, CameraIsHeldWhileAPieceMovesAndWhilePaused) {
+  EnterGame({{4, 3}}, 0, 0);
+  Frames(2);
+  game->SetMove();
+  Step(kFixed);
+  ASSERT_TRUE(DragPans());
+
+  const struct {
+    const char* name;
+    std::function<void()> hold, release;
+  } gates[] = {
+      {"a piece moves", [&] { board->YesMove(); }, [&] { board->NotMove(); }},
+      {"paused", [&] { game->SetPause(true); }, [&] { game->SetPause(false); }},
+  };
+  for (const auto& g : gates) {
+    SCOPED_TRACE(g.name);
+    g.hold();
+    Step(kFixed);
+    EXPECT_FALSE(DragPans());
+    g.release();
+    Step(kFixed);
+    EXPECT_TRUE(DragPans());
+  }
+}
+
+TEST_F(GAMETest, PauseGoesToTheBoardAndWithoutBoardReadsFalse) {
+  EnterGame({{2, 2}}, 0, 0);
+  Frames(2);
+  game->SetPause(true);
+  EXPECT_TRUE(board->GetPause());
+  EXPECT_TRUE(game->GetPause());
+  game->SetPause(false);
+  EXPECT_FALSE(game->GetPause());
+
+  // A controller whose board is gone.
+  Destroy(BoardObject());
+  Step();
+  game->SetPause(true);
+  EXPECT_FALSE(game->GetPause());
+  EXPECT_FALSE(game->HasEnd());
+  Frames(3);  // the fixed-tick steps skip what needs the board
+  EXPECT_EQ(Ads::showCount(), 0);
+}
+
+TEST_F(GAMETest, InstanceLogsTheSceneNameWhenNoControllerExists) {
+  engine.RegisterScene("Empty", {[](Scene&) {}});
+  engine.LoadScene("Empty");
+  EXPECT_EQ(GAME::Instance(), nullptr);
+  EXPECT_EQ(Log::Count("Error GAME script class not found in scene Empty!"), 1);
+  EnterGame({{2, 2}}, 0, 0);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(GAME::Instance(), game);
+}
+
+// A stored difficulty or level that indexes no entry of the content lists.
+struct OutOfRange {
+  int c, l;
+  const char* logged;
+};
+
+class GAMEOutOfRangeTest : public GAMETest, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(GAMEOutOfRangeTest, BuildsNoBoardAndReturnsToTheMenu) {
+  const OutOfRange& c = GetParam();
+  EnterGame({{2, 2}, {3, 3}, {4, 3}}, c.c, c.l);
+  EXPECT_EQ(board, nullptr);
+  EXPECT_TRUE(Log::Contains(c.logged));
+  EXPECT_TRUE(Log::Contains("the game returns to the menu \"Levels\""));
+  Step();
+  EXPECT_EQ(engine.activeSceneName(), "Levels");
+  Frames(3);
+  EXPECT_EQ(engine.activeSceneName(), "Levels");
+  EXPECT_EQ(Ads::showCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, GAMEOutOfRangeTest,
+    ::testing::Values(OutOfRange{3, 0, "difficulty 3 is outside the 3 grid sizes"},
+                      OutOfRange{-1, 0, "difficulty -1 is outside the 3 grid sizes"},
+                      OutOfRange{0, 2, "level 2 is outside the 2 pictures"},
+                      OutOfRange{2, -1, "level -1 is outside the 2 pictures"}));
+
+}  // namespace
+}  // namespace snapfit

@@ -25,8 +25,7 @@ void Complexities::Start() {
   Back->onClick.AddListener([this] { gameObject().parent()->SetActive(false); });
 
   TrPovorot->onValueChanged.RemoveAllListeners();
-  TrPovorot->onValueChanged.AddListener(
-      [this](bool) { settings->SetPovorot(TrPovorot->isOn()); });
+  TrPovorot->onValueChanged.AddListener([this](bool) { settings->SetPovorot(TrPovorot->isOn()); });
   // The handler is attached already, so a change here stores the same value back.
   TrPovorot->SetIsOn(settings->GetPovorot());
 

@@ -25,8 +25,6 @@ void PanelBackground::Start() {
   UpdYes();
 }
 
-void PanelBackground::UpdYes() {
-  Yes->SetActive(settings && settings->GetBackgr() == ID_list);
-}
+void PanelBackground::UpdYes() { Yes->SetActive(settings && settings->GetBackgr() == ID_list); }
 
 }  // namespace snapfit

@@ -51,13 +51,16 @@ PrefabRef LevelTile() {
 
     const kit::Place picture = kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset);
     Image* img = kit::MakeImage(&root, "ImgLevel", picture, nullptr);
-    Image* shade = kit::MakeImage(&root, "Shade",
-                                  {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset, kStarsRow},
-                                   {-kPictureInset, kStarsRow + 110}},
-                                  kit::GradientSprite({0, 0, 0, 0.62f}, {0, 0, 0, 0}));
+    Image* shade = kit::MakeImage(
+        &root, "Shade",
+        {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset, kStarsRow}, {-kPictureInset, kStarsRow + 110}},
+        kit::GradientSprite({0, 0, 0, 0.62f}, {0, 0, 0, 0}));
     shade->raycastTarget = false;
     Text* caption = kit::MakeLabel(&root, "Caption",
-                                   {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset + 20, kStarsRow + 10},
+                                   {{0, 0},
+                                    {1, 0},
+                                    {0.5f, 0},
+                                    {kPictureInset + 20, kStarsRow + 10},
                                     {-kPictureInset - 16, kStarsRow + 64}},
                                    "", kit::kSmallSize - 4, kit::kColorText, kit::FontWeight::Bold,
                                    TextAnchor::MiddleLeft);
@@ -68,8 +71,8 @@ PrefabRef LevelTile() {
     SceneObject* stars = kit::MakeRect(&root, "Stars", kit::BottomStrip(kStarsRow));
     Ref<SceneObject> filled[3];
     for (int i = 0; i < 3; ++i) {
-      const kit::Place at = kit::Anchored({0.5f, 0.5f}, {float(i - 1) * 76, 4},
-                                          {kStarSize, kStarSize});
+      const kit::Place at =
+          kit::Anchored({0.5f, 0.5f}, {float(i - 1) * 76, 4}, {kStarSize, kStarSize});
       kit::MakeIcon(stars, "StarSlot_" + std::to_string(i + 1), at, kit::Icon::kStarBorder,
                     kit::kColorStarOff);
       filled[i] = &kit::MakeIcon(stars, "Star_" + std::to_string(i + 1), at, kit::Icon::kStar,
@@ -143,9 +146,9 @@ PrefabRef BackgroundTile() {
     Image* ring = kit::MakeImage(yes, "Ring", kit::Fill(), nullptr, kit::kColorAccent);
     kit::SetSliced(ring, kit::RingSprite(10), 22);
     ring->raycastTarget = false;
-    Image* badge = kit::MakeImage(yes, "Check", kit::Anchored({1, 1}, {-30, -30}, {52, 52}),
-                                  kit::BadgeSprite(kit::Icon::kCheckCircle, kit::kColorAccent,
-                                                   kit::kColorBackdrop, 104));
+    Image* badge = kit::MakeImage(
+        yes, "Check", kit::Anchored({1, 1}, {-30, -30}, {52, 52}),
+        kit::BadgeSprite(kit::Icon::kCheckCircle, kit::kColorAccent, kit::kColorBackdrop, 104));
     badge->raycastTarget = false;
 
     auto* button = root.AddComponent<Button>();
@@ -190,9 +193,9 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   kit::MakeLabel(overlay, "Subtitle", kit::Centered({860, 56}, {0, top - 160}),
                  "More pieces, more stars to earn", kit::kSmallSize, kit::kColorTextMuted);
 
-  SceneObject* panel = kit::MakeRect(overlay, "PanelComplexity",
-                                     kit::Centered({kDifficultyCard.x - 40, kDifficultyCell.y},
-                                                   {0, top - 370}));
+  SceneObject* panel =
+      kit::MakeRect(overlay, "PanelComplexity",
+                    kit::Centered({kDifficultyCard.x - 40, kDifficultyCell.y}, {0, top - 370}));
   AddGrid(panel, kDifficultyCell, kDifficultySpacing, TextAnchor::MiddleCenter);
 
   Toggle* rotate = kit::MakeSwitch(overlay, "TrPovorot", kit::Centered({760, 110}, {0, -170}),
@@ -215,9 +218,9 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
   SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered(kSettingsCard))->gameObject();
   kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -90}, {700, 90}), "Settings",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-  Button* close = kit::MakeIconButton(card, "CloseSetting", kit::Anchored({1, 1}, {-90, -90},
-                                                                           {100, 100}),
-                                      kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
+  Button* close =
+      kit::MakeIconButton(card, "CloseSetting", kit::Anchored({1, 1}, {-90, -90}, {100, 100}),
+                          kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
 
   const Color onDisc = kit::kColorAccent, offDisc{0.34f, 0.38f, 0.46f, 1};
   const Color onGlyph = kit::kColorBackdrop, offGlyph{0.80f, 0.83f, 0.88f, 1};
@@ -226,14 +229,12 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
   auto soundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, onDisc, onGlyph);
   auto soundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, offDisc, offGlyph);
   const float row = top - 260;
-  Button* music = kit::MakeSpriteButton(card, "Music", kit::Centered({kSwitchSize, kSwitchSize},
-                                                                      {-170, row}),
-                                        musicOn);
+  Button* music = kit::MakeSpriteButton(
+      card, "Music", kit::Centered({kSwitchSize, kSwitchSize}, {-170, row}), musicOn);
   kit::MakeLabel(card, "MusicLabel", kit::Centered({300, 60}, {-170, row - 120}), "Music",
                  kit::kBodySize, kit::kColorTextMuted);
-  Button* sound = kit::MakeSpriteButton(card, "Sound", kit::Centered({kSwitchSize, kSwitchSize},
-                                                                      {170, row}),
-                                        soundOn);
+  Button* sound = kit::MakeSpriteButton(
+      card, "Sound", kit::Centered({kSwitchSize, kSwitchSize}, {170, row}), soundOn);
   kit::MakeLabel(card, "SoundLabel", kit::Centered({300, 60}, {170, row - 120}), "Sound",
                  kit::kBodySize, kit::kColorTextMuted);
 
@@ -242,11 +243,11 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
                  kit::kBodySize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
   // One row of background tiles that scrolls sideways when they outnumber
   // the card's width (four fit).
-  SceneObject* strip = kit::MakeRect(
-      card, "BackgroundScroll",
-      kit::Centered({kSettingsCard.x - 60, kBackgroundCell.y + 24}, {0, row - 380}));
-  SceneObject* tiles = kit::MakeRect(strip, "PanelBackgrounds",
-                                     {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {kSettingsCard.x - 60, 0}});
+  SceneObject* strip =
+      kit::MakeRect(card, "BackgroundScroll",
+                    kit::Centered({kSettingsCard.x - 60, kBackgroundCell.y + 24}, {0, row - 380}));
+  SceneObject* tiles = kit::MakeRect(
+      strip, "PanelBackgrounds", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {kSettingsCard.x - 60, 0}});
   GridLayout* grid = AddGrid(tiles, kBackgroundCell, kBackgroundSpacing, TextAnchor::MiddleLeft);
   grid->constraint = GridLayout::Constraint::FixedRowCount;
   grid->constraintCount = 1;
@@ -309,8 +310,8 @@ void BuildLevelsScreen(Scene& scene) {
 
 void BuildLogoScreen(Scene& scene) {
   SceneObject* canvas = kit::MakeCanvas(scene, "LogoCanvas", 0);
-  kit::MakeImage(canvas, "Backdrop", kit::Fill(), kit::GradientSprite({0.04f, 0.05f, 0.09f, 1},
-                                                                      {0.12f, 0.16f, 0.24f, 1}));
+  kit::MakeImage(canvas, "Backdrop", kit::Fill(),
+                 kit::GradientSprite({0.04f, 0.05f, 0.09f, 1}, {0.12f, 0.16f, 0.24f, 1}));
   Image* glow = kit::MakeImage(canvas, "Glow", kit::Centered({1100, 1100}, {0, 80}),
                                kit::GlowSprite(), {1.0f, 0.702f, 0.231f, 0.16f});
   glow->raycastTarget = false;

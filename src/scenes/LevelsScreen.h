@@ -14,8 +14,6 @@
 //                         Card/Sound, the background tiles
 //                         Card/BackgroundScroll/PanelBackgrounds/"Background(Clone)"
 //   Loading               the progress indicator (LOADING)
-#include <string>
-
 namespace snapfit {
 
 class Scene;

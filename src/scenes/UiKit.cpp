@@ -1,16 +1,16 @@
 #include "scenes/UiKit.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <stb_truetype.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -89,8 +89,7 @@ std::vector<float> GlyphCoverage(char32_t code, int px, int size) {
   if (!f.ok) return cov;
   const int glyph = stbtt_FindGlyphIndex(&f.info, int(code));
   if (glyph == 0) {
-    Log::Error("UiKit - the icon font has no glyph " + SpriteNameOf(code) +
-               "; the icon is blank");
+    Log::Error("UiKit - the icon font has no glyph " + SpriteNameOf(code) + "; the icon is blank");
     return cov;
   }
   // Material Icons draw each icon in a square em; map the em to `px`.
@@ -198,8 +197,8 @@ std::shared_ptr<Sprite> IconSprite(char32_t code, int px) {
 std::shared_ptr<Sprite> BadgeSprite(char32_t code, Color disc, Color glyph, int px) {
   using Key = std::tuple<char32_t, int, float, float, float, float, float, float, float, float>;
   static std::map<Key, std::shared_ptr<Sprite>> cache;
-  auto& slot = cache[Key{code, px, disc.r, disc.g, disc.b, disc.a, glyph.r, glyph.g, glyph.b,
-                         glyph.a}];
+  auto& slot =
+      cache[Key{code, px, disc.r, disc.g, disc.b, disc.a, glyph.r, glyph.g, glyph.b, glyph.a}];
   if (slot) return slot;
   const std::vector<float> cov = GlyphCoverage(code, px / 2, px);
   std::vector<uint8_t> rgba(size_t(px) * px * 4, 0);
@@ -447,17 +446,17 @@ Toggle* MakeSwitch(SceneObject* parent, const std::string& name, const Place& pl
   Image* off = MakePanel(obj, "Track", track, {0.34f, 0.38f, 0.46f, 1}, kTrackH / 2);
   off->raycastTarget = false;
   const float pad = (kTrackH - kKnob) / 2;
-  Image* knobOff = MakeImage(&off->gameObject(), "Knob",
-                             {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {pad, -kKnob / 2},
-                              {pad + kKnob, kKnob / 2}},
-                             CircleSprite(), {0.86f, 0.88f, 0.92f, 1});
+  Image* knobOff =
+      MakeImage(&off->gameObject(), "Knob",
+                {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {pad, -kKnob / 2}, {pad + kKnob, kKnob / 2}},
+                CircleSprite(), {0.86f, 0.88f, 0.92f, 1});
   knobOff->raycastTarget = false;
   Image* on = MakePanel(obj, "On", track, kColorAccent, kTrackH / 2);
   on->raycastTarget = false;
-  Image* knobOn = MakeImage(&on->gameObject(), "Knob",
-                            {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-pad - kKnob, -kKnob / 2},
-                             {-pad, kKnob / 2}},
-                            CircleSprite(), Color::White());
+  Image* knobOn =
+      MakeImage(&on->gameObject(), "Knob",
+                {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-pad - kKnob, -kKnob / 2}, {-pad, kKnob / 2}},
+                CircleSprite(), Color::White());
   knobOn->raycastTarget = false;
   auto* toggle = obj->AddComponent<Toggle>();
   toggle->graphic = &on->gameObject();

@@ -5,11 +5,12 @@
 // How to use it (in a scene set-up, after the scene's objects exist):
 //
 //   SceneObject* canvas = kit::MakeCanvas(scene, "Canvas", /*sortingOrder=*/0);
-//   SceneObject* bar = kit::MakePanel(canvas, "TopBar", kit::TopStrip(kit::kBarHeight),
-//                                     kit::kColorBar, /*radius=*/0);
-//   kit::MakeLabel(bar, "Title", kit::Fill(), "Pictures", kit::kTitleSize,
+//   Image* bar = kit::MakePanel(canvas, "TopBar", kit::TopStrip(kit::kBarHeight),
+//                               kit::kColorBar, /*radius=*/0);
+//   kit::MakeLabel(&bar->gameObject(), "Title", kit::Fill(), "Pictures", kit::kTitleSize,
 //                  kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleCenter);
-//   Button* gear = kit::MakeIconButton(bar, "OpenSetting", kit::Anchored({1, 0.5f}, {-72, 0},
+//   Button* gear = kit::MakeIconButton(&bar->gameObject(), "OpenSetting", kit::Anchored({1, 0.5f},
+//   {-72, 0},
 //                                      {96, 96}), kit::Icon::kSettings);
 //   gear->onClick.AddListener(...);   // screens wire it in Start as usual
 //
@@ -30,6 +31,10 @@
 // `kit::CircleSprite()` is a white disc, `kit::FrameCornersSprite()` the
 // corners outside a rounded rectangle (lay it over a picture, tinted the
 // colour behind the picture, to round the picture's corners).
+//
+// Scene loads: kit::MakeLoading(canvas) builds the LOADING indicator (last in
+// the canvas, so it covers the screen); hide it at start, show it before
+// Settings::LoadingLevel and hand it SetPrc.
 //
 // Every builder makes a child object of `parent` with a RectTransform and the
 // named component, and returns the component (or the object). Nothing here
@@ -74,7 +79,7 @@ inline constexpr float kTileRadius = 28;       // tile corners
 inline constexpr float kGap = 32;              // space between elements
 
 // ---- Colours: a deep blue-grey night with a warm amber accent.
-inline constexpr Color kColorBackdrop{0.082f, 0.106f, 0.157f, 1};  // behind everything
+inline constexpr Color kColorBackdrop{0.082f, 0.106f, 0.157f, 1};   // behind everything
 inline constexpr Color kColorBar{0.063f, 0.082f, 0.125f, 0.92f};    // title bars
 inline constexpr Color kColorCard{0.137f, 0.169f, 0.235f, 0.97f};   // panels and cards
 inline constexpr Color kColorTile{0.196f, 0.235f, 0.314f, 1};       // tiles on a card
@@ -114,7 +119,7 @@ inline constexpr char32_t kClose = 0xE5CD;
 inline constexpr char32_t kArrowBack = 0xE5C4;
 inline constexpr char32_t kHelp = 0xE887;
 inline constexpr char32_t kCheckCircle = 0xE86C;
-inline constexpr char32_t kRotate = 0xE41A;  // "rotate_right"
+inline constexpr char32_t kRotate = 0xE41A;     // "rotate_right"
 inline constexpr char32_t kExtension = 0xE87B;  // a puzzle piece
 }  // namespace Icon
 

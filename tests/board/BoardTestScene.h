@@ -101,10 +101,12 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
 // One engine with the game's shared objects; the board is added by Build.
 class BoardScene {
  public:
-  explicit BoardScene(TickOrder order = TickOrder::Forward, uint64_t seed = 7) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "snapfit-board-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder = pattern;
+  // `dataFolder`: an existing folder to use (and keep) as the data folder;
+  // by default a fresh one is made and removed with the scene.
+  explicit BoardScene(TickOrder order = TickOrder::Forward, uint64_t seed = 7,
+                      std::string dataFolder = "")
+      : folder(std::move(dataFolder)), ownsFolder(folder.empty()) {
+    if (ownsFolder) folder = MakeTempFolder();
     DataFolder::SetOverride(folder);
     Prefs::Global().DeleteAll();
     Settings::ResetStatics();
@@ -125,8 +127,14 @@ class BoardScene {
     Settings::ResetStatics();
     DataFolder::SetOverride("");
     std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    if (ownsFolder && !folder.empty()) std::filesystem::remove_all(folder, ec);
     Log::SetQuiet(false);
+  }
+
+  static std::string MakeTempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "snapfit-board-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
   BoardScene(const BoardScene&) = delete;
   BoardScene& operator=(const BoardScene&) = delete;
@@ -184,6 +192,7 @@ class BoardScene {
   std::string SavePath() const { return Puzzle_Field::SavePath(); }
 
   std::string folder;
+  bool ownsFolder = true;
   Engine engine;
   Settings* settings = nullptr;
   Camera* camera = nullptr;

@@ -2,11 +2,12 @@
 // input path: the background tiles and their markers, the background
 // picture, the music and sound switches, and a stored background number
 // outside the list.
+#include "menus/UI_Levels.h"
+
 #include <gtest/gtest.h>
 
 #include "MenuTestKit.h"
 #include "menus/PanelBackground.h"
-#include "menus/UI_Levels.h"
 
 namespace snapfit {
 namespace {

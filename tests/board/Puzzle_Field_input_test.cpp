@@ -1,0 +1,365 @@
+// The board's frame tick with injected input: which piece a press takes, the
+// raising and lowering of draw orders, dragging, the quarter turn on a quick
+// double press, touches (two fingers, cancelled touches), the saves at
+// releases, pause and move mode, and completion. Every case runs with the
+// frame ticks forward, reversed and shuffled.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "BoardTestScene.h"
+#include "board/BoardDump.h"
+#include "platform/core/DumpSections.h"
+#include "platform/storage/AtomicFile.h"
+
+namespace snapfit {
+namespace {
+
+using namespace boardtest;
+using K = InputEvent::Kind;
+
+// A 4 x 3 board of 5 x 5 world-unit cells (200 x 150 px at 10 px per unit),
+// every piece parked far from the others at (-150 + 25 k, 150).
+class BoardInputTest : public ::testing::TestWithParam<TickOrder> {
+ protected:
+  void SetUp() override { Make(false); }
+
+  void Make(bool povorot) {
+    scene.reset();  // one engine at a time
+    scene = std::make_unique<BoardScene>(GetParam(), 23);
+    scene->settings->SetPovorot(povorot);
+    board = scene->Build(4, 3, 200, 150, 10);
+    for (size_t k = 0; k < scene->Count(); ++k)
+      BoardScene::Place(scene->Piece(k), {-150.0f + 25.0f * float(k), 150, 0});
+    scene->Frames(64);  // past the first second
+  }
+
+  Puzzle_obj* P(size_t k) const { return scene->Piece(k); }
+  int Order(size_t k) const { return P(k)->SR->sortingOrder; }
+  void SetOrder(size_t k, int order) { P(k)->SR->sortingOrder = order; }
+  Vec3 At(size_t k) const { return P(k)->transform().position(); }
+  void Place(size_t k, Vec3 at) { BoardScene::Place(P(k), at); }
+  Vec2 S(Vec3 world) const { return scene->Screen(world); }
+
+  std::unique_ptr<BoardScene> scene;
+  Puzzle_Field* board = nullptr;
+};
+
+TEST_P(BoardInputTest, PressTakesTheHitPieceDrawnOnTop) {
+  struct Case {
+    const char* name;
+    int first, second;  // body orders of pieces 2 and 6, overlapping under the press
+    size_t taken;
+  };
+  for (const Case& c : {Case{"HigherOrderWins", 5, 9, 6}, Case{"HigherOrderWinsFirst", 9, 5, 2},
+                        Case{"TieKeepsTheEarlierPiece", 7, 7, 2}}) {
+    SetUp();
+    Place(2, {0, 0, 0});
+    Place(6, {1, 1, 0});
+    SetOrder(2, c.first);
+    SetOrder(6, c.second);
+    scene->Step();
+    const size_t other = c.taken == 2 ? 6 : 2;
+    const Vec3 takenAt = At(c.taken), otherAt = At(other);
+    scene->Press(S({0.5f, 0.5f, 0}));
+    scene->Push(K::MouseMove, S({20.5f, -9.5f, 0}));
+    scene->Frames(2);
+    EXPECT_TRUE(P(c.taken)->GetIsDown()) << c.name;
+    EXPECT_FALSE(P(other)->GetIsDown()) << c.name;
+    EXPECT_TRUE(P(other)->GetIsSetMove()) << c.name << ": hit, offset recorded";
+    EXPECT_EQ(At(c.taken), takenAt + Vec3(20, -10, 0)) << c.name << ": follows at its offset";
+    EXPECT_EQ(At(other), otherAt) << c.name;
+    EXPECT_TRUE(board->Get_is_move_puzzle()) << c.name;
+    scene->Release(S({20.5f, -9.5f, 0}));
+    EXPECT_FALSE(board->Get_is_move_puzzle()) << c.name;
+    EXPECT_FALSE(P(c.taken)->GetIsDown() || P(other)->GetIsSetMove()) << c.name << ": idle again";
+  }
+}
+
+TEST_P(BoardInputTest, PressOnEmptySpaceTakesNothing) {
+  std::vector<int> before;
+  for (size_t k = 0; k < scene->Count(); ++k) before.push_back(Order(k));
+  scene->Press(S({0, -100, 0}));
+  scene->Frames(1);
+  EXPECT_FALSE(board->Get_is_move_puzzle());
+  for (size_t k = 0; k < scene->Count(); ++k) {
+    EXPECT_EQ(Order(k), before[k]);
+    EXPECT_FALSE(P(k)->GetIsDown() || P(k)->GetIsSetMove());
+  }
+  EXPECT_EQ(board->GetOldSort(), -1);
+}
+
+TEST_P(BoardInputTest, RaisingAGroupLowersThePreviousOne) {
+  const int top = board->GetMaxSort();
+  SetOrder(3, 5);
+  SetOrder(8, 7);
+  SetOrder(10, top);  // as a restored game may leave a body at the top order
+  const Vec3 a = At(3), b = At(8);
+  scene->Click(S(a));
+  EXPECT_EQ(Order(3), top);
+  EXPECT_EQ(board->GetOldSort(), 5) << "first raise: the taken piece's own order";
+  EXPECT_EQ(Order(10), -1) << "a body at the top order falls to old_sort, still -1";
+  for (const auto* r : {&P(3)->SrTopOut, &P(3)->SrBottomOut, &P(3)->SrLeftOut, &P(3)->SrRightOut})
+    EXPECT_EQ((*r)->sortingOrder, top) << "the whole group, tabs included";
+
+  scene->Click(S(b));
+  EXPECT_EQ(Order(3), 5) << "the previous group falls back";
+  EXPECT_EQ(P(3)->SrTopOut->sortingOrder, top) << "tab renderers keep their orders";
+  EXPECT_EQ(Order(8), top);
+  EXPECT_EQ(board->GetOldSort(), 7);
+
+  scene->Click(S(b));
+  EXPECT_EQ(Order(8), top);
+  EXPECT_EQ(board->GetOldSort(), 7) << "taking the same group again keeps old_sort";
+  EXPECT_EQ(Order(3), 5);
+}
+
+TEST_P(BoardInputTest, TakenGroupMovesAsOneWithItsOffsets) {
+  // Pieces 0 and 1 are right neighbours; joined they move together.
+  P(0)->SetPzRight();
+  P(1)->SetPzLeft();
+  Place(0, {0, 0, 0});
+  Place(1, {5, 0, 0});
+  scene->Step();
+  scene->Press(S({1, 1, 0}));
+  for (int i = 1; i <= 5; ++i) {
+    scene->Push(K::MouseMove, S({1.0f + 3 * i, 1.0f - 2 * i, 0}));
+    scene->Step();
+  }
+  EXPECT_EQ(At(0), (Vec3{15, -10, 0}));
+  EXPECT_EQ(At(1), (Vec3{20, -10, 0}));
+  scene->Release(S({16, -9, 0}));
+  EXPECT_FALSE(P(0)->GetIsDown() || P(1)->GetIsDown());
+  EXPECT_EQ(At(1), (Vec3{20, -10, 0}));
+}
+
+struct TurnCase {
+  const char* name;
+  bool povorot;
+  double gap;   // seconds between the two presses
+  bool joined;  // the second press takes a piece of a group
+  bool turns;
+};
+
+TEST_P(BoardInputTest, QuickDoublePressTurnsALonePiece) {
+  const TurnCase cases[] = {
+      {"ThreeTenthsApartTurns", true, 0.3, false, true},
+      {"JustOverThreeTenthsDoesNot", true, 0.31, false, false},
+      {"OptionOffTurnsNothing", false, 0.3, false, false},
+      {"GroupPieceNeverTurns", true, 0.3, true, false},
+  };
+  for (const TurnCase& c : cases) {
+    Make(c.povorot);
+    if (c.joined) {
+      P(4)->SetPzRight();
+      P(5)->SetPzLeft();
+    }
+    Place(4, {0, 0, 0});
+    scene->Step();
+    const float before = P(4)->transform().eulerZ();
+    // First press on empty board, then the second on the piece.
+    scene->Press(S({0, -100, 0}));
+    scene->Release(S({0, -100, 0}), 0.1);
+    scene->Press(S({0, 0, 0}), c.gap - 0.1);
+    scene->Frames(2);
+    EXPECT_TRUE(P(4)->GetIsDown()) << c.name;
+    EXPECT_TRUE(board->Get_is_move_puzzle()) << c.name;
+    const float expected = c.turns ? std::fmod(before + 270.0f, 360.0f) : before;
+    const float z = P(4)->transform().eulerZ();
+    EXPECT_NEAR(std::fmod(z - expected + 540.0f, 360.0f) - 180.0f, 0.0f, 1e-3f)
+        << c.name << ": " << before << " -> " << z;
+    // From the tick after the turn on, the piece follows the pointer.
+    scene->Push(K::MouseMove, S({10, 0, 0}));
+    scene->Step();
+    EXPECT_EQ(At(4), (Vec3{10, 0, 0})) << c.name;
+    scene->Release(S({10, 0, 0}));
+    EXPECT_FALSE(board->Get_is_move_puzzle()) << c.name;
+  }
+}
+
+TEST_P(BoardInputTest, TwoFingersGiveNeitherPressNorRelease) {
+  Place(4, {0, 0, 0});
+  Place(7, {50, 0, 0});
+  scene->Step();
+  scene->Push(K::TouchBegan, S({0, 0, 0}), 1);
+  scene->Step();
+  ASSERT_TRUE(P(4)->GetIsDown());
+  // A second finger lands on another piece: no press, nothing else is taken.
+  scene->Push(K::TouchBegan, S({50, 0, 0}), 2);
+  scene->Step();
+  EXPECT_FALSE(P(7)->GetIsDown() || P(7)->GetIsSetMove());
+  // The first finger moves: the group follows the platform's pointer (the first touch).
+  scene->Push(K::TouchMoved, S({3, 4, 0}), 1);
+  scene->Step();
+  EXPECT_EQ(At(4), (Vec3{3, 4, 0}));
+  // It lifts while the second is down: no release.
+  scene->Push(K::TouchEnded, S({3, 4, 0}), 1);
+  scene->Step();
+  EXPECT_TRUE(P(4)->GetIsDown());
+  EXPECT_TRUE(board->Get_is_move_puzzle());
+  // The second finger alone is now the pointer the group follows; its end is
+  // the release.
+  scene->Push(K::TouchMoved, S({52, 1, 0}), 2);
+  scene->Step();
+  EXPECT_EQ(At(4), (Vec3{52, 1, 0}));
+  scene->Push(K::TouchEnded, S({52, 1, 0}), 2);
+  scene->Step();
+  EXPECT_FALSE(P(4)->GetIsDown());
+  EXPECT_FALSE(board->Get_is_move_puzzle());
+
+  // Two fingers landing together on a piece take nothing.
+  scene->Push(K::TouchBegan, S({2, 1, 0}), 3);
+  scene->Push(K::TouchBegan, S({50, 0, 0}), 4);
+  scene->Step();
+  EXPECT_FALSE(P(4)->GetIsDown() || P(7)->GetIsDown());
+}
+
+TEST_P(BoardInputTest, CancelledTouchDoesNotLetGo) {
+  Place(4, {0, 0, 0});
+  scene->Step();
+  scene->Push(K::TouchBegan, S({0, 0, 0}), 1);
+  scene->Step();
+  ASSERT_TRUE(P(4)->GetIsDown());
+  const std::string path = scene->SavePath();
+  std::remove(path.c_str());
+  scene->Push(K::TouchCancelled, S({6, 0, 0}), 1);
+  scene->Step();
+  EXPECT_TRUE(P(4)->GetIsDown());
+  EXPECT_TRUE(board->Get_is_move_puzzle());
+  EXPECT_FALSE(FileExists(path)) << "a cancelled touch is no release: nothing saved";
+  // Still moved: it follows the mouse until the next release.
+  scene->Push(K::MouseMove, S({-20, 7, 0}));
+  scene->Step();
+  EXPECT_EQ(At(4), (Vec3{-20, 7, 0}));
+  scene->Click(S({-20, 7, 0}));
+  EXPECT_FALSE(P(4)->GetIsDown());
+  EXPECT_FALSE(board->Get_is_move_puzzle());
+  EXPECT_TRUE(FileExists(path));
+}
+
+TEST_P(BoardInputTest, EveryReleaseSavesUnlessPausedInMoveModeOrComplete) {
+  const std::string path = scene->SavePath();
+  struct Case {
+    const char* name;
+    bool pause, moveMode;
+    bool saves;
+  };
+  for (const Case& c : {Case{"Release", false, false, true}, Case{"Paused", true, false, false},
+                        Case{"MoveMode", false, true, false}}) {
+    board->SetPause(c.pause);
+    board->SetMove(c.moveMode);
+    std::remove(path.c_str());
+    scene->Click(S({0, -100, 0}));  // on empty board
+    EXPECT_EQ(FileExists(path), c.saves) << c.name;
+    EXPECT_EQ(board->GetIsMove(), !c.moveMode) << c.name;
+  }
+}
+
+TEST_P(BoardInputTest, PausedOrInMoveModeTheBoardTakesNothing) {
+  Place(4, {0, 0, 0});
+  scene->Step();
+  for (const bool pause : {true, false}) {
+    board->SetPause(pause);
+    board->SetMove(!pause);
+    scene->Press(S({0, 0, 0}));
+    scene->Step();
+    EXPECT_FALSE(P(4)->GetIsDown());
+    EXPECT_FALSE(board->Get_is_move_puzzle());
+    scene->Release(S({0, 0, 0}));
+  }
+  board->SetPause(false);
+  board->SetMove(false);
+  scene->Click(S({0, 0, 0}));
+  EXPECT_EQ(Order(4), board->GetMaxSort()) << "taking works again";
+}
+
+TEST_P(BoardInputTest, JoiningEveryPieceCompletesThePictureOnce) {
+  scene->settings->SetLoading(true);
+  // Lay the pieces out on their grid and join every inner edge.
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      Puzzle_obj* p = scene->Piece(r, c);
+      BoardScene::Place(p, {5.0f * float(c), -5.0f * float(r), 0});
+      if (c < 3) {
+        p->SetPzRight();
+        scene->Piece(r, c + 1)->SetPzLeft();
+      }
+      if (r < 2) {
+        p->SetPzBottom();
+        scene->Piece(r + 1, c)->SetPzTop();
+      }
+    }
+  board->SetPause(true);
+  scene->Step();
+  EXPECT_FALSE(board->HasEnd()) << "no completion check while paused";
+  board->SetPause(false);
+  scene->Step();
+  ASSERT_TRUE(board->HasEnd());
+  EXPECT_FALSE(scene->settings->GetLoading()) << "the resume flag is cleared";
+  EXPECT_EQ(board->GetMinPos(), (Vec2{-2.5f, -12.5f}));
+  EXPECT_EQ(board->GetMaxPos(), (Vec2{17.5f, 2.5f}));
+  // After completion nothing is taken or saved.
+  const std::string path = scene->SavePath();
+  std::remove(path.c_str());
+  scene->Click(S({0, 0, 0}));
+  EXPECT_FALSE(P(0)->GetIsDown());
+  EXPECT_FALSE(board->Get_is_move_puzzle());
+  EXPECT_FALSE(FileExists(path));
+  scene->engine.DeliverFocus(false);
+  scene->engine.DeliverPause(true);
+  EXPECT_FALSE(FileExists(path));
+}
+
+TEST_P(BoardInputTest, DumpSectionsDescribeBoardAndPieces) {
+  Place(5, {10, 20, 0});
+  scene->Step();
+  scene->Press(S({10, 20, 0}));
+  const nlohmann::json b = DumpBoard();
+  EXPECT_EQ(b["is_move_puzzle"], true);
+  EXPECT_EQ(b["IsEnd"], false);
+  EXPECT_EQ(b["IsMove"], true);
+  EXPECT_EQ(b["max_sort"], 12);
+  const nlohmann::json pieces = DumpPieces();
+  ASSERT_EQ(pieces.size(), 12u);
+  const nlohmann::json& p = pieces[5];
+  EXPECT_EQ(p["name"], "Puzzle(Clone)_1_1");
+  EXPECT_EQ(p["row"], 1);
+  EXPECT_EQ(p["col"], 1);
+  EXPECT_EQ(p["position"], nlohmann::json::array({10.0f, 20.0f, 0.0f}));
+  EXPECT_EQ(p["body_world"], nlohmann::json::array({7.5f, 17.5f, 12.5f, 22.5f}));
+  EXPECT_EQ(p["body_screen"], nlohmann::json::array({407.5f, 417.5f, 412.5f, 422.5f}));
+  EXPECT_EQ(p["order"], 12);
+  EXPECT_EQ(p["joins"], nlohmann::json::array({false, false, false, false}));
+  EXPECT_EQ(p["isDown"], true);
+  // Registered with the state dump by the board itself.
+  bool board_ = false, pieces_ = false;
+  for (const auto& [name, fn] : DumpSectionList()) {
+    board_ |= name == "board";
+    pieces_ |= name == "pieces";
+  }
+  EXPECT_TRUE(board_ && pieces_);
+}
+
+INSTANTIATE_TEST_SUITE_P(TickOrders, BoardInputTest, AllTickOrders(), OrderName);
+
+TEST(BoardCompletionTest, OneByOneBoardIsCompleteAtItsFirstTick) {
+  BoardScene scene;
+  Puzzle_Field* board = scene.Build(1, 1, 50, 50);
+  EXPECT_TRUE(board->HasEnd());
+  EXPECT_FALSE(scene.settings->GetLoading());
+}
+
+TEST(BoardCompletionTest, EmptyBoardExtentIsInverted) {
+  BoardScene scene;
+  Puzzle_Field* board = scene.Build(0, 0, 50, 50);
+  const float M = std::numeric_limits<float>::max();
+  EXPECT_EQ(board->GetMinPos(), (Vec2{M, M}));
+  EXPECT_EQ(board->GetMaxPos(), (Vec2{-M, -M}));
+}
+
+}  // namespace
+}  // namespace snapfit

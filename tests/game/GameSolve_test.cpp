@@ -1,0 +1,308 @@
+// A whole game by input events only: the real game scene cuts the bundled
+// test picture into 4 x 3 pieces (rotation off); mouse drags, aimed from the
+// pieces' world rectangles through the main camera, put every piece beside
+// a neighbour until the board is complete. Then the solved board, drawn by
+// the CPU renderer at one screen pixel per picture pixel, must show the
+// picture itself: every pixel inside the board is the picture's pixel at
+// that place (no background, no seams, every cell at its grid place), and
+// the star and the one advertisement request are recorded. Run with the
+// frame ticks forward, reversed and shuffled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameSceneTest.h"
+#include "pieces/Puzzle_obj.h"
+#include "platform/gfx/CpuRenderer.h"
+#include "platform/gfx/SpriteRenderer.h"
+#include "platform/ui/UiTree.h"
+#include "platform/storage/ImageCodec.h"
+#include <iostream>
+
+namespace snapfit {
+namespace {
+
+using gametest::GameSceneTest;
+using gametest::kScreen;
+using K = InputEvent::Kind;
+
+constexpr int kColumns = 4;
+constexpr int kRows = 3;
+constexpr int kComplexity = 0;
+constexpr int kLevel = 1;
+
+enum Side { kTop, kBottom, kLeft, kRight };
+
+class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface<TickOrder> {
+ protected:
+  const std::vector<ListPuzzle>& Pieces() const { return board->GetPuzzles(); }
+  int Count() const { return int(Pieces().size()); }
+  Sprite::Bounds Body(int i) const { return Pieces()[size_t(i)].sr->worldBounds(); }
+  Vec2 ScreenOf(Vec2 w) const { return camera->WorldToScreenPoint({w.x, w.y, 0}).xy(); }
+  Vec2 WorldOf(Vec2 s) const { return camera->ScreenToWorldPoint({s.x, s.y, 0}).xy(); }
+
+  // The grid neighbour of piece i on `side`, or -1 at the picture's edge.
+  static int Neighbour(int i, int side) {
+    const int r = i / kColumns, c = i % kColumns;
+    switch (side) {
+      case kTop:
+        return r > 0 ? i - kColumns : -1;
+      case kBottom:
+        return r < kRows - 1 ? i + kColumns : -1;
+      case kLeft:
+        return c > 0 ? i - 1 : -1;
+      default:
+        return c < kColumns - 1 ? i + 1 : -1;
+    }
+  }
+  bool JoinFlag(int i, int side) const {
+    const Puzzle_obj* p = Pieces()[size_t(i)].po.get();
+    switch (side) {
+      case kTop:
+        return p->GetPzTop();
+      case kBottom:
+        return p->GetPzBottom();
+      case kLeft:
+        return p->GetPzLeft();
+      default:
+        return p->GetPzRight();
+    }
+  }
+
+  // Group number of every piece, from the join flags.
+  std::vector<int> Groups() const {
+    std::vector<int> g(size_t(Count()), -1);
+    for (int s = 0; s < Count(); ++s) {
+      if (g[size_t(s)] >= 0) continue;
+      std::vector<int> todo{s};
+      g[size_t(s)] = s;
+      while (!todo.empty()) {
+        const int i = todo.back();
+        todo.pop_back();
+        for (int side = 0; side < 4; ++side) {
+          const int j = Neighbour(i, side);
+          if (j >= 0 && JoinFlag(i, side) && g[size_t(j)] < 0) {
+            g[size_t(j)] = s;
+            todo.push_back(j);
+          }
+        }
+      }
+    }
+    return g;
+  }
+
+  // The piece a press at world point q takes, as the board picks it: each
+  // group hit once, by its first piece in list order whose body holds q; of
+  // those, the highest body order, ties to the earlier. -1 when none is hit.
+  int TakenAt(Vec2 q, const std::vector<int>& g) const {
+    std::vector<bool> marked(size_t(Count()), false);
+    int taken = -1, order = 0;
+    for (int i = 0; i < Count(); ++i) {
+      const Sprite::Bounds b = Body(i);
+      if (q.x < b.min.x || q.x > b.max.x || q.y < b.min.y || q.y > b.max.y) continue;
+      if (marked[size_t(g[size_t(i)])]) continue;
+      marked[size_t(g[size_t(i)])] = true;
+      const int o = Pieces()[size_t(i)].sr->sortingOrder;
+      if (taken < 0 || o > order) {
+        taken = i;
+        order = o;
+      }
+    }
+    return taken;
+  }
+
+  // A screen point, inside the window and over no UI control, where a press
+  // takes the group of piece p; none when the group is covered everywhere.
+  std::optional<Vec2> GrabPoint(int p, const std::vector<int>& g) const {
+    for (int i = 0; i < Count(); ++i) {
+      if (g[size_t(i)] != g[size_t(p)]) continue;
+      const Sprite::Bounds b = Body(i);
+      for (int sy = 1; sy < 8; ++sy)
+        for (int sx = 1; sx < 8; ++sx) {
+          const Vec2 w{b.min.x + b.size().x * float(sx) / 8, b.min.y + b.size().y * float(sy) / 8};
+          const Vec2 s = ScreenOf(w);
+          if (s.x < 1 || s.y < 1 || s.x > kScreen - 1 || s.y > kScreen - 1) continue;
+          if (UiHitTest(s)) continue;
+          const int k = TakenAt(WorldOf(s), g);
+          if (k >= 0 && g[size_t(k)] == g[size_t(p)]) return s;
+        }
+    }
+    return std::nullopt;
+  }
+
+  // Presses at `from`, moves the pointer in steps by the world offset `by`,
+  // holds, releases, and lets the pieces settle.
+  void Drag(Vec2 from, Vec2 by) {
+    const Vec2 to = ScreenOf(WorldOf(from) + by);
+    Push(K::MouseDown, from);
+    Step();
+    for (int k = 1; k <= 3; ++k) {
+      Push(K::MouseMove, from + (to - from) * (float(k) / 3));
+      Step();
+    }
+    Step();
+    Push(K::MouseUp, to);
+    Step();
+    Frames(2);
+  }
+
+  // Where piece i's body centre belongs beside piece j, which lies on `side` of i.
+  Vec2 PlaceBeside(int i, int j, int side) const {
+    const Vec2 cell = Body(i).size();
+    const Vec2 c = Body(j).center();
+    switch (side) {
+      case kTop:  // j above i
+        return {c.x, c.y - cell.y};
+      case kBottom:
+        return {c.x, c.y + cell.y};
+      case kLeft:
+        return {c.x + cell.x, c.y};
+      default:
+        return {c.x - cell.x, c.y};
+    }
+  }
+
+  // Joins every piece to the group of piece 0, one drag at a time.
+  void Solve() {
+    // Piece 0 (top left) first goes where the solved picture is centred on
+    // the screen, so that the growing group stays in the window.
+    {
+      const std::vector<int> g = Groups();
+      const Vec2 cell = Body(0).size();
+      const Vec2 home = WorldOf({kScreen / 2.0f, kScreen / 2.0f}) +
+                        Vec2{(-kColumns / 2.0f + 0.5f) * cell.x, (kRows / 2.0f - 0.5f) * cell.y};
+      if (auto grab = GrabPoint(0, g)) Drag(*grab, home - Body(0).center());
+    }
+    int moved = 0;
+    for (int guard = 0; guard < 4 * Count(); ++guard) {
+      const std::vector<int> g = Groups();
+      if (std::all_of(g.begin(), g.end(), [&](int x) { return x == g[0]; })) return;
+      bool dragged = false;
+      for (int i = 0; i < Count() && !dragged; ++i) {
+        if (g[size_t(i)] == g[0]) continue;
+        for (int side = 0; side < 4 && !dragged; ++side) {
+          const int j = Neighbour(i, side);
+          if (j < 0 || g[size_t(j)] != g[0]) continue;
+          const auto grab = GrabPoint(i, g);
+          if (!grab) break;
+          std::cerr << "DBG drag " << i << " beside " << j << "\n";
+          Drag(*grab, PlaceBeside(i, j, side) - Body(i).center());
+          const std::vector<int> after = Groups();
+          ASSERT_EQ(after[size_t(i)], after[size_t(j)])
+              << "piece " << i << " let go beside piece " << j << " did not join it";
+          dragged = true;
+        }
+      }
+      if (dragged) continue;
+      // Every piece next to the group lies under others: take the piece on
+      // top at the group's first neighbour and put it aside at the bottom.
+      for (int i = 0; i < Count() && !dragged; ++i) {
+        if (g[size_t(i)] == g[0]) continue;
+        const int top = TakenAt(Body(i).center(), g);
+        const auto grab = top >= 0 ? GrabPoint(top, g) : std::nullopt;
+        if (!grab) continue;
+        const Vec2 aside = WorldOf({60.0f + 90.0f * float(moved++ % 7), 60.0f});
+        std::cerr << "DBG fallback\n";
+        Drag(*grab, aside - Body(top).center());
+        dragged = true;
+      }
+      ASSERT_TRUE(dragged) << "no piece can be taken";
+    }
+    FAIL() << "the board is not joined after " << 4 * Count() << " drags";
+  }
+};
+
+TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar) {
+  engine.SetTickOrder(GetParam(), 23);
+  engine.random().Seed(5);
+  EnterGame({{kColumns, kRows}}, kComplexity, kLevel);
+  ASSERT_NE(board, nullptr);
+  Frames(3);  // set-up, both fits
+  ASSERT_EQ(Count(), kColumns * kRows);
+  ASSERT_FALSE(board->HasEnd());
+
+  Solve();
+  if (HasFatalFailure()) return;
+  Frames(4);
+  ASSERT_TRUE(board->HasEnd());
+  EXPECT_TRUE(game->HasEnd());
+  EXPECT_TRUE(settings->LoadScore(kComplexity, kLevel));
+  EXPECT_EQ(Ads::showCount(), 1);
+  EXPECT_EQ(Log::Count("ads"), 1);
+  Frames(10);
+  EXPECT_EQ(Ads::showCount(), 1);
+  EXPECT_EQ(Log::Count("ads"), 1);
+
+  // The finished picture is fitted: centred, and at the smallest size one
+  // world unit (100 picture pixels) is 100 screen pixels.
+  const Sprite::Bounds box = PiecesBox();
+  EXPECT_NEAR(box.center().x, 0, 1e-4f);
+  EXPECT_NEAR(box.center().y, 0, 1e-4f);
+  ASSERT_FLOAT_EQ(camera->orthographicSize, kScreen / 200.0f);
+
+  const Color background{1, 0, 1, 1};
+  camera->backgroundColor = background;
+  CameraView view = camera->view();
+  { auto& t = Pieces()[5].go->transform(); t.SetPosition(t.position() + Vec3{0.01f, 0, 0}); }
+  std::vector<DrawItem> world;
+  SpriteRenderer::CollectAll(world);
+  CpuRenderer renderer;
+  renderer.Render(view, world, {});
+  const std::vector<uint8_t>& frame = renderer.pixels();
+  ASSERT_EQ(renderer.width(), kScreen);
+  WritePngFile("/tmp/solved_" + std::to_string(int(GetParam())) + ".png", kScreen, kScreen, frame.data());
+
+  const std::shared_ptr<Texture>& picture = board->Sp->texture();
+  const int pw = picture->width(), ph = picture->height();
+  const std::vector<uint8_t> source = picture->GetPixels32();
+  const Vec2 s0 = ScreenOf(box.min), s1 = ScreenOf(box.max);
+  ASSERT_NEAR(s1.x - s0.x, float(pw), 1e-3f);
+  ASSERT_NEAR(s1.y - s0.y, float(ph), 1e-3f);
+
+  // Pixel (x, y) shows the picture pixel under its centre.
+  const int x0 = int(std::lround(s0.x)), y0 = int(std::lround(s0.y));
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = y0 - 1; y <= y0 + ph; ++y)
+    for (int x = x0 - 1; x <= x0 + pw; ++x) {
+      const uint8_t* got = &frame[(size_t(y) * size_t(kScreen) + size_t(x)) * 4];
+      const int px = x - x0, py = y - y0;
+      const bool inside = px >= 0 && px < pw && py >= 0 && py < ph;
+      uint8_t want[3] = {255, 0, 255};  // the background just outside the board
+      if (inside) std::copy_n(&source[(size_t(py) * size_t(pw) + size_t(px)) * 4], 3, want);
+      if (inside) ASSERT_EQ(source[(size_t(py) * size_t(pw) + size_t(px)) * 4 + 3], 255);
+      bool same = true;
+      for (int ch = 0; ch < 3; ++ch) same = same && std::abs(int(got[ch]) - int(want[ch])) <= 2;
+      if (!same && wrong++ < 5)
+        first << " (" << px << ", " << py << "): got " << int(got[0]) << "," << int(got[1]) << ","
+              << int(got[2]) << " want " << int(want[0]) << "," << int(want[1]) << ","
+              << int(want[2]) << ";";
+    }
+  EXPECT_EQ(wrong, 0) << "picture pixels (from the board's lower left) that differ:"
+                      << first.str();
+}
+
+std::string OrderName(const ::testing::TestParamInfo<TickOrder>& info) {
+  switch (info.param) {
+    case TickOrder::Forward:
+      return "Forward";
+    case TickOrder::Reverse:
+      return "Reverse";
+    case TickOrder::Shuffle:
+      return "Shuffle";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(TickOrders, GameSolveTest,
+                         ::testing::Values(TickOrder::Forward, TickOrder::Reverse,
+                                           TickOrder::Shuffle),
+                         OrderName);
+
+}  // namespace
+}  // namespace snapfit

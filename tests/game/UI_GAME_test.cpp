@@ -1,0 +1,376 @@
+// The game screen in the real game scene, driven by presses through the UI
+// input path: the help of the first game, pause and resume, the end menu
+// three seconds after completion, Next along the progression, Restart,
+// Back, the music and sound switches, the move mode, the settings panel
+// with its background tiles, the background behind the board, and a stored
+// background outside the list.
+#include "game/UI_GAME.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GameScreenTestKit.h"
+#include "menus/PanelBackground.h"
+#include "platform/gfx/DrawCollect.h"
+#include "platform/gfx/SpriteRenderer.h"
+
+namespace snapfit {
+namespace {
+
+using namespace screentest;
+
+// What the pause canvas shows, as "canvas next resume music sound save restart back" flags.
+std::string Card(GameScreenTest& t) {
+  std::string out;
+  for (const std::string* p : {&path::kPauseCanvas, &path::kNext, &path::kResume, &path::kMusic,
+                               &path::kSound, &path::kSave, &path::kRestart, &path::kBack})
+    out += t.Shown(*p) ? '1' : '0';
+  return out;
+}
+// Card() while the canvas is open for play, and at the end of the level.
+constexpr const char* kPlayCard = "10111011";
+constexpr const char* kEndCard = "11000111";
+
+class UI_GAMETest : public GameScreenTest {
+ protected:
+  // A one-piece board, finished on the first frame the board looks at it.
+  void OpenFinished(Choice choice = {}) {
+    choice.grids = {{1, 1}, {1, 1}, {1, 1}};
+    Open(choice);
+    Step();
+    ASSERT_TRUE(game->HasEnd());
+  }
+  // Finishes a one-piece board and waits for the end menu.
+  void OpenEndMenu(Choice choice = {}) {
+    OpenFinished(choice);
+    RunFixed(3.1);
+    ASSERT_EQ(Card(*this), kEndCard);
+  }
+  // Steps frames until the game scene has a new controller, at most `limit` seconds.
+  bool ReloadedWithin(double limit) {
+    Ref<GAME> old = game;
+    const double end = engine.time() + limit;
+    while (engine.time() < end) {
+      Step();
+      if (!old && engine.activeSceneName() == kGameScene && GAME::Instance()) {
+        Step();  // the new scene's first frame: its set-up
+        Refresh();
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// ---- Help on the first game ----
+
+TEST_F(UI_GAMETest, FirstGameShowsTheHelpOverAPausedBoardUntilCloseHelp) {
+  Open({.helpSeen = false});
+  EXPECT_TRUE(Shown(path::kHelp));
+  EXPECT_TRUE(game->GetPause());
+  EXPECT_EQ(Pref("FirstStart"), 1);  // counts as seen from the moment it opens
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+
+  // Pause and the move switch refuse: no click, nothing changes.
+  const int clicks = Clicks();
+  Tap(path::kPause);
+  Tap(path::kMove);
+  EXPECT_EQ(Clicks(), clicks);
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+  EXPECT_FALSE(game->HasMove());
+  EXPECT_EQ(ImageSprite(path::kMove), SpriteName(ui->MoveNOT));
+
+  Tap(path::kCloseHelp);
+  EXPECT_EQ(Clicks(), clicks + 1);
+  EXPECT_FALSE(Shown(path::kHelp));
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+  EXPECT_FALSE(game->GetPause());
+
+  Tap(path::kPause);
+  EXPECT_TRUE(Shown(path::kPauseCanvas));
+}
+
+TEST_F(UI_GAMETest, LaterGamesStartWithoutTheHelp) {
+  Open({.helpSeen = true});
+  EXPECT_FALSE(Shown(path::kHelp));
+  EXPECT_FALSE(game->GetPause());
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+  EXPECT_FALSE(Shown(path::kLoading));
+  EXPECT_FALSE(Shown(path::kSetting));
+}
+
+// ---- Pause and resume ----
+
+TEST_F(UI_GAMETest, PauseOpensThePlayCardAndResumeClosesIt) {
+  Open({});
+  const int clicks = Clicks();
+  Tap(path::kPause);
+  EXPECT_EQ(Card(*this), kPlayCard);
+  EXPECT_TRUE(game->GetPause());
+  EXPECT_EQ(Clicks(), clicks + 1);
+
+  Tap(path::kResume);
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+  EXPECT_FALSE(game->GetPause());
+  EXPECT_EQ(Clicks(), clicks + 2);
+  // Closed for play, the buttons stay arranged for play.
+  EXPECT_EQ(Card(*this).substr(1), std::string(kPlayCard).substr(1));
+}
+
+// ---- The end of the level ----
+
+TEST_F(UI_GAMETest, EndMenuOpensThreeSecondsOfFixedTicksAfterCompletion) {
+  OpenFinished();
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+
+  // Finished: Pause and the move switch refuse presses.
+  const int clicks = Clicks();
+  Tap(path::kPause);
+  Tap(path::kMove);
+  EXPECT_EQ(Clicks(), clicks);
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+  EXPECT_FALSE(game->HasMove());
+
+  RunFixed(2.8);  // with the taps' frames above, still under 3 s of fixed ticks
+  EXPECT_FALSE(Shown(path::kPauseCanvas));
+  RunFixed(0.3);
+  EXPECT_EQ(Card(*this), kEndCard);
+  EXPECT_TRUE(game->GetPause());
+  EXPECT_EQ(Clicks(), clicks);  // opened by the timer, not by a press
+}
+
+TEST_F(UI_GAMETest, ResumeInTheEndMenuOnlyClicks) {
+  OpenEndMenu();
+  // Resume is hidden in the end menu, so no press reaches it; its handler
+  // is called as a press would call it.
+  const int clicks = Clicks();
+  ui->Resume->onClick.Invoke();
+  Step();
+  EXPECT_EQ(Clicks(), clicks + 1);
+  EXPECT_EQ(Card(*this), kEndCard);
+  EXPECT_TRUE(game->GetPause());
+}
+
+// ---- Next along the progression ----
+
+struct NextCase {
+  const char* name;
+  int c, l;          // the finished picture
+  int nextC, nextL;  // stored after Next
+  bool reload;       // the game scene reloads behind the indicator (else the menu loads)
+};
+
+class UI_GAMENextTest : public UI_GAMETest, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(UI_GAMENextTest, NextRecordsTheStarAndGoesOn) {
+  const NextCase& tc = GetParam();
+  OpenEndMenu({.complexity = tc.c, .level = tc.l});
+  const int ads = Ads::showCount();
+  const int clicks = Clicks();
+  Tap(path::kNext);
+  EXPECT_EQ(Clicks(), clicks + 1);
+  EXPECT_EQ(Pref(prefs::StarKey(tc.c, tc.l)), 1);
+  EXPECT_EQ(Pref("Complexity"), tc.nextC);
+  EXPECT_EQ(Pref("Level"), tc.nextL);
+  EXPECT_EQ(Pref("IsLoading"), 0);
+  EXPECT_EQ(Shown(path::kLoading), tc.reload);
+  if (tc.reload) {
+    EXPECT_EQ(Ads::showCount(), ads + 1);
+    ASSERT_TRUE(ReloadedWithin(3.0));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(SpriteName(board->Sp), "level" + std::to_string(tc.nextL));
+    EXPECT_FALSE(game->HasEnd());
+    EXPECT_FALSE(Shown(path::kPauseCanvas));
+    EXPECT_FALSE(Shown(path::kLoading));
+  } else {
+    // The menu route waits 0.2 s, loads the menu, then asks for the advertisement.
+    Run(0.1);
+    EXPECT_EQ(engine.activeSceneName(), kGameScene);
+    EXPECT_EQ(Ads::showCount(), ads);
+    Run(0.2);
+    EXPECT_EQ(engine.activeSceneName(), kMenuScene);
+    EXPECT_EQ(Ads::showCount(), ads + 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progression, UI_GAMENextTest,
+    ::testing::Values(NextCase{"MorePicturesAtEasy", 0, 0, 0, 1, true},
+                      NextCase{"LastPictureAtEasy", 0, 1, 1, 0, true},
+                      NextCase{"LastPictureAtHeavy", 2, 1, -1, -1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Restart and Back ----
+
+TEST_F(UI_GAMETest, RestartPlaysTheSamePictureFromAFreshBoard) {
+  Open({.complexity = 1, .level = 1});
+  // Move a piece: the release saves the game and flags it for resuming.
+  const ListPuzzle* piece = FreePiece({60, 0});
+  ASSERT_NE(piece, nullptr);
+  const std::string name = piece->go->name();
+  Drag(ScreenCentreOf(*piece), ScreenCentreOf(*piece) + Vec2{60, 0});
+  const Vec3 moved = piece->go->transform().position();
+  ASSERT_EQ(Pref("IsLoading"), 1);
+
+  const int ads = Ads::showCount();
+  Tap(path::kPause);
+  Tap(path::kRestart);
+  EXPECT_EQ(Pref("IsLoading"), 0);  // cleared before the reload
+  EXPECT_TRUE(Shown(path::kLoading));
+  EXPECT_EQ(Ads::showCount(), ads + 1);
+  ASSERT_TRUE(ReloadedWithin(3.0));
+  EXPECT_EQ(Pref("Complexity"), 1);
+  EXPECT_EQ(Pref("Level"), 1);
+  EXPECT_EQ(SpriteName(board->Sp), "level1");
+  // A fresh cut: the piece is scattered anew, not restored where it was left.
+  const ListPuzzle* again = nullptr;
+  for (const ListPuzzle& p : board->GetPuzzles())
+    if (p.go->name() == name) again = &p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->go->transform().position() == moved);
+}
+
+TEST_F(UI_GAMETest, BackClearsTheChoiceAndReturnsToTheMenuAfterAFifthOfASecond) {
+  Open({.complexity = 1, .level = 1});
+  Tap(path::kPause);
+  const int ads = Ads::showCount();
+  Tap(path::kBack);
+  EXPECT_EQ(Pref("Complexity"), -1);
+  EXPECT_EQ(Pref("Level"), -1);
+  EXPECT_EQ(Pref("IsLoading"), 0);
+  EXPECT_FALSE(Shown(path::kLoading));
+  Run(0.1);
+  EXPECT_EQ(engine.activeSceneName(), kGameScene);
+  Run(0.2);
+  EXPECT_EQ(engine.activeSceneName(), kMenuScene);
+  EXPECT_EQ(Ads::showCount(), ads + 1);
+}
+
+// ---- Switches ----
+
+TEST_F(UI_GAMETest, MusicAndSoundSwitchesToggleTheirPrefAndPicture) {
+  Open({});
+  Tap(path::kPause);
+  struct Switch {
+    const std::string& path;
+    const char* key;
+    std::shared_ptr<Sprite> on, off;
+  };
+  for (const Switch& s : {Switch{path::kMusic, "music", ui->MusicOn, ui->MusicOff},
+                          Switch{path::kSound, "sound", ui->SoundOn, ui->SoundOff}}) {
+    SCOPED_TRACE(s.key);
+    EXPECT_EQ(ImageSprite(s.path), SpriteName(s.on));
+    const int clicks = Clicks();
+    Tap(s.path);
+    EXPECT_EQ(Pref(s.key), 0);
+    EXPECT_EQ(ImageSprite(s.path), SpriteName(s.off));
+    Tap(s.path);
+    EXPECT_EQ(Pref(s.key), 1);
+    EXPECT_EQ(ImageSprite(s.path), SpriteName(s.on));
+    EXPECT_EQ(Clicks(), clicks + 2);
+  }
+  EXPECT_EQ(Card(*this), kPlayCard);  // the switches change nothing else
+}
+
+TEST_F(UI_GAMETest, SwitchesShowTheStoredStateAtSetUp) {
+  Prefs::Global().SetInt("music", 0);
+  Prefs::Global().SetInt("sound", 1);
+  Open({});
+  EXPECT_EQ(ImageSprite(path::kMusic), SpriteName(ui->MusicOff));
+  EXPECT_EQ(ImageSprite(path::kSound), SpriteName(ui->SoundOn));
+}
+
+TEST_F(UI_GAMETest, MoveModeToggledTwiceShowsMoveNotAndPiecesDragAgain) {
+  Open({});
+  Tap(path::kMove);
+  EXPECT_TRUE(game->HasMove());
+  EXPECT_EQ(ImageSprite(path::kMove), SpriteName(ui->MoveYES));
+  Tap(path::kMove);
+  EXPECT_FALSE(game->HasMove());
+  EXPECT_EQ(ImageSprite(path::kMove), SpriteName(ui->MoveNOT));
+
+  const ListPuzzle* piece = FreePiece({50, 30});
+  ASSERT_NE(piece, nullptr);
+  const Vec2 from = ScreenCentreOf(*piece);
+  Drag(from, from + Vec2{50, 30});
+  const Vec2 now = ScreenCentreOf(*piece);
+  EXPECT_NEAR(now.x, from.x + 50, 1.0f);
+  EXPECT_NEAR(now.y, from.y + 30, 1.0f);
+}
+
+// ---- Settings panel and backgrounds ----
+
+TEST_F(UI_GAMETest, SettingsPanelPicksABackgroundWithoutTouchingThePause) {
+  Open({.helpSeen = false, .backgrounds = 3});
+  EXPECT_EQ(ImageSprite(path::kBackground), "bg0");
+  EXPECT_FALSE(Shown(path::kSetting));
+  Tap(path::kOpenSetting);  // works in the help state too
+  ASSERT_TRUE(Shown(path::kSetting));
+  EXPECT_TRUE(game->GetPause());
+  EXPECT_TRUE(Shown(path::kHelp));
+
+  auto marks = [this] {
+    std::string out;
+    for (const auto& child : Find(path::kTiles)->children())
+      out += child->GetComponent<PanelBackground>()->Yes->activeSelf() ? '1' : '0';
+    return out;
+  };
+  SceneObject* tiles = Find(path::kTiles);
+  ASSERT_EQ(tiles->children().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    auto* tile = tiles->children()[i]->GetComponent<PanelBackground>();
+    EXPECT_EQ(tile->ID_list, int(i));
+    EXPECT_EQ(tile->UIGame.get(), ui);
+    EXPECT_EQ(SpriteName(tile->Sp), "bg" + std::to_string(i));
+  }
+  EXPECT_EQ(marks(), "100");
+
+  Tap(tiles->children()[2]->path());
+  EXPECT_EQ(Pref("Backgr"), 2);
+  EXPECT_EQ(marks(), "001");
+  EXPECT_EQ(ImageSprite(path::kBackground), "bg2");
+
+  Tap(path::kCloseSetting);
+  EXPECT_FALSE(Shown(path::kSetting));
+  EXPECT_TRUE(game->GetPause());  // still the help's pause
+  EXPECT_TRUE(Shown(path::kHelp));
+}
+
+TEST_F(UI_GAMETest, StoredBackgroundOutsideTheListShowsTheFirstAndSaysSo) {
+  Prefs::Global().SetInt("Backgr", 7);
+  Open({.backgrounds = 3});
+  EXPECT_EQ(ImageSprite(path::kBackground), "bg0");
+  EXPECT_TRUE(Log::Contains("the stored background 7 is outside the 3 backgrounds"));
+}
+
+TEST_F(UI_GAMETest, BackgroundIsDrawnBehindThePiecesAndCoversTheView) {
+  Open({.backgrounds = 3});
+  CameraView view = Camera::main()->view();
+  std::vector<DrawItem> world;
+  std::vector<ScreenItem> screen;
+  CollectDrawLists(view, world, screen);
+  SpriteRenderer::CollectAll(world);
+  const Sprite* back = Find(path::kBackground)->GetComponent<Image>()->sprite.get();
+  const DrawItem* item = nullptr;
+  int lowestPiece = std::numeric_limits<int>::max();
+  for (const DrawItem& d : world) {
+    if (d.sprite == back)
+      item = &d;
+    else
+      lowestPiece = std::min(lowestPiece, d.layer);
+  }
+  ASSERT_NE(item, nullptr);
+  EXPECT_LT(item->layer, lowestPiece);
+  const Sprite::Bounds b = back->bounds();
+  const float halfH = view.size, halfW = view.size * float(view.width) / float(view.height);
+  EXPECT_LE(item->position.x + b.min.x * item->scale.x, view.position.x - halfW + 1e-3f);
+  EXPECT_GE(item->position.x + b.max.x * item->scale.x, view.position.x + halfW - 1e-3f);
+  EXPECT_LE(item->position.y + b.min.y * item->scale.y, view.position.y - halfH + 1e-3f);
+  EXPECT_GE(item->position.y + b.max.y * item->scale.y, view.position.y + halfH - 1e-3f);
+}
+
+}  // namespace
+}  // namespace snapfit

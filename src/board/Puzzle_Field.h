@@ -72,10 +72,6 @@ class Puzzle_Field final : public Component {
   // column c is entry r * columns + c.
   const std::vector<ListPuzzle>& GetPuzzles() const { return sr_puzzles; }
 
-  // The cut: makes every piece of the `SizeField` grid from `Sp` (the set-up
-  // runs it once; callable on its own for the benchmark of the cut).
-  void CreateField();
-
   // The saved game's path: the data folder's "GAME.xml".
   static std::string SavePath();
 
@@ -120,6 +116,12 @@ class Puzzle_Field final : public Component {
   Vec2 SizeField{0, 0};
 
  private:
+  // The benchmarks (bench/bench_board.cpp) time the cut and the saved game alone.
+  friend struct BoardBench;
+
+  // The cut: makes every piece of the `SizeField` grid from `Sp`, with its
+  // pictures, masks, place, turn, links and draw order (once, at set-up).
+  void CreateField();
   // Writes "GAME.xml" and sets the resume flag; a failure is logged as
   // "SaveGAME - ..." and clears the flag.
   void SaveGAME();

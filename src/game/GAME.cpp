@@ -29,8 +29,9 @@ void GAME::Awake() {
   const int l = settings->GetLevel();
 
   // A stored choice outside the content lists (none chosen, or a store
-  // written for other content) cannot be played: no board is built and the
-  // game returns to the menu.
+  // written for other content) cannot be played. No board is built; the
+  // choice and the resume flag are cleared, as leaving the game by Back
+  // does, and the menu is loaded at first activity.
   const bool cOk = settings->HasComplexityIndex(c);
   const bool lOk = settings->HasLevelIndex(l);
   if (!cOk || !lOk) {
@@ -42,7 +43,11 @@ void GAME::Awake() {
       what += (what.empty() ? "" : " and ") + std::string("level ") + std::to_string(l) +
               " is outside the " + std::to_string(settings->SpriteLevels.size()) + " pictures";
     Log::Error("GAME - the stored " + what +
-               "; no board is built and the game returns to the menu \"" + kMenuScene + "\"");
+               "; no board is built, the choice is cleared and the game returns to the menu \"" +
+               kMenuScene + "\"");
+    settings->SetLoading(false);
+    settings->SetComplexity(Complexity::none);
+    settings->SetLevel(-1);
     back_to_menu = true;
     return;
   }

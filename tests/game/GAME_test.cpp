@@ -31,9 +31,9 @@ class GAMETest : public GameSceneTest {
   // The camera size ResetPosition gives for the board's stored extent.
   float FitSize() const {
     const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
-    const float s = std::max((max.y - min.y) / 1.9f, (max.x - min.x) / 1.9f *
-                                                         float(Screen::height()) /
-                                                         float(Screen::width()));
+    const float s =
+        std::max((max.y - min.y) / 1.9f,
+                 (max.x - min.x) / 1.9f * float(Screen::height()) / float(Screen::width()));
     return Clamp(s, zoom->minScale, zoom->maxScale);
   }
 
@@ -208,8 +208,13 @@ class GAMEOutOfRangeTest : public GAMETest, public ::testing::WithParamInterface
 
 TEST_P(GAMEOutOfRangeTest, BuildsNoBoardAndReturnsToTheMenu) {
   const OutOfRange& c = GetParam();
+  Prefs::Global().SetInt("IsLoading", 1);
   EnterGame({{2, 2}, {3, 3}, {4, 3}}, c.c, c.l);
   EXPECT_EQ(board, nullptr);
+  // Cleared as by Back: nothing chosen, nothing to resume.
+  EXPECT_EQ(settings->GetComplexity(), Complexity::none);
+  EXPECT_EQ(settings->GetLevel(), -1);
+  EXPECT_FALSE(settings->GetLoading());
   EXPECT_TRUE(Log::Contains(c.logged));
   EXPECT_TRUE(Log::Contains("the game returns to the menu \"Levels\""));
   Step();

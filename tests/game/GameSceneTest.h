@@ -50,8 +50,7 @@ inline std::shared_ptr<Sprite> TestPicture() {
 class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "snapfit-game-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "snapfit-game-XXXXXX").string();
     if (::mkdtemp(pattern.data())) folder = pattern;
     DataFolder::SetOverride(folder);
     Prefs::Global().DeleteAll();

@@ -115,10 +115,10 @@ class GameScreenTest : public gametest::GameSceneTest {
   }
   // Presses and releases the mouse at the centre of the element; then one
   // more frame for the first activities of what the click showed.
-  void Tap(const std::string& path) {
-    SceneObject* obj = Find(path);
+  void Tap(const std::string& path) { Tap(Find(path)); }
+  void Tap(SceneObject* obj) {
     ASSERT_NE(obj, nullptr);
-    ASSERT_TRUE(obj->activeInHierarchy()) << path << " is hidden";
+    ASSERT_TRUE(obj->activeInHierarchy()) << obj->path() << " is hidden";
     const Vec2 at = CentreOf(obj);
     engine.PushInput({K::MouseMove, at, 0});
     engine.PushInput({K::MouseDown, at, 0});

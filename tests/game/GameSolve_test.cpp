@@ -21,8 +21,6 @@
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/ui/UiTree.h"
-#include "platform/storage/ImageCodec.h"
-#include <iostream>
 
 namespace snapfit {
 namespace {
@@ -190,7 +188,6 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
           if (j < 0 || g[size_t(j)] != g[0]) continue;
           const auto grab = GrabPoint(i, g);
           if (!grab) break;
-          std::cerr << "DBG drag " << i << " beside " << j << "\n";
           Drag(*grab, PlaceBeside(i, j, side) - Body(i).center());
           const std::vector<int> after = Groups();
           ASSERT_EQ(after[size_t(i)], after[size_t(j)])
@@ -207,7 +204,6 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
         const auto grab = top >= 0 ? GrabPoint(top, g) : std::nullopt;
         if (!grab) continue;
         const Vec2 aside = WorldOf({60.0f + 90.0f * float(moved++ % 7), 60.0f});
-        std::cerr << "DBG fallback\n";
         Drag(*grab, aside - Body(top).center());
         dragged = true;
       }
@@ -248,18 +244,18 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
   const Color background{1, 0, 1, 1};
   camera->backgroundColor = background;
   CameraView view = camera->view();
-  { auto& t = Pieces()[5].go->transform(); t.SetPosition(t.position() + Vec3{0.01f, 0, 0}); }
   std::vector<DrawItem> world;
   SpriteRenderer::CollectAll(world);
   CpuRenderer renderer;
   renderer.Render(view, world, {});
   const std::vector<uint8_t>& frame = renderer.pixels();
   ASSERT_EQ(renderer.width(), kScreen);
-  WritePngFile("/tmp/solved_" + std::to_string(int(GetParam())) + ".png", kScreen, kScreen, frame.data());
 
   const std::shared_ptr<Texture>& picture = board->Sp->texture();
   const int pw = picture->width(), ph = picture->height();
   const std::vector<uint8_t> source = picture->GetPixels32();
+  for (size_t i = 3; i < source.size(); i += 4)
+    ASSERT_EQ(source[i], 255) << "an opaque picture shows its own colours over any background";
   const Vec2 s0 = ScreenOf(box.min), s1 = ScreenOf(box.max);
   ASSERT_NEAR(s1.x - s0.x, float(pw), 1e-3f);
   ASSERT_NEAR(s1.y - s0.y, float(ph), 1e-3f);
@@ -275,7 +271,6 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
       const bool inside = px >= 0 && px < pw && py >= 0 && py < ph;
       uint8_t want[3] = {255, 0, 255};  // the background just outside the board
       if (inside) std::copy_n(&source[(size_t(py) * size_t(pw) + size_t(px)) * 4], 3, want);
-      if (inside) ASSERT_EQ(source[(size_t(py) * size_t(pw) + size_t(px)) * 4 + 3], 255);
       bool same = true;
       for (int ch = 0; ch < 3; ++ch) same = same && std::abs(int(got[ch]) - int(want[ch])) <= 2;
       if (!same && wrong++ < 5)
@@ -283,8 +278,7 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
               << int(got[2]) << " want " << int(want[0]) << "," << int(want[1]) << ","
               << int(want[2]) << ";";
     }
-  EXPECT_EQ(wrong, 0) << "picture pixels (from the board's lower left) that differ:"
-                      << first.str();
+  EXPECT_EQ(wrong, 0) << "picture pixels (from the board's lower left) that differ:" << first.str();
 }
 
 std::string OrderName(const ::testing::TestParamInfo<TickOrder>& info) {

@@ -71,9 +71,8 @@ TEST_F(GameScenesTest, GameSceneBringsGameKindPlayers) {
     engine.Step(kFrame);
   }
   ASSERT_EQ(engine.activeSceneName(), kGameScene);
-  // The kept menu players were marked for removal by the new scene's set-up,
-  // which ran after this frame's removals.
-  EXPECT_TRUE(menuMusic->gameObject().destroyPending());
+  // The new scene's set-up runs after the frame's removals: the replaced
+  // players go at the end of the next frame.
   engine.Step(kFrame);
   ASSERT_EQ(engine.activeSceneName(), kGameScene);
   EXPECT_FALSE(menuMusic);

@@ -1,0 +1,211 @@
+// The board's costly moments: the cut of a picture into pieces (against a
+// plain memcpy of the same bytes, the machine's limit), one frame's ticks of a
+// 1,000-piece board, and the saved game of 1,000 pieces written and read back.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/Puzzle_Field.h"
+#include "pieces/Puzzle_obj.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Screen.h"
+#include "platform/gfx/SpriteRenderer.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
+#include "scenes/BoardTemplate.h"
+#include "scenes/Content.h"
+#include "scenes/PieceTemplate.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+
+// Reaches the board's private cut and saved game.
+struct BoardBench {
+  static void Cut(Puzzle_Field& board) { board.CreateField(); }
+  static void Save(Puzzle_Field& board) { board.SaveGAME(); }
+  static void Load(Puzzle_Field& board) { board.LoadGAME(); }
+};
+
+namespace {
+
+struct Grid {
+  int columns, rows, width, height;
+  std::string Name(const char* kind) const {
+    return std::string(kind) + "/" + std::to_string(columns) + "x" + std::to_string(rows) + "/" +
+           std::to_string(width) + "x" + std::to_string(height);
+  }
+};
+
+const Grid kGrids[] = {{10, 8, 2048, 1536}, {32, 32, 2048, 1536}, {40, 25, 4096, 3072}};
+
+// A picture with a different colour at every pixel.
+std::shared_ptr<Sprite> Picture(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 2654435761u) >> 13);
+  auto t = Texture::FromRgba(w, h, std::move(px));
+  return Sprite::Create(t, Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, 100.0f);
+}
+
+std::shared_ptr<Sprite> Mask() {
+  static const std::shared_ptr<Sprite> mask = [] {
+    Log::SetQuiet(true);
+    auto m = Content::Global().MaskSprite();
+    return m;
+  }();
+  return mask;
+}
+
+// Bytes in the pictures and masks of every piece: what the cut writes.
+size_t PieceBytes(const Puzzle_Field& board) {
+  size_t bytes = 0;
+  for (const ListPuzzle& lp : board.GetPuzzles()) {
+    const Puzzle_obj& p = *lp.po;
+    for (const auto* s : {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut,
+                          &p.AlphaBottomOut, &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut,
+                          &p.AlphaRightOut})
+      if (*s) bytes += size_t((*s)->texture()->width()) * size_t((*s)->texture()->height()) * 4;
+  }
+  return bytes;
+}
+
+// A board object ready to be cut (its set-up is not run).
+Puzzle_Field* UncutBoard(Engine& engine, const Grid& g, const std::shared_ptr<Sprite>& picture) {
+  Puzzle_Field* board = engine.CreateObject("Puzzle_Field")->AddComponent<Puzzle_Field>();
+  board->Sp = picture;
+  board->Mask = Mask();
+  board->PuzzleObj = PieceTemplate();
+  board->SizeField = {float(g.columns), float(g.rows)};
+  return board;
+}
+
+void DropDeadRenderers() {
+  std::vector<DrawItem> items;
+  SpriteRenderer::CollectAll(items);
+}
+
+void CutBench(benchmark::State& state, Grid g) {
+  const auto picture = Picture(g.width, g.height);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<Engine>();
+    Puzzle_Field* board = UncutBoard(*engine, g, picture);
+    state.ResumeTiming();
+    BoardBench::Cut(*board);
+    state.PauseTiming();
+    bytes = PieceBytes(*board);
+    engine.reset();
+    DropDeadRenderers();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  state.counters["piece_MB"] = double(bytes) / 1e6;
+}
+
+void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
+  size_t bytes = 0;
+  {
+    Engine engine;
+    Puzzle_Field* board = UncutBoard(engine, g, Picture(g.width, g.height));
+    BoardBench::Cut(*board);
+    bytes = PieceBytes(*board);
+  }
+  DropDeadRenderers();
+  std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  state.counters["piece_MB"] = double(bytes) / 1e6;
+}
+
+// An engine with settings, a camera and a set-up 40 x 25 board (1,000
+// pieces), its data folder in a fresh temporary folder.
+class ThousandPieces {
+ public:
+  ThousandPieces() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "snapfit-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder_ = pattern;
+    DataFolder::SetOverride(folder_);
+    Prefs::Global().DeleteAll();
+    Settings::ResetStatics();
+    Log::SetQuiet(true);
+    Screen::SetSize(1080, 1920);
+    settings = engine.CreateObject("Settings")->AddComponent<Settings>();
+    settings->SetComplexity(Complexity::heavy);
+    settings->SetLevel(0);
+    engine.CreateObject("Main Camera")->AddComponent<Camera>();
+    SceneObject* copy = Instantiate(BoardTemplate(Mask(), PieceTemplate()));
+    board = copy->GetComponent<Puzzle_Field>();
+    board->Sp = Picture(1000, 1000);
+    board->SizeField = {40, 25};
+    engine.Step(1.0 / 60);  // cut, save, piece set-up
+  }
+  ~ThousandPieces() {
+    Settings::ResetStatics();
+    DataFolder::SetOverride("");
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  Engine engine;
+  Settings* settings = nullptr;
+  Puzzle_Field* board = nullptr;
+
+ private:
+  std::string folder_;
+};
+
+void FrameTicksBench(benchmark::State& state) {
+  ThousandPieces scene;
+  std::vector<Puzzle_obj*> pieces;
+  for (const ListPuzzle& lp : scene.board->GetPuzzles()) pieces.push_back(lp.po.get());
+  for (auto _ : state) {
+    scene.board->Update();
+    for (Puzzle_obj* p : pieces) p->Update();
+  }
+  state.counters["pieces"] = double(pieces.size());
+}
+
+void SaveGameBench(benchmark::State& state) {
+  ThousandPieces scene;
+  for (auto _ : state) BoardBench::Save(*scene.board);
+  state.counters["file_KB"] =
+      double(std::filesystem::file_size(Puzzle_Field::SavePath())) / 1e3;
+}
+
+void LoadGameBench(benchmark::State& state) {
+  ThousandPieces scene;
+  BoardBench::Save(*scene.board);
+  for (auto _ : state) BoardBench::Load(*scene.board);
+  if (Log::Contains("LoadGAME - ")) state.SkipWithError("the saved game did not load");
+}
+
+const bool kRegistered = [] {
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark(g.Name("Cut").c_str(), CutBench, g)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark(g.Name("CutMemcpyBaseline").c_str(), CutMemcpyBaselineBench, g)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("FrameTicks/1000", FrameTicksBench)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("SaveGame/1000", SaveGameBench)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LoadGame/1000", LoadGameBench)->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace snapfit

@@ -1,0 +1,177 @@
+// The export of the finished picture, pressed in the end menu: the folder
+// and file name rules, a second export that must not replace the first,
+// the size truncated from the sprite rectangle, the pixels read back from
+// the PNG, a stored level outside the list, and a shared folder that
+// cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameScreenTestKit.h"
+#include "platform/storage/AppSettings.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/ImageCodec.h"
+#include "platform/storage/PicturesFolder.h"
+
+namespace snapfit {
+namespace {
+
+using namespace screentest;
+namespace fs = std::filesystem;
+
+// A w x h texture whose every pixel differs from its neighbours (r = x, g = y,
+// b = a hash, a = 255), so a shifted or flipped block shows.
+std::shared_ptr<Texture> Pattern(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      p[0] = uint8_t(x);
+      p[1] = uint8_t(y);
+      p[2] = uint8_t((x * 7 + y * 13) ^ (x >> 8) ^ (y >> 4));
+      p[3] = 255;
+    }
+  return Texture::FromRgba(w, h, std::move(px));
+}
+
+class PictureExportTest : public GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    pictures = folder + "/Pictures";
+    PicturesFolder::SetOverride(pictures);
+  }
+  void TearDown() override {
+    PicturesFolder::SetOverride("");
+    Application::SetProductName("Snapfit");
+    GameScreenTest::TearDown();
+  }
+
+  // A one-piece board at (c, l) of 10 pictures, finished, in the end menu.
+  void OpenEndMenu(int c, int l, std::function<void(Settings&)> adjust = {}) {
+    Open({.complexity = c,
+          .level = l,
+          .grids = {{1, 1}, {1, 1}, {1, 1}},
+          .levels = 10,
+          .adjust = std::move(adjust)});
+    RunFixed(3.1);
+    ASSERT_TRUE(Shown(path::kSave));
+  }
+
+  std::string pictures;
+};
+
+struct NameCase {
+  const char* name;
+  int c, l;
+  const char* product;
+  const char* file;  // relative to the pictures folder
+};
+
+class PictureExportNameTest : public PictureExportTest,
+                              public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(PictureExportNameTest, FileIsNamedAfterTheLevelUnderTheProductFolder) {
+  const NameCase& tc = GetParam();
+  Application::SetProductName(tc.product);
+  OpenEndMenu(tc.c, tc.l);
+  const int clicks = Clicks();
+  Tap(path::kSave);
+  EXPECT_EQ(Clicks(), clicks + 1);
+  const std::string target = pictures + "/" + tc.file;
+  EXPECT_TRUE(FileExists(target)) << target;
+  // Written in the data folder first, then moved: no temporary file is left.
+  EXPECT_FALSE(FileExists(PathJoin(DataFolder::Path(), fs::path(tc.file).filename().string())));
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(pictures)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PictureExportNameTest,
+    ::testing::Values(NameCase{"FirstLevel", 0, 0, "Snapfit", "DedevoZedoru/Snapfit/Level1.png"},
+                      NameCase{"EmptyProductName", 0, 0, "", "DedevoZedoru/Level1.png"},
+                      NameCase{"TenthLevel", 0, 9, "Snapfit", "DedevoZedoru/Snapfit/Level10.png"},
+                      NameCase{"DifficultyPlaysNoPart", 2, 3, "Snapfit",
+                               "DedevoZedoru/Snapfit/Level4.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PixelCase {
+  const char* name;
+  int texW, texH;
+  float rectW, rectH;
+  int w, h;  // the exported size
+};
+
+class PictureExportPixelTest : public PictureExportTest,
+                               public ::testing::WithParamInterface<PixelCase> {};
+
+TEST_P(PictureExportPixelTest, PngHoldsTheBlockFromTheTextureCorner) {
+  const PixelCase& tc = GetParam();
+  std::shared_ptr<Texture> tex = Pattern(tc.texW, tc.texH);
+  OpenEndMenu(0, 0, [&](Settings& s) {
+    s.SpriteLevels[0] = Sprite::Create(tex, Rect{0, 0, tc.rectW, tc.rectH}, {0.5f, 0.5f});
+  });
+  Tap(path::kSave);
+  Bitmap png;
+  std::string error;
+  ASSERT_TRUE(DecodeImageFile(pictures + "/DedevoZedoru/Snapfit/Level1.png", png, &error)) << error;
+  EXPECT_EQ(png.width, tc.w);
+  EXPECT_EQ(png.height, tc.h);
+  EXPECT_TRUE(png.rgba == tex->GetPixels32(0, 0, tc.w, tc.h));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PictureExportPixelTest,
+    ::testing::Values(PixelCase{"WholeTexture", 300, 200, 300, 200, 300, 200},
+                      PixelCase{"FractionalRectIsTruncated", 512, 384, 511.6f, 383.2f, 511, 383}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureExportTest, SecondExportLeavesTheFirstFileAndKeepsTheTemporaryOne) {
+  OpenEndMenu(0, 0);
+  Tap(path::kSave);
+  const std::string target = pictures + "/DedevoZedoru/Snapfit/Level1.png";
+  std::string first;
+  ASSERT_TRUE(ReadFile(target, first));
+
+  // The same picture finished again with other pixels: the target stays.
+  settings->SpriteLevels[0] = Sprite::Create(Pattern(40, 30), Rect{0, 0, 40, 30}, {0.5f, 0.5f});
+  Log::Clear();
+  Tap(path::kSave);
+  std::string now;
+  ASSERT_TRUE(ReadFile(target, now));
+  EXPECT_TRUE(now == first);
+  EXPECT_TRUE(Log::Contains("SaveTextureToFile - "));
+  const std::string temp = PathJoin(DataFolder::Path(), "Level1.png");
+  ASSERT_TRUE(FileExists(temp));
+  Bitmap kept;
+  ASSERT_TRUE(DecodeImageFile(temp, kept));
+  EXPECT_EQ(kept.width, 40);
+  EXPECT_TRUE(Shown(path::kSave));  // the game goes on
+}
+
+TEST_F(PictureExportTest, StoredLevelOutsideTheListExportsNothingAndSaysSo) {
+  OpenEndMenu(0, 0);
+  Prefs::Global().SetInt("Level", 12);
+  Tap(path::kSave);
+  EXPECT_FALSE(fs::exists(pictures));
+  EXPECT_TRUE(Log::Contains("the stored level 12 is outside the 10 pictures"));
+}
+
+TEST_F(PictureExportTest, UnwritableSharedFolderIsLoggedAndTheGameGoesOn) {
+  // The pictures folder is a file: the export folder cannot be made.
+  WriteFileAtomic(pictures, "not a folder");
+  OpenEndMenu(0, 0);
+  Log::Clear();
+  Tap(path::kSave);
+  EXPECT_TRUE(Log::Contains("SaveTextureToFile - "));
+  EXPECT_TRUE(FileExists(PathJoin(DataFolder::Path(), "Level1.png")));
+  Tap(path::kNext);
+  EXPECT_EQ(Pref("Level"), 1);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -67,9 +67,9 @@ size_t PieceBytes(const Puzzle_Field& board) {
   size_t bytes = 0;
   for (const ListPuzzle& lp : board.GetPuzzles()) {
     const Puzzle_obj& p = *lp.po;
-    for (const auto* s : {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut,
-                          &p.AlphaBottomOut, &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut,
-                          &p.AlphaRightOut})
+    for (const auto* s :
+         {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut, &p.AlphaBottomOut,
+          &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut, &p.AlphaRightOut})
       if (*s) bytes += size_t((*s)->texture()->width()) * size_t((*s)->texture()->height()) * 4;
   }
   return bytes;
@@ -180,8 +180,7 @@ void FrameTicksBench(benchmark::State& state) {
 void SaveGameBench(benchmark::State& state) {
   ThousandPieces scene;
   for (auto _ : state) BoardBench::Save(*scene.board);
-  state.counters["file_KB"] =
-      double(std::filesystem::file_size(Puzzle_Field::SavePath())) / 1e3;
+  state.counters["file_KB"] = double(std::filesystem::file_size(Puzzle_Field::SavePath())) / 1e3;
 }
 
 void LoadGameBench(benchmark::State& state) {

@@ -23,14 +23,10 @@ nlohmann::json DumpBoard() {
   const Puzzle_Field* board = FindBoard();
   if (!board) return nullptr;
   const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
-  return {{"IsEnd", board->HasEnd()},
-          {"is_move_puzzle", board->Get_is_move_puzzle()},
-          {"IsPause", board->GetPause()},
-          {"IsMove", board->GetIsMove()},
-          {"Min_pos", {min.x, min.y}},
-          {"Max_pos", {max.x, max.y}},
-          {"max_sort", board->GetMaxSort()},
-          {"old_sort", board->GetOldSort()}};
+  return {{"IsEnd", board->HasEnd()},        {"is_move_puzzle", board->Get_is_move_puzzle()},
+          {"IsPause", board->GetPause()},    {"IsMove", board->GetIsMove()},
+          {"Min_pos", {min.x, min.y}},       {"Max_pos", {max.x, max.y}},
+          {"max_sort", board->GetMaxSort()}, {"old_sort", board->GetOldSort()}};
 }
 
 nlohmann::json DumpPieces() {

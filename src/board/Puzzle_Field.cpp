@@ -146,9 +146,53 @@ void Blit(std::vector<uint8_t>& dst, int dstWidth, int x, int y, const std::vect
 
 // The bytes of GetBlackTextrure2D(w, h, false): opaque black.
 std::vector<uint8_t> OpaqueBlack(int w, int h) {
-  std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
-  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  std::vector<uint8_t> row(size_t(w) * 4, 0);
+  for (size_t i = 3; i < row.size(); i += 4) row[i] = 255;
+  std::vector<uint8_t> out;
+  out.reserve(row.size() * size_t(h));
+  for (int y = 0; y < h; ++y) out.insert(out.end(), row.begin(), row.end());
   return out;
+}
+
+// The w x h block of `t` at (x, y), as GetPixels32 gives it, read straight
+// from the CPU pixels without first clearing the copy.
+std::vector<uint8_t> Block(const Texture& t, int x, int y, int w, int h) {
+  const uint8_t* base = t.data();
+  if (!base || x < 0 || y < 0 || w < 0 || h < 0 || x + w > t.width() || y + h > t.height())
+    return t.GetPixels32(x, y, w, h);  // logs what is wrong and gives zeros
+  std::vector<uint8_t> out;
+  out.reserve(size_t(w) * size_t(h) * 4);
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* p = base + (size_t(y + row) * size_t(t.width()) + size_t(x)) * 4;
+    out.insert(out.end(), p, p + size_t(w) * 4);
+  }
+  return out;
+}
+
+// RotateTexture on the mask's bytes: the same mapping (pixel y * w + x, or
+// L - 1 minus it when clockwise, lands at x * h + (h - 1 - y)) moving whole
+// 4-byte pixels, in tiles so that the strided side stays in the cache. The
+// turn is a plain permutation, so the bytes equal those of RotateTexture's
+// colours written to a texture.
+std::vector<uint8_t> RotatePixels32(const std::vector<uint8_t>& original, int w, int h,
+                                    bool clockwise) {
+  const size_t L = original.size() / 4;
+  std::vector<uint8_t> result(L * 4, 0);
+  if (w <= 0 || h <= 0 || L < size_t(w) * size_t(h)) return result;
+  constexpr int kTile = 32;
+  for (int ty = 0; ty < h; ty += kTile) {
+    for (int tx = 0; tx < w; tx += kTile) {
+      for (int y = ty; y < std::min(ty + kTile, h); ++y) {
+        for (int x = tx; x < std::min(tx + kTile, w); ++x) {
+          const size_t index = size_t(y) * size_t(w) + size_t(x);
+          const size_t source = clockwise ? L - 1 - index : index;
+          std::memcpy(&result[(size_t(x) * size_t(h) + size_t(h - 1 - y)) * 4],
+                      &original[source * 4], 4);
+        }
+      }
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -178,18 +222,20 @@ void Puzzle_Field::CreateField() {
   // The four oriented tab masks, then the four hollow masks (alpha inverted),
   // made once for the whole board.
   const Rect maskRect = Mask->rect();
-  const std::vector<Color> maskPixels = Mask->texture()->GetPixels();
-  auto oriented = [&](const std::vector<Color>& pixels) {
+  const int mw = Mask->texture()->width(), mh = Mask->texture()->height();
+  const std::vector<uint8_t> maskPixels = Mask->texture()->GetPixels32();
+  auto oriented = [&](const std::vector<uint8_t>& pixels) {
     auto turned = Texture::Create(int(maskRect.width), int(maskRect.height));
-    turned->SetPixels(pixels);
+    turned->SetPixels32(pixels);
     turned->Apply();
     auto sized = ResizeTexture(turned, float(tw), float(th));
     turned->Destroy();
     return sized;
   };
-  const auto up = oriented(RotateTexture(maskPixels, false));
-  const auto down = oriented(RotateTexture(maskPixels, true));
-  const auto left = oriented(RotateTexture(RotateTexture(maskPixels, true), true));
+  const auto up = oriented(RotatePixels32(maskPixels, mw, mh, false));
+  const auto down = oriented(RotatePixels32(maskPixels, mw, mh, true));
+  const auto left =
+      oriented(RotatePixels32(RotatePixels32(maskPixels, mw, mh, true), mw, mh, true));
   const auto right = oriented(maskPixels);
   auto hollow = [&](const std::shared_ptr<Texture>& tab) {
     std::vector<Color> pixels = tab->GetPixels();
@@ -287,7 +333,7 @@ void Puzzle_Field::CreateField() {
       }
 
       // Body picture and body mask, transparent where the neighbours' tabs reach in.
-      po->Sp = sprite(Texture::FromRgba(cw, ch, picture.GetPixels32(x0, y0, cw, ch)), {0.5f, 0.5f});
+      po->Sp = sprite(Texture::FromRgba(cw, ch, Block(picture, x0, y0, cw, ch)), {0.5f, 0.5f});
       std::vector<uint8_t> body = OpaqueBlack(cw, ch);
       if (r > 0 && aboveHasTab) Blit(body, cw, ox, ch - th, hollowDownBytes, tw, th);
       if (d1 >= 50 && r < ny - 1) Blit(body, cw, ox, 0, hollowUpBytes, tw, th);
@@ -298,22 +344,22 @@ void Puzzle_Field::CreateField() {
       // Tabs: the picture strip just beyond the cell's edge, masked to the tab shape.
       if (r >= 1 && !aboveHasTab) {
         po->SpTopOut =
-            sprite(Texture::FromRgba(cw, th, picture.GetPixels32(x0, y0 + ch, cw, th)), {0.5f, 0});
+            sprite(Texture::FromRgba(cw, th, Block(picture, x0, y0 + ch, cw, th)), {0.5f, 0});
         po->AlphaTopOut = tabMask(cw, th, upBytes, ox, 0, {0.5f, 0});
       }
       if (d1 <= 49 && r < ny - 1) {
         po->SpBottomOut =
-            sprite(Texture::FromRgba(cw, th, picture.GetPixels32(x0, y0 - th, cw, th)), {0.5f, 1});
+            sprite(Texture::FromRgba(cw, th, Block(picture, x0, y0 - th, cw, th)), {0.5f, 1});
         po->AlphaBottomOut = tabMask(cw, th, downBytes, ox, 0, {0.5f, 1});
       }
       if (c >= 1 && !leftHasTab) {
         po->SpLeftOut =
-            sprite(Texture::FromRgba(tw, ch, picture.GetPixels32(x0 - tw, y0, tw, ch)), {1, 0.5f});
+            sprite(Texture::FromRgba(tw, ch, Block(picture, x0 - tw, y0, tw, ch)), {1, 0.5f});
         po->AlphaLeftOut = tabMask(tw, ch, leftBytes, 0, oy, {1, 0.5f});
       }
       if (d2 <= 49 && c < nx - 1) {
         po->SpRightOut =
-            sprite(Texture::FromRgba(tw, ch, picture.GetPixels32(x0 + cw, y0, tw, ch)), {0, 0.5f});
+            sprite(Texture::FromRgba(tw, ch, Block(picture, x0 + cw, y0, tw, ch)), {0, 0.5f});
         po->AlphaRightOut = tabMask(tw, ch, rightBytes, 0, oy, {0, 0.5f});
       }
 
@@ -485,7 +531,7 @@ void Puzzle_Field::SaveGAME() {
   std::string error;
   if (!WriteFileAtomic(SavePath(), text, &error)) {
     settings->SetLoading(false);
-    Log::Error("SaveGAME - " + error);
+    Log::Error("SaveGAME - " + error + "; the game is not saved and will not be resumed");
     return;
   }
   settings->SetLoading(true);
@@ -495,7 +541,7 @@ void Puzzle_Field::LoadGAME() {
   const std::string path = SavePath();
   std::string bytes, error;
   if (!ReadFile(path, bytes, &error)) {
-    Log::Error("LoadGAME - " + error);
+    Log::Error("LoadGAME - " + error + "; the fresh board stands");
     return;
   }
   XmlPuzzlesSave doc;
@@ -533,8 +579,8 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     // they are, anything else is normalised, and one of length 0 has no
     // direction at all.
     Quat q = record.rot;
-    const double norm2 = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z +
-                         double(q.w) * q.w;
+    const double norm2 =
+        double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
     if (!(norm2 > 0) || !std::isfinite(norm2)) {
       failure = "the record of \"" + record.NameObj +
                 "\" has a rotation of length 0; the restoration stops there";

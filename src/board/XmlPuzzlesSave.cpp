@@ -116,7 +116,8 @@ std::string_view Trim(std::string_view s) {
 
 // A leading '+' before a digit or point, which the XML Schema number forms allow.
 std::string_view WithoutPlus(std::string_view s) {
-  if (s.size() >= 2 && s.front() == '+' && (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.'))
+  if (s.size() >= 2 && s.front() == '+' &&
+      (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '.'))
     s.remove_prefix(1);
   return s;
 }
@@ -197,8 +198,8 @@ class Reader {
         return true;
       }
     }
-    return Fail(node, "\"" + std::string(s) +
-                          "\" is not a difficulty (none, easy, normal or heavy)");
+    return Fail(node,
+                "\"" + std::string(s) + "\" is not a difficulty (none, easy, normal or heavy)");
   }
 
   bool Vector(const pugi::xml_node& node, Vec3& out) {

@@ -150,8 +150,8 @@ void Puzzle_obj::Update() {
 
   const int touches = Input::touchCount();
   const TouchPhase phase = touches == 1 ? Input::GetTouch(0).phase : TouchPhase::Stationary;
-  const bool press =
-      (touches == 0 && Input::GetMouseButtonDown(0)) || (touches == 1 && phase == TouchPhase::Began);
+  const bool press = (touches == 0 && Input::GetMouseButtonDown(0)) ||
+                     (touches == 1 && phase == TouchPhase::Began);
   const bool release =
       (touches == 0 && Input::GetMouseButtonUp(0)) || (touches == 1 && phase == TouchPhase::Ended);
 
@@ -180,8 +180,7 @@ void Puzzle_obj::Update() {
 
   if (isDown) {
     if (!isPovorot) {
-      const Vec2 screen =
-          touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
+      const Vec2 screen = touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
       if (Camera* camera = MainCamera()) {
         const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
         SetNewPos({w.x + delta_mousPos.x, w.y + delta_mousPos.y, transform().position().z});

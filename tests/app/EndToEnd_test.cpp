@@ -170,11 +170,14 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_FALSE(dir.path().empty());
   }
 
-  // Runs the program from a fresh start on `data` with `script` until game
-  // time `seconds` and returns its final dump. `extra` adds options.
-  State Run(const std::string& data, const Script& script, double seconds,
-            const std::vector<std::string>& extra = {}) {
+  // Runs the program with `script` until game time `seconds` and returns its
+  // final dump. Each run starts on a fresh data folder (a fresh install),
+  // unless `data` names the folder of an earlier run. `extra` adds options.
+  State Run(const Script& script, double seconds, const std::vector<std::string>& extra = {},
+            std::string data = "") {
     const std::string n = std::to_string(++runs);
+    if (data.empty()) data = dir / ("data" + n);
+    lastData = data;
     const std::string scriptFile = dir / ("script" + n + ".txt");
     const std::string dumpFile = dir / ("dump" + n + ".json");
     WriteText(scriptFile, script.text());
@@ -215,6 +218,7 @@ class EndToEndTest : public ::testing::Test {
 
   TempDir dir;
   int runs = 0;
+  std::string lastData;  // the data folder of the last run
 };
 
 // ---- Solving by drags ----
@@ -401,17 +405,16 @@ int JoinedPieces(const State& s) {
 // ---- The tests ----
 
 TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
-  const std::string data = dir / "data";
   Script script;
 
   // The start-up screen leads to the level grid.
-  State s = Run(data, script, 3.0);
+  State s = Run(script, 3.0);
   ASSERT_EQ(s.scene, "Levels");
 
   std::optional<P> level = CentreOf(s, "Scroll/Grid/Level(Clone)");
   ASSERT_TRUE(level);
   script.Tap(*level, 3.0);
-  s = Run(data, script, 3.6);
+  s = Run(script, 3.6);
   EXPECT_EQ(s.Pref("Level"), 0);
   std::optional<P> easy = ButtonLabelled(s, "Easy");
   ASSERT_TRUE(easy);
@@ -419,7 +422,7 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
   // The difficulty opens the game behind the loading indicator; the first
   // game shows the help over a paused board.
   script.Tap(*easy, 3.6);
-  s = Run(data, script, 7.0);
+  s = Run(script, 7.0);
   ASSERT_EQ(s.scene, "GAME");
   EXPECT_EQ(s.Pref("Complexity"), 0);
   ASSERT_TRUE(s.Active("GameCanvas/PanelHelp"));
@@ -431,7 +434,7 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
   // Solve: each round plans drags from the last dump; a replay shows where
   // the pieces really went and what joined.
   double t = 7.3;
-  s = Run(data, script, t);
+  s = Run(script, t);
   EXPECT_FALSE(s.Active("GameCanvas/PanelHelp"));
   ASSERT_EQ(s.pieces.size(), 24u);
   EXPECT_EQ(JoinedPieces(s), 0);
@@ -440,7 +443,7 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
     const double end = solver.Plan(script, t, 40);
     ASSERT_GT(end, t) << "round " << round << ": no piece could be moved";
     t = end + 0.2;
-    s = Run(data, script, t);
+    s = Run(script, t);
   }
   ASSERT_TRUE(s.isEnd) << JoinedPieces(s) << " of 24 pieces joined";
   EXPECT_EQ(JoinedPieces(s), 24);
@@ -448,7 +451,7 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
   EXPECT_FALSE(s.Active("UI_PAUSE"));  // the end menu waits 3 s
 
   // The end menu: Next and the export, no Resume and no switches.
-  s = Run(data, script, t + 3.3);
+  s = Run(script, t + 3.3);
   ASSERT_TRUE(s.Active("UI_PAUSE"));
   EXPECT_TRUE(s.Active("UI_PAUSE/Card/Next"));
   EXPECT_TRUE(s.Active("UI_PAUSE/Card/SaveTexture"));
@@ -464,7 +467,7 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
   ASSERT_TRUE(save && next);
   script.Tap(*save, t + 3.3);
   script.Tap(*next, t + 3.6);
-  s = Run(data, script, t + 6.5);
+  s = Run(script, t + 6.5);
   EXPECT_FALSE(ReadText(dir / "Pictures/DedevoZedoru/Snapfit/Level1.png").empty());
 
   // The next picture, fresh.
@@ -480,28 +483,29 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
 }
 
 TEST_F(EndToEndTest, GameLeftHalfwayResumesAtTheNextStart) {
-  const std::string data = dir / "data";
-  const std::vector<std::string> chosen = {"--level", "0", "--difficulty", "easy"};
+  const std::vector<std::string> chosen = {"--scene", "GAME", "--level", "0", "--difficulty",
+                                           "easy"};
   Script script;
-  State s = Run(data, script, 1.0, chosen);
+  State s = Run(script, 1.0, chosen);
   ASSERT_EQ(s.scene, "GAME");
   std::optional<P> closeHelp = CentreOf(s, "GameCanvas/PanelHelp/Card/CloseHelp");
   ASSERT_TRUE(closeHelp);
   script.Tap(*closeHelp, 1.0);
-  s = Run(data, script, 1.3, chosen);
+  s = Run(script, 1.3, chosen);
   ASSERT_EQ(s.pieces.size(), 24u);
 
   // A few drags, some of them joins; the program then quits halfway.
   Solver solver(s);
-  const double end = solver.Plan(script, 1.3, 6);
+  const double end = solver.Plan(script, 1.3, 14);
   ASSERT_GT(end, 1.3);
-  const State left = Run(data, script, end + 0.5, chosen);
+  const State left = Run(script, end + 0.5, chosen);
+  const std::string data = lastData;
   ASSERT_FALSE(left.isEnd);
   ASSERT_GT(JoinedPieces(left), 0);
   EXPECT_EQ(left.Pref("IsLoading"), 1);
 
   // A plain start: the start-up screen opens the saved game.
-  const State back = Run(data, Script{}, 3.0);
+  const State back = Run(Script{}, 3.0, {}, data);
   ASSERT_EQ(back.scene, "GAME");
   EXPECT_FALSE(back.Active("GameCanvas/PanelHelp"));
   ASSERT_EQ(back.pieces.size(), left.pieces.size());

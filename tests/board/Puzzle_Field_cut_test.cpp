@@ -55,8 +55,19 @@ const GridCase kGrids[] = {
      {0, 204, 409, 614, 819, 1024, 1228, 1433, 1638, 1843},
      {1344, 1152, 960, 768, 576, 384, 192, 0}},
     {"1x1 on 300x200", 1, 1, 300, 200, 300, 200, 100, 66, 100, 67, {0}, {0}},
-    {"SizeField (2.9, 4.0) on 300x400", 2.9f, 4.0f, 300, 400, 150, 100, 50, 33, 50, 33,
-     {0, 150}, {300, 200, 100, 0}},
+    {"SizeField (2.9, 4.0) on 300x400",
+     2.9f,
+     4.0f,
+     300,
+     400,
+     150,
+     100,
+     50,
+     33,
+     50,
+     33,
+     {0, 150},
+     {300, 200, 100, 0}},
 };
 
 // Every pixel of `t` holds the picture pixel (x + i, y + j).
@@ -93,8 +104,8 @@ TEST_P(CutTest, CellsTabsAndStripsFollowTheGridArithmetic) {
 
   for (int r = 0; r < ny; ++r) {
     for (int c = 0; c < nx; ++c) {
-      const std::string where = std::string(g.name) + " piece " + std::to_string(r) + "_" +
-                                std::to_string(c);
+      const std::string where =
+          std::string(g.name) + " piece " + std::to_string(r) + "_" + std::to_string(c);
       const ListPuzzle& lp = scene.Entry(r, c);
       EXPECT_EQ(lp.go->name(), "Puzzle(Clone)_" + std::to_string(r) + "_" + std::to_string(c));
       const Puzzle_obj* p = lp.po.get();
@@ -136,8 +147,8 @@ TEST_P(CutTest, CellsTabsAndStripsFollowTheGridArithmetic) {
 INSTANTIATE_TEST_SUITE_P(Grids, CutTest, ::testing::ValuesIn(kGrids),
                          [](const ::testing::TestParamInfo<GridCase>& grid) {
                            std::string n = grid.param.name;
-                           std::replace_if(n.begin(), n.end(),
-                                           [](char ch) { return !std::isalnum(ch); }, '_');
+                           std::replace_if(
+                               n.begin(), n.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                            return n;
                          });
 
@@ -170,8 +181,8 @@ TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
     // Expected body mask alpha, built from the neighbours' tab masks.
     for (int r = 0; r < ny; ++r) {
       for (int c = 0; c < nx; ++c) {
-        const std::string where =
-            "seed " + std::to_string(seed) + " piece " + std::to_string(r) + "_" + std::to_string(c);
+        const std::string where = "seed " + std::to_string(seed) + " piece " + std::to_string(r) +
+                                  "_" + std::to_string(c);
         Puzzle_obj* p = scene.Piece(r, c);
         // Straight outer edges; one tab per inner edge.
         EXPECT_FALSE(r == 0 && p->SpTopOut) << where;
@@ -279,6 +290,51 @@ TEST(CutMasksTest, RightTabMaskIsTheUnturnedMaskResizedToTheTabBlock) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// Every tab mask block is the tab mask turned as stated (up: a quarter turn
+// counter-clockwise, down: clockwise, left: a half turn, right: as drawn) and
+// resized to the tab block, checked on a mask without any symmetry.
+TEST(CutMasksTest, TabMasksAreTheMaskTurnedAsStatedThenResized) {
+  const int n = 40;
+  std::vector<uint8_t> px(size_t(n) * n * 4, 255);
+  for (int i = 0; i < n * n; ++i) px[size_t(i) * 4 + 3] = ((i * 7919) % 13) < 6 ? 255 : 0;
+  const auto mask =
+      Sprite::Create(Texture::FromRgba(n, n, std::move(px)), Rect{0, 0, float(n), float(n)}, {});
+  BoardScene scene(TickOrder::Forward, 14);
+  scene.Build(4, 4, 400, 320, 100,
+              mask);  // cells 100 x 80, tab blocks 33 x 26 at (33, 0) / (0, 27)
+  const int tw = 33, th = 26, ox = 33, oy = 27;
+  const std::vector<Color> colors = mask->texture()->GetPixels();
+  auto expected = [&](const std::vector<Color>& turned) {
+    auto t = Texture::Create(n, n);
+    t->SetPixels(turned);
+    return Puzzle_Field::ResizeTexture(t, float(tw), float(th))->GetPixels32();
+  };
+  const Puzzle_Field& board = *scene.board;
+  struct Orientation {
+    const char* name;
+    std::shared_ptr<Sprite> Puzzle_obj::*tab;
+    std::vector<uint8_t> block;
+    int x, y;
+  };
+  const Orientation orientations[] = {
+      {"up", &Puzzle_obj::AlphaTopOut, expected(board.RotateTexture(colors, false)), ox, 0},
+      {"down", &Puzzle_obj::AlphaBottomOut, expected(board.RotateTexture(colors, true)), ox, 0},
+      {"left", &Puzzle_obj::AlphaLeftOut,
+       expected(board.RotateTexture(board.RotateTexture(colors, true), true)), 0, oy},
+      {"right", &Puzzle_obj::AlphaRightOut, expected(colors), 0, oy},
+  };
+  for (const Orientation& o : orientations) {
+    int checked = 0;
+    for (size_t k = 0; k < scene.Count(); ++k) {
+      const auto& tab = scene.Piece(k)->*o.tab;
+      if (!tab) continue;
+      EXPECT_EQ(tab->texture()->GetPixels32(o.x, o.y, tw, th), o.block) << o.name << " " << k;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << o.name;
+  }
 }
 
 TEST(CutTest, OneByOneIsOneWholePieceWithoutTabs) {

@@ -48,16 +48,23 @@ TEST(XmlPuzzlesSaveTest, TwoByTwoBoardIsWrittenInTheSerializersExactForm) {
   scene.Piece(1)->SetPzLeft();
   scene.engine.DeliverFocus(false);
 
-  auto record = [](const std::string& name, int i, const char* x, const char* y,
-                   const char* rz, const char* rw, bool left, bool right, int order) {
+  auto record = [](const std::string& name, int i, const char* x, const char* y, const char* rz,
+                   const char* rw, bool left, bool right, int order) {
     return std::string("    <PuzzleSave>\n      <NameObj>") + name + "</NameObj>\n      <i>" +
            std::to_string(i) + "</i>\n      <pos>\n        <x>" + x + "</x>\n        <y>" + y +
            "</y>\n        <z>0</z>\n      </pos>\n      <rot>\n        <x>0</x>\n        <y>0</y>\n"
-           "        <z>" + rz + "</z>\n        <w>" + rw + "</w>\n      </rot>\n"
+           "        <z>" +
+           rz + "</z>\n        <w>" + rw +
+           "</w>\n      </rot>\n"
            "      <HasPzTop>false</HasPzTop>\n      <HasPzBottom>false</HasPzBottom>\n"
-           "      <HasPzLeft>" + (left ? "true" : "false") + "</HasPzLeft>\n"
-           "      <HasPzRight>" + (right ? "true" : "false") + "</HasPzRight>\n"
-           "      <SortLayer>" + std::to_string(order) + "</SortLayer>\n    </PuzzleSave>\n";
+           "      <HasPzLeft>" +
+           (left ? "true" : "false") +
+           "</HasPzLeft>\n"
+           "      <HasPzRight>" +
+           (right ? "true" : "false") +
+           "</HasPzRight>\n"
+           "      <SortLayer>" +
+           std::to_string(order) + "</SortLayer>\n    </PuzzleSave>\n";
   };
   const std::string expected =
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + kRoot +
@@ -100,10 +107,14 @@ TEST(XmlPuzzlesSaveTest, FloatsAreTheShortestTextThatReadsBackTheSameValue) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{0.1f, "0.1"},           {-0.0f, "-0"},
-                        {1e-45f, "1e-45"},       {3.4028235e38f, "3.4028235e+38"},
-                        {1e8f, "1e+08"},         {1e-5f, "1e-05"},
-                        {123456.79f, "123456.79"}, {-0.70710677f, "-0.70710677"}};
+  const Case cases[] = {{0.1f, "0.1"},
+                        {-0.0f, "-0"},
+                        {1e-45f, "1e-45"},
+                        {3.4028235e38f, "3.4028235e+38"},
+                        {1e8f, "1e+08"},
+                        {1e-5f, "1e-05"},
+                        {123456.79f, "123456.79"},
+                        {-0.70710677f, "-0.70710677"}};
   for (const Case& c : cases) {
     XmlPuzzlesSave doc;
     PuzzleSave r;
@@ -155,8 +166,8 @@ TEST(XmlPuzzlesSaveTest, ReaderRefusesValuesThatDoNotFitTheirFields) {
     const char* error;  // a part of the failure's text
   };
   auto in = [](const std::string& record) {
-    return "<XmlPuzzlesSave><compl>easy</compl><level>0</level><puzzleSave><PuzzleSave>" +
-           record + "</PuzzleSave></puzzleSave></XmlPuzzlesSave>";
+    return "<XmlPuzzlesSave><compl>easy</compl><level>0</level><puzzleSave><PuzzleSave>" + record +
+           "</PuzzleSave></puzzleSave></XmlPuzzlesSave>";
   };
   const Case cases[] = {
       {"NotXml", "GAME", "not well-formed"},
@@ -254,7 +265,8 @@ TEST_F(SaveTest, SavedGameIsRestoredOntoAFreshCut) {
   }
   // The extent is measured after the restoration, and the game is written back at once.
   Vec2 min{1e9f, 1e9f};
-  for (const PieceState& s : saved) min = {std::min(min.x, s.position.x - 2.5f), std::min(min.y, s.position.y - 2.5f)};
+  for (const PieceState& s : saved)
+    min = {std::min(min.x, s.position.x - 2.5f), std::min(min.y, s.position.y - 2.5f)};
   EXPECT_EQ(scene->board->GetMinPos(), min);
   EXPECT_TRUE(scene->settings->GetLoading());
   XmlPuzzlesSave back;
@@ -295,8 +307,8 @@ TEST_F(SaveTest, QuarterTurnIsStoredAsItsQuaternion) {
 // piece to (1000 + i, 1000); the fresh board stands where none of them apply.
 struct FileCase {
   const char* name;
-  std::string text;         // empty: no file at all
-  const char* logged;       // a part of the logged "LoadGAME - " failure, or null
+  std::string text;          // empty: no file at all
+  const char* logged;        // a part of the logged "LoadGAME - " failure, or null
   std::vector<int> applied;  // indices of the pieces the file moved
 };
 
@@ -326,27 +338,40 @@ TEST_F(SaveTest, DamagedAndHostileFilesLeaveTheFreshBoardAndAreLogged) {
       {"Malformed", "<XmlPuzzlesSave><compl>easy</level>", "not well-formed", {}},
       {"Truncated", Document(two).substr(0, 150), "not well-formed", {}},
       {"WrongRoot", "<Saved><compl>easy</compl></Saved>", "root element is <Saved>", {}},
-      {"HugeIndex", Document(two + Record(Name(0, 2), 2, "", "99999999999")),
-       "32-bit integer range", {}},
-      {"HugeCoordinate", Document(Record(Name(0, 0), 0, "<HasPzTop>false</HasPzTop>") +
-                                  "<PuzzleSave><pos><x>3e38</x><y>-1e40</y></pos></PuzzleSave>"),
-       "32-bit float range", {}},
-      {"IndexOutOfRange", Document(two + Record(Name(0, 2), 12) + Record(Name(0, 3), 3)),
-       "index 12, outside the board's 12 pieces", {0, 1}},
-      {"NegativeIndex", Document(Record(Name(0, 0), 0) + Record(Name(0, 1), -1)), "index -1",
+      {"HugeIndex",
+       Document(two + Record(Name(0, 2), 2, "", "99999999999")),
+       "32-bit integer range",
+       {}},
+      {"HugeCoordinate",
+       Document(Record(Name(0, 0), 0, "<HasPzTop>false</HasPzTop>") +
+                "<PuzzleSave><pos><x>3e38</x><y>-1e40</y></pos></PuzzleSave>"),
+       "32-bit float range",
+       {}},
+      {"IndexOutOfRange",
+       Document(two + Record(Name(0, 2), 12) + Record(Name(0, 3), 3)),
+       "index 12, outside the board's 12 pieces",
+       {0, 1}},
+      {"NegativeIndex", Document(Record(Name(0, 0), 0) + Record(Name(0, 1), -1)), "index -1", {0}},
+      {"NoList",
+       "<XmlPuzzlesSave><compl>easy</compl><level>0</level></XmlPuzzlesSave>",
+       "no puzzleSave list",
+       {}},
+      {"ZeroRotation",
+       Document(Record(Name(0, 0), 0) + Record(Name(0, 1), 1, "", "", "0")),
+       "rotation of length 0",
        {0}},
-      {"NoList", "<XmlPuzzlesSave><compl>easy</compl><level>0</level></XmlPuzzlesSave>",
-       "no puzzleSave list", {}},
-      {"ZeroRotation", Document(Record(Name(0, 0), 0) + Record(Name(0, 1), 1, "", "", "0")),
-       "rotation of length 0", {0}},
       // Not failures: unknown elements are ignored, a record whose name does not
       // match its index is skipped, another game is ignored silently.
-      {"UnknownElements", Document("<Evil>x</Evil>" + Record(Name(0, 0), 0, "<Extra><a/></Extra>") +
-                                   Record(Name(0, 1), 1)),
-       nullptr, {0, 1}},
-      {"WrongName", Document(Record("Puzzle(Clone)_9_9", 0) + Record(Name(0, 1), 1) +
-                             Record("puzzle(clone)_0_2", 2)),
-       nullptr, {1}},
+      {"UnknownElements",
+       Document("<Evil>x</Evil>" + Record(Name(0, 0), 0, "<Extra><a/></Extra>") +
+                Record(Name(0, 1), 1)),
+       nullptr,
+       {0, 1}},
+      {"WrongName",
+       Document(Record("Puzzle(Clone)_9_9", 0) + Record(Name(0, 1), 1) +
+                Record("puzzle(clone)_0_2", 2)),
+       nullptr,
+       {1}},
       {"OtherLevel", Document(two, "easy", 5), nullptr, {}},
       {"OtherDifficulty", Document(two, "heavy", 0), nullptr, {}},
   };

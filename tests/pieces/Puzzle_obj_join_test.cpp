@@ -315,7 +315,8 @@ void OnSmallStack(const std::function<void()>& fn) {
 TEST(GroupWalkTest, TenThousandPieceChainIsWalkedWithoutDeepRecursion) {
   const size_t n = 10000;
   PieceChain chain(n);
-  for (size_t k = 0; k + 1 < n; ++k) PieceChain::JoinHorizontally(chain.pieces[k], chain.pieces[k + 1]);
+  for (size_t k = 0; k + 1 < n; ++k)
+    PieceChain::JoinHorizontally(chain.pieces[k], chain.pieces[k + 1]);
   Puzzle_obj* middle = chain.pieces[n / 2];
   OnSmallStack([&] {
     middle->SetMove();

@@ -22,13 +22,21 @@ struct Side {
 
 const Side kSides[] = {
     {"top", &Puzzle_obj::SrTopOut, &Puzzle_obj::SpTopOut, &Puzzle_obj::AlphaTopOut,
-     [](float, float h) { return Vec3{0, 0.5f * h, 0}; }},
+     [](float, float h) {
+       return Vec3{0, 0.5f * h, 0};
+     }},
     {"bottom", &Puzzle_obj::SrBottomOut, &Puzzle_obj::SpBottomOut, &Puzzle_obj::AlphaBottomOut,
-     [](float, float h) { return Vec3{0, -0.5f * h, 0}; }},
+     [](float, float h) {
+       return Vec3{0, -0.5f * h, 0};
+     }},
     {"left", &Puzzle_obj::SrLeftOut, &Puzzle_obj::SpLeftOut, &Puzzle_obj::AlphaLeftOut,
-     [](float w, float) { return Vec3{-0.5f * w, 0, 0}; }},
+     [](float w, float) {
+       return Vec3{-0.5f * w, 0, 0};
+     }},
     {"right", &Puzzle_obj::SrRightOut, &Puzzle_obj::SpRightOut, &Puzzle_obj::AlphaRightOut,
-     [](float w, float) { return Vec3{0.5f * w, 0, 0}; }},
+     [](float w, float) {
+       return Vec3{0.5f * w, 0, 0};
+     }},
 };
 
 void ExpectPieceMaterial(const SpriteRenderer& r, const Sprite& picture, const Sprite& mask,

@@ -49,15 +49,19 @@ nlohmann::json DumpPieces() {
     const SpriteRenderer* sr = lp.sr.get();
     if (!go || !po || !sr) continue;
     const Vec3 p = go->transform().position();
-    const Vec3 s0 = WorldToScreen(view, {po->pMin.x, po->pMin.y, 0});
-    const Vec3 s1 = WorldToScreen(view, {po->pMax.x, po->pMax.y, 0});
+    // The body rectangle where the piece is now (pMin / pMax wait for the
+    // piece's next tick, e.g. while the game is paused and the view pans).
+    const Vec2 half = po->Sp ? po->Sp->bounds().size() * 0.5f : Vec2{0, 0};
+    const Vec2 min{p.x - half.x, p.y - half.y}, max{p.x + half.x, p.y + half.y};
+    const Vec3 s0 = WorldToScreen(view, {min.x, min.y, 0});
+    const Vec3 s1 = WorldToScreen(view, {max.x, max.y, 0});
     out.push_back({
         {"name", go->name()},
         {"row", int(k) / columns},
         {"col", int(k) % columns},
         {"position", {p.x, p.y, p.z}},
         {"rotation_z", go->transform().eulerZ()},
-        {"body_world", {po->pMin.x, po->pMin.y, po->pMax.x, po->pMax.y}},
+        {"body_world", {min.x, min.y, max.x, max.y}},
         {"body_screen",
          {std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)}},
         {"order", sr->sortingOrder},

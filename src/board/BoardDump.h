@@ -7,8 +7,8 @@
 //              "rotation_z" (degrees), "body_world": [x0, y0, x1, y1],
 //              "body_screen": [x0, y0, x1, y1], "order" (body sorting order),
 //              "joins": [top, bottom, left, right], "isDown"}]
-// Body rectangles are the pieces' own (pMin, pMax: unturned, as hit tests use
-// them); screen rectangles are in pixels with the origin at the bottom left,
+// Body rectangles are unturned, as hit tests take them, at the pieces' current
+// places; screen rectangles are in pixels with the origin at the bottom left,
 // through the main camera (or a view of the screen centred on the origin).
 // Both are null when the loaded scenes hold no board.
 #include <nlohmann/json.hpp>

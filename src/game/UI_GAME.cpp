@@ -179,8 +179,9 @@ void UI_GAME::SetBackgr() {
     }
     Log::Error("UI_GAME - SetBackgr: the stored background " + std::to_string(i) +
                " is outside the " + std::to_string(backs.size()) +
-               " backgrounds; background 0 is shown");
+               " backgrounds; background 0 is shown and stored");
     i = 0;
+    s->SetBackgr(i);  // so the tiles mark the background shown
   }
   img->sprite = backs[static_cast<size_t>(i)];
 }
@@ -316,7 +317,8 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
                                 const std::string& fileName) {
   static const char* kOp = "SaveTextureToFile - ";
   if (!sprite || !sprite->texture()) {
-    Log::Error(std::string(kOp) + "the picture " + fileName + " has no texture; nothing is exported");
+    Log::Error(std::string(kOp) + "the picture " + fileName +
+               " has no texture; nothing is exported");
     return;
   }
   // The sprite rectangle's size, truncated toward zero.
@@ -328,10 +330,9 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
   // corner, committed.
   const std::shared_ptr<Texture>& source = sprite->texture();
   if (w <= 0 || h <= 0 || w > source->width() || h > source->height() || source->destroyed()) {
-    Log::Error(std::string(kOp) + "cannot read " + std::to_string(w) + " x " +
-               std::to_string(h) + " pixels from the picture's texture of " +
-               std::to_string(source->width()) + " x " + std::to_string(source->height()) +
-               "; nothing is exported");
+    Log::Error(std::string(kOp) + "cannot read " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels from the picture's texture of " + std::to_string(source->width()) + " x " +
+               std::to_string(source->height()) + "; nothing is exported");
     return;
   }
   std::shared_ptr<Texture> picture = Texture::Create(w, h);
@@ -349,8 +350,8 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
     Log::Error(kOp + error);
     return;
   }
-  if (!WriteFileAtomic(temp, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                              bytes.size()),
+  if (!WriteFileAtomic(temp,
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                        &error)) {
     Log::Error(kOp + error);
     return;

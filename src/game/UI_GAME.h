@@ -115,8 +115,8 @@ class UI_GAME final : public Component {
   Ref<PlayButtonSound> playButtonSound;
   Ref<Settings> settings;
   std::vector<Ref<PanelBackground>> ListBacks;
-  float t = 0;            // end timer, seconds since the picture was finished
-  float Max_t = 3;        // seconds after which the end timer opens the end menu
+  float t = 0;      // end timer, seconds since the picture was finished
+  float Max_t = 3;  // seconds after which the end timer opens the end menu
 };
 
 }  // namespace snapfit

@@ -35,9 +35,9 @@ constexpr int kBackgroundLayer = std::numeric_limits<int>::min();
 // The picture is dimmed a little so the pieces stand out.
 constexpr Color kBackgroundTint{0.78f, 0.80f, 0.84f, 1};
 
-constexpr float kPillWidth = 600;
 constexpr float kPillHeight = 112;
 constexpr float kBarButton = 120;
+constexpr float kRound = 120;  // round buttons on the cards
 // The top bar's shade reaches a little below its buttons.
 constexpr float kTopBarHeight = kit::kBarHeight + 40;
 
@@ -72,15 +72,31 @@ void CollectBackground(const Ref<Image>& imgBack, CameraView& view, std::vector<
 // ---- Small builders in the kit's look.
 
 // A pill button with an icon on the left of its label.
-Button* MakePill(SceneObject* parent, const std::string& name, Vec2 centre, char32_t icon,
+// A pill button with an icon and a label, centred together.
+Button* MakePill(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
                  const std::string& label, Color background = kit::kColorTile) {
-  Button* b = kit::MakeTextButton(parent, name, kit::Centered({kPillWidth, kPillHeight}, centre),
-                                  label, background);
+  Button* b = kit::MakeTextButton(parent, name, place, label, background);
   SceneObject* obj = &b->gameObject();
-  if (SceneObject* text = obj->Find("Label")) kit::SetPlace(text, kit::Inset(112, 0, 48, 0));
-  if (Text* t = obj->Find("Label") ? obj->Find("Label")->GetComponent<Text>() : nullptr)
-    t->alignment = TextAnchor::MiddleLeft;
-  kit::MakeIcon(obj, "Icon", kit::Anchored({0, 0.5f}, {72, 0}, {64, 64}), icon);
+  constexpr float kIcon = 60, kGapToText = 16;
+  float textW = 0;
+  if (SceneObject* text = obj->Find("Label")) {
+    if (Text* t = text->GetComponent<Text>()) textW = t->PreferredSize().x;
+    const float left = -(kIcon + kGapToText + textW) / 2;
+    kit::SetPlace(
+        text, kit::Centered({textW + 8, kPillHeight}, {left + kIcon + kGapToText + textW / 2, 0}));
+    kit::MakeIcon(obj, "Icon", kit::Centered({kIcon, kIcon}, {left + kIcon / 2, 0}), icon);
+  }
+  return b;
+}
+
+// A round icon button with a caption under it (the caption is the button's
+// child, so it shows and hides with it).
+Button* MakeRoundButton(SceneObject* parent, const std::string& name, Vec2 centre, char32_t icon,
+                        const std::string& caption) {
+  Button* b = kit::MakeIconButton(parent, name, kit::Centered({kRound, kRound}, centre), icon,
+                                  kit::kColorTile);
+  kit::MakeLabel(&b->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -40}, {240, 48}),
+                 caption, kit::kSmallSize, kit::kColorTextMuted);
   return b;
 }
 
@@ -153,11 +169,11 @@ TopBar BuildTopBar(SceneObject* canvas) {
   const Vec2 size{kBarButton, kBarButton};
   bar.pause = kit::MakeIconButton(obj, "Pause", kit::Anchored({0, 0.5f}, {104, 20}, size),
                                   kit::Icon::kPause);
-  bar.openSetting = kit::MakeIconButton(obj, "OpenSetting",
-                                        kit::Anchored({1, 0.5f}, {-104, 20}, size),
-                                        kit::Icon::kSettings, kit::kColorTile);
-  bar.move = kit::MakeSpriteButton(obj, "BMove", kit::Anchored({1, 0.5f}, {-264, 20}, size),
-                                   nullptr);
+  bar.openSetting =
+      kit::MakeIconButton(obj, "OpenSetting", kit::Anchored({1, 0.5f}, {-104, 20}, size),
+                          kit::Icon::kSettings, kit::kColorTile);
+  bar.move =
+      kit::MakeSpriteButton(obj, "BMove", kit::Anchored({1, 0.5f}, {-264, 20}, size), nullptr);
   return bar;
 }
 
@@ -200,9 +216,9 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
     MakeWrapped(r, "Text", kit::Inset(128, 0, 0, 0), row.text, 38);
     y -= 140;
   }
-  Button* close = kit::MakeTextButton(c, "CloseHelp",
-                                      kit::Anchored({0.5f, 0}, {0, 92}, {480, kPillHeight}),
-                                      "Let's play", kit::kColorButton);
+  Button* close =
+      kit::MakeTextButton(c, "CloseHelp", kit::Anchored({0.5f, 0}, {0, 92}, {480, kPillHeight}),
+                          "Let's play", kit::kColorButton);
   ui.PanelHelp = panel;
   ui.CloseHelp = close;
 }
@@ -214,11 +230,10 @@ void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
   kit::MakeIcon(c, "Icon", kit::Anchored({0, 1}, {96, -96}, {64, 64}), kit::Icon::kSettings,
                 kit::kColorTextMuted);
   kit::MakeLabel(c, "Title", kit::Anchored({0, 1}, {420, -96}, {520, 80}), "Background",
-                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold,
-                 TextAnchor::MiddleLeft);
-  Button* close = kit::MakeIconButton(c, "CloseSetting",
-                                      kit::Anchored({1, 1}, {-96, -96}, {104, 104}),
-                                      kit::Icon::kClose, kit::kColorTile);
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  Button* close =
+      kit::MakeIconButton(c, "CloseSetting", kit::Anchored({1, 1}, {-96, -96}, {104, 104}),
+                          kit::Icon::kClose, kit::kColorTile);
   SceneObject* grid = kit::MakeRect(c, "PanelBackgrounds", kit::Inset(60, 60, 60, 190));
   auto* layout = grid->AddComponent<GridLayout>();
   layout->cellSize = {360, 240};
@@ -234,52 +249,60 @@ void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
 
 void BuildPause(Scene& scene, UI_GAME& ui) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
-  MakeOverlay(canvasObj, "Dim", kit::Fill());
-  // 880 units high: it fits a landscape screen (1080 units).
-  Image* card = kit::MakeCard(canvasObj, "Card", kit::Centered({760, 880}));
+  // A lighter dim than the other panels': the finished picture shows through.
+  MakeOverlay(canvasObj, "Dim", kit::Fill())->GetComponent<Image>()->color = {0, 0, 0, 0.4f};
+  // A sheet at the bottom, so the finished picture stays in view above it.
+  constexpr float kW = 960, kH = 520;
+  Image* card =
+      kit::MakeCard(canvasObj, "Card", kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH}));
   SceneObject* c = &card->gameObject();
 
   // Rows, as heights of their centres above the card's centre.
-  constexpr float kBadgeY = 330, kHeadingY = 222, kPrimaryY = 112, kRestartY = -24,
-                  kBackY = -160, kBottomY = -316;
+  constexpr float kHeadingY = 176, kPrimaryY = 48, kRowY = -112;
+  constexpr Vec2 kPrimary{860, kPillHeight};
   // A place above the primary button, in the button's own rectangle.
-  auto abovePrimary = [](float y, Vec2 size) {
-    return kit::Anchored({0.5f, 1}, {0, y - kPrimaryY - kPillHeight / 2}, size);
+  auto abovePrimary = [&](Vec2 centre, Vec2 size) {
+    return kit::Anchored({0.5f, 1}, {centre.x, centre.y - kPrimaryY - kPrimary.y / 2}, size);
   };
 
   // Resume and Next take the same place: the first is the paused card's, the
-  // second the end-of-level card's. Each carries its badge and heading (as
+  // second the end-of-level card's. Each carries its icon and heading (as
   // children, so they show and hide with it).
-  Button* resume =
-      MakePill(c, "Resume", {0, kPrimaryY}, kit::Icon::kPlay, "Resume", kit::kColorButton);
+  Button* resume = MakePill(c, "Resume", kit::Centered(kPrimary, {0, kPrimaryY}), kit::Icon::kPlay,
+                            "Resume", kit::kColorButton);
   SceneObject* r = &resume->gameObject();
-  kit::MakeIcon(r, "Badge", abovePrimary(kBadgeY, {120, 120}), kit::Icon::kPause,
+  kit::MakeIcon(r, "Badge", abovePrimary({-360, kHeadingY}, {88, 88}), kit::Icon::kPause,
                 kit::kColorTextMuted);
-  kit::MakeLabel(r, "Heading", abovePrimary(kHeadingY, {700, 84}), "Paused", kit::kTitleSize,
-                 kit::kColorText, kit::FontWeight::Bold);
+  kit::MakeLabel(r, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Paused", kit::kTitleSize,
+                 kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
 
-  Button* next =
-      MakePill(c, "Next", {0, kPrimaryY}, kit::Icon::kSkipNext, "Next picture", kit::kColorButton);
+  Button* next = MakePill(c, "Next", kit::Centered(kPrimary, {0, kPrimaryY}), kit::Icon::kSkipNext,
+                          "Next picture", kit::kColorButton);
   SceneObject* n = &next->gameObject();
-  kit::MakeIcon(n, "Star", abovePrimary(kBadgeY, {136, 136}), kit::Icon::kStar,
+  kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {104, 104}), kit::Icon::kStar,
                 kit::kColorAccent);
-  kit::MakeLabel(n, "Heading", abovePrimary(kHeadingY, {700, 84}), "Well done!", kit::kTitleSize,
-                 kit::kColorText, kit::FontWeight::Bold);
+  kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
+                 kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
 
-  Button* restart = MakePill(c, "Restart", {0, kRestartY}, kit::Icon::kReplay, "Restart");
-  Button* back = MakePill(c, "Back", {0, kBackY}, kit::Icon::kHome, "Levels");
-
-  // The bottom row: the two switches while playing, the export at the end.
+  // The bottom row: Restart and Back always; the two switches while playing,
+  // the export at the end, in the same place.
+  Button* restart = MakeRoundButton(c, "Restart", {-330, kRowY}, kit::Icon::kReplay, "Restart");
+  Button* back = MakeRoundButton(c, "Back", {-130, kRowY}, kit::Icon::kHome, "Levels");
   const Color disc = kit::kColorTile;
   ui.MusicOn = kit::BadgeSprite(kit::Icon::kMusicNote, disc, kit::kColorText);
   ui.MusicOff = kit::BadgeSprite(kit::Icon::kMusicOff, disc, kit::kColorTextMuted);
   ui.SoundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, disc, kit::kColorText);
   ui.SoundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, disc, kit::kColorTextMuted);
   Button* music =
-      kit::MakeSpriteButton(c, "Music", kit::Centered({132, 132}, {-100, kBottomY}), ui.MusicOn);
+      kit::MakeSpriteButton(c, "Music", kit::Centered({kRound, kRound}, {130, kRowY}), ui.MusicOn);
+  kit::MakeLabel(&music->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -40}, {240, 48}),
+                 "Music", kit::kSmallSize, kit::kColorTextMuted);
   Button* sound =
-      kit::MakeSpriteButton(c, "Sound", kit::Centered({132, 132}, {100, kBottomY}), ui.SoundOn);
-  Button* save = MakePill(c, "SaveTexture", {0, kBottomY}, kit::Icon::kSave, "Save picture");
+      kit::MakeSpriteButton(c, "Sound", kit::Centered({kRound, kRound}, {330, kRowY}), ui.SoundOn);
+  kit::MakeLabel(&sound->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -40}, {240, 48}),
+                 "Sound", kit::kSmallSize, kit::kColorTextMuted);
+  Button* save = MakePill(c, "SaveTexture", kit::Centered({400, kPillHeight}, {230, kRowY}),
+                          kit::Icon::kSave, "Save picture");
 
   ui.UI_PAUSE = canvasObj->GetComponent<Canvas>();
   ui.Resume = resume;
@@ -302,9 +325,13 @@ void BuildLoading(Scene& scene, UI_GAME& ui) {
   auto* loading = obj->AddComponent<LOADING>();
   Ref<Image>* segments[] = {&loading->L1, &loading->L2, &loading->L3, &loading->L4};
   for (int i = 0; i < 4; ++i) {
-    Image* dot = kit::MakeImage(c, "L" + std::to_string(i + 1),
-                                kit::Anchored({0.5f, 0}, {-135.0f + 90.0f * float(i), 80}, {56, 56}),
-                                kit::CircleSprite(), kit::kColorAccent);
+    const Place place = kit::Anchored({0.5f, 0}, {-135.0f + 90.0f * float(i), 80}, {56, 56});
+    // A faint dot under each segment, so the four places show before they light up.
+    Image* track = kit::MakeImage(c, "Track" + std::to_string(i + 1), place, kit::CircleSprite(),
+                                  {1, 1, 1, 0.14f});
+    track->raycastTarget = false;
+    Image* dot = kit::MakeImage(c, "L" + std::to_string(i + 1), place, kit::CircleSprite(),
+                                kit::kColorAccent);
     dot->raycastTarget = false;
     *segments[i] = dot;
   }

@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "ProgramRunner.h"
 
@@ -56,9 +55,9 @@ struct UiElement {
 struct Piece {
   std::string name;
   int row = 0, col = 0;
-  P pos;          // world
-  P half;         // half the body's size, world
-  int order = 0;  // sorting order
+  P pos;               // world
+  P half;              // half the body's size, world
+  int order = 0;       // sorting order
   bool joins[4] = {};  // top, bottom, left, right
 };
 
@@ -181,18 +180,25 @@ class EndToEndTest : public ::testing::Test {
     const std::string scriptFile = dir / ("script" + n + ".txt");
     const std::string dumpFile = dir / ("dump" + n + ".json");
     WriteText(scriptFile, script.text());
-    std::vector<std::string> args = {"--headless",     "--data-dir",     data,
-                                     "--pictures-dir", dir / "Pictures", "--seed",
+    std::vector<std::string> args = {"--headless",
+                                     "--data-dir",
+                                     data,
+                                     "--pictures-dir",
+                                     dir / "Pictures",
+                                     "--seed",
                                      std::to_string(kSeed),
-                                     "--window",       std::to_string(kWidth) + "x" +
-                                                           std::to_string(kHeight),
-                                     "--script",       scriptFile,       "--dump",
-                                     dumpFile,         "--seconds",      std::to_string(seconds)};
+                                     "--window",
+                                     std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                     "--script",
+                                     scriptFile,
+                                     "--dump",
+                                     dumpFile,
+                                     "--seconds",
+                                     std::to_string(seconds)};
     args.insert(args.end(), extra.begin(), extra.end());
     const ExitStatus status = RunProgram(args, dir / ("log" + n + ".txt"));
-    EXPECT_TRUE(status.exited && status.code == 0)
-        << "run " << n << " failed; its output:\n"
-        << ReadText(dir / ("log" + n + ".txt"));
+    EXPECT_TRUE(status.exited && status.code == 0) << "run " << n << " failed; its output:\n"
+                                                   << ReadText(dir / ("log" + n + ".txt"));
     std::optional<State> state = ReadDump(dumpFile);
     EXPECT_TRUE(state.has_value()) << "run " << n << " wrote no dump";
     return state.value_or(State{});
@@ -202,9 +208,9 @@ class EndToEndTest : public ::testing::Test {
   // one whose path ends with `path`; fails the test when there is none.
   static std::optional<P> CentreOf(const State& s, const std::string& path) {
     for (const UiElement& e : s.ui)
-      if (e.active && (e.path == path || (e.path.size() > path.size() &&
-                                          e.path.compare(e.path.size() - path.size(),
-                                                         path.size(), path) == 0)))
+      if (e.active &&
+          (e.path == path || (e.path.size() > path.size() &&
+                              e.path.compare(e.path.size() - path.size(), path.size(), path) == 0)))
         return e.rect.Centre();
     ADD_FAILURE() << "no active UI element " << path << " in scene " << s.scene;
     return std::nullopt;
@@ -344,8 +350,8 @@ class Solver final {
       const P w{body.x0 + (body.x1 - body.x0) * fx, body.y0 + (body.y1 - body.y0) * fy};
       bool covered = false;
       for (size_t j = 0; j < pieces_.size() && !covered; ++j)
-        covered = int(j) != i && pieces_[j].order >= pieces_[size_t(i)].order &&
-                  Body(int(j)).Contains(w);
+        covered =
+            int(j) != i && pieces_[j].order >= pieces_[size_t(i)].order && Body(int(j)).Contains(w);
       if (!covered && OnScreenAndFree(s_.ToScreen(w))) return w;
     }
     return std::nullopt;
@@ -483,8 +489,8 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
 }
 
 TEST_F(EndToEndTest, GameLeftHalfwayResumesAtTheNextStart) {
-  const std::vector<std::string> chosen = {"--scene", "GAME", "--level", "0", "--difficulty",
-                                           "easy"};
+  const std::vector<std::string> chosen = {"--scene", "GAME",         "--level",
+                                           "0",       "--difficulty", "easy"};
   Script script;
   State s = Run(script, 1.0, chosen);
   ASSERT_EQ(s.scene, "GAME");

@@ -48,9 +48,9 @@ struct Choice {
   // One entry per difficulty: columns, rows. A one-piece board is finished
   // as soon as the board first looks at it.
   std::vector<Vec2> grids{{2, 2}, {2, 2}, {2, 2}};
-  int levels = 2;         // pictures, each a sprite over the bundled test picture
-  bool helpSeen = true;   // "FirstStart" stored before the game scene opens
-  int backgrounds = 3;    // swatches "bg0", "bg1", ...
+  int levels = 2;        // pictures, each a sprite over the bundled test picture
+  bool helpSeen = true;  // "FirstStart" stored before the game scene opens
+  int backgrounds = 3;   // swatches "bg0", "bg1", ...
   // Runs on the kept settings before the game scene opens.
   std::function<void(Settings&)> adjust;
 };
@@ -75,8 +75,8 @@ class GameScreenTest : public gametest::GameSceneTest {
                                  Named(gametest::TestPicture(), "level" + std::to_string(i)));
                            settings->SizeFieldComplexity = choice.grids;
                            for (int i = 0; i < choice.backgrounds; ++i)
-                             settings->SpriteBackgrounds.push_back(
-                                 Swatch("bg" + std::to_string(i), {0.1f * float(i), 0.5f, 0.5f, 1}));
+                             settings->SpriteBackgrounds.push_back(Swatch(
+                                 "bg" + std::to_string(i), {0.1f * float(i), 0.5f, 0.5f, 1}));
                          }});
     engine.RegisterScene(kMenuScene, {[](Scene&) {}});
     engine.RegisterScene(kGameScene, {SetupGameScene});

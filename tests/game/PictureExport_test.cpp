@@ -124,11 +124,11 @@ TEST_P(PictureExportPixelTest, PngHoldsTheBlockFromTheTextureCorner) {
   EXPECT_TRUE(png.rgba == tex->GetPixels32(0, 0, tc.w, tc.h));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PictureExportPixelTest,
-    ::testing::Values(PixelCase{"WholeTexture", 300, 200, 300, 200, 300, 200},
-                      PixelCase{"FractionalRectIsTruncated", 512, 384, 511.6f, 383.2f, 511, 383}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureExportPixelTest,
+                         ::testing::Values(PixelCase{"WholeTexture", 300, 200, 300, 200, 300, 200},
+                                           PixelCase{"FractionalRectIsTruncated", 512, 384, 511.6f,
+                                                     383.2f, 511, 383}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureExportTest, SecondExportLeavesTheFirstFileAndKeepsTheTemporaryOne) {
   OpenEndMenu(0, 0);

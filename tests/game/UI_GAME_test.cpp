@@ -201,12 +201,11 @@ TEST_P(UI_GAMENextTest, NextRecordsTheStarAndGoesOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Progression, UI_GAMENextTest,
-    ::testing::Values(NextCase{"MorePicturesAtEasy", 0, 0, 0, 1, true},
-                      NextCase{"LastPictureAtEasy", 0, 1, 1, 0, true},
-                      NextCase{"LastPictureAtHeavy", 2, 1, -1, -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Progression, UI_GAMENextTest,
+                         ::testing::Values(NextCase{"MorePicturesAtEasy", 0, 0, 0, 1, true},
+                                           NextCase{"LastPictureAtEasy", 0, 1, 1, 0, true},
+                                           NextCase{"LastPictureAtHeavy", 2, 1, -1, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Restart and Back ----
 
@@ -349,6 +348,10 @@ TEST_F(UI_GAMETest, StoredBackgroundOutsideTheListShowsTheFirstAndSaysSo) {
   Open({.backgrounds = 3});
   EXPECT_EQ(ImageSprite(path::kBackground), "bg0");
   EXPECT_TRUE(Log::Contains("the stored background 7 is outside the 3 backgrounds"));
+  EXPECT_EQ(Pref("Backgr"), 0);
+  Tap(path::kOpenSetting);
+  EXPECT_TRUE(
+      Find(path::kTiles)->children()[0]->GetComponent<PanelBackground>()->Yes->activeSelf());
 }
 
 TEST_F(UI_GAMETest, BackgroundIsDrawnBehindThePiecesAndCoversTheView) {

@@ -137,6 +137,7 @@ namespace {
 // its lower-left pixel at (x, y): the byte form of AddMask's block write.
 void Blit(std::vector<uint8_t>& dst, int dstWidth, int x, int y, const std::vector<uint8_t>& src,
           int w, int h) {
+  if (w <= 0 || h <= 0) return;  // a cell under 3 pixels has empty tab blocks
   const size_t rowBytes = size_t(w) * 4;
   for (int row = 0; row < h; ++row) {
     std::memcpy(dst.data() + (size_t(y + row) * size_t(dstWidth) + size_t(x)) * 4,
@@ -250,13 +251,15 @@ void Puzzle_Field::CreateField() {
   const auto hollowRight = hollow(right);
   const auto hollowLeft = hollow(left);
 
-  // Every per-piece copy below is a plain byte copy of these blocks.
-  const std::vector<uint8_t> upBytes = up->GetPixels32(), downBytes = down->GetPixels32(),
-                             leftBytes = left->GetPixels32(), rightBytes = right->GetPixels32(),
-                             hollowDownBytes = hollowDown->GetPixels32(),
-                             hollowUpBytes = hollowUp->GetPixels32(),
-                             hollowRightBytes = hollowRight->GetPixels32(),
-                             hollowLeftBytes = hollowLeft->GetPixels32();
+  // Every per-piece copy below is a plain byte copy of these blocks (none
+  // when a grid side below 1 leaves the blocks empty).
+  auto bytes = [](const std::shared_ptr<Texture>& t) {
+    return t->width() > 0 && t->height() > 0 ? t->GetPixels32() : std::vector<uint8_t>();
+  };
+  const std::vector<uint8_t> upBytes = bytes(up), downBytes = bytes(down), leftBytes = bytes(left),
+                             rightBytes = bytes(right), hollowDownBytes = bytes(hollowDown),
+                             hollowUpBytes = bytes(hollowUp), hollowRightBytes = bytes(hollowRight),
+                             hollowLeftBytes = bytes(hollowLeft);
 
   const int ox = (cw - tw) / 2;
   const int oy = (ch - th) / 2;

@@ -15,11 +15,9 @@ class Settings;
 
 class Logo final : public Component {
  public:
-  // First activity: looks up the click player and the settings, starts ToGo
-  // and initialises the advertising service, all in this frame.
+  // First activity: looks up the players, starts ToGo, initialises the ads.
   void Start() override;
-  // Fixed tick: once ToGo chose the menu, counts time and, from `maxTime`
-  // on, asks for the menu scene on every tick until it replaces this one.
+  // Fixed tick: once the menu is chosen, counts time; from `maxTime` on asks for it.
   void FixedUpdate() override;
 
   // Seconds counted on fixed ticks before the menu opens.

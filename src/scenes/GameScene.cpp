@@ -23,7 +23,9 @@ void SetupGameScene(Scene& scene) {
   cam->transform().SetPosition({0, 0, -10});
 
   // Made before the controller, whose creation hands it the board's copy.
-  scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>();
+  // The pieces are scattered over twice the picture's size each way; a
+  // portrait phone needs a farther view than 20 units to show them all.
+  scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>()->maxScale = 40;
 
   scene.CreateObject("GAME")->AddComponent<GAME>()->PuzzleField = BoardTemplate();
 

@@ -45,8 +45,32 @@ void Settings::Awake() {
 void Settings::Start() {
   playFonMusic = PlayFonMusic::Instance();
   playButtonSound = PlayButtonSound::Instance();
+  followMusic_ = bool(playFonMusic);
+  followClick_ = bool(playButtonSound);
   UpdMusic();
   UpdSound();
+}
+
+void Settings::Update() {
+  // The kept players' objects are known to their classes, so following a
+  // replacement costs no search. Only a player found at first activity is
+  // followed.
+  if (followMusic_)
+    if (SceneObject* kept = PlayFonMusic::musicTransform.get()) {
+      PlayFonMusic* p = playFonMusic.get();
+      if (!p || &p->gameObject() != kept) {
+        playFonMusic = kept->GetComponent<PlayFonMusic>();
+        UpdMusic();
+      }
+    }
+  if (followClick_)
+    if (SceneObject* kept = PlayButtonSound::musicTransform.get()) {
+      PlayButtonSound* p = playButtonSound.get();
+      if (!p || &p->gameObject() != kept) {
+        playButtonSound = kept->GetComponent<PlayButtonSound>();
+        UpdSound();
+      }
+    }
 }
 
 Settings* Settings::Instance() {

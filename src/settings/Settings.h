@@ -25,13 +25,14 @@ class PlayButtonSound;
 
 class Settings final : public Component {
  public:
-  // Creation (before the first activity of any component of its scene): sets
-  // the frame rate and sleep time-out, settles the kept settings component and
-  // writes the default switches.
+  // Creation: frame rate, sleep time-out, the kept-settings rule, default switches.
   void Awake() override;
-  // First activity: finds the two audio players once and applies the music
-  // and sound switches to them.
+  // First activity: finds the two audio players once and applies both switches.
   void Start() override;
+  // Frame tick: when a scene has brought a player of the other kind that
+  // replaced a kept one, applies the switch to the new player (it starts
+  // muted and would otherwise stay silent with the switch on).
+  void Update() override;
 
   // The kept settings component, or a search of the loaded scenes; logs
   // "Error script class Settings not found in scene <name>!" when there is none.
@@ -115,6 +116,9 @@ class Settings final : public Component {
   static Ref<Settings> settings;  // cache of Instance
   Ref<PlayFonMusic> playFonMusic;
   Ref<PlayButtonSound> playButtonSound;
+  // A player was found at first activity: replacements of it are followed.
+  bool followMusic_ = false;
+  bool followClick_ = false;
 };
 
 }  // namespace snapfit

@@ -445,6 +445,18 @@ TEST(CutTest, RandomDrawsComeInTheStatedOrder) {
   }
 }
 
+TEST(CutTest, CellsUnderThreePixelsCutWithEmptyTabBlocks) {
+  BoardScene scene(TickOrder::Forward, 2);
+  scene.Build(4, 2, 8, 4);  // cells 2 x 2 px: tab blocks 0 x 0
+  ASSERT_EQ(scene.Count(), 8u);
+  for (size_t k = 0; k < scene.Count(); ++k) {
+    const Puzzle_obj* p = scene.Piece(k);
+    ExpectPictureBlock(*p->Sp->texture(), int(k % 4) * 2, k < 4 ? 2 : 0, "body");
+    const std::vector<uint8_t> mask = p->Alpha->texture()->GetPixels32();
+    for (size_t i = 3; i < mask.size(); i += 4) EXPECT_EQ(mask[i], 255) << "no hollow to cut";
+  }
+}
+
 TEST(CutTest, EmptyGridMakesNoPieces) {
   BoardScene scene;
   Puzzle_Field* board = scene.Build(0, 3, 300, 300);

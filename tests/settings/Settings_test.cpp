@@ -171,6 +171,27 @@ TEST_F(SettingsTest, SwitchesSkipPlayersThatAreGone) {
   EXPECT_EQ(Log::Entries().size(), logged) << "a missing player is skipped without a message";
 }
 
+// A player of the other kind replaces the kept one and starts muted; with
+// the switch on it must not stay silent, and the switch must reach it.
+TEST_F(SettingsTest, SwitchesFollowAPlayerThatReplacedTheKeptOne) {
+  Settings* s = OpenSettingsScene();
+  engine.Step(kFrame);
+  Open("Game", [](Scene& scene) {
+    startup_test::AddMusic(scene, true);
+    startup_test::AddClick(scene, true);
+  });
+  engine.Step(kFrame);
+  engine.Step(kFrame);
+  PlayFonMusic* music = PlayFonMusic::Instance();
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(music->isGame);
+  EXPECT_FALSE(music->Music->mute()) << "music is on: the game player plays aloud";
+  s->SetMusic();
+  EXPECT_TRUE(music->Music->mute());
+  s->SetSound();
+  EXPECT_TRUE(PlayButtonSound::Instance()->Sound->mute());
+}
+
 TEST_F(SettingsTest, SecondSettingsRemovesItselfAndInstanceKeepsTheFirst) {
   Settings* first = OpenSettingsScene(false, 10);
   engine.Step(kFrame);

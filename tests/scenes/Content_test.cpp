@@ -52,8 +52,9 @@ TEST(ContentTest, PicturesAreDecodedOncePerProcess) {
   ASSERT_FALSE(a.empty());
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->texture(), b[i]->texture());
+  first.Preload(nullptr);  // the backgrounds and the mask join the levels in the cache
   std::vector<float> progress;
-  first.Preload([&](float p) { progress.push_back(p); });
+  second.Preload([&](float p) { progress.push_back(p); });
   EXPECT_EQ(progress, std::vector<float>{1.0f}) << "everything was in the cache already";
 }
 

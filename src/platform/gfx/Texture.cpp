@@ -132,6 +132,7 @@ std::vector<uint8_t> Texture::GetPixels32(int x, int y, int w, int h) const {
   }
   out.resize(size_t(w) * size_t(h) * 4);
   const size_t rowBytes = size_t(w) * 4;
+  if (rowBytes == 0) return out;  // an empty block: nothing to copy (and no data pointer)
   for (int row = 0; row < h; ++row) {
     std::memcpy(out.data() + size_t(row) * rowBytes,
                 pixels_->data() + (size_t(y + row) * size_t(width_) + size_t(x)) * 4, rowBytes);
@@ -145,8 +146,9 @@ void Texture::SetPixels32(const std::vector<uint8_t>& rgba) {
 
 void Texture::SetPixels32(int x, int y, int w, int h, const std::vector<uint8_t>& rgba) {
   if (!CheckBlock("SetPixels32", x, y, w, h, rgba.size(), 4)) return;
-  uint8_t* base = Writable();
   const size_t rowBytes = size_t(w) * 4;
+  if (rowBytes == 0 || h <= 0) return;
+  uint8_t* base = Writable();
   for (int row = 0; row < h; ++row) {
     std::memcpy(base + (size_t(y + row) * size_t(width_) + size_t(x)) * 4,
                 rgba.data() + size_t(row) * rowBytes, rowBytes);

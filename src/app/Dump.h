@@ -13,9 +13,8 @@
 //   "camera"  {"size", "position": [x, y, z]} of the main camera, null without one
 // then every section registered with RegisterDumpSection (DumpSections.h),
 // under its own name. Keep these names: outside scripts read them.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace snapfit {
 

@@ -12,8 +12,10 @@
 namespace snapfit {
 
 FrameDrawer::FrameDrawer() {
-  RegisterDrawCollector("sprites", [](CameraView&, std::vector<DrawItem>& world,
-                                      std::vector<ScreenItem>&) { SpriteRenderer::CollectAll(world); });
+  RegisterDrawCollector("sprites",
+                        [](CameraView&, std::vector<DrawItem>& world, std::vector<ScreenItem>&) {
+                          SpriteRenderer::CollectAll(world);
+                        });
 }
 
 void FrameDrawer::Draw(Renderer& renderer) {

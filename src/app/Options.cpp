@@ -57,8 +57,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
              !ParseNumber(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > kMaxWindowSide ||
              h > kMaxWindowSide) {
-           return "needs WIDTHxHEIGHT in pixels, each 1 to " +
-                        std::to_string(kMaxWindowSide) + ", e.g. 540x960";
+           return "needs WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxWindowSide) +
+                  ", e.g. 540x960";
          }
          out.width = w;
          out.height = h;

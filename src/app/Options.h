@@ -12,20 +12,20 @@ namespace snapfit {
 struct AppOptions {
   bool help = false;
   bool headless = false;
-  std::string dataDir;               // --data-dir: overrides the data folder
-  std::optional<uint64_t> seed;      // --seed: seeds the random generator
-  int width = 540;                   // --window WxH
+  std::string dataDir;           // --data-dir: overrides the data folder
+  std::optional<uint64_t> seed;  // --seed: seeds the random generator
+  int width = 540;               // --window WxH
   int height = 960;
-  std::optional<long> frames;        // --frames: stop after this many frames
-  std::optional<double> seconds;     // --seconds: stop after this much game time
-  std::string scene;                 // --scene: opened at once after the start-up scene
+  std::optional<long> frames;     // --frames: stop after this many frames
+  std::optional<double> seconds;  // --seconds: stop after this much game time
+  std::string scene;              // --scene: opened at once after the start-up scene
   TickOrder tickOrder = TickOrder::Forward;
-  std::string scriptFile;            // --script
-  std::string dumpFile;              // --dump: written at the end
-  std::string screenshotFile;        // --screenshot: taken at the end
-  std::optional<int> level;          // --level: stored as "Level" before the first scene
-  std::optional<int> difficulty;     // --difficulty: stored as "Complexity" (0, 1, 2)
-  std::string picturesDir;           // --pictures-dir: overrides the export folder
+  std::string scriptFile;         // --script
+  std::string dumpFile;           // --dump: written at the end
+  std::string screenshotFile;     // --screenshot: taken at the end
+  std::optional<int> level;       // --level: stored as "Level" before the first scene
+  std::optional<int> difficulty;  // --difficulty: stored as "Complexity" (0, 1, 2)
+  std::string picturesDir;        // --pictures-dir: overrides the export folder
 };
 
 // Parses the arguments that follow the program name ("--name value" or

@@ -153,8 +153,8 @@ Script ParseScript(std::string_view text, const std::string& source) {
     if (!why.empty()) {
       std::string shown(line);
       while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t')) shown.pop_back();
-      script.errors.push_back(source + ":" + std::to_string(number) + ": " + why + ": \"" +
-                              shown + "\"");
+      script.errors.push_back(source + ":" + std::to_string(number) + ": " + why + ": \"" + shown +
+                              "\"");
       continue;
     }
     script.commands.push_back(std::move(cmd));

@@ -20,12 +20,12 @@ namespace snapfit {
 
 struct ScriptCommand {
   enum class Kind { Input, Focus, Pause, Dump, Screenshot, Quit };
-  double time = 0;     // seconds of game time
+  double time = 0;  // seconds of game time
   Kind kind = Kind::Input;
-  InputEvent input;    // Input: the event to queue
-  bool on = false;     // Focus: has focus; Pause: paused
-  std::string file;    // Dump, Screenshot
-  int line = 0;        // 1-based line number in the script
+  InputEvent input;  // Input: the event to queue
+  bool on = false;   // Focus: has focus; Pause: paused
+  std::string file;  // Dump, Screenshot
+  int line = 0;      // 1-based line number in the script
 };
 
 struct Script {

@@ -28,12 +28,12 @@ class DumpTest : public ::testing::Test {
 
 TEST_F(DumpTest, ListsEveryObjectOfEveryLoadedSceneWithItsClassNames) {
   engine.RegisterScene("Menu", {[](Scene& scene) {
-    SceneObject* panel = scene.CreateObject("Panel");
-    scene.CreateObject("Button", panel)->AddComponent<DumpProbe>();
-    panel->AddComponent<inner::NestedProbe>();
-    panel->AddComponent<DumpProbe>();
-    scene.CreateObject("Hidden")->SetActive(false);
-  }});
+                         SceneObject* panel = scene.CreateObject("Panel");
+                         scene.CreateObject("Button", panel)->AddComponent<DumpProbe>();
+                         panel->AddComponent<inner::NestedProbe>();
+                         panel->AddComponent<DumpProbe>();
+                         scene.CreateObject("Hidden")->SetActive(false);
+                       }});
   SceneObject* kept = engine.CreateObject("Kept");
   kept->AddComponent<DumpProbe>();
   engine.DontDestroyOnLoad(kept);

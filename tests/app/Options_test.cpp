@@ -37,7 +37,8 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--data-dir=/tmp/e"}, [](const AppOptions& o) { return o.dataDir == "/tmp/e"; }},
       {{"--seed", "18446744073709551615"},
        [](const AppOptions& o) { return o.seed == 18446744073709551615ull; }},
-      {{"--window", "800x600"}, [](const AppOptions& o) { return o.width == 800 && o.height == 600; }},
+      {{"--window", "800x600"},
+       [](const AppOptions& o) { return o.width == 800 && o.height == 600; }},
       {{"--window=1x1"}, [](const AppOptions& o) { return o.width == 1 && o.height == 1; }},
       {{"--frames", "30"}, [](const AppOptions& o) { return o.frames == 30; }},
       {{"--seconds", "2.5"}, [](const AppOptions& o) { return o.seconds == 2.5; }},
@@ -48,7 +49,8 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
        [](const AppOptions& o) { return o.tickOrder == TickOrder::Shuffle; }},
       {{"--script", "s.txt"}, [](const AppOptions& o) { return o.scriptFile == "s.txt"; }},
       {{"--dump", "out.json"}, [](const AppOptions& o) { return o.dumpFile == "out.json"; }},
-      {{"--screenshot", "a/B.PNG"}, [](const AppOptions& o) { return o.screenshotFile == "a/B.PNG"; }},
+      {{"--screenshot", "a/B.PNG"},
+       [](const AppOptions& o) { return o.screenshotFile == "a/B.PNG"; }},
       {{"--level", "0"}, [](const AppOptions& o) { return o.level == 0; }},
       {{"--level", "-1"}, [](const AppOptions& o) { return o.level == -1; }},
       {{"--difficulty", "easy"}, [](const AppOptions& o) { return o.difficulty == 0; }},
@@ -57,7 +59,9 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--pictures-dir", "/p"}, [](const AppOptions& o) { return o.picturesDir == "/p"; }},
       {{"--frames", "5", "--frames", "7"}, [](const AppOptions& o) { return o.frames == 7; }},
       {{"--headless", "--seconds", "3", "--dump", "d.json"},
-       [](const AppOptions& o) { return o.headless && o.seconds == 3.0 && o.dumpFile == "d.json"; }},
+       [](const AppOptions& o) {
+         return o.headless && o.seconds == 3.0 && o.dumpFile == "d.json";
+       }},
   };
   for (const Case& c : cases) {
     AppOptions o;
@@ -109,10 +113,9 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
 
 TEST(OptionsTest, UsageNamesEveryOption) {
   const std::string usage = UsageText("snapfit");
-  for (const char* name :
-       {"--headless", "--data-dir", "--seed", "--window", "--frames", "--seconds", "--scene",
-        "--tick-order", "--script", "--dump", "--screenshot", "--level", "--difficulty",
-        "--pictures-dir", "--help"})
+  for (const char* name : {"--headless", "--data-dir", "--seed", "--window", "--frames",
+                           "--seconds", "--scene", "--tick-order", "--script", "--dump",
+                           "--screenshot", "--level", "--difficulty", "--pictures-dir", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

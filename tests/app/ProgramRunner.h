@@ -91,8 +91,8 @@ class ChildProgram final {
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int rc = posix_spawn(&pid_, argText[0].c_str(), &actions, nullptr, argv.data(),
-                               envp.data());
+    const int rc =
+        posix_spawn(&pid_, argText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) pid_ = -1;
     return pid_ > 0;

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <pugixml.hpp>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "ProgramRunner.h"
 #include "platform/backends/sdl/GlContext.h"
@@ -102,11 +102,16 @@ TEST_F(ProgramTest, FreshInstallEndsInLevelsWithDefaultSwitches) {
 TEST_F(ProgramTest, ScriptTimesDumpsScreenshotsAndQuit) {
   WriteText(dir / "script.txt",
             "# a scripted run\n"
-            "0.5 dump " + dir / "mid.json" + "\n"
-            "0.5 screenshot " + dir / "mid.png" + "\n"
-            "1 jump 3 4\n"
-            "2 quit\n"
-            "4 dump " + dir / "late.json" + "\n");
+            "0.5 dump " +
+                dir / "mid.json" +
+                "\n"
+                "0.5 screenshot " +
+                dir / "mid.png" +
+                "\n"
+                "1 jump 3 4\n"
+                "2 quit\n"
+                "4 dump " +
+                dir / "late.json" + "\n");
   RunAndExpectSuccess({"--headless", "--data-dir", dir / "data", "--window", "64x48", "--seconds",
                        "10", "--script", dir / "script.txt", "--dump", dir / "end.json"});
 
@@ -167,7 +172,8 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
   std::optional<std::optional<std::string>> chosen;
   std::string why;
   const char* before = std::getenv("SDL_VIDEODRIVER");
-  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
   for (const auto& driver : drivers) {
     if (driver) {
       setenv("SDL_VIDEODRIVER", driver->c_str(), 1);
@@ -230,7 +236,10 @@ TEST_F(ProgramTest, QuitSignalSavesAndExitsCleanly) {
 
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((run / "data/prefs.xml").c_str())) << "prefs.xml not saved";
-    EXPECT_EQ(doc.child("map").find_child_by_attribute("int", "name", "Level").attribute("value").as_int(-9),
+    EXPECT_EQ(doc.child("map")
+                  .find_child_by_attribute("int", "name", "Level")
+                  .attribute("value")
+                  .as_int(-9),
               3);
     const json dump = ReadJson(run / "out.json");
     EXPECT_LT(dump["time"].get<double>(), 100000.0);

@@ -72,22 +72,22 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
   const std::string text =
       "# header comment\n"
       "\n"
-      "0.1 mouse down 1 2\n"   // 3: good
-      "0.2 mouse click 1 2\n"  // 4
-      "x mouse down 1 2\n"     // 5
-      "-1 quit\n"              // 6
-      "0.3 touch -1 began 1 2\n"  // 7
-      "0.3 touch 1 lifted 1 2\n"  // 8
-      "0.3 touch 1 began 1\n"     // 9
-      "0.4 wheel up\n"            // 10
-      "0.5 focus 2\n"             // 11
-      "0.5 pause\n"               // 12
-      "0.6 dump\n"                // 13
-      "0.6 screenshot shot.jpg\n" // 14
-      "0.7 quit now\n"            // 15
-      "0.8 jump\n"                // 16
-      "0.9\n"                     // 17
-      "1.0 mouse up 1 2\r\n";     // 18: good (Windows line end)
+      "0.1 mouse down 1 2\n"       // 3: good
+      "0.2 mouse click 1 2\n"      // 4
+      "x mouse down 1 2\n"         // 5
+      "-1 quit\n"                  // 6
+      "0.3 touch -1 began 1 2\n"   // 7
+      "0.3 touch 1 lifted 1 2\n"   // 8
+      "0.3 touch 1 began 1\n"      // 9
+      "0.4 wheel up\n"             // 10
+      "0.5 focus 2\n"              // 11
+      "0.5 pause\n"                // 12
+      "0.6 dump\n"                 // 13
+      "0.6 screenshot shot.jpg\n"  // 14
+      "0.7 quit now\n"             // 15
+      "0.8 jump\n"                 // 16
+      "0.9\n"                      // 17
+      "1.0 mouse up 1 2\r\n";      // 18: good (Windows line end)
   const Script s = ParseScript(text, "run.txt");
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_EQ(s.commands[0].line, 3);
@@ -126,11 +126,11 @@ class InputSpy final : public Component {
 TEST(ScriptPlayerTest, CommandsReachTheEngineAtTheFirstFrameThatReachesTheirTime) {
   constexpr double kFrame = 1.0 / 60;
   const Script script = ParseScript(
-      "0 mouse down 10 20\n"          // before frame 0
-      "0.05 mouse up 10 20\n"         // 3/60: before frame 2
-      "0.051 touch 4 began 1 1\n"     // just after 3/60: before frame 3
-      "1 wheel 2\n"                   // 60 summed steps fall a hair below 1.0: frame 59
-      "0.1 focus 0\n"                 // out of order in the file: before frame 5
+      "0 mouse down 10 20\n"       // before frame 0
+      "0.05 mouse up 10 20\n"      // 3/60: before frame 2
+      "0.051 touch 4 began 1 1\n"  // just after 3/60: before frame 3
+      "1 wheel 2\n"                // 60 summed steps fall a hair below 1.0: frame 59
+      "0.1 focus 0\n"              // out of order in the file: before frame 5
       "0.1 dump a.json\n"
       "0.1 dump b.json\n"
       "0.2 screenshot s.png\n"

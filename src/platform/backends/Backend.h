@@ -20,7 +20,7 @@ struct BackendOptions {
 
 // What the backend saw while polling, besides the input it queued.
 struct BackendEvents {
-  bool quit = false;        // the window was closed or the system asked the program to end
+  bool quit = false;              // the window was closed or the system asked the program to end
   bool wentToBackground = false;  // a pause (true) was delivered: save now
 };
 

@@ -12,11 +12,10 @@
 // library file: the linker drops library objects nothing refers to.
 // Main thread only.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace snapfit {
 

@@ -196,8 +196,8 @@ TEST_F(SdlBackendTest, WindowEventsBecomeFocusPauseAndQuit) {
   Push(quit);
   events = backend->PollEvents(engine);
   EXPECT_TRUE(events.quit);
-  EXPECT_EQ(spy->calls, (std::vector<std::string>{"focus0", "pause1", "pause0", "focus1",
-                                                  "pause1", "pause0"}));
+  EXPECT_EQ(spy->calls,
+            (std::vector<std::string>{"focus0", "pause1", "pause0", "focus1", "pause1", "pause0"}));
 }
 
 }  // namespace

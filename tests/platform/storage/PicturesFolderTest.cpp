@@ -1,13 +1,12 @@
 // The shared picture folder: the override, the user's XDG pictures folder,
 // and ~/Pictures when none is named.
-#include "platform/storage/PicturesFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
 #include "TempFolder.h"
+#include "platform/storage/PicturesFolder.h"
 
 namespace snapfit {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/backends/sdl/GlContext.h"
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/SdlAudio.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
@@ -155,7 +155,8 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
   // Window coordinates (top-left origin) to the pixel centre in screen
   // pixels with the origin at the bottom left.
   auto mousePoint = [&](float x, float y) {
-    return Vec2{(x + 0.5f) * pixelsPerPointX_, float(screenHeight_) - (y + 0.5f) * pixelsPerPointY_};
+    return Vec2{(x + 0.5f) * pixelsPerPointX_,
+                float(screenHeight_) - (y + 0.5f) * pixelsPerPointY_};
   };
   // Finger positions are fractions of the window, top-left origin.
   auto fingerPoint = [&](float x, float y) {

@@ -53,7 +53,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<GlRenderer> renderer_;
   bool sdlStarted_ = false;
   bool audioOpened_ = false;
-  int screenWidth_ = 0;    // drawable size in pixels
+  int screenWidth_ = 0;  // drawable size in pixels
   int screenHeight_ = 0;
   float pixelsPerPointX_ = 1;  // drawable pixels per window coordinate
   float pixelsPerPointY_ = 1;

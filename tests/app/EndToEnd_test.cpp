@@ -99,7 +99,7 @@ Box RectOf(const json& r) {
 }
 
 std::optional<State> ReadDump(const std::string& file) {
-  json d = json::parse(ReadText(file), nullptr, /*allow_exceptions=*/false);
+  json d = json::parse(ReadPlainFile(file), nullptr, /*allow_exceptions=*/false);
   if (d.is_discarded() || !d.is_object()) return std::nullopt;
   State s;
   s.scene = d.value("scene", "");
@@ -179,7 +179,7 @@ class EndToEndTest : public ::testing::Test {
     lastData = data;
     const std::string scriptFile = dir / ("script" + n + ".txt");
     const std::string dumpFile = dir / ("dump" + n + ".json");
-    WriteText(scriptFile, script.text());
+    WritePlainFile(scriptFile, script.text());
     std::vector<std::string> args = {"--headless",
                                      "--data-dir",
                                      data,
@@ -198,7 +198,7 @@ class EndToEndTest : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     const ExitStatus status = RunProgram(args, dir / ("log" + n + ".txt"));
     EXPECT_TRUE(status.exited && status.code == 0) << "run " << n << " failed; its output:\n"
-                                                   << ReadText(dir / ("log" + n + ".txt"));
+                                                   << ReadPlainFile(dir / ("log" + n + ".txt"));
     std::optional<State> state = ReadDump(dumpFile);
     EXPECT_TRUE(state.has_value()) << "run " << n << " wrote no dump";
     return state.value_or(State{});
@@ -222,7 +222,7 @@ class EndToEndTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  TempDir dir;
+  TestFolder dir;
   int runs = 0;
   std::string lastData;  // the data folder of the last run
 };
@@ -474,7 +474,7 @@ TEST_F(EndToEndTest, FreshInstallPlaysAPictureToTheEndAndGoesOnToTheNext) {
   script.Tap(*save, t + 3.3);
   script.Tap(*next, t + 3.6);
   s = Run(script, t + 6.5);
-  EXPECT_FALSE(ReadText(dir / "Pictures/DedevoZedoru/Snapfit/Level1.png").empty());
+  EXPECT_FALSE(ReadPlainFile(dir / "Pictures/DedevoZedoru/Snapfit/Level1.png").empty());
 
   // The next picture, fresh.
   EXPECT_EQ(s.scene, "GAME");

@@ -18,38 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "TestFolder.h"
+
 extern char** environ;
 
 namespace snapfit::apptest {
 
-// A fresh folder, removed with its contents at the end of the test.
-class TempDir final {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snapfit-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::ReadPlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 
 // The program under test: SNAPFIT_BIN (set by the test build), else empty.
 inline std::string ProgramPath() {

@@ -16,10 +16,10 @@ namespace {
 
 using apptest::ChildProgram;
 using apptest::ExitStatus;
-using apptest::ReadText;
+using apptest::ReadPlainFile;
 using apptest::RunProgram;
-using apptest::TempDir;
-using apptest::WriteText;
+using apptest::TestFolder;
+using apptest::WritePlainFile;
 using nlohmann::json;
 
 constexpr double kFrame = 1.0 / 60;
@@ -40,14 +40,14 @@ class ProgramTest : public ::testing::Test {
   }
 
   json ReadJson(const std::string& path) {
-    const std::string text = ReadText(path);
+    const std::string text = ReadPlainFile(path);
     EXPECT_FALSE(text.empty()) << path << " missing\n" << Output();
     return json::parse(text, nullptr, /*allow_exceptions=*/false);
   }
 
-  std::string Output() { return ReadText(dir / "output.txt"); }
+  std::string Output() { return ReadPlainFile(dir / "output.txt"); }
 
-  TempDir dir;
+  TestFolder dir;
 };
 
 TEST_F(ProgramTest, HeadlessRunWritesDumpWithEveryKey) {
@@ -75,7 +75,7 @@ TEST_F(ProgramTest, HeadlessRunWritesDumpWithEveryKey) {
     EXPECT_TRUE(entry["level"] == "info" || entry["level"] == "error") << entry;
     EXPECT_TRUE(entry["text"].is_string());
   }
-  EXPECT_FALSE(ReadText(dir / "data/snapfit.log").empty()) << "no log file in the data folder";
+  EXPECT_FALSE(ReadPlainFile(dir / "data/snapfit.log").empty()) << "no log file in the data folder";
 }
 
 // The start-up screen opens the menu after about 2 s on a fresh install, and
@@ -100,7 +100,7 @@ TEST_F(ProgramTest, FreshInstallEndsInLevelsWithDefaultSwitches) {
 }
 
 TEST_F(ProgramTest, ScriptTimesDumpsScreenshotsAndQuit) {
-  WriteText(dir / "script.txt",
+  WritePlainFile(dir / "script.txt",
             "# a scripted run\n"
             "0.5 dump " +
                 dir / "mid.json" +
@@ -218,20 +218,20 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
 TEST_F(ProgramTest, QuitSignalSavesAndExitsCleanly) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
-    TempDir run;
+    TestFolder run;
     ChildProgram child;
     ASSERT_TRUE(child.Start({"--headless", "--data-dir", run / "data", "--seconds", "100000",
                              "--level", "3", "--difficulty", "normal", "--dump", run / "out.json"},
                             {}, run / "output.txt"));
     // Wait until the frame loop runs (the start-up has logged it).
     for (int i = 0; i < 6000; ++i) {
-      if (ReadText(run / "data/snapfit.log").find("Snapfit running") != std::string::npos) break;
+      if (ReadPlainFile(run / "data/snapfit.log").find("Snapfit running") != std::string::npos) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     child.Signal(sig);
     const ExitStatus status = child.Wait();
     ASSERT_TRUE(status.exited) << "ended by signal " << status.signal << "\n"
-                               << ReadText(run / "output.txt");
+                               << ReadPlainFile(run / "output.txt");
     EXPECT_EQ(status.code, 0);
 
     pugi::xml_document doc;
@@ -245,7 +245,7 @@ TEST_F(ProgramTest, QuitSignalSavesAndExitsCleanly) {
     EXPECT_LT(dump["time"].get<double>(), 100000.0);
     EXPECT_EQ(dump["prefs"]["Complexity"], 1);
     const std::string name = sig == SIGTERM ? "SIGTERM received" : "SIGINT received";
-    EXPECT_NE(ReadText(run / "data/snapfit.log").find(name), std::string::npos);
+    EXPECT_NE(ReadPlainFile(run / "data/snapfit.log").find(name), std::string::npos);
   }
 }
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "../platform/storage/TempFolder.h"
+#include "TestFolder.h"
 #include "platform/core/Log.h"
 
 namespace snapfit {
 namespace {
 
-using storage_test::TempFolder;
-using storage_test::WritePlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 
 const std::string kBundled = std::string(SNAPFIT_SOURCE_DIR) + "/assets";
 
@@ -59,7 +59,7 @@ TEST(ContentTest, PicturesAreDecodedOncePerProcess) {
 }
 
 TEST(ContentTest, BadEntriesAreLoggedAndLeftOut) {
-  TempFolder dir;
+  TestFolder dir;
   ASSERT_FALSE(dir.path().empty());
   std::filesystem::create_directories(dir / "levels");
   std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", dir / "levels/good.png");
@@ -96,7 +96,7 @@ TEST(ContentTest, BadEntriesAreLoggedAndLeftOut) {
 }
 
 TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
-  TempFolder dir;
+  TestFolder dir;
   ASSERT_FALSE(dir.path().empty());
   Log::SetQuiet(true);
   Log::Clear();

@@ -45,7 +45,11 @@ bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) 
     const Vec3 local{(b.min.x + s * size.x) * item.scale.x, (b.min.y + t * size.y) * item.scale.y,
                      0};
     const Vec3 world = item.position + item.rotation.Rotate(local);
-    return WorldToScreen(view, world).xy();
+    // GPUs place vertices on a grid of 1/256 pixel (Mesa's, and the finest in
+    // common use); snapping here too keeps an edge that lies a hair from a
+    // pixel centre on the same side of it in both renderers.
+    const Vec2 p = WorldToScreen(view, world).xy();
+    return Vec2{std::round(p.x * 256.0f) / 256.0f, std::round(p.y * 256.0f) / 256.0f};
   };
   const Vec2 p00 = corner(0, 0), p10 = corner(1, 0), p01 = corner(0, 1);
   out->origin = p00;

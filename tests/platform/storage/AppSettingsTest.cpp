@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "TestFolder.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 
@@ -43,7 +43,7 @@ TEST_F(ApplicationTest, ProductNameAndDataPath) {
   Application::SetProductName("");
   EXPECT_EQ(Application::productName(), "");
 
-  storage_test::TempFolder dir;
+  test::TestFolder dir;
   DataFolder::SetOverride(dir / "data");
   EXPECT_EQ(Application::dataPath(), dir / "data");
 }

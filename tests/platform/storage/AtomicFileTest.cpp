@@ -6,21 +6,21 @@
 #include <csignal>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "TestFolder.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace snapfit {
 namespace {
 
-using storage_test::ReadPlainFile;
-using storage_test::TempFolder;
-using storage_test::WritePlainFile;
+using test::ReadPlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
   void TearDown() override { detail::SetBeforeRenameHook(nullptr); }
-  TempFolder dir_;
+  TestFolder dir_;
 };
 
 TEST_F(AtomicFileTest, WriteReplacesContentAndLeavesNoTemp) {
@@ -132,7 +132,7 @@ TEST_F(AtomicFileTest, CreateDirectoriesMakesParentsAndRejectsAFileInTheWay) {
 
 // Runs the no-replace move between two folders, which may sit on different
 // file systems.
-void CheckMoveNoReplace(const TempFolder& fromDir, const TempFolder& toDir) {
+void CheckMoveNoReplace(const TestFolder& fromDir, const TestFolder& toDir) {
   const std::string from = fromDir / "Level1.png";
   const std::string to = toDir / "Level1.png";
   WritePlainFile(from, "first export");
@@ -153,7 +153,7 @@ void CheckMoveNoReplace(const TempFolder& fromDir, const TempFolder& toDir) {
 }
 
 TEST_F(AtomicFileTest, MoveNeverReplacesAnExistingTarget) {
-  TempFolder target;
+  TestFolder target;
   CheckMoveNoReplace(dir_, target);
 }
 
@@ -164,7 +164,7 @@ TEST_F(AtomicFileTest, MoveAcrossFileSystemsNeverReplaces) {
       tmpInfo.st_dev == shmInfo.st_dev) {
     GTEST_SKIP() << "no second file system at /dev/shm";
   }
-  TempFolder other("/dev/shm");
+  TestFolder other("/dev/shm");
   if (other.path().empty()) GTEST_SKIP() << "/dev/shm is not writable";
   CheckMoveNoReplace(dir_, other);
 }

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "TempFolder.h"
+#include "TestFolder.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 
 namespace snapfit {
 namespace {
 
-using storage_test::TempFolder;
-using storage_test::WritePlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 namespace fs = std::filesystem;
 
 // Keeps an environment variable's value and puts it back afterwards.
@@ -42,7 +42,7 @@ class DataFolderTest : public ::testing::Test {
     DataFolder::SetOverride("");
     DataFolder::SetDefaultProvider(nullptr);
   }
-  TempFolder dir_;
+  TestFolder dir_;
   SavedEnv xdg_{"XDG_DATA_HOME"};
   SavedEnv home_{"HOME"};
 };

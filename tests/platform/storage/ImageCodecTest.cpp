@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "TempFolder.h"
+#include "TestFolder.h"
 #include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
 namespace {
 
-using storage_test::TempFolder;
-using storage_test::WritePlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 
 // 3 x 2 pixels, rows from the bottom, every byte different, alpha varied.
 Bitmap TestPicture() {
@@ -64,7 +64,7 @@ TEST(ImageCodecTest, PngRoundTripKeepsPixelsAndOrientation) {
 }
 
 TEST(ImageCodecTest, PngFileWrittenAndDecodedFromDisk) {
-  TempFolder dir;
+  TestFolder dir;
   const Bitmap picture = TestPicture();
   std::string error;
   ASSERT_TRUE(
@@ -113,7 +113,7 @@ TEST(ImageCodecTest, JpegRowsComeFromTheBottom) {
 }
 
 TEST(ImageCodecTest, DecodingBadInputFailsWithAMessage) {
-  TempFolder dir;
+  TestFolder dir;
   const Bitmap picture = TestPicture();
   const std::vector<uint8_t> png = EncodePng(picture.width, picture.height, picture.rgba.data());
   WritePlainFile(dir / "garbage.png", "this is not a picture");

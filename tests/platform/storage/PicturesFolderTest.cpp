@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <optional>
 
-#include "TempFolder.h"
+#include "TestFolder.h"
 #include "platform/storage/PicturesFolder.h"
 
 namespace snapfit {
 namespace {
 
-using storage_test::TempFolder;
-using storage_test::WritePlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 
 TEST(PicturesFolderTest, UserDirsFileIsReadAsTheShellWould) {
   struct Case {
@@ -66,7 +66,7 @@ class ScopedEnv final {
 };
 
 TEST(PicturesFolderTest, OverrideThenUserDirsThenHomePictures) {
-  TempFolder home;
+  TestFolder home;
   ASSERT_FALSE(home.path().empty());
   ScopedEnv env;
   env.Set("HOME", home.path());
@@ -82,7 +82,7 @@ TEST(PicturesFolderTest, OverrideThenUserDirsThenHomePictures) {
   WritePlainFile(home / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
   EXPECT_EQ(PicturesFolder::Path(), home / "Pictures");  // set to the home folder: none
 
-  TempFolder config;
+  TestFolder config;
   WritePlainFile(config / "user-dirs.dirs", "XDG_PICTURES_DIR=\"/elsewhere\"\n");
   env.Set("XDG_CONFIG_HOME", config.path());
   EXPECT_EQ(PicturesFolder::Path(), "/elsewhere");

@@ -3,16 +3,16 @@
 #include <climits>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "TestFolder.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Prefs.h"
 
 namespace snapfit {
 namespace {
 
-using storage_test::ReadPlainFile;
-using storage_test::TempFolder;
-using storage_test::WritePlainFile;
+using test::ReadPlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 namespace fs = std::filesystem;
 using Values = std::map<std::string, int>;
 
@@ -43,7 +43,7 @@ class PrefsTest : public ::testing::Test {
     return reader.All();
   }
 
-  TempFolder dir_;
+  TestFolder dir_;
   std::string path_ = dir_ / "prefs.xml";
 };
 

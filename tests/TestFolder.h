@@ -1,6 +1,7 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with all its
-// contents when the test ends.
+// Test helpers shared by every test folder: a fresh temporary folder removed
+// with all its contents when the test ends, and plain file access that
+// bypasses the code under test.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -11,18 +12,21 @@
 
 #include "platform/storage/AtomicFile.h"
 
-namespace snapfit::storage_test {
+namespace snapfit::test {
 
-class TempFolder final {
+class TestFolder final {
  public:
-  explicit TempFolder(const std::string& parent = std::filesystem::temp_directory_path()) {
-    std::string pattern = PathJoin(parent, "snapfit-storage-XXXXXX");
+  // Makes "snapfit-test-XXXXXX" under `parent` (the system's temporary folder by default).
+  explicit TestFolder(const std::string& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = PathJoin(parent, "snapfit-test-XXXXXX");
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
-  ~TempFolder() {
+  ~TestFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
 
   // Empty when the folder could not be made.
   const std::string& path() const { return path_; }
@@ -30,12 +34,8 @@ class TempFolder final {
 
  private:
   std::string path_;
-
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
 };
 
-// Plain file access that bypasses the code under test.
 inline void WritePlainFile(const std::string& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
@@ -48,4 +48,4 @@ inline std::string ReadPlainFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace snapfit::storage_test
+}  // namespace snapfit::test

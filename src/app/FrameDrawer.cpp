@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/DrawCollect.h"
-#include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/storage/ImageCodec.h"
 
@@ -19,13 +18,7 @@ FrameDrawer::FrameDrawer() {
 }
 
 void FrameDrawer::Draw(Renderer& renderer) {
-  CameraView view;
-  if (Camera* cam = Camera::main()) {
-    view = cam->view();
-  } else {
-    view.width = Screen::width();
-    view.height = Screen::height();
-  }
+  CameraView view = Camera::MainView();
   std::vector<DrawItem> world;
   std::vector<ScreenItem> screen;
   CollectDrawLists(view, world, screen);

@@ -7,7 +7,6 @@
 #include "platform/core/DumpSections.h"
 #include "platform/core/Engine.h"
 #include "platform/gfx/Camera.h"
-#include "platform/gfx/Screen.h"
 
 namespace snapfit {
 namespace {
@@ -32,13 +31,7 @@ nlohmann::json DumpBoard() {
 nlohmann::json DumpPieces() {
   const Puzzle_Field* board = FindBoard();
   if (!board) return nullptr;
-  CameraView view;
-  if (const Camera* camera = Camera::main()) {
-    view = camera->view();
-  } else {
-    view.width = Screen::width();
-    view.height = Screen::height();
-  }
+  const CameraView view = Camera::MainView();
   const int columns = std::max(int(board->SizeField.x), 1);
   nlohmann::json out = nlohmann::json::array();
   const auto& pieces = board->GetPuzzles();

@@ -134,6 +134,19 @@ void Put(std::vector<uint8_t>& px, size_t i, Color c) {
   px[i * 4 + 3] = Texture::ToByte(c.a);
 }
 
+// A white px x px sprite whose pixel (x, y) has the alpha `alphaAt(x, y)`,
+// made on the first call and kept in `slot`.
+template <typename AlphaAt>
+std::shared_ptr<Sprite> WhiteSprite(std::shared_ptr<Sprite>& slot, int px, const std::string& name,
+                                    AlphaAt alphaAt) {
+  if (slot) return slot;
+  std::vector<uint8_t> rgba(size_t(px) * px * 4, 0);
+  for (int y = 0; y < px; ++y)
+    for (int x = 0; x < px; ++x) Put(rgba, size_t(y) * px + x, {1, 1, 1, alphaAt(x, y)});
+  slot = MakeSprite(px, px, std::move(rgba), name);
+  return slot;
+}
+
 // Straight-alpha "over" of `top` (alpha scaled by `cov`) on `under`.
 Color Over(Color top, float cov, Color under) {
   const float a = top.a * cov;
@@ -214,71 +227,49 @@ std::shared_ptr<Sprite> BadgeSprite(char32_t code, Color disc, Color glyph, int 
 
 std::shared_ptr<Sprite> CircleSprite(int px) {
   static std::map<int, std::shared_ptr<Sprite>> cache;
-  auto& slot = cache[px];
-  if (slot) return slot;
-  std::vector<uint8_t> rgba(size_t(px) * px * 4, 0);
-  for (int y = 0; y < px; ++y)
-    for (int x = 0; x < px; ++x) Put(rgba, size_t(y) * px + x, {1, 1, 1, DiscCoverage(x, y, px)});
-  slot = MakeSprite(px, px, std::move(rgba), "circle");
-  return slot;
+  return WhiteSprite(cache[px], px, "circle",
+                     [px](int x, int y) { return DiscCoverage(x, y, px); });
 }
 
 std::shared_ptr<Sprite> GlowSprite(int px) {
   static std::map<int, std::shared_ptr<Sprite>> cache;
-  auto& slot = cache[px];
-  if (slot) return slot;
-  std::vector<uint8_t> rgba(size_t(px) * px * 4, 0);
   const float c = float(px) * 0.5f;
-  for (int y = 0; y < px; ++y)
-    for (int x = 0; x < px; ++x) {
-      const float r = std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c) / c;
-      const float a = Clamp(1 - r, 0, 1);
-      Put(rgba, size_t(y) * px + x, {1, 1, 1, a * a});
-    }
-  slot = MakeSprite(px, px, std::move(rgba), "glow");
-  return slot;
+  return WhiteSprite(cache[px], px, "glow", [c](int x, int y) {
+    const float r = std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c) / c;
+    const float a = Clamp(1 - r, 0, 1);
+    return a * a;
+  });
 }
 
 std::shared_ptr<Sprite> FrameCornersSprite() {
-  static std::shared_ptr<Sprite> sprite = [] {
-    // The inverse of Image::RoundedSprite: same size and radius, so the two
-    // sliced alike line up edge to edge.
-    constexpr int R = Image::kRoundedRadius, N = 2 * R + 2;
-    std::vector<uint8_t> rgba(size_t(N) * N * 4, 0);
-    for (int y = 0; y < N; ++y)
-      for (int x = 0; x < N; ++x) {
-        const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-        const float dx = std::max({float(R) - cx, cx - float(N - R), 0.0f});
-        const float dy = std::max({float(R) - cy, cy - float(N - R), 0.0f});
-        const float inside = Clamp(float(R) - std::hypot(dx, dy) + 0.5f, 0, 1);
-        Put(rgba, size_t(y) * N + x, {1, 1, 1, 1 - inside});
-      }
-    return MakeSprite(N, N, std::move(rgba), "frame_corners");
-  }();
-  return sprite;
+  // The inverse of Image::RoundedSprite: same size and radius, so the two
+  // sliced alike line up edge to edge.
+  static std::shared_ptr<Sprite> sprite;
+  constexpr int R = Image::kRoundedRadius, N = 2 * R + 2;
+  return WhiteSprite(sprite, N, "frame_corners", [](int x, int y) {
+    const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+    const float dx = std::max({float(R) - cx, cx - float(N - R), 0.0f});
+    const float dy = std::max({float(R) - cy, cy - float(N - R), 0.0f});
+    const float inside = Clamp(float(R) - std::hypot(dx, dy) + 0.5f, 0, 1);
+    return 1 - inside;
+  });
 }
 
 std::shared_ptr<Sprite> RingSprite(int stroke) {
   static std::map<int, std::shared_ptr<Sprite>> cache;
-  auto& slot = cache[stroke];
-  if (slot) return slot;
   constexpr int R = Image::kRoundedRadius, N = 2 * R + 2;
-  std::vector<uint8_t> rgba(size_t(N) * N * 4, 0);
-  for (int y = 0; y < N; ++y)
-    for (int x = 0; x < N; ++x) {
-      const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-      const float dx = std::max({float(R) - cx, cx - float(N - R), 0.0f});
-      const float dy = std::max({float(R) - cy, cy - float(N - R), 0.0f});
-      // Distance inward from the outer edge, measured along the corner's radius.
-      const float fromCorner = std::hypot(dx, dy);
-      const float edge = std::min({cx, cy, float(N) - cx, float(N) - cy});
-      const float depth = (dx > 0 && dy > 0) ? float(R) - fromCorner : edge;
-      const float outer = Clamp(depth + 0.5f, 0, 1);
-      const float in = Clamp(depth - float(stroke) + 0.5f, 0, 1);
-      Put(rgba, size_t(y) * N + x, {1, 1, 1, outer * (1 - in)});
-    }
-  slot = MakeSprite(N, N, std::move(rgba), "ring");
-  return slot;
+  return WhiteSprite(cache[stroke], N, "ring", [stroke](int x, int y) {
+    const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+    const float dx = std::max({float(R) - cx, cx - float(N - R), 0.0f});
+    const float dy = std::max({float(R) - cy, cy - float(N - R), 0.0f});
+    // Distance inward from the outer edge, measured along the corner's radius.
+    const float fromCorner = std::hypot(dx, dy);
+    const float edge = std::min({cx, cy, float(N) - cx, float(N) - cy});
+    const float depth = (dx > 0 && dy > 0) ? float(R) - fromCorner : edge;
+    const float outer = Clamp(depth + 0.5f, 0, 1);
+    const float in = Clamp(depth - float(stroke) + 0.5f, 0, 1);
+    return outer * (1 - in);
+  });
 }
 
 void SetSliced(Image* image, std::shared_ptr<Sprite> sprite, float radius) {

@@ -16,11 +16,11 @@ namespace {
 
 using apptest::ChildProgram;
 using apptest::ExitStatus;
-using apptest::ReadPlainFile;
 using apptest::RunProgram;
-using apptest::TestFolder;
-using apptest::WritePlainFile;
 using nlohmann::json;
+using test::ReadPlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -101,17 +101,17 @@ TEST_F(ProgramTest, FreshInstallEndsInLevelsWithDefaultSwitches) {
 
 TEST_F(ProgramTest, ScriptTimesDumpsScreenshotsAndQuit) {
   WritePlainFile(dir / "script.txt",
-            "# a scripted run\n"
-            "0.5 dump " +
-                dir / "mid.json" +
-                "\n"
-                "0.5 screenshot " +
-                dir / "mid.png" +
-                "\n"
-                "1 jump 3 4\n"
-                "2 quit\n"
-                "4 dump " +
-                dir / "late.json" + "\n");
+                 "# a scripted run\n"
+                 "0.5 dump " +
+                     dir / "mid.json" +
+                     "\n"
+                     "0.5 screenshot " +
+                     dir / "mid.png" +
+                     "\n"
+                     "1 jump 3 4\n"
+                     "2 quit\n"
+                     "4 dump " +
+                     dir / "late.json" + "\n");
   RunAndExpectSuccess({"--headless", "--data-dir", dir / "data", "--window", "64x48", "--seconds",
                        "10", "--script", dir / "script.txt", "--dump", dir / "end.json"});
 
@@ -225,7 +225,8 @@ TEST_F(ProgramTest, QuitSignalSavesAndExitsCleanly) {
                             {}, run / "output.txt"));
     // Wait until the frame loop runs (the start-up has logged it).
     for (int i = 0; i < 6000; ++i) {
-      if (ReadPlainFile(run / "data/snapfit.log").find("Snapfit running") != std::string::npos) break;
+      if (ReadPlainFile(run / "data/snapfit.log").find("Snapfit running") != std::string::npos)
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     child.Signal(sig);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
+#include "TickOrders.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
@@ -88,15 +90,9 @@ inline std::shared_ptr<Sprite> BoxTabMask(int n = 48) {
                         {0.5f, 0.5f});
 }
 
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::ReadPlainFile;
+using test::TestFolder;
+using test::WritePlainFile;
 
 // One engine with the game's shared objects; the board is added by Build.
 class BoardScene {
@@ -105,8 +101,11 @@ class BoardScene {
   // by default a fresh one is made and removed with the scene.
   explicit BoardScene(TickOrder order = TickOrder::Forward, uint64_t seed = 7,
                       std::string dataFolder = "")
-      : folder(std::move(dataFolder)), ownsFolder(folder.empty()) {
-    if (ownsFolder) folder = MakeTempFolder();
+      : folder(std::move(dataFolder)) {
+    if (folder.empty()) {
+      ownFolder = std::make_unique<TestFolder>();
+      folder = ownFolder->path();
+    }
     DataFolder::SetOverride(folder);
     Prefs::Global().DeleteAll();
     Settings::ResetStatics();
@@ -126,15 +125,8 @@ class BoardScene {
   ~BoardScene() {
     Settings::ResetStatics();
     DataFolder::SetOverride("");
-    std::error_code ec;
-    if (ownsFolder && !folder.empty()) std::filesystem::remove_all(folder, ec);
+    ownFolder.reset();
     Log::SetQuiet(false);
-  }
-
-  static std::string MakeTempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "snapfit-board-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
   BoardScene(const BoardScene&) = delete;
   BoardScene& operator=(const BoardScene&) = delete;
@@ -192,27 +184,14 @@ class BoardScene {
   std::string SavePath() const { return Puzzle_Field::SavePath(); }
 
   std::string folder;
-  bool ownsFolder = true;
+  std::unique_ptr<TestFolder> ownFolder;  // set when the scene made its own data folder
   Engine engine;
   Settings* settings = nullptr;
   Camera* camera = nullptr;
   Puzzle_Field* board = nullptr;
 };
 
-inline std::string OrderName(const ::testing::TestParamInfo<TickOrder>& info) {
-  switch (info.param) {
-    case TickOrder::Forward:
-      return "Forward";
-    case TickOrder::Reverse:
-      return "Reverse";
-    case TickOrder::Shuffle:
-      return "Shuffle";
-  }
-  return "Unknown";
-}
-
-inline auto AllTickOrders() {
-  return ::testing::Values(TickOrder::Forward, TickOrder::Reverse, TickOrder::Shuffle);
-}
+using test::AllTickOrders;
+using test::OrderName;
 
 }  // namespace snapfit::boardtest

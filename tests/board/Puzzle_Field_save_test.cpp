@@ -74,7 +74,7 @@ TEST(XmlPuzzlesSaveTest, TwoByTwoBoardIsWrittenInTheSerializersExactForm) {
       record("Puzzle(Clone)_1_0", 2, "12.75", "0.5", "0", "1", false, false, 3) +
       record("Puzzle(Clone)_1_1", 3, "-0.3", "-0.7", "0", "1", false, false, 1) +
       "  </puzzleSave>\n</XmlPuzzlesSave>";
-  EXPECT_EQ(ReadWholeFile(scene.SavePath()), expected);
+  EXPECT_EQ(ReadPlainFile(scene.SavePath()), expected);
   EXPECT_TRUE(scene.settings->GetLoading());
 }
 
@@ -216,11 +216,6 @@ std::vector<PieceState> StateOf(const BoardScene& scene) {
 
 class SaveTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder = BoardScene::MakeTempFolder(); }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
   std::string Path() const { return PathJoin(folder, "GAME.xml"); }
 
   // A played 4 x 3 game saved at a pause: positions and turns from the cut,
@@ -248,7 +243,8 @@ class SaveTest : public ::testing::Test {
     return scene;
   }
 
-  std::string folder;
+  TestFolder dataFolder;
+  const std::string folder = dataFolder.path();
 };
 
 TEST_F(SaveTest, SavedGameIsRestoredOntoAFreshCut) {
@@ -271,7 +267,7 @@ TEST_F(SaveTest, SavedGameIsRestoredOntoAFreshCut) {
   EXPECT_TRUE(scene->settings->GetLoading());
   XmlPuzzlesSave back;
   std::string error;
-  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadWholeFile(Path()), back, error)) << error;
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), back, error)) << error;
   EXPECT_EQ(back.puzzleSave->at(5).pos, saved[5].position);
 }
 
@@ -294,7 +290,7 @@ TEST_F(SaveTest, QuarterTurnIsStoredAsItsQuaternion) {
   scene->engine.DeliverFocus(true);
   XmlPuzzlesSave doc;
   std::string error;
-  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadWholeFile(Path()), doc, error)) << error;
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), doc, error)) << error;
   const Quat upright = doc.puzzleSave->at(2).rot, turned = doc.puzzleSave->at(3).rot;
   EXPECT_EQ(upright, (Quat{0, 0, 0, 1}));
   EXPECT_EQ(turned.x, 0);
@@ -377,7 +373,7 @@ TEST_F(SaveTest, DamagedAndHostileFilesLeaveTheFreshBoardAndAreLogged) {
   };
   for (const FileCase& c : cases) {
     std::remove(Path().c_str());
-    if (!c.text.empty()) WriteWholeFile(Path(), c.text);
+    if (!c.text.empty()) WritePlainFile(Path(), c.text);
     auto scene = Resume(false, 5);
     const auto& log = Log::Entries();
     int failures = 0;
@@ -402,7 +398,7 @@ TEST_F(SaveTest, DamagedAndHostileFilesLeaveTheFreshBoardAndAreLogged) {
     // The set-up's save replaced the file with this board, and the flag says so.
     XmlPuzzlesSave written;
     std::string error;
-    EXPECT_TRUE(DeserializeXmlPuzzlesSave(ReadWholeFile(Path()), written, error))
+    EXPECT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), written, error))
         << c.name << ": " << error;
     EXPECT_TRUE(scene->settings->GetLoading()) << c.name;
   }
@@ -412,7 +408,7 @@ TEST_F(SaveTest, FalseFlagsInARecordLeaveTrueFlagsSet) {
   const std::string text = Document(
       Record(Name(0, 0), 0, "<HasPzTop>false</HasPzTop><HasPzBottom>true</HasPzBottom>") +
       Record(Name(0, 0), 0, "<HasPzBottom>false</HasPzBottom><HasPzRight>true</HasPzRight>"));
-  WriteWholeFile(Path(), text);
+  WritePlainFile(Path(), text);
   auto scene = Resume();
   const Puzzle_obj* p = scene->Piece(0, 0);
   EXPECT_TRUE(p->GetPzBottom());
@@ -429,7 +425,7 @@ TEST_F(SaveTest, WithoutTheResumeFlagTheFileIsNotReadButReplaced) {
     EXPECT_NE(scene.Piece(k)->SR->sortingOrder, int(100 + k));
   XmlPuzzlesSave doc;
   std::string error;
-  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadWholeFile(Path()), doc, error));
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), doc, error));
   EXPECT_EQ(doc.puzzleSave->at(0).SortLayer, scene.Piece(0)->SR->sortingOrder);
 }
 
@@ -458,7 +454,7 @@ TEST_F(SaveTest, FailedSaveIsLoggedAndClearsTheResumeFlag) {
   scene.Build(2, 1, 100, 50, 10);
   ASSERT_TRUE(scene.settings->GetLoading());
   // The data folder now lies below a plain file: nothing can be written there.
-  WriteWholeFile(PathJoin(folder, "blocker"), "x");
+  WritePlainFile(PathJoin(folder, "blocker"), "x");
   DataFolder::SetOverride(PathJoin(folder, "blocker/data"));
   scene.engine.DeliverFocus(false);
   EXPECT_FALSE(scene.settings->GetLoading());
@@ -487,7 +483,7 @@ TEST_F(SaveTest, FailedSaveIsLoggedAndClearsTheResumeFlag) {
 int SavedRound(const std::string& path) {
   XmlPuzzlesSave doc;
   std::string error;
-  if (!DeserializeXmlPuzzlesSave(ReadWholeFile(path), doc, error) || !doc.puzzleSave ||
+  if (!DeserializeXmlPuzzlesSave(ReadPlainFile(path), doc, error) || !doc.puzzleSave ||
       doc.puzzleSave->size() != 64)
     return -1;
   const float round = doc.puzzleSave->front().pos.x;

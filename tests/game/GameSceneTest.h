@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "board/Puzzle_Field.h"
@@ -50,8 +51,6 @@ inline std::shared_ptr<Sprite> TestPicture() {
 class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snapfit-game-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder = pattern;
     DataFolder::SetOverride(folder);
     Prefs::Global().DeleteAll();
     ResetStatics();
@@ -65,8 +64,6 @@ class GameSceneTest : public ::testing::Test {
     ResetStatics();
     Prefs::Global().DeleteAll();
     DataFolder::SetOverride("");
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
     Log::SetQuiet(false);
   }
 
@@ -114,7 +111,8 @@ class GameSceneTest : public ::testing::Test {
     return box;
   }
 
-  std::string folder;
+  test::TestFolder dataFolder;
+  const std::string folder = dataFolder.path();
   Engine engine;
   Settings* settings = nullptr;
   GAME* game = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GameSceneTest.h"
+#include "TickOrders.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
@@ -281,22 +282,7 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
   EXPECT_EQ(wrong, 0) << "picture pixels (from the board's lower left) that differ:" << first.str();
 }
 
-std::string OrderName(const ::testing::TestParamInfo<TickOrder>& info) {
-  switch (info.param) {
-    case TickOrder::Forward:
-      return "Forward";
-    case TickOrder::Reverse:
-      return "Reverse";
-    case TickOrder::Shuffle:
-      return "Shuffle";
-  }
-  return "Unknown";
-}
-
-INSTANTIATE_TEST_SUITE_P(TickOrders, GameSolveTest,
-                         ::testing::Values(TickOrder::Forward, TickOrder::Reverse,
-                                           TickOrder::Shuffle),
-                         OrderName);
+INSTANTIATE_TEST_SUITE_P(TickOrders, GameSolveTest, test::AllTickOrders(), test::OrderName);
 
 }  // namespace
 }  // namespace snapfit

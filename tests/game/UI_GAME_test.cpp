@@ -54,6 +54,17 @@ class UI_GAMETest : public GameScreenTest {
     RunFixed(3.1);
     ASSERT_EQ(Card(), kEndCard);
   }
+  // Taps Pause and the move switch and checks that both refuse: no click, no
+  // menu, no move mode. Returns the click count, the same before and after.
+  int ExpectPauseAndMoveRefused() {
+    const int clicks = Clicks();
+    Tap(path::kPause);
+    Tap(path::kMove);
+    EXPECT_EQ(Clicks(), clicks);
+    EXPECT_FALSE(Shown(path::kPauseCanvas));
+    EXPECT_FALSE(game->HasMove());
+    return clicks;
+  }
   // Steps frames until the game scene has a new controller, at most `limit` seconds.
   bool ReloadedWithin(double limit) {
     Ref<GAME> old = game;
@@ -79,13 +90,8 @@ TEST_F(UI_GAMETest, FirstGameShowsTheHelpOverAPausedBoardUntilCloseHelp) {
   EXPECT_EQ(Pref("FirstStart"), 1);  // counts as seen from the moment it opens
   EXPECT_FALSE(Shown(path::kPauseCanvas));
 
-  // Pause and the move switch refuse: no click, nothing changes.
-  const int clicks = Clicks();
-  Tap(path::kPause);
-  Tap(path::kMove);
-  EXPECT_EQ(Clicks(), clicks);
-  EXPECT_FALSE(Shown(path::kPauseCanvas));
-  EXPECT_FALSE(game->HasMove());
+  // Pause and the move switch refuse.
+  const int clicks = ExpectPauseAndMoveRefused();
   EXPECT_EQ(ImageSprite(path::kMove), SpriteName(ui->MoveNOT));
 
   Tap(path::kCloseHelp);
@@ -132,12 +138,7 @@ TEST_F(UI_GAMETest, EndMenuOpensThreeSecondsOfFixedTicksAfterCompletion) {
   EXPECT_FALSE(Shown(path::kPauseCanvas));
 
   // Finished: Pause and the move switch refuse presses.
-  const int clicks = Clicks();
-  Tap(path::kPause);
-  Tap(path::kMove);
-  EXPECT_EQ(Clicks(), clicks);
-  EXPECT_FALSE(Shown(path::kPauseCanvas));
-  EXPECT_FALSE(game->HasMove());
+  const int clicks = ExpectPauseAndMoveRefused();
 
   RunFixed(2.8);  // with the taps' frames above, still under 3 s of fixed ticks
   EXPECT_FALSE(Shown(path::kPauseCanvas));

@@ -31,6 +31,14 @@ CameraView Camera::view() const {
   return v;
 }
 
+CameraView Camera::MainView() {
+  if (const Camera* cam = main()) return cam->view();
+  CameraView v;
+  v.width = Screen::width();
+  v.height = Screen::height();
+  return v;
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ScreenToWorld(view(), screen); }
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return WorldToScreen(view(), world); }
 

@@ -16,6 +16,8 @@ class Camera final : public Component {
   static Camera* main();
   // The view for the current screen size.
   CameraView view() const;
+  // The main camera's view, or a default view of the whole screen when there is no camera.
+  static CameraView MainView();
   // World point of a screen point (pixels, origin bottom left) at depth screen.z.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;

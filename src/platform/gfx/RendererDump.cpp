@@ -5,7 +5,6 @@
 #include "platform/core/DumpSections.h"
 #include "platform/core/Engine.h"
 #include "platform/gfx/Camera.h"
-#include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
 
 namespace snapfit {
@@ -14,13 +13,7 @@ nlohmann::json DumpRenderers() {
   nlohmann::json out = nlohmann::json::array();
   Engine* engine = Engine::TryCurrent();
   if (!engine) return out;
-  CameraView view;
-  if (Camera* cam = Camera::main()) {
-    view = cam->view();
-  } else {
-    view.width = Screen::width();
-    view.height = Screen::height();
-  }
+  const CameraView view = Camera::MainView();
   for (SpriteRenderer* r : engine->FindObjectsOfType<SpriteRenderer>()) {
     if (!r->sprite || !r->isActiveAndEnabled() || r->gameObject().destroyPending()) continue;
     const Sprite::Bounds w = r->worldBounds();

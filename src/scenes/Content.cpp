@@ -191,6 +191,28 @@ std::vector<Vec2> Content::SizeFieldComplexity() const {
   return out;
 }
 
+namespace {
+// A calm 4:3 grey picture with a faint diagonal, cut like any other.
+std::shared_ptr<Texture> PlaceholderPicture() {
+  static std::shared_ptr<Texture> shared = [] {
+    constexpr int w = 512, h = 384;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+        const int v = 96 + (x + y) * 64 / (w + h) + (((x / 32) + (y / 32)) % 2) * 12;
+        p[0] = p[1] = uint8_t(v);
+        p[2] = uint8_t(v + 10);
+        p[3] = 255;
+      }
+    auto tex = Texture::FromRgba(w, h, std::move(rgba));
+    tex->name = "placeholder";
+    return tex;
+  }();
+  return shared;
+}
+}  // namespace
+
 std::vector<std::shared_ptr<Sprite>> Content::Sprites(const std::vector<std::string>& files,
                                                       const std::vector<std::string>& names) const {
   std::vector<std::string> paths;
@@ -199,7 +221,10 @@ std::vector<std::shared_ptr<Sprite>> Content::Sprites(const std::vector<std::str
   std::vector<std::shared_ptr<Sprite>> out;
   for (size_t i = 0; i < files.size(); ++i) {
     std::shared_ptr<Texture> tex = Picture(paths[i]);
-    if (!tex) continue;
+    if (!tex) {
+      Log::Error("Content: " + names[i] + " is shown as a plain placeholder in its place");
+      tex = PlaceholderPicture();
+    }
     auto sprite = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
                                  Vec2{0.5f, 0.5f}, 100.0f);
     sprite->name = names[i];
@@ -228,8 +253,13 @@ std::shared_ptr<Sprite> Content::MaskSprite() const {
     Log::Error("Content: no \"mask\" in " + PathOf("content.json") + "; pieces get no tabs");
     return nullptr;
   }
-  std::vector<std::shared_ptr<Sprite>> one = Sprites({mask_}, {Stem(mask_)});
-  return one.empty() ? nullptr : one.front();
+  // No placeholder here: a missing mask is the board's to replace with a drawn tab.
+  std::shared_ptr<Texture> tex = Picture(PathOf(mask_));
+  if (!tex) return nullptr;
+  auto sprite = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
+                               Vec2{0.5f, 0.5f}, 100.0f);
+  sprite->name = Stem(mask_);
+  return sprite;
 }
 
 std::vector<std::shared_ptr<AudioClip>> Content::MusicClips(bool game) const {
@@ -285,7 +315,7 @@ std::shared_ptr<Texture> Content::Picture(const std::string& path) {
   std::lock_guard lock(cache.mutex);
   auto [it, inserted] = cache.textures.try_emplace(path, tex);
   if (inserted && !tex)
-    Log::Error("Content: cannot load the picture " + error + "; it is left out");
+    Log::Error("Content: cannot load the picture " + error);
   return it->second;
 }
 

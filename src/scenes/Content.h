@@ -70,10 +70,13 @@ class Content final {
 
   // Settings' grid sizes: x = columns, y = rows, in difficulty order.
   std::vector<Vec2> SizeFieldComplexity() const;
-  // The level pictures that decode, in list order, each sprite named after
-  // its level's title (centre pivot, 100 pixels per unit).
+  // The level pictures, in list order, each sprite named after its level's
+  // title (centre pivot, 100 pixels per unit). A picture that cannot be
+  // decoded is shown as a plain placeholder, so the level numbers that stars
+  // and the saved game use stay those of the list.
   std::vector<std::shared_ptr<Sprite>> LevelSprites() const;
-  // The background pictures that decode, each named after its file.
+  // The background pictures, each named after its file; a placeholder stands
+  // in for one that cannot be decoded, so stored background numbers hold.
   std::vector<std::shared_ptr<Sprite>> BackgroundSprites() const;
   // The tab mask, or null when it cannot be decoded.
   std::shared_ptr<Sprite> MaskSprite() const;
@@ -92,7 +95,8 @@ class Content final {
 
  private:
   std::vector<std::string> PicturePaths() const;
-  // A sprite over each picture of `files` that decodes, named names[i].
+  // A sprite over each picture of `files`, named names[i]; a placeholder for
+  // one that cannot be decoded.
   std::vector<std::shared_ptr<Sprite>> Sprites(const std::vector<std::string>& files,
                                                const std::vector<std::string>& names) const;
 

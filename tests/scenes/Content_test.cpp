@@ -58,7 +58,7 @@ TEST(ContentTest, PicturesAreDecodedOncePerProcess) {
   EXPECT_EQ(progress, std::vector<float>{1.0f}) << "everything was in the cache already";
 }
 
-TEST(ContentTest, BadEntriesAreLoggedAndLeftOut) {
+TEST(ContentTest, BadEntriesAreLoggedAndPicturesThatFailKeepTheirPlace) {
   TestFolder dir;
   ASSERT_FALSE(dir.path().empty());
   std::filesystem::create_directories(dir / "levels");
@@ -83,8 +83,15 @@ TEST(ContentTest, BadEntriesAreLoggedAndLeftOut) {
   const auto mask = content.MaskSprite();
   Log::SetQuiet(false);
 
-  ASSERT_EQ(levels.size(), 1u);
+  // The entry without a file is left out; the two pictures that cannot be
+  // decoded keep their level numbers behind a placeholder.
+  ASSERT_EQ(levels.size(), 3u);
   EXPECT_EQ(levels[0]->name, "Good");
+  EXPECT_EQ(levels[1]->name, "Missing");
+  EXPECT_EQ(levels[2]->name, "Broken");
+  EXPECT_EQ(levels[0]->texture()->width(), 300);
+  EXPECT_EQ(levels[1]->texture()->name, "placeholder");
+  EXPECT_EQ(levels[2]->texture(), levels[1]->texture());
   EXPECT_EQ(content.SizeFieldComplexity(), (std::vector<Vec2>{{2, 2}}));
   EXPECT_TRUE(content.BackgroundSprites().empty());
   EXPECT_TRUE(music.empty());

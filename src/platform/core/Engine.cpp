@@ -80,10 +80,14 @@ std::vector<Scene*> Engine::loadedScenes() { return {active_.get(), kept_.get()}
 void Engine::SwitchScene(const std::string& name) {
   // The old scene ends: every object not kept is destroyed.
   for (auto& root : active_->roots_) CallOnDestroy(root.get());
-  for (auto& r : routines_)
-    if (!r.owner) r.handle.destroy(), r.handle = {};
-  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
   active_ = std::make_unique<Scene>(name);
+  // Sequences owned by the ended scene's components end with them.
+  for (auto& r : routines_)
+    if (!r.owner && r.handle) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
   Compact();
   const auto it = sceneDefs_.find(name);
   BeginAwakeBatch();

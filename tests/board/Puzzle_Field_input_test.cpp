@@ -93,6 +93,28 @@ TEST_P(BoardInputTest, PressOnEmptySpaceTakesNothing) {
   EXPECT_EQ(board->GetOldSort(), -1);
 }
 
+TEST_P(BoardInputTest, PressHitsTheBodyRectangleEdgesIncluded) {
+  struct Case {
+    const char* name;
+    Vec3 at;  // the press, around piece 4's centre at the origin (body 5 x 5)
+    bool hit;
+  };
+  for (const Case& c : {Case{"UpperRightCorner", {2.5f, 2.5f, 0}, true},
+                        Case{"LowerLeftCorner", {-2.5f, -2.5f, 0}, true},
+                        Case{"JustRightOfTheBody", {2.75f, 0, 0}, false},
+                        Case{"JustBelowTheBody", {0, -2.75f, 0}, false}}) {
+    SetUp();
+    Place(4, {0, 0, 0});
+    scene->Step();
+    scene->Press(S(c.at));
+    scene->Step();
+    EXPECT_EQ(P(4)->GetIsSetMove(), c.hit) << c.name;
+    EXPECT_EQ(P(4)->GetIsDown(), c.hit) << c.name;
+    EXPECT_EQ(board->Get_is_move_puzzle(), c.hit) << c.name;
+    scene->Release(S(c.at));
+  }
+}
+
 TEST_P(BoardInputTest, RaisingAGroupLowersThePreviousOne) {
   const int top = board->GetMaxSort();
   SetOrder(3, 5);
@@ -179,6 +201,39 @@ TEST_P(BoardInputTest, QuickDoublePressTurnsALonePiece) {
     scene->Release(S({10, 0, 0}));
     EXPECT_FALSE(board->Get_is_move_puzzle()) << c.name;
   }
+}
+
+TEST_P(BoardInputTest, TurnOwedWhileLoneIsSpentWithoutTurningOnceJoined) {
+  Make(true);
+  // Pieces 5 and 6 are joined from the start; 4 is still lone at the double
+  // press on empty board, so only 4 owes a turn.
+  P(5)->SetPzRight();
+  P(6)->SetPzLeft();
+  Place(4, {0, 0, 0});
+  Place(5, {5, 0, 0});
+  Place(6, {10, 0, 0});
+  scene->Step();
+  scene->Press(S({0, -100, 0}));
+  scene->Release(S({0, -100, 0}), 0.1);
+  scene->Press(S({0, -100, 0}), 0.1);
+  scene->Release(S({0, -100, 0}));
+  P(4)->SetPzRight();
+  P(5)->SetPzLeft();
+  scene->Frames(30);
+  const float z = P(4)->transform().eulerZ();
+  scene->Press(S({5, 0, 0}));
+  scene->Step();
+  ASSERT_TRUE(P(4)->GetIsDown() && P(5)->GetIsDown() && P(6)->GetIsDown());
+  EXPECT_FALSE(P(4)->GetIsSetMove()) << "the owed turn is spent on the first moved tick";
+  EXPECT_TRUE(P(5)->GetIsSetMove() && P(6)->GetIsSetMove());
+  EXPECT_EQ(P(4)->transform().eulerZ(), z) << "a group member never turns";
+  // After the skipped tick the member follows at its offset again.
+  scene->Push(K::MouseMove, S({8, 3, 0}));
+  scene->Step();
+  EXPECT_EQ(At(4), (Vec3{3, 3, 0}));
+  EXPECT_EQ(At(5), (Vec3{8, 3, 0}));
+  EXPECT_EQ(At(6), (Vec3{13, 3, 0}));
+  scene->Release(S({8, 3, 0}));
 }
 
 TEST_P(BoardInputTest, TwoFingersGiveNeitherPressNorRelease) {

@@ -147,15 +147,26 @@ class GameScreenTest : public gametest::GameSceneTest {
     return {s.x, s.y};
   }
   // A piece whose body centre, and the point `shift` pixels from it, lie on
-  // the screen and on no UI element.
+  // the screen and on no UI element, and whose centre no other piece drawn
+  // at or above it covers (so a press there takes this piece).
   const ListPuzzle* FreePiece(Vec2 shift) {
-    for (const ListPuzzle& p : board->GetPuzzles()) {
+    const std::vector<ListPuzzle>& pieces = board->GetPuzzles();
+    auto uncovered = [&pieces](const ListPuzzle& p) {
+      const Vec2 c = p.sr->worldBounds().center();
+      for (const ListPuzzle& o : pieces) {
+        if (&o == &p || o.sr->sortingOrder < p.sr->sortingOrder) continue;
+        const Sprite::Bounds b = o.sr->worldBounds();
+        if (c.x >= b.min.x && c.x <= b.max.x && c.y >= b.min.y && c.y <= b.max.y) return false;
+      }
+      return true;
+    };
+    for (const ListPuzzle& p : pieces) {
       const Vec2 a = ScreenCentreOf(p), b = a + shift;
       auto free = [](Vec2 q) {
         return q.x > 10 && q.y > 10 && q.x < Screen::width() - 10 && q.y < Screen::height() - 10 &&
                UiHitTest(q) == nullptr;
       };
-      if (free(a) && free(b)) return &p;
+      if (free(a) && free(b) && uncovered(p)) return &p;
     }
     return nullptr;
   }

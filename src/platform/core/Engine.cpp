@@ -8,11 +8,18 @@
 namespace snapfit {
 namespace {
 Engine* g_current = nullptr;
+bool g_hasDefaultSeed = false;
+uint64_t g_defaultSeed = 0;
 }  // namespace
+
+void Engine::SetDefaultSeed(uint64_t seed) {
+  g_hasDefaultSeed = true;
+  g_defaultSeed = seed;
+}
 
 Engine::Engine()
     : active_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {
-  random_.Seed(std::random_device{}());
+  random_.Seed(g_hasDefaultSeed ? g_defaultSeed : std::random_device{}());
   previous_ = g_current;
   g_current = this;
 }

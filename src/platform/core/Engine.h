@@ -55,6 +55,9 @@ class Engine final {
 
   static Engine& Current();
   static Engine* TryCurrent();
+  // Engines made from now on seed their generator with `seed` instead of an
+  // unpredictable one (test programs set it once, so every run is the same).
+  static void SetDefaultSeed(uint64_t seed);
 
   // ---- Scenes ----
   void RegisterScene(const std::string& name, SceneDef def);

@@ -463,7 +463,16 @@ void Puzzle_Field::UpdHasEnd() {
   }
 }
 
+Vec2 Puzzle_Field::GetMinPos() const {
+  return Min_pos + (transform().position() - measuredAt_).xy();
+}
+
+Vec2 Puzzle_Field::GetMaxPos() const {
+  return Max_pos + (transform().position() - measuredAt_).xy();
+}
+
 void Puzzle_Field::UpdMinMaxPos() {
+  measuredAt_ = transform().position();
   const float M = std::numeric_limits<float>::max();
   Min_pos = {M, M};
   Max_pos = {-M, -M};

@@ -55,9 +55,11 @@ class Puzzle_Field final : public Component {
   // The picture is complete (once true, stays true).
   bool HasEnd() const { return IsEnd; }
   // Lower-left and upper-right corners of the extent of all piece bodies, as
-  // measured at set-up and at completion.
-  Vec2 GetMinPos() const { return Min_pos; }
-  Vec2 GetMaxPos() const { return Max_pos; }
+  // measured at set-up and at completion, moved with the board since then:
+  // the pieces move with it when the view is panned or fitted, so a second
+  // fit finds them where they are instead of fitting them twice over.
+  Vec2 GetMinPos() const;
+  Vec2 GetMaxPos() const;
   bool GetPause() const { return IsPause; }
   void SetPause(bool b) { IsPause = b; }
   // Move mode of the game controller: true stops piece taking (and the
@@ -152,6 +154,8 @@ class Puzzle_Field final : public Component {
   std::vector<Ref<Puzzle_obj>> sel_puzzles;
   Vec2 Min_pos{0, 0};
   Vec2 Max_pos{0, 0};
+  // The board's world position when the extent was measured.
+  Vec3 measuredAt_{};
   Ref<Settings> settings;
 };
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -77,14 +79,22 @@ TEST_F(GAMETest, ViewIsFittedWhenFirstActiveAndAgainOnTheFirstFixedTickOnly) {
   ASSERT_GT(fit, zoom->minScale);
   ASSERT_LT(fit, zoom->maxScale);
   EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
-  const Vec2 centre = (board->GetMinPos() + board->GetMaxPos()) * 0.5f;
+  // The fit moved the board so that the pieces' extent is centred on the
+  // world origin; the extent the board reports moved with it.
+  auto centre = [&] { return (board->GetMinPos() + board->GetMaxPos()) * 0.5f; };
   const Vec3 p = BoardObject()->transform().position();
-  EXPECT_NEAR(p.x, -centre.x, 1e-5f);
-  EXPECT_NEAR(p.y, -centre.y, 1e-5f);
+  ASSERT_GT(std::fabs(p.x) + std::fabs(p.y), 1e-3f) << "the scatter is off-centre";
+  EXPECT_NEAR(centre().x, 0, 1e-4f);
+  EXPECT_NEAR(centre().y, 0, 1e-4f);
 
   camera->orthographicSize = 12;  // as a zoom of the player's would
   Step(0.01);                     // 0.02 s: the first fixed tick
   EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
+  // The second fit finds the pieces where the first put them: nothing moves.
+  EXPECT_NEAR(BoardObject()->transform().position().x, p.x, 1e-4f);
+  EXPECT_NEAR(BoardObject()->transform().position().y, p.y, 1e-4f);
+  EXPECT_NEAR(centre().x, 0, 1e-4f);
+  EXPECT_NEAR(centre().y, 0, 1e-4f);
 
   camera->orthographicSize = 12;
   Step(kFixed);  // later fixed ticks leave the view to the player

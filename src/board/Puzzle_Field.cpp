@@ -274,9 +274,9 @@ void Puzzle_Field::CreateField() {
   };
   // A tab mask: transparent, with the oriented tab block at (x, y).
   auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y, Vec2 pivot) {
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4, 0);
-    Blit(bytes, w, x, y, tab, tw, th);
-    return sprite(Texture::FromRgba(w, h, std::move(bytes)), pivot);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
+    Blit(pixels, w, x, y, tab, tw, th);
+    return sprite(Texture::FromRgba(w, h, std::move(pixels)), pivot);
   };
 
   sr_puzzles.reserve(size_t(std::max(max_sort, 0)));

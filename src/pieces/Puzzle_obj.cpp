@@ -24,22 +24,6 @@ namespace {
 
 constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
 
-// The main camera, looked up once per frame: a taken group of many pieces
-// asks for it on every tick of every member.
-Camera* MainCamera() {
-  static Engine* engine = nullptr;
-  static long frame = -1;
-  static Ref<Camera> cached;
-  Engine* current = Engine::TryCurrent();
-  if (!current) return nullptr;
-  if (current != engine || current->frame() != frame || !cached) {
-    engine = current;
-    frame = current->frame();
-    cached = Camera::main();
-  }
-  return cached.get();
-}
-
 // The upright test: a z angle of at most 45 or at least 315 degrees passes,
 // and a piece that passes is set exactly upright.
 bool UprightTest(Transform& t) {
@@ -181,7 +165,7 @@ void Puzzle_obj::Update() {
   if (isDown) {
     if (!isPovorot) {
       const Vec2 screen = touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
-      if (Camera* camera = MainCamera()) {
+      if (Camera* camera = Camera::main()) {
         const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
         SetNewPos({w.x + delta_mousPos.x, w.y + delta_mousPos.y, transform().position().z});
       }

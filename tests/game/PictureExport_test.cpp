@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TenthLevel", 0, 9, "Snapfit", "DedevoZedoru/Snapfit/Level10.png"},
                       NameCase{"DifficultyPlaysNoPart", 2, 3, "Snapfit",
                                "DedevoZedoru/Snapfit/Level4.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct PixelCase {
   const char* name;
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureExportPixelTest,
                          ::testing::Values(PixelCase{"WholeTexture", 300, 200, 300, 200, 300, 200},
                                            PixelCase{"FractionalRectIsTruncated", 512, 384, 511.6f,
                                                      383.2f, 511, 383}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PictureExportTest, SecondExportLeavesTheFirstFileAndKeepsTheTemporaryOne) {
   OpenEndMenu(0, 0);

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Progression, UI_GAMENextTest,
                          ::testing::Values(NextCase{"MorePicturesAtEasy", 0, 0, 0, 1, true},
                                            NextCase{"LastPictureAtEasy", 0, 1, 1, 0, true},
                                            NextCase{"LastPictureAtHeavy", 2, 1, -1, -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Restart and Back ----
 

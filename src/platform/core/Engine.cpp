@@ -200,32 +200,33 @@ void Engine::Step(double dt) {
   // 2. Pending first activities.
   RunStarts();
 
+  // The started components, in creation order. Raw pointers are safe for the
+  // rest of the step: components are only deleted at its end (destroys and
+  // the scene switch); those made during the ticks wait for the next frame.
+  ticking_.clear();
+  for (auto& r : components_)
+    if (Component* c = r.get())
+      if (c->started_) ticking_.push_back(c);
+
   // 3. Fixed ticks due.
   fixedAccum_ += dt;
   while (fixedAccum_ + 1e-9 >= fixedDeltaTime_) {
     fixedAccum_ -= fixedDeltaTime_;
     inFixed_ = true;
-    for (Component* c : AllComponents())
-      if (c->started_ && c->isActiveAndEnabled() && !c->gameObject().destroyPending())
-        c->FixedUpdate();
+    for (Component* c : ticking_)
+      if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->FixedUpdate();
     inFixed_ = false;
   }
 
   // 4. Frame ticks, in the selected order.
-  std::vector<Ref<Component>> ticking;
-  ticking.reserve(components_.size());
-  for (auto& r : components_)
-    if (Component* c = r.get())
-      if (c->started_) ticking.push_back(r);
   if (tickOrder_ == TickOrder::Reverse) {
-    std::reverse(ticking.begin(), ticking.end());
+    std::reverse(ticking_.begin(), ticking_.end());
   } else if (tickOrder_ == TickOrder::Shuffle) {
-    for (size_t i = ticking.size(); i > 1; --i)
-      std::swap(ticking[i - 1], ticking[size_t(tickShuffle_.Range(0, int(i)))]);
+    for (size_t i = ticking_.size(); i > 1; --i)
+      std::swap(ticking_[i - 1], ticking_[size_t(tickShuffle_.Range(0, int(i)))]);
   }
-  for (auto& r : ticking)
-    if (Component* c = r.get())
-      if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->Update();
+  for (Component* c : ticking_)
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->Update();
 
   // 5. Timed sequences.
   RunRoutines();

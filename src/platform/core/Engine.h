@@ -160,6 +160,7 @@ class Engine final {
     Routine::Handle handle;
   };
   std::vector<RoutineEntry> routines_;
+  std::vector<Component*> ticking_;  // this step's started components (reused)
   std::string pendingScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int awakeBatch_ = 0;

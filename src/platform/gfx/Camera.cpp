@@ -17,8 +17,17 @@ void Screen::SetSize(int width, int height) {
 }
 
 Camera* Camera::main() {
+  // Every piece asks on every tick while its group moves: keep the camera
+  // found last while it lives and is shown, and search only when it is not.
+  static Ref<Camera> cached;
   Engine* e = Engine::TryCurrent();
-  return e ? e->FindObjectOfType<Camera>() : nullptr;
+  if (!e) return nullptr;
+  Camera* c = cached.get();
+  if (!c || !c->isActiveAndEnabled() || c->gameObject().destroyPending()) {
+    c = e->FindObjectOfType<Camera>();
+    cached = c;
+  }
+  return c;
 }
 
 CameraView Camera::view() const {

@@ -12,7 +12,8 @@ class Camera final : public Component {
   float orthographicSize = 5;
   Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
 
-  // The main camera, or nullptr when the scenes hold none.
+  // The main camera, or nullptr when the scenes hold none. Kept from the last
+  // call while it lives and is shown, so asking every tick costs no search.
   static Camera* main();
   // The view for the current screen size.
   CameraView view() const;

@@ -1,14 +1,20 @@
 // The real scene set-ups with the bundled content: the start-up scene keeps
 // its settings and players and opens "Levels"; "GAME" brings game-kind
-// players that replace the menu ones.
+// players that replace the menu ones; after every such switch each button
+// still clicks.
 #include "scenes/GameScenes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "../TestFolder.h"
+#include "../game/GameScreenTestKit.h"
 #include "../settings/StartupTestKit.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Ui.h"
 #include "scenes/Content.h"
 
 namespace snapfit {
@@ -83,6 +89,116 @@ TEST_F(GameScenesTest, GameSceneBringsGameKindPlayers) {
   EXPECT_TRUE(gameMusic->Music->isPlaying());
   EXPECT_TRUE(PlayButtonSound::Instance()->isGame);
   EXPECT_EQ(Settings::Instance()->gameObject().scene(), &engine.keptScene());
+}
+
+// The real scenes on a phone screen, with the UI input and a data folder of
+// their own; taps go through the UI input path at an element's centre.
+class ScenePlayTest : public GameScenesTest {
+ protected:
+  void SetUp() override {
+    GameScenesTest::SetUp();
+    DataFolder::SetOverride(folder.path());
+    Screen::SetSize(540, 960);
+    UiInput::Install(engine);
+    Log::SetQuiet(true);
+  }
+  void TearDown() override {
+    GameScenesTest::TearDown();
+    DataFolder::SetOverride("");
+  }
+
+  // Steps frames until `scene` is active and has run its first frame, for at
+  // most `seconds` of game time (a background load also waits on its worker).
+  bool ReachScene(const std::string& scene, double seconds = 5) {
+    const double end = engine.time() + seconds;
+    while (engine.activeSceneName() != scene) {
+      if (engine.time() > end) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      engine.Step(kFrame);
+    }
+    engine.Step(kFrame);
+    return true;
+  }
+  SceneObject* Find(const std::string& path) {
+    SceneObject* obj = engine.activeScene().Find(path);
+    EXPECT_NE(obj, nullptr) << "no object " << path;
+    return obj;
+  }
+  void Tap(SceneObject* obj) {
+    ASSERT_NE(obj, nullptr);
+    ASSERT_TRUE(obj->activeInHierarchy()) << obj->path() << " is hidden";
+    UpdateUiLayout();
+    const Rect r = UiScreenRectOf(*obj);
+    const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
+    engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
+    engine.Step(kFrame);
+    engine.PushInput({InputEvent::Kind::MouseUp, at, 0});
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+  }
+  // How often the click player that is kept now has started its click.
+  int Clicks() {
+    PlayButtonSound* player = PlayButtonSound::Instance();
+    if (!player || !player->Sound) return 0;
+    const SilentAudioDevice::Voice* v = silent->voice(player->Sound->voice());
+    return v ? v->starts : 0;
+  }
+  // Taps each control in turn and expects one click from each.
+  void ExpectEachClicks(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      const int before = Clicks();
+      Tap(Find(path));
+      EXPECT_EQ(Clicks(), before + 1) << path << " in " << engine.activeSceneName();
+    }
+  }
+  // The game screen's controls that click while a game is played, in an
+  // order that leaves the game running.
+  void ExpectGameScreenClicks() {
+    using namespace screentest;
+    ExpectEachClicks({path::kPause, path::kMusic, path::kMusic, path::kSound, path::kSound,
+                      path::kResume, path::kMove, path::kMove, path::kOpenSetting,
+                      path::kCloseSetting});
+  }
+
+  test::TestFolder folder;
+};
+
+TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGame) {
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+  // The first difficulty tile: easy.
+  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
+  ASSERT_TRUE(tiles && !tiles->children().empty());
+  Tap(tiles->children()[0].get());
+
+  ASSERT_TRUE(ReachScene(kGameScene));
+  ASSERT_TRUE(PlayButtonSound::Instance()->isGame);
+  // A fresh installation: the help comes first.
+  ExpectEachClicks({screentest::path::kCloseHelp});
+  ExpectGameScreenClicks();
+
+  ExpectEachClicks({screentest::path::kPause, screentest::path::kBack});
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  ASSERT_FALSE(PlayButtonSound::Instance()->isGame);
+  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+  Tap(Find("Canvas/Complexity/Back"));  // closes the difficulty panel without a click
+  ExpectEachClicks({"Canvas/TopBar/OpenSetting",
+                    "Canvas/PanelSetting/Card/Music", "Canvas/PanelSetting/Card/Music",
+                    "Canvas/PanelSetting/Card/Sound", "Canvas/PanelSetting/Card/Sound",
+                    "Canvas/PanelSetting/Card/CloseSetting"});
+}
+
+TEST_F(ScenePlayTest, ButtonsClickInAGameResumedFromTheStartUpScreen) {
+  prefs().SetInt("FirstStart", 1);
+  prefs().SetInt("IsLoading", 1);
+  prefs().SetInt("Complexity", 0);
+  prefs().SetInt("Level", 0);
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kGameScene));
+  ASSERT_TRUE(PlayButtonSound::Instance()->isGame);
+  ExpectGameScreenClicks();
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ class Component : public Object {
   bool enabled = true;
   // True when enabled and the object is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // True from the Destroy of this component, its object or one of the
+  // object's parents until the removal at the end of the frame. Lookups
+  // never hand out such a component: it would read as none a frame later.
+  bool destroyPending() const;
 
  private:
   friend class SceneObject;
@@ -55,6 +59,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;  // OnDestroy delivered
+  bool destroyMarked_ = false;  // Destroy(this component) was called
 };
 
 }  // namespace snapfit

@@ -114,6 +114,7 @@ void Engine::Destroy(SceneObject* obj) {
 
 void Engine::Destroy(Component* c) {
   if (!c) return;
+  c->destroyMarked_ = true;
   pendingDestroyComponents_.push_back(c);
 }
 

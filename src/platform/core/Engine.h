@@ -82,12 +82,13 @@ class Engine final {
   void Destroy(SceneObject* obj);
   void Destroy(Component* c);
   void DontDestroyOnLoad(SceneObject* obj);
+  // The first active component of the class that is not marked for removal.
   template <class T>
   T* FindObjectOfType() {
     for (auto& r : components_)
       if (Component* c = r.get())
         if (auto* t = dynamic_cast<T*>(c))
-          if (!c->gameObject().destroyPending() && c->gameObject().activeInHierarchy()) return t;
+          if (!c->destroyPending() && c->gameObject().activeInHierarchy()) return t;
     return nullptr;
   }
   template <class T>
@@ -190,11 +191,13 @@ T* FindObjectOfType() {
 }
 
 // The static `Instance` lookup of the game's shared components: the cached
-// component while it still exists, else a search of the loaded scenes (cached);
-// when none is found, logs `errorText` + the active scene's name + "!".
+// component while it still exists and is not marked for removal, else a
+// search of the loaded scenes (cached); when none is found, logs `errorText`
+// + the active scene's name + "!". A kept audio player replaced in this frame
+// is thus never handed out, though it lives until the frame ends.
 template <class T>
 T* LookupInstance(Ref<T>& cache, const char* errorText) {
-  if (T* t = cache.get()) return t;
+  if (T* t = cache.get(); t && !t->destroyPending()) return t;
   Engine* e = Engine::TryCurrent();
   if (!e) return nullptr;
   cache = e->FindObjectOfType<T>();

@@ -149,6 +149,10 @@ Transform& Component::transform() const { return owner_->transform(); }
 
 bool Component::isActiveAndEnabled() const { return enabled && owner_->activeInHierarchy(); }
 
+bool Component::destroyPending() const {
+  return destroyMarked_ || owner_->destroyPendingInHierarchy();
+}
+
 void Component::StartRoutine(Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return;

@@ -43,6 +43,12 @@ class SceneObject final : public Object {
   SceneObject* Find(std::string_view path) const;
   Scene* scene() const { return scene_; }
   bool destroyPending() const { return destroyPending_; }
+  // This object or one of its parents is marked for removal.
+  bool destroyPendingInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (o->destroyPending_) return true;
+    return false;
+  }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

@@ -224,6 +224,49 @@ TEST_F(LifecycleTest, RefsToComponentsAndLookupInstance) {
   Log::SetQuiet(false);
 }
 
+// A component marked for removal lives until the end of the frame, but no
+// lookup hands it out in the meantime: the cache of LookupInstance is
+// searched again and the search finds the replacement made in the same frame.
+struct MarkedCase {
+  const char* name;
+  // Marks the old component (on `obj`, a child of `parent`) for removal.
+  void (*mark)(Component& old, SceneObject& obj, SceneObject& parent);
+};
+
+class MarkedForRemovalTest : public ::testing::TestWithParam<MarkedCase> {
+ protected:
+  Engine engine;
+};
+
+TEST_P(MarkedForRemovalTest, LookupsSkipItAndFindTheReplacement) {
+  Log::SetQuiet(true);
+  SceneObject* parent = engine.CreateObject("parent");
+  SceneObject* obj = engine.activeScene().CreateObject("old", parent);
+  Spy* old = obj->AddComponent<Spy>("old");
+  Ref<Spy> cache;
+  ASSERT_EQ(LookupInstance(cache, "Error Spy not found in scene "), old);
+
+  GetParam().mark(*old, *obj, *parent);
+  EXPECT_TRUE(old->destroyPending());
+  EXPECT_EQ(engine.FindObjectOfType<Spy>(), nullptr);
+  EXPECT_EQ(LookupInstance(cache, "Error Spy not found in scene "), nullptr);
+
+  Spy* replacement = engine.CreateObject("new")->AddComponent<Spy>("new");
+  EXPECT_EQ(engine.FindObjectOfType<Spy>(), replacement);
+  EXPECT_EQ(LookupInstance(cache, "Error Spy not found in scene "), replacement);
+  engine.Step(kFrame);
+  EXPECT_EQ(LookupInstance(cache, "x"), replacement) << "the replacement stays cached";
+  Log::SetQuiet(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, MarkedForRemovalTest,
+    ::testing::Values(
+        MarkedCase{"ItsObject", [](Component&, SceneObject& o, SceneObject&) { Destroy(&o); }},
+        MarkedCase{"ItsParent", [](Component&, SceneObject&, SceneObject& p) { Destroy(&p); }},
+        MarkedCase{"ItsComponent", [](Component& c, SceneObject&, SceneObject&) { Destroy(&c); }}),
+    [](const ::testing::TestParamInfo<MarkedCase>& p) { return std::string(p.param.name); });
+
 class Order final : public Component {
  public:
   Order(int id, std::vector<int>* out) : id_(id), out_(out) {}

@@ -77,13 +77,15 @@ void UI_GAME::Start() {
 
   Attach(CloseHelp, [this] { OnCloseHelp(); });
 
-  // The help is shown once per installation: it counts as shown from the
-  // moment it opens. The board pauses; the pause canvas stays closed.
+  // The help is shown once per installation: it counts as shown once a
+  // frame has drawn it (Update records it), so a game scene that goes back
+  // to the menu at once leaves it for the next game. The board pauses; the
+  // pause canvas stays closed.
   Settings* s = settings.get();
   if (s && !s->HasFirstStart()) {
     if (SceneObject* help = PanelHelp.get()) help->SetActive(true);
     if (GAME* g = game.get()) g->SetPause(true);
-    s->SetFirstStart();
+    help_frame = Time::frameCount();
   }
 
   // SetPause(false) above hid the export button; it ends the set-up shown
@@ -123,6 +125,15 @@ void UI_GAME::FixedUpdate() {
   if (!g || g->GetPause() || !g->HasEnd()) return;
   t += Time::deltaTime();
   if (t >= Max_t) SetPause(true);
+}
+
+void UI_GAME::Update() {
+  if (help_frame >= 0 && Time::frameCount() > help_frame) RecordHelpSeen();
+}
+
+void UI_GAME::RecordHelpSeen() {
+  help_frame = -1;
+  if (Settings* s = settings.get()) s->SetFirstStart();
 }
 
 void UI_GAME::UpdBacks() {
@@ -270,6 +281,7 @@ void UI_GAME::OnSound() {
 
 void UI_GAME::OnCloseHelp() {
   Click();
+  if (help_frame >= 0) RecordHelpSeen();
   if (SceneObject* help = PanelHelp.get()) help->SetActive(false);
   SetPause(false);
 }

@@ -42,6 +42,9 @@ class UI_GAME final : public Component {
   // Fixed tick: the end timer, counting while the picture is finished and the
   // game is not paused; opens the end-of-level menu after Max_t seconds.
   void FixedUpdate() override;
+  // Frame tick: records the help as seen on the first frame after the one
+  // that showed it (a scene that leaves at once never showed it).
+  void Update() override;
 
   // Refreshes every tile's selection mark, then the background image; a tile
   // calls it after the player picks it.
@@ -86,6 +89,8 @@ class UI_GAME final : public Component {
   // The music / sound switch pictures from the stored switches.
   void UpdMusic();
   void UpdSound();
+  // Stores "FirstStart": the help has been on the screen.
+  void RecordHelpSeen();
   // ImgBack shows the stored background.
   void SetBackgr();
   // Exports the sprite's picture as fileName under the shared picture folder's
@@ -117,6 +122,7 @@ class UI_GAME final : public Component {
   std::vector<Ref<PanelBackground>> ListBacks;
   float t = 0;      // end timer, seconds since the picture was finished
   float Max_t = 3;  // seconds after which the end timer opens the end menu
+  long help_frame = -1;  // the frame that opened the help, until it counts as seen
 };
 
 }  // namespace snapfit

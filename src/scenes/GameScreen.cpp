@@ -25,9 +25,11 @@ namespace {
 using kit::Place;
 
 // Canvas orders: the screen's controls, the pause card over them, the
+// settings panel over the pause card (the gear opens it in every state), the
 // loading indicator over everything.
 constexpr int kScreenOrder = 10;
 constexpr int kPauseOrder = 20;
+constexpr int kSettingOrder = 25;
 constexpr int kLoadingOrder = 30;
 
 // The background draws in a sorting layer below every piece.
@@ -225,6 +227,13 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
 
 void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
   SceneObject* panel = MakeOverlay(canvas, "PanelSetting", kit::Fill());
+  // A canvas of its own, so the panel lies over the pause card too.
+  const Canvas* screen = canvas->GetComponent<Canvas>();
+  auto* own = panel->AddComponent<Canvas>();
+  own->sortingOrder = kSettingOrder;
+  own->scaleMode = screen->scaleMode;
+  own->referenceResolution = screen->referenceResolution;
+  own->matchWidthOrHeight = screen->matchWidthOrHeight;
   Image* card = kit::MakeCard(panel, "Card", kit::Centered({880, 780}));
   SceneObject* c = &card->gameObject();
   kit::MakeIcon(c, "Icon", kit::Anchored({0, 1}, {96, -96}, {64, 64}), kit::Icon::kSettings,
@@ -250,7 +259,10 @@ void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
 void BuildPause(Scene& scene, UI_GAME& ui) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
   // A lighter dim than the other panels': the finished picture shows through.
-  MakeOverlay(canvasObj, "Dim", kit::Fill())->GetComponent<Image>()->color = {0, 0, 0, 0.4f};
+  // It stops below the top bar, so the bar's buttons can still be pressed:
+  // the gear opens the settings, Pause and the move switch refuse.
+  MakeOverlay(canvasObj, "Dim", kit::Inset(0, 0, 0, kTopBarHeight))->GetComponent<Image>()->color =
+      {0, 0, 0, 0.4f};
   // A sheet at the bottom, so the finished picture stays in view above it.
   constexpr float kW = 960, kH = 520;
   Image* card =

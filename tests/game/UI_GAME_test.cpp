@@ -87,8 +87,10 @@ TEST_F(UI_GAMETest, FirstGameShowsTheHelpOverAPausedBoardUntilCloseHelp) {
   Open({.helpSeen = false});
   EXPECT_TRUE(Shown(path::kHelp));
   EXPECT_TRUE(game->GetPause());
-  EXPECT_EQ(Pref("FirstStart"), 1);  // counts as seen from the moment it opens
   EXPECT_FALSE(Shown(path::kPauseCanvas));
+  // Counts as seen once a frame has shown it.
+  Step();
+  EXPECT_EQ(Pref("FirstStart"), 1);
 
   // Pause and the move switch refuse.
   const int clicks = ExpectPauseAndMoveRefused();
@@ -103,6 +105,33 @@ TEST_F(UI_GAMETest, FirstGameShowsTheHelpOverAPausedBoardUntilCloseHelp) {
   Tap(path::kPause);
   EXPECT_TRUE(Shown(path::kPauseCanvas));
 }
+
+// A stored choice the content cannot play sends the first game scene of an
+// installation straight back to the menu: the help was never on the screen,
+// so it is not recorded as seen and the next game shows it.
+struct UnplayableCase {
+  const char* name;
+  int complexity, level;  // the content has three sizes and two pictures
+};
+
+class UI_GAMEUnplayableTest : public UI_GAMETest,
+                              public ::testing::WithParamInterface<UnplayableCase> {};
+
+TEST_P(UI_GAMEUnplayableTest, ReturnToTheMenuLeavesTheHelpUnseen) {
+  Log::SetQuiet(true);
+  Open({.complexity = GetParam().complexity, .level = GetParam().level, .helpSeen = false});
+  Run(0.5);
+  ASSERT_EQ(engine.activeSceneName(), kMenuScene);
+  EXPECT_EQ(Pref("FirstStart"), -100) << "recorded as seen";
+  EXPECT_FALSE(settings->HasFirstStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, UI_GAMEUnplayableTest,
+    ::testing::Values(UnplayableCase{"LevelOutsideThePictures", 0, 2},
+                      UnplayableCase{"DifficultyOutsideTheSizes", 3, 0},
+                      UnplayableCase{"NothingChosen", -1, -1}),
+    [](const ::testing::TestParamInfo<UnplayableCase>& p) { return std::string(p.param.name); });
 
 TEST_F(UI_GAMETest, LaterGamesStartWithoutTheHelp) {
   Open({.helpSeen = true});
@@ -343,6 +372,57 @@ TEST_F(UI_GAMETest, SettingsPanelPicksABackgroundWithoutTouchingThePause) {
   EXPECT_TRUE(game->GetPause());  // still the help's pause
   EXPECT_TRUE(Shown(path::kHelp));
 }
+
+// The gear opens the settings panel in every state of the screen, on top of
+// whatever is shown, and closing it leaves that state as it was.
+struct GearCase {
+  const char* name;
+  bool helpSeen;
+  bool finished;   // a one-piece board
+  bool pause;      // tap Pause after the set-up
+  double waitEnd;  // fixed-tick seconds to wait after the set-up
+};
+
+class UI_GAMEGearTest : public UI_GAMETest, public ::testing::WithParamInterface<GearCase> {};
+
+TEST_P(UI_GAMEGearTest, GearOpensTheSettingsOverEveryStateAndLeavesItAsItWas) {
+  const GearCase& tc = GetParam();
+  Choice choice{.helpSeen = tc.helpSeen, .backgrounds = 3};
+  if (tc.finished) choice.grids = {{1, 1}, {1, 1}, {1, 1}};
+  Open(choice);
+  if (tc.pause) Tap(path::kPause);
+  RunFixed(tc.waitEnd);
+  const std::string card = Card();
+  const bool paused = game->GetPause();
+  const bool help = Shown(path::kHelp);
+
+  const int clicks = Clicks();
+  Tap(path::kOpenSetting);
+  EXPECT_EQ(Clicks(), clicks + 1);
+  ASSERT_TRUE(Shown(path::kSetting));
+  // The panel is on top: its controls take the presses.
+  SceneObject* tile = Find(path::kTiles)->children()[2].get();
+  EXPECT_EQ(UiHitTest(CentreOf(tile)), tile) << "a tile is under another element";
+  Tap(tile);
+  EXPECT_EQ(Pref("Backgr"), 2);
+  EXPECT_EQ(ImageSprite(path::kBackground), "bg2");
+  Tap(path::kCloseSetting);
+  EXPECT_FALSE(Shown(path::kSetting));
+  EXPECT_EQ(Clicks(), clicks + 3);
+
+  EXPECT_EQ(Card(), card);
+  EXPECT_EQ(game->GetPause(), paused);
+  EXPECT_EQ(Shown(path::kHelp), help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, UI_GAMEGearTest,
+    ::testing::Values(GearCase{"Playing", true, false, false, 0},
+                      GearCase{"Help", false, false, false, 0},
+                      GearCase{"Paused", true, false, true, 0},
+                      GearCase{"Finished", true, true, false, 1},
+                      GearCase{"EndMenu", true, true, false, 3.1}),
+    [](const ::testing::TestParamInfo<GearCase>& p) { return std::string(p.param.name); });
 
 TEST_F(UI_GAMETest, StoredBackgroundOutsideTheListShowsTheFirstAndSaysSo) {
   Prefs::Global().SetInt("Backgr", 7);

@@ -290,8 +290,8 @@ void Puzzle_Field::CreateField() {
       const int y0 = int(v * float(H));
       const size_t n = sr_puzzles.size();
 
-      const int d1 = Random::Range(0, 100);
-      const int d2 = Random::Range(0, 100);
+      const int d1 = cut_.Range(0, 100);
+      const int d2 = cut_.Range(0, 100);
       Puzzle_obj* above = r >= 1 ? sr_puzzles[n - size_t(nx)].po.get() : nullptr;
       Puzzle_obj* before = c >= 1 ? sr_puzzles[n - 1].po.get() : nullptr;
       const bool aboveHasTab = above && above->SpBottomOut;
@@ -299,11 +299,11 @@ void Puzzle_Field::CreateField() {
 
       SceneObject* copy = Instantiate(PuzzleObj, &gameObject());
       copy->SetName(copy->name() + "_" + std::to_string(r) + "_" + std::to_string(c));
-      const float x = Random::Range(-Sx, Sx);
-      const float y = Random::Range(-Sy, Sy);
+      const float x = cut_.Range(-Sx, Sx);
+      const float y = cut_.Range(-Sy, Sy);
       copy->transform().SetLocalPosition({x, y, 0});
       if (settings && settings->GetPovorot()) {
-        const int k = Random::Range(0, 4);
+        const int k = cut_.Range(0, 4);
         copy->transform().RotateZ(-90.0f * float(k));
       }
 
@@ -329,9 +329,11 @@ void Puzzle_Field::CreateField() {
         po->PzLeft = nullptr;
       }
 
-      const int index = Random::Range(0, int(pool.size()));
+      // The drawn order goes to the tabs too: a knob left at the template's
+      // order would hide under the neighbouring body.
+      const int index = cut_.Range(0, int(pool.size()));
       if (!pool.empty()) {
-        sr->sortingOrder = pool[size_t(index)];
+        po->SetOwnOrder(pool[size_t(index)]);
         pool.erase(pool.begin() + index);
       }
 
@@ -382,8 +384,17 @@ void Puzzle_Field::Awake() { RegisterBoardDumpSections(); }
 
 void Puzzle_Field::Start() {
   settings = Settings::Instance();
+  const bool resume = settings && settings->GetLoading();
+  // A resumed game is cut again from the seed kept with it, so every piece
+  // gets back the tabs and hollows it had; a new game draws a fresh seed
+  // from the engine's generator.
+  if (resume && settings->HasCutSeed())
+    cutSeed_ = settings->GetCutSeed();
+  else
+    cutSeed_ = int32_t(Engine::Current().random().NextU32());
+  cut_.Seed(uint64_t(uint32_t(cutSeed_)));
   CreateField();
-  if (settings && settings->GetLoading()) LoadGAME();
+  if (resume) LoadGAME();
   UpdMinMaxPos();
   SaveGAME();
 }
@@ -435,9 +446,15 @@ void Puzzle_Field::Update() {
 }
 
 void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
+  // The group raised before falls back with its tabs: a knob left at the
+  // top would be drawn over the group taken now.
   for (const ListPuzzle& lp : sr_puzzles) {
     SpriteRenderer* sr = lp.sr.get();
-    if (sr && lp.go.get() != ObjTop && sr->sortingOrder == max_sort) sr->sortingOrder = old_sort;
+    if (!sr || lp.go.get() == ObjTop || sr->sortingOrder != max_sort) continue;
+    if (Puzzle_obj* po = lp.po.get())
+      po->SetOwnOrder(old_sort);
+    else
+      sr->sortingOrder = old_sort;
   }
   SpriteRenderer* top = ObjTop->GetComponent<SpriteRenderer>();
   if (top->sortingOrder != max_sort) old_sort = top->sortingOrder;
@@ -546,6 +563,10 @@ void Puzzle_Field::SaveGAME() {
     Log::Error("SaveGAME - " + error + "; the game is not saved and will not be resumed");
     return;
   }
+  // What "GAME.xml" does not hold goes with it into the preference store:
+  // the cut's seed and the previous order.
+  settings->SetCutSeed(cutSeed_);
+  settings->SetOldSort(old_sort);
   settings->SetLoading(true);
 }
 
@@ -604,12 +625,16 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     }
     go->transform().SetPosition(record.pos);
     go->transform().SetRotation(q);
-    sr->sortingOrder = record.SortLayer;
+    po->SetOwnOrder(record.SortLayer);  // tabs with their body
     if (record.HasPzBottom) po->SetPzBottom();
     if (record.HasPzTop) po->SetPzTop();
     if (record.HasPzLeft) po->SetPzLeft();
     if (record.HasPzRight) po->SetPzRight();
   }
+  // The previous order of this game, kept beside the file: without it the
+  // first piece taken after a resume would send the group left at the top
+  // below every piece.
+  if (settings->HasOldSort()) old_sort = settings->GetOldSort();
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
 
@@ -157,6 +158,10 @@ class Puzzle_Field final : public Component {
   // The board's world position when the extent was measured.
   Vec3 measuredAt_{};
   Ref<Settings> settings;
+  // The cut's own generator and its seed: every draw of the cut comes from
+  // it, so the same seed cuts the same board (kept in "CutSeed").
+  RandomGenerator cut_;
+  int32_t cutSeed_ = 0;
 };
 
 }  // namespace snapfit

@@ -57,6 +57,10 @@ class Puzzle_obj final : public Component {
   void SetPos(Vec3 position);
   // Draw-order walk: all five renderers of every member get `order`.
   void SetOrderId(int order);
+  // This piece alone (not its group): the body and its four tab renderers get
+  // `order`, so the knobs always draw with their body and the piece is drawn
+  // whole, above or below any other piece (a null tab renderer is skipped).
+  void SetOwnOrder(int order);
   // True when every side that has a neighbour is joined to it and no side
   // without a neighbour claims a join.
   bool HasAllJoin() const;
@@ -150,8 +154,6 @@ class Puzzle_obj final : public Component {
   void UpdJoin();
   // True when no join flag is set.
   bool IsLone() const { return !HasPzTop && !HasPzBottom && !HasPzLeft && !HasPzRight; }
-  // The five renderers get `order` (a null tab renderer is skipped).
-  void SetOwnOrder(int order);
   // The neighbour on side s (0 top, 1 bottom, 2 left, 3 right) when that side
   // is joined and the link present, else null.
   Puzzle_obj* JoinedNeighbour(int side) const;

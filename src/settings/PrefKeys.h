@@ -38,8 +38,18 @@ inline constexpr PrefKey Rate{"rate", 0, true, 0,
 inline constexpr PrefKey FirstStart{"FirstStart", 0, false, 0,
                                     "1: the first-start help of the game screen was shown"};
 
-inline constexpr std::array<PrefKey, 9> kAll{Complexity, Level, IsLoading, Backgr,    Povorot,
-                                             Music,      Sound, Rate,      FirstStart};
+// The saved game's board beyond "GAME.xml" (which keeps its form): written
+// with every save, read back when the saved game is resumed.
+inline constexpr PrefKey CutSeed{"CutSeed", 0, false, 0,
+                                 "seed of the saved game's cut: the resumed board is cut from "
+                                 "it, so every piece keeps its tabs and hollows"};
+inline constexpr PrefKey OldSort{"OldSort", -1, false, 0,
+                                 "the saved game's previous order: the body order given back "
+                                 "to the group that leaves the top"};
+
+inline constexpr std::array<PrefKey, 11> kAll{
+    Complexity, Level, IsLoading, Backgr,     Povorot, Music,
+    Sound,      Rate,  FirstStart, CutSeed, OldSort};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).

@@ -146,6 +146,12 @@ int Settings::GetBackgr() { return Read(prefs::Backgr); }
 void Settings::SetBackgr(int l) { Write(prefs::Backgr, l); }
 void Settings::SetPovorot(bool b) { Write(prefs::Povorot, b ? 1 : 0); }
 bool Settings::GetPovorot() { return ReadBool(prefs::Povorot); }
+bool Settings::HasCutSeed() { return Store().HasKey(prefs::CutSeed.name); }
+int Settings::GetCutSeed() { return Read(prefs::CutSeed); }
+void Settings::SetCutSeed(int seed) { Write(prefs::CutSeed, seed); }
+bool Settings::HasOldSort() { return Store().HasKey(prefs::OldSort.name); }
+int Settings::GetOldSort() { return Read(prefs::OldSort); }
+void Settings::SetOldSort(int order) { Write(prefs::OldSort, order); }
 
 void Settings::Delay(float waitTime, std::function<void()> act) {
   StartRoutine(DelayImpl(waitTime, std::move(act)));

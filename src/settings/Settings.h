@@ -77,6 +77,14 @@ class Settings final : public Component {
   void SetBackgr(int l);
   void SetPovorot(bool b);
   bool GetPovorot();
+  // "CutSeed": the seed the saved game's board was cut from; Has when stored.
+  bool HasCutSeed();
+  int GetCutSeed();
+  void SetCutSeed(int seed);
+  // "OldSort": the saved game's previous order; Has when stored.
+  bool HasOldSort();
+  int GetOldSort();
+  void SetOldSort(int order);
 
   // Runs `act` once, `waitTime` seconds of game time from now (never during
   // this call). Runs on this kept component, so it survives scene changes.

@@ -370,8 +370,10 @@ TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
       EXPECT_EQ(p->PzLeft.get(), c > 0 ? scene.Piece(r, c - 1) : nullptr);
       EXPECT_EQ(p->PzRight.get(), c < 5 ? scene.Piece(r, c + 1) : nullptr);
       EXPECT_FALSE(p->GetPzTop() || p->GetPzBottom() || p->GetPzLeft() || p->GetPzRight());
-      // Tab renderers keep the template's order until a group-wide order is set.
-      EXPECT_EQ(p->SrTopOut->sortingOrder, 0);
+      // The tabs draw at their body's order from the start: a knob left at
+      // the template's order would hide under the neighbouring body.
+      for (const auto* tab : {&p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut, &p->SrRightOut})
+        EXPECT_EQ((*tab)->sortingOrder, lp.sr->sortingOrder) << r << "_" << c;
     }
   }
   std::vector<int> sorted = orders;
@@ -424,7 +426,12 @@ TEST(CutTest, RandomDrawsComeInTheStatedOrder) {
     scene.settings->SetPovorot(povorot);
     const int nx = 3, ny = 2;
     scene.Build(nx, ny, 300, 200, 100);  // Sx = 3, Sy = 2
-    RandomGenerator replay(seed);
+    // The cut draws from its own generator, seeded by one draw of the
+    // engine's, and keeps that seed with the game.
+    RandomGenerator engineRandom(seed);
+    const uint32_t cutSeed = engineRandom.NextU32();
+    EXPECT_EQ(scene.settings->GetCutSeed(), int32_t(cutSeed));
+    RandomGenerator replay(cutSeed);
     std::vector<int> pool{0, 1, 2, 3, 4, 5};
     for (int r = 0; r < ny; ++r) {
       for (int c = 0; c < nx; ++c) {

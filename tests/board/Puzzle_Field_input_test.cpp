@@ -130,7 +130,7 @@ TEST_P(BoardInputTest, RaisingAGroupLowersThePreviousOne) {
 
   scene->Click(S(b));
   EXPECT_EQ(Order(3), 5) << "the previous group falls back";
-  EXPECT_EQ(P(3)->SrTopOut->sortingOrder, top) << "tab renderers keep their orders";
+  EXPECT_EQ(P(3)->SrTopOut->sortingOrder, 5) << "the tabs fall back with their body";
   EXPECT_EQ(Order(8), top);
   EXPECT_EQ(board->GetOldSort(), 7);
 
@@ -138,6 +138,39 @@ TEST_P(BoardInputTest, RaisingAGroupLowersThePreviousOne) {
   EXPECT_EQ(Order(8), top);
   EXPECT_EQ(board->GetOldSort(), 7) << "taking the same group again keeps old_sort";
   EXPECT_EQ(Order(3), 5);
+}
+
+// Every piece is drawn whole: its four tab renderers carry its body's order
+// after every step that orders pieces (the deal at the cut, raising a group,
+// lowering it when another is taken, taking it again), so no knob hides
+// under a neighbour's body or shows over the piece being dragged.
+TEST_P(BoardInputTest, TabsKeepTheirBodysOrderThroughEveryRaiseAndLower) {
+  auto mismatches = [this] {
+    std::string out;
+    for (size_t k = 0; k < scene->Count(); ++k) {
+      const Puzzle_obj* p = P(k);
+      const char* names[] = {"top", "bottom", "left", "right"};
+      const Ref<SpriteRenderer>* tabs[] = {&p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut,
+                                           &p->SrRightOut};
+      for (int s = 0; s < 4; ++s)
+        if ((*tabs[s])->sortingOrder != p->SR->sortingOrder && out.size() < 200)
+          out += " piece " + std::to_string(k) + " " + names[s] + " tab at " +
+                 std::to_string((*tabs[s])->sortingOrder) + ", body at " +
+                 std::to_string(p->SR->sortingOrder) + ";";
+    }
+    return out;
+  };
+  struct Step {
+    const char* name;
+    size_t clicked;  // the piece clicked in this step
+  };
+  EXPECT_EQ(mismatches(), "") << "as dealt by the cut";
+  for (const Step& step : {Step{"RaiseA", 3}, Step{"RaiseBLowersA", 8}, Step{"RaiseALowersB", 3},
+                           Step{"TakeAAgain", 3}, Step{"RaiseC", 0}}) {
+    scene->Click(S(At(step.clicked)));
+    EXPECT_EQ(Order(step.clicked), board->GetMaxSort()) << step.name;
+    EXPECT_EQ(mismatches(), "") << step.name;
+  }
 }
 
 TEST_P(BoardInputTest, TakenGroupMovesAsOneWithItsOffsets) {

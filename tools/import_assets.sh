@@ -102,7 +102,8 @@ cp "$X/fonts-material-design-icons-iconfont/usr/share/fonts/truetype/material-de
 # Icon code points, taken from the package's own name-to-code-point table.
 CODES="$X/fonts-material-design-icons-iconfont/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss"
 ICONS=(pause play_arrow replay home skip_next music_note music_off volume_up volume_off pan_tool
-  open_with settings save star star_border close arrow_back help)
+  open_with settings save star star_border close arrow_back help check_circle rotate_right extension
+  add remove delete add_a_photo)
 {
   echo "{"
   for i in "${!ICONS[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -13,11 +14,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
+#include "settings/PrefKeys.h"
 #include "settings/Settings.h"
 
 // The resize's window arithmetic fixes the tab shapes pixel for pixel: keep
@@ -400,6 +404,9 @@ void Puzzle_Field::Start() {
 }
 
 void Puzzle_Field::Update() {
+  // The clock runs while the picture is unfinished and the game not paused,
+  // in move mode too: panning is part of solving.
+  if (!IsPause && !IsEnd) playSeconds_ += double(Time::deltaTime());
   if (IsPause || !IsMove) return;
   if (!IsEnd) {
     Vec2 screen{0, 0};
@@ -438,6 +445,7 @@ void Puzzle_Field::Update() {
       if (taken) {
         UpdateSort(&taken->gameObject());
         taken->SetMove();
+        ++moves_;
       }
     }
     if (released && !IsEnd) SaveGAME();
@@ -529,6 +537,13 @@ XmlPuzzlesSave Puzzle_Field::InitSave() const {
   XmlPuzzlesSave doc;
   doc.compl_ = settings->GetComplexity();
   doc.level = settings->GetLevel();
+  // Written only where the game needs them, so the difficulties' files of
+  // the bundled pictures keep their form.
+  if (const std::string* id = settings->OwnIdOf(doc.level)) doc.picture = *id;
+  if (doc.compl_ == Complexity::custom) {
+    doc.columns = int32_t(SizeField.x);
+    doc.rows = int32_t(SizeField.y);
+  }
   doc.puzzleSave.emplace();
   doc.puzzleSave->reserve(sr_puzzles.size());
   for (size_t k = 0; k < sr_puzzles.size(); ++k) {
@@ -568,6 +583,8 @@ void Puzzle_Field::SaveGAME() {
   settings->SetCutSeed(cutSeed_);
   settings->SetOldSort(old_sort);
   settings->SetLoading(true);
+  Prefs::Global().SetInt(prefs::GameTime.name, GetPlayMilliseconds());
+  Prefs::Global().SetInt(prefs::GameMoves.name, moves_);
 }
 
 void Puzzle_Field::LoadGAME() {
@@ -582,7 +599,18 @@ void Puzzle_Field::LoadGAME() {
     Log::Error("LoadGAME - " + path + ": " + error + "; the fresh board stands");
     return;
   }
-  if (!InitLoad(doc, error)) Log::Error("LoadGAME - " + path + ": " + error);
+  const bool applied = InitLoad(doc, error);
+  if (!applied) Log::Error("LoadGAME - " + path + ": " + error);
+  if (restored_) {
+    // The clock and the moves of the game go on from where it was saved.
+    playSeconds_ = std::max(0, Prefs::Global().GetInt(prefs::GameTime.name)) / 1000.0;
+    moves_ = std::max(0, Prefs::Global().GetInt(prefs::GameMoves.name));
+  }
+}
+
+int Puzzle_Field::GetPlayMilliseconds() const {
+  const double ms = playSeconds_ * 1000.0;
+  return ms >= double(INT32_MAX) ? INT32_MAX : int(ms);
 }
 
 bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
@@ -591,10 +619,18 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     return false;
   }
   if (s.compl_ != settings->GetComplexity() || s.level != settings->GetLevel()) return true;
+  // A game of another own picture at this place in the list, or of another
+  // grid for the chosen count, is not this game either.
+  const std::string* id = settings->OwnIdOf(s.level);
+  if (s.picture.value_or(std::string()) != (id ? *id : std::string())) return true;
+  if (s.compl_ == Complexity::custom &&
+      (s.columns.value_or(0) != int32_t(SizeField.x) || s.rows.value_or(0) != int32_t(SizeField.y)))
+    return true;
   if (!s.puzzleSave) {
     failure = "the document has no puzzleSave list; nothing restored";
     return false;
   }
+  restored_ = true;
   for (const PuzzleSave& record : *s.puzzleSave) {
     if (record.i < 0 || size_t(record.i) >= sr_puzzles.size()) {
       failure = "the record of \"" + record.NameObj + "\" has index " + std::to_string(record.i) +

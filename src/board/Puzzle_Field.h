@@ -67,6 +67,11 @@ class Puzzle_Field final : public Component {
   // completion check), false allows it.
   void SetMove(bool b) { IsMove = !b; }
 
+  // Time played on this board (paused time not counted), and the piece
+  // groups taken; a resumed game goes on from its saved figures.
+  int GetPlayMilliseconds() const;
+  int GetMoves() const { return moves_; }
+
   // Read-only state for the dump and for tests.
   bool GetIsMove() const { return IsMove; }
   int GetMaxSort() const { return max_sort; }
@@ -157,6 +162,10 @@ class Puzzle_Field final : public Component {
   Vec2 Max_pos{0, 0};
   // The board's world position when the extent was measured.
   Vec3 measuredAt_{};
+  double playSeconds_ = 0;
+  int moves_ = 0;
+  // A saved game of this board was applied (its clock and moves are taken).
+  bool restored_ = false;
   Ref<Settings> settings;
   // The cut's own generator and its seed: every draw of the cut comes from
   // it, so the same seed cuts the same board (kept in "CutSeed").

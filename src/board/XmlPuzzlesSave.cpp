@@ -26,6 +26,8 @@ const char* ComplexityName(Complexity c) {
       return "normal";
     case Complexity::heavy:
       return "heavy";
+    case Complexity::custom:
+      return "custom";
   }
   return nullptr;
 }
@@ -191,15 +193,15 @@ class Reader {
 
   bool Compl(const pugi::xml_node& node, Complexity& out) {
     const std::string_view s = Trim(node.text().get());
-    for (Complexity c :
-         {Complexity::none, Complexity::easy, Complexity::normal, Complexity::heavy}) {
+    for (Complexity c : {Complexity::none, Complexity::easy, Complexity::normal, Complexity::heavy,
+                         Complexity::custom}) {
       if (s == ComplexityName(c)) {
         out = c;
         return true;
       }
     }
     return Fail(node,
-                "\"" + std::string(s) + "\" is not a difficulty (none, easy, normal or heavy)");
+                "\"" + std::string(s) + "\" is not a difficulty (none, easy, normal, heavy or custom)");
   }
 
   bool Vector(const pugi::xml_node& node, Vec3& out) {
@@ -263,6 +265,12 @@ class Reader {
         if (!Compl(c, out.compl_)) return false;
       } else if (name == "level") {
         if (!Int(c, out.level)) return false;
+      } else if (name == "picture") {
+        out.picture = c.text().get();
+      } else if (name == "columns" || name == "rows") {
+        int32_t value = 0;
+        if (!Int(c, value)) return false;
+        (name == "columns" ? out.columns : out.rows) = value;
       } else if (name == "puzzleSave") {
         std::vector<PuzzleSave> list;
         for (pugi::xml_node r = c.child("PuzzleSave"); r; r = r.next_sibling("PuzzleSave")) {
@@ -296,6 +304,9 @@ std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc) {
     w.Int(1, "compl", int32_t(doc.compl_));
   }
   w.Int(1, "level", doc.level);
+  if (doc.picture) w.Text(1, "picture", *doc.picture);
+  if (doc.columns) w.Int(1, "columns", *doc.columns);
+  if (doc.rows) w.Int(1, "rows", *doc.rows);
   if (doc.puzzleSave) {
     if (doc.puzzleSave->empty()) {
       out += "  <puzzleSave />\n";

@@ -18,6 +18,11 @@
 //     </puzzleSave>
 //   </XmlPuzzlesSave>
 //
+// A game of a chosen count has <compl>custom</compl> and, after <level>, its
+// grid as <columns> and <rows>; a game of an own picture has, after <level>,
+// <picture> with the picture's id. The three difficulties of the bundled
+// pictures write neither, so their files keep the form above.
+//
 // Two spaces of indent per level, lines ended by "\n", no newline after the
 // root's end tag, every field written, an empty list as "<puzzleSave />".
 // Floats are the shortest decimal text that reads back the same 32-bit value.
@@ -37,6 +42,11 @@ struct XmlPuzzlesSave {
   // is a C++ operator token, hence the underscore; the element is <compl>.)
   Complexity compl_ = Complexity::easy;
   int32_t level = 0;
+  // The own picture's id; absent for a bundled picture.
+  std::optional<std::string> picture;
+  // The grid of a chosen count; absent for the difficulties.
+  std::optional<int32_t> columns;
+  std::optional<int32_t> rows;
   // One record per piece in the board's list order; absent in a fresh
   // document and in a read document that has no <puzzleSave> element.
   std::optional<std::vector<PuzzleSave>> puzzleSave;
@@ -51,7 +61,7 @@ std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc);
 // missing ones keep their defaults. A text that is not well-formed XML, whose
 // root is not <XmlPuzzlesSave>, or that holds a value that does not fit its
 // field (an integer beyond 32 bits, a float beyond the 32-bit range or not
-// finite, an unknown difficulty name, a bool other than true/false/1/0) is
+// finite, an unknown difficulty name (none, easy, normal, heavy or custom), a bool other than true/false/1/0) is
 // refused: returns false and describes the failure in `error`.
 bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error);
 

@@ -32,7 +32,7 @@ void GAME::Awake() {
   // written for other content) cannot be played. No board is built; the
   // choice and the resume flag are cleared, as leaving the game by Back
   // does, and the menu is loaded at first activity.
-  const bool cOk = settings->HasComplexityIndex(c);
+  const bool cOk = settings->HasComplexity(c);
   const bool lOk = settings->HasLevelIndex(l);
   if (!cOk || !lOk) {
     std::string what;
@@ -58,7 +58,7 @@ void GAME::Awake() {
   puzzle_Field = copy->GetComponent<Puzzle_Field>();
   if (Puzzle_Field* board = puzzle_Field.get()) {
     board->Sp = settings->SpriteLevels[size_t(l)];
-    board->SizeField = settings->SizeFieldComplexity[size_t(c)];
+    board->SizeField = settings->SizeFieldOf(Complexity(c), l);
   }
   if (PinchZoom* zoom = PinchZoom::Instance()) zoom->scrollPanel = copy;
 }
@@ -90,7 +90,14 @@ void GAME::FixedUpdate() {
   Puzzle_Field* board = puzzle_Field.get();
   if (!is_end_go && board && board->HasEnd()) {
     ResetCam();
-    if (Settings* s = settings.get()) s->SaveScores();
+    if (Settings* s = settings.get()) {
+      s->SaveScores();
+      // The time and moves of this game, and the bests of its picture and
+      // size with it.
+      score = {board->GetPlayMilliseconds(), board->GetMoves()};
+      best = s->SaveResult(s->GetLevel(), GetGrid(), score);
+      has_score = true;
+    }
     is_end_go = true;
     Ads::ShowInterstitial();
     Log::Info("ads");
@@ -110,6 +117,19 @@ void GAME::SetPause(bool b) {
 bool GAME::HasEnd() const {
   Puzzle_Field* board = puzzle_Field.get();
   return board && board->HasEnd();
+}
+
+Grid GAME::GetGrid() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  if (!board) return {};
+  return {int(board->SizeField.x), int(board->SizeField.y)};
+}
+
+bool GAME::GetScore(Settings::Score& last, Settings::Score& bestSoFar) const {
+  if (!has_score) return false;
+  last = score;
+  bestSoFar = best;
+  return true;
 }
 
 bool GAME::GetPause() const {

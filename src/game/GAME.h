@@ -10,12 +10,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
+#include "settings/PieceCount.h"
+#include "settings/Settings.h"
 
 namespace snapfit {
 
 class PinchZoom;
 class Puzzle_Field;
-class Settings;
 
 class GAME final : public Component {
  public:
@@ -40,6 +41,11 @@ class GAME final : public Component {
   bool HasMove() const { return IsMove; }
   // Flips the move mode.
   void SetMove() { IsMove = !IsMove; }
+  // The board's grid (columns x rows); 0 x 0 without a board.
+  Grid GetGrid() const;
+  // Once the finished picture is handled: this game's time and moves and the
+  // bests of its picture and size (this game included). False before.
+  bool GetScore(Settings::Score& last, Settings::Score& bestSoFar) const;
 
   // Template of the board: an object carrying a Puzzle_Field (editor-set).
   PrefabRef PuzzleField;
@@ -58,6 +64,10 @@ class GAME final : public Component {
   // The stored difficulty or level lies outside the content lists: no board
   // was built and the menu is loaded at first activity.
   bool back_to_menu = false;
+  // The finished game's score and the bests after it, once has_score.
+  bool has_score = false;
+  Settings::Score score;
+  Settings::Score best;
 
   static inline Ref<GAME> game;
   Ref<Settings> settings;

@@ -19,8 +19,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "settings/Complexity.h"
 #include "settings/LOADING.h"
+#include "settings/PieceCount.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -45,6 +47,15 @@ void Attach(const Ref<Button>& button, F handler) {
 Image* OwnImage(const Ref<Button>& button) {
   Button* b = button.get();
   return b ? b->gameObject().GetComponent<Image>() : nullptr;
+}
+
+std::string Moves(int n) { return FormatCount(n) + (n == 1 ? " move" : " moves"); }
+
+// "Time 4:12 · 87 moves", and under it the bests of the picture at this size.
+std::string ScoreText(const Settings::Score& last, const Settings::Score& best) {
+  const char* dot = " \xC2\xB7 ";
+  return "Time " + FormatDuration(last.ms) + dot + Moves(last.moves) + "\nBest " +
+         FormatDuration(best.ms) + dot + Moves(best.moves);
 }
 
 void AskForAd() {
@@ -153,6 +164,10 @@ void UI_GAME::SetPause(bool b) {
   SetShown(Music, !end);
   SetShown(Sound, !end);
   SetShown(SaveTexture, end);
+  if (Text* text = Score.get()) {
+    Settings::Score last, best;
+    text->text = end && g->GetScore(last, best) ? ScoreText(last, best) : std::string();
+  }
 }
 
 void UI_GAME::UpdMove() {

@@ -32,6 +32,7 @@ class PanelBackground;
 class PlayButtonSound;
 class SceneObject;
 class Settings;
+class Text;
 
 class UI_GAME final : public Component {
  public:
@@ -68,6 +69,7 @@ class UI_GAME final : public Component {
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;
+  Ref<Text> Score;  // may be empty: the finished game's time and moves and the bests
   std::shared_ptr<Sprite> MusicOn;
   std::shared_ptr<Sprite> MusicOff;
   std::shared_ptr<Sprite> SoundOn;

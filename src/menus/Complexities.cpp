@@ -1,6 +1,7 @@
 #include "menus/Complexities.h"
 
 #include "menus/ComplexitySelect.h"
+#include "menus/CountSelect.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
@@ -17,6 +18,10 @@ void Complexities::Start() {
     auto* select = tile->GetComponent<ComplexitySelect>();
     select->complexityID = Complexity(i);
     select->load = load;
+  }
+  if (ObjCount) {
+    SceneObject* card = Instantiate(ObjCount, &gameObject());
+    if (auto* select = card ? card->GetComponent<CountSelect>() : nullptr) select->load = load;
   }
 
   // Back and the toggle change no sound: the overlay just closes, the option

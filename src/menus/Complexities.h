@@ -1,6 +1,7 @@
 #pragma once
 // Complexities: the difficulty panel. When first active it copies the
-// difficulty tile template once per grid size under its own object, wires
+// difficulty tile template once per grid size under its own object, then
+// the count card after them, wires
 // Back (hides the overlay above the panel) and the rotation toggle (stores
 // the option), shows the stored option, hides the progress indicator and
 // finally hides the overlay, so the panel starts hidden.
@@ -23,6 +24,9 @@ class Complexities final : public Component {
 
   // Editor-set: one difficulty tile; carries a ComplexitySelect.
   PrefabRef ObjCompl;
+  // Editor-set, may be empty: the count card, copied after the difficulty
+  // tiles; carries a CountSelect.
+  PrefabRef ObjCount;
   // Editor-set: the progress indicator of this scene.
   Ref<LOADING> load;
   // Editor-set: closes the panel.

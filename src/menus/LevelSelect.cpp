@@ -24,6 +24,14 @@ void LevelSelect::Start() {
   if (settings->LoadScore(1, levelID)) Star_2->SetActive(true);
   if (settings->LoadScore(2, levelID)) Star_3->SetActive(true);
 
+  if (Text* best = Best.get()) {
+    Grid grid;
+    Settings::Score score;
+    best->text = settings->LoadTileBest(levelID, grid, score)
+                     ? FormatDuration(score.ms) + "\n" + FormatCount(grid.pieces()) + " pieces"
+                     : std::string();
+  }
+
   GoButton->onClick.RemoveAllListeners();
   GoButton->onClick.AddListener([this] {
     if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();

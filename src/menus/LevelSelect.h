@@ -34,6 +34,10 @@ class LevelSelect final : public Component {
   Ref<Button> GoButton;
   // Editor-set, may be empty: shows the picture's title (its sprite's name).
   Ref<Text> Caption;
+  // Editor-set, may be empty: the best time at the largest size finished on
+  // this picture and that size ("3:55" over "48 pieces"); empty text when
+  // none was finished.
+  Ref<Text> Best;
 
  private:
   Ref<PlayButtonSound> playButtonSound;

@@ -22,7 +22,7 @@ Routine Logo::ToGo() {
   if (s && s->GetLoading() && s->GetComplexity() != Complexity::none && s->GetLevel() >= 0) {
     const int c = int(s->GetComplexity());
     const int l = s->GetLevel();
-    if (s->HasComplexityIndex(c) && s->HasLevelIndex(l)) {
+    if (s->HasComplexity(c) && s->HasLevelIndex(l)) {
       Engine::Current().LoadScene(nameGame);
       isLevels = false;
       co_return;

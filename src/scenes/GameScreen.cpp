@@ -264,13 +264,13 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   MakeOverlay(canvasObj, "Dim", kit::Inset(0, 0, 0, kTopBarHeight))->GetComponent<Image>()->color =
       {0, 0, 0, 0.4f};
   // A sheet at the bottom, so the finished picture stays in view above it.
-  constexpr float kW = 960, kH = 520;
+  constexpr float kW = 960, kH = 600;
   Image* card =
       kit::MakeCard(canvasObj, "Card", kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH}));
   SceneObject* c = &card->gameObject();
 
   // Rows, as heights of their centres above the card's centre.
-  constexpr float kHeadingY = 176, kPrimaryY = 48, kRowY = -112;
+  constexpr float kHeadingY = 236, kScoreY = 148, kPrimaryY = 48, kRowY = -152;
   constexpr Vec2 kPrimary{860, kPillHeight};
   // A place above the primary button, in the button's own rectangle.
   auto abovePrimary = [&](Vec2 centre, Vec2 size) {
@@ -295,6 +295,10 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
                 kit::kColorAccent);
   kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  // The time and moves of the game and the bests of the picture at its size.
+  Text* score = kit::MakeLabel(n, "Score", abovePrimary({0, kScoreY}, {860, 84}), "",
+                               kit::kSmallSize, kit::kColorTextMuted, kit::FontWeight::Regular,
+                               TextAnchor::MiddleCenter);
 
   // The bottom row: Restart and Back always; the two switches while playing,
   // the export at the end, in the same place.
@@ -324,6 +328,7 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   ui.Music = music;
   ui.Sound = sound;
   ui.SaveTexture = save;
+  ui.Score = score;
 }
 
 void BuildLoading(Scene& scene, UI_GAME& ui) {

@@ -4,6 +4,7 @@
 
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
+#include "menus/CountSelect.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
@@ -28,8 +29,9 @@ constexpr float kStarSize = 64;
 
 // ---- Difficulty overlay.
 constexpr Vec2 kDifficultyCard{960, 900};
-constexpr Vec2 kDifficultyCell{272, 320};
-constexpr float kDifficultySpacing = 28;
+// Four cards in a row: the three difficulties and the count card.
+constexpr Vec2 kDifficultyCell{208, 320};
+constexpr float kDifficultySpacing = 20;
 
 // ---- Settings panel.
 constexpr Vec2 kSettingsCard{960, 800};
@@ -72,7 +74,7 @@ PrefabRef LevelTile() {
     Ref<SceneObject> filled[3];
     for (int i = 0; i < 3; ++i) {
       const kit::Place at =
-          kit::Anchored({0.5f, 0.5f}, {float(i - 1) * 76, 4}, {kStarSize, kStarSize});
+          kit::Anchored({0.5f, 0.5f}, {float(i - 1) * 76 - 60, 4}, {kStarSize, kStarSize});
       kit::MakeIcon(stars, "StarSlot_" + std::to_string(i + 1), at, kit::Icon::kStarBorder,
                     kit::kColorStarOff);
       filled[i] = &kit::MakeIcon(stars, "Star_" + std::to_string(i + 1), at, kit::Icon::kStar,
@@ -80,9 +82,15 @@ PrefabRef LevelTile() {
                        ->gameObject();
     }
 
+    // The best time, right of the stars.
+    Text* best = kit::MakeLabel(stars, "Best", kit::Anchored({1, 0.5f}, {-84, 4}, {150, 84}), "",
+                                kit::kSmallSize - 6, kit::kColorTextMuted, kit::FontWeight::Regular,
+                                TextAnchor::MiddleRight);
+
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = img;
     auto* select = root.AddComponent<LevelSelect>();
+    select->Best = best;
     select->Star_1 = filled[0];
     select->Star_2 = filled[1];
     select->Star_3 = filled[2];
@@ -104,13 +112,13 @@ PrefabRef DifficultyTile() {
     tile->color = kit::kColorTile;
     tile->SetRounded(kit::kTileRadius);
 
-    Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -62}, {240, 60}),
+    Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {-16, -62}, {160, 60}),
                                    "", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
-    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, -6}, {260, 120}),
+    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, -6}, {200, 120}),
                                   "", 104, kit::kColorAccent, kit::FontWeight::Bold);
-    kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 56}, {240, 50}), "pieces",
+    kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 56}, {200, 50}), "pieces",
                    kit::kSmallSize, kit::kColorTextMuted);
-    const kit::Place corner = kit::Anchored({1, 1}, {-40, -40}, {52, 52});
+    const kit::Place corner = kit::Anchored({1, 1}, {-34, -40}, {48, 48});
     kit::MakeIcon(&root, "StarSlot", corner, kit::Icon::kStarBorder, kit::kColorStarOff);
     Text* star = kit::MakeIcon(&root, "Star", corner, kit::Icon::kStar, kit::kColorAccent);
 
@@ -122,6 +130,43 @@ PrefabRef DifficultyTile() {
     select->GameNameLevel = kGameScene;
     select->Number = number;
     select->Caption = caption;
+  };
+  return prefab;
+}
+
+// The count card: "Custom", the chosen count between minus and plus
+// controls, and the grid it gives the chosen picture; the card itself starts
+// the game.
+PrefabRef CountTile() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Count";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kDifficultyCell));
+    auto* tile = root.AddComponent<Image>();
+    tile->color = kit::kColorTile;
+    tile->SetRounded(kit::kTileRadius);
+
+    kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -62}, {200, 60}), "Custom",
+                   kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
+    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, 24}, {200, 80}),
+                                  "", 60, kit::kColorAccent, kit::FontWeight::Bold);
+    Text* grid = kit::MakeLabel(&root, "Grid", kit::Anchored({0.5f, 0.5f}, {0, -32}, {200, 44}),
+                                "", kit::kSmallSize - 4, kit::kColorTextMuted);
+    const Color disc{1, 1, 1, 0.12f};
+    Button* minus = kit::MakeIconButton(&root, "Minus", kit::Anchored({0.5f, 0}, {-50, 62}, {84, 84}),
+                                        kit::Icon::kRemove, disc, kit::kColorText);
+    Button* plus = kit::MakeIconButton(&root, "Plus", kit::Anchored({0.5f, 0}, {50, 62}, {84, 84}),
+                                       kit::Icon::kAdd, disc, kit::kColorText);
+
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = tile;
+    auto* select = root.AddComponent<CountSelect>();
+    select->GoButton = button;
+    select->Minus = minus;
+    select->Plus = plus;
+    select->Number = number;
+    select->GridText = grid;
+    select->GameNameLevel = kGameScene;
   };
   return prefab;
 }
@@ -205,6 +250,7 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
 
   auto* complexities = panel->AddComponent<Complexities>();
   complexities->ObjCompl = DifficultyTile();
+  complexities->ObjCount = CountTile();
   complexities->Back = back;
   complexities->TrPovorot = rotate;
   return complexities;

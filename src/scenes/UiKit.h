@@ -121,6 +121,10 @@ inline constexpr char32_t kHelp = 0xE887;
 inline constexpr char32_t kCheckCircle = 0xE86C;
 inline constexpr char32_t kRotate = 0xE41A;     // "rotate_right"
 inline constexpr char32_t kExtension = 0xE87B;  // a puzzle piece
+inline constexpr char32_t kAdd = 0xE145;
+inline constexpr char32_t kRemove = 0xE15B;
+inline constexpr char32_t kDelete = 0xE872;
+inline constexpr char32_t kAddPhoto = 0xE439;  // "add_a_photo"
 }  // namespace Icon
 
 // The code point of a named icon from assets/fonts/icons.json; 0 (logged)

@@ -46,15 +46,41 @@ inline constexpr PrefKey CutSeed{"CutSeed", 0, false, 0,
 inline constexpr PrefKey OldSort{"OldSort", -1, false, 0,
                                  "the saved game's previous order: the body order given back "
                                  "to the group that leaves the top"};
+inline constexpr PrefKey GameTime{"GameTime", 0, false, 0,
+                                  "milliseconds played on the saved game in progress, written "
+                                  "with it, so a resumed game keeps its clock"};
+inline constexpr PrefKey GameMoves{"GameMoves", 0, false, 0,
+                                   "piece groups taken so far in the saved game in progress"};
 
-inline constexpr std::array<PrefKey, 11> kAll{
-    Complexity, Level, IsLoading, Backgr,     Povorot, Music,
-    Sound,      Rate,  FirstStart, CutSeed, OldSort};
+inline constexpr PrefKey Pieces{"Pieces", 0, false, 0,
+                                "the count of pieces last chosen on the count card; absent: "
+                                "the card offers 100"};
+
+inline constexpr std::array<PrefKey, 14> kAll{
+    Complexity, Level,   IsLoading, Backgr,   Povorot,   Music, Sound,
+    Rate,       FirstStart, CutSeed, OldSort, GameTime, GameMoves, Pieces};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).
 inline std::string StarKey(int c, int l) {
   return "set_" + std::to_string(c) + "_" + std::to_string(l);
+}
+// The star of difficulty c for a level given by its key (Settings::LevelKey:
+// a bundled level's number, or "p" + an own picture's id).
+inline std::string StarKey(int c, const std::string& level) {
+  return "set_" + std::to_string(c) + "_" + level;
+}
+
+// The best time (milliseconds) and the fewest moves of a finished game of the
+// picture `level` (its level key, Settings::LevelKey) cut `columns` x `rows`:
+// "best_time_3_6x4", "best_moves_p0123456789abcdef_40x25". Written only by a
+// finished game, so a store that never finished one holds none.
+inline std::string BestTimePrefix(const std::string& level) { return "best_time_" + level + "_"; }
+inline std::string BestTimeKey(const std::string& level, int columns, int rows) {
+  return BestTimePrefix(level) + std::to_string(columns) + "x" + std::to_string(rows);
+}
+inline std::string BestMovesKey(const std::string& level, int columns, int rows) {
+  return "best_moves_" + level + "_" + std::to_string(columns) + "x" + std::to_string(rows);
 }
 
 }  // namespace prefs

@@ -1,5 +1,8 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "platform/core/Engine.h"
@@ -85,7 +88,7 @@ void Settings::SetLevel(int l) { Write(prefs::Level, l); }
 bool Settings::NextLevel() {
   const int c = int(GetComplexity());
   const int l = GetLevel();
-  if (!HasLevelIndex(l) || (c != int(Complexity::none) && !HasComplexityIndex(c))) {
+  if (!HasLevelIndex(l) || (c != int(Complexity::none) && !HasComplexity(c))) {
     Log::Error("Settings: NextLevel - the stored difficulty " + std::to_string(c) + " and level " +
                std::to_string(l) + " are not a game of the " + std::to_string(SpriteLevels.size()) +
                " pictures and " + std::to_string(SizeFieldComplexity.size()) +
@@ -99,7 +102,8 @@ bool Settings::NextLevel() {
     SetLevel(l + 1);
     return true;
   }
-  if (c == int(Complexity::heavy)) {
+  // A chosen count runs through the pictures once, like the last difficulty.
+  if (c == int(Complexity::heavy) || c == int(Complexity::custom)) {
     SetComplexity(Complexity::none);
     SetLevel(-1);
     return false;
@@ -111,9 +115,89 @@ bool Settings::NextLevel() {
 
 void Settings::SaveScores() { SaveScore(int(GetComplexity()), GetLevel()); }
 
-void Settings::SaveScore(int c, int l) { Store().SetInt(prefs::StarKey(c, l), 1); }
+void Settings::SaveScore(int c, int l) {
+  if (c == int(Complexity::custom)) return;
+  Store().SetInt(prefs::StarKey(c, LevelKey(l)), 1);
+}
 
-bool Settings::LoadScore(int c, int l) { return Store().GetInt(prefs::StarKey(c, l), 0) != 0; }
+bool Settings::LoadScore(int c, int l) {
+  return Store().GetInt(prefs::StarKey(c, LevelKey(l)), 0) != 0;
+}
+
+std::string Settings::LevelKey(int l) const {
+  if (const std::string* id = OwnIdOf(l)) return "p" + *id;
+  return std::to_string(l);
+}
+
+const std::string* Settings::OwnIdOf(int l) const {
+  const int first = BundledLevels();
+  if (l < first || l >= int(SpriteLevels.size()) || first < 0) return nullptr;
+  return &OwnIds[size_t(l - first)];
+}
+
+int Settings::GetPieces() {
+  if (!Store().HasKey(prefs::Pieces.name)) return kDefaultPieceCount;
+  return kPieceCounts[size_t(NearestCountIndex(Read(prefs::Pieces)))];
+}
+
+void Settings::SetPieces(int count) { Write(prefs::Pieces, count); }
+
+Vec2 Settings::SizeFieldOf(Complexity c, int l) {
+  if (c == Complexity::custom) {
+    if (!HasLevelIndex(l)) return {0, 0};
+    const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(l)];
+    const Rect r = sprite ? sprite->rect() : Rect{0, 0, 1, 1};
+    const Grid g = GridForCount(GetPieces(), r.width, r.height);
+    return {float(g.columns), float(g.rows)};
+  }
+  if (!HasComplexityIndex(int(c))) return {0, 0};
+  return SizeFieldComplexity[size_t(c)];
+}
+
+bool Settings::HasComplexity(int c) const {
+  return HasComplexityIndex(c) || c == int(Complexity::custom);
+}
+
+Settings::Score Settings::SaveResult(int l, Grid grid, Score score) {
+  const std::string key = LevelKey(l);
+  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows);
+  const std::string movesKey = prefs::BestMovesKey(key, grid.columns, grid.rows);
+  Score best = score;
+  if (Store().HasKey(timeKey)) best.ms = std::min(best.ms, Store().GetInt(timeKey));
+  if (Store().HasKey(movesKey)) best.moves = std::min(best.moves, Store().GetInt(movesKey));
+  Store().SetInt(timeKey, best.ms);
+  Store().SetInt(movesKey, best.moves);
+  return best;
+}
+
+bool Settings::LoadBest(int l, Grid grid, Score& out) {
+  const std::string key = LevelKey(l);
+  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows);
+  if (!Store().HasKey(timeKey)) return false;
+  out.ms = Store().GetInt(timeKey);
+  out.moves = Store().GetInt(prefs::BestMovesKey(key, grid.columns, grid.rows));
+  return true;
+}
+
+bool Settings::LoadTileBest(int l, Grid& grid, Score& out) {
+  // The keys of this level are "best_time_<key>_<columns>x<rows>".
+  const std::string prefix = prefs::BestTimePrefix(LevelKey(l));
+  bool found = false;
+  const auto& all = Store().All();
+  for (auto it = all.lower_bound(prefix); it != all.end() && it->first.starts_with(prefix); ++it) {
+    int columns = 0, rows = 0;
+    char tail = 0;
+    if (std::sscanf(it->first.c_str() + prefix.size(), "%dx%d%c", &columns, &rows, &tail) != 2 ||
+        columns < 1 || rows < 1)
+      continue;
+    const Grid g{columns, rows};
+    if (!found || g.pieces() > grid.pieces()) {
+      grid = g;
+      found = LoadBest(l, g, out);
+    }
+  }
+  return found;
+}
 
 void Settings::SetMusic() {
   Write(prefs::Music, Store().GetInt(prefs::Music.name) == 0 ? 1 : 0);

@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
 #include "settings/Complexity.h"
+#include "settings/PieceCount.h"
 
 namespace snapfit {
 
@@ -51,10 +52,48 @@ class Settings final : public Component {
   // `SizeFieldComplexity` is taken as nothing chosen: logged, the choice
   // cleared, no star recorded, false.
   bool NextLevel();
-  // Records the star of the stored difficulty and level.
+  // Records the star of the stored difficulty and level (none for a chosen
+  // count: its scores are its times).
   void SaveScores();
   // The star of difficulty c and level l was earned.
   bool LoadScore(int c, int l);
+
+  // ---- Own pictures and chosen counts ----
+
+  // The key of level l in the store: a bundled level's number ("3"), or "p"
+  // and an own picture's id, so its stars and scores stay with the picture
+  // whatever its place in the list.
+  std::string LevelKey(int l) const;
+  // The id of the own picture at level l, or null for a bundled level (or a
+  // number outside the list).
+  const std::string* OwnIdOf(int l) const;
+  // How many of `SpriteLevels` are bundled (they come first).
+  int BundledLevels() const { return int(SpriteLevels.size()) - int(OwnIds.size()); }
+
+  // "Pieces": the count last chosen on the count card, kDefaultPieceCount
+  // when absent; a stored count that is not offered reads as the nearest one.
+  int GetPieces();
+  void SetPieces(int count);
+  // The grid of difficulty c on level l: the difficulty's grid size, or for
+  // `custom` the grid of GetPieces() for the picture's shape. (0, 0) when c or
+  // l is outside the lists.
+  Vec2 SizeFieldOf(Complexity c, int l);
+  // c names a game: a grid size of the list, or a chosen count.
+  bool HasComplexity(int c) const;
+
+  // A finished game's score: milliseconds played and piece groups taken.
+  struct Score {
+    int ms = 0;
+    int moves = 0;
+  };
+  // Records a finished game of level l on a `columns` x `rows` grid: the best
+  // time and the fewest moves of that picture and size are kept (each on its
+  // own). Returns the bests as they stand afterwards.
+  Score SaveResult(int l, Grid grid, Score score);
+  // The bests of level l at that grid; false when none was finished.
+  bool LoadBest(int l, Grid grid, Score& out);
+  // For the level tile: the bests at the largest grid finished on level l.
+  bool LoadTileBest(int l, Grid& grid, Score& out);
 
   // Toggles "music" (0 becomes 1, anything else 0), then UpdMusic.
   void SetMusic();
@@ -108,6 +147,10 @@ class Settings final : public Component {
   // Editor-set: grid size per difficulty (x columns, y rows), indexed by the
   // value of Complexity.
   std::vector<Vec2> SizeFieldComplexity;
+  // The ids of the player's own pictures, in the order they were added: the
+  // last OwnIds.size() entries of SpriteLevels (set by the start-up scene and
+  // the menu when a picture is added or removed).
+  std::vector<std::string> OwnIds;
   // Editor-set: the backgrounds; a background number indexes this list.
   std::vector<std::shared_ptr<Sprite>> SpriteBackgrounds;
   // The kept settings object (its transform is the kept transform); while it

@@ -49,7 +49,8 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     Tap(LevelTiles()[0]);
     ExpectOnScreen(Find("Complexity/Card"), c.w, c.h);
     const auto difficulty = Controls("Complexity");
-    EXPECT_EQ(difficulty.size(), 5u) << "three tiles, the toggle and Back";
+    EXPECT_EQ(difficulty.size(), 8u)
+        << "three tiles, the count card with its minus and plus, the toggle and Back";
     for (SceneObject* control : difficulty) ExpectOnScreen(control, c.w, c.h);
     Tap(Find("Complexity/Back"));
 

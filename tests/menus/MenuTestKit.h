@@ -10,6 +10,7 @@
 #include "../settings/StartupTestKit.h"
 #include "platform/gfx/Screen.h"
 #include "platform/ui/Ui.h"
+#include "menus/ComplexitySelect.h"
 #include "scenes/LevelsScreen.h"
 
 namespace snapfit::menu_test {
@@ -49,7 +50,18 @@ class MenuTest : public startup_test::StartupTest {
   }
   // The level tiles, in child order.
   std::vector<SceneObject*> LevelTiles() { return Tiles("Scroll/Grid"); }
-  std::vector<SceneObject*> DifficultyTiles() { return Tiles("Complexity/PanelComplexity"); }
+  // The difficulty tiles, without the count card that follows them.
+  std::vector<SceneObject*> DifficultyTiles() {
+    std::vector<SceneObject*> out;
+    for (SceneObject* t : Tiles("Complexity/PanelComplexity"))
+      if (t->GetComponent<ComplexitySelect>()) out.push_back(t);
+    return out;
+  }
+  // The count card ("Count(Clone)"), the panel's last child.
+  SceneObject* CountCard() {
+    const auto all = Tiles("Complexity/PanelComplexity");
+    return all.empty() ? nullptr : all.back();
+  }
   std::vector<SceneObject*> BackgroundTiles() {
     return Tiles("PanelSetting/Card/BackgroundScroll/PanelBackgrounds");
   }

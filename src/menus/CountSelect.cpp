@@ -1,0 +1,80 @@
+#include "menus/CountSelect.h"
+
+#include <algorithm>
+
+#include "audio/PlayButtonSound.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/Ads.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "settings/LOADING.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+
+void CountSelect::Start() {
+  playButtonSound = PlayButtonSound::Instance();
+  settings = Settings::Instance();
+
+  if (Button* b = Minus.get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener([this] { Step(-1); });
+  }
+  if (Button* b = Plus.get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener([this] { Step(+1); });
+  }
+  if (Button* b = GoButton.get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener([this] {
+      if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
+      Settings* s = settings.get();
+      if (!s) return;
+      // The count shown is the one stored: a first game stores the default.
+      s->SetPieces(s->GetPieces());
+      s->SetComplexity(Complexity::custom);
+      if (LOADING* l = load.get()) l->gameObject().SetActive(true);
+      Ref<LOADING> indicator = load;
+      s->LoadingLevel(GameNameLevel, [indicator](float p) {
+        if (LOADING* l = indicator.get()) l->SetPrc(p);
+      });
+      Log::Info("ads");
+      Ads::ShowInterstitial();
+    });
+  }
+  Show();
+}
+
+void CountSelect::Update() {
+  Settings* s = settings.get();
+  if (s && (s->GetLevel() != shownLevel || s->GetPieces() != shownCount)) Show();
+}
+
+void CountSelect::Step(int step) {
+  if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
+  Settings* s = settings.get();
+  if (!s) return;
+  const int last = int(kPieceCounts.size()) - 1;
+  const int at = std::clamp(NearestCountIndex(s->GetPieces()) + step, 0, last);
+  s->SetPieces(kPieceCounts[size_t(at)]);
+  Show();
+}
+
+void CountSelect::Show() {
+  Settings* s = settings.get();
+  if (!s) return;
+  shownLevel = s->GetLevel();
+  shownCount = s->GetPieces();
+  if (Text* t = Number.get()) t->text = FormatCount(shownCount);
+  if (Text* t = GridText.get()) {
+    const Vec2 size = s->SizeFieldOf(Complexity::custom, shownLevel);
+    t->text = size.x > 0 ? FormatGrid({int(size.x), int(size.y)}) : std::string();
+  }
+  // The ends of the list: nothing further to step to.
+  const int at = NearestCountIndex(shownCount);
+  if (Button* b = Minus.get()) b->interactable = at > 0;
+  if (Button* b = Plus.get()) b->interactable = at < int(kPieceCounts.size()) - 1;
+}
+
+}  // namespace snapfit

@@ -1,0 +1,57 @@
+#pragma once
+// CountSelect: the difficulty panel's fourth card, a puzzle of any size. It
+// shows the chosen count of pieces ("Pieces", remembered between runs) and
+// the grid that count gives the chosen picture ("40 × 25"); its minus and
+// plus controls step through the offered counts, and its own button starts
+// the game with that count, as a difficulty tile does: click, store the
+// choice, show the progress indicator, load the game scene through the
+// settings component, ask for an advertisement.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "settings/PieceCount.h"
+
+namespace snapfit {
+
+class Button;
+class LOADING;
+class PlayButtonSound;
+class Settings;
+class Text;
+
+class CountSelect final : public Component {
+ public:
+  // First activity: wires the three controls and shows count and grid.
+  void Start() override;
+  // Frame tick: follows a change of the chosen picture (the panel stays built
+  // while the player picks another level) by showing its grid.
+  void Update() override;
+
+  // Set by Complexities: the progress indicator.
+  Ref<LOADING> load;
+  // Editor-set: starts the game with the chosen count.
+  Ref<Button> GoButton;
+  // Editor-set: one offered count fewer / more.
+  Ref<Button> Minus;
+  Ref<Button> Plus;
+  // Editor-set: the chosen count ("1,000") and its grid for the picture ("40 × 25").
+  Ref<Text> Number;
+  Ref<Text> GridText;
+  // Editor-set: name of the scene to load.
+  std::string GameNameLevel = "GAME";
+
+ private:
+  // Moves the chosen count `step` places along the offered counts.
+  void Step(int step);
+  // Shows the count and the grid for the chosen picture.
+  void Show();
+
+  Ref<PlayButtonSound> playButtonSound;
+  Ref<Settings> settings;
+  // What is shown, so a frame tick redraws only after a change.
+  int shownLevel = -2;
+  int shownCount = -1;
+};
+
+}  // namespace snapfit

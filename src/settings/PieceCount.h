@@ -1,0 +1,49 @@
+#pragma once
+// Puzzles of a chosen size: the counts the count card steps through, and the
+// grid that cuts a picture into about that many pieces with cells as near to
+// square as the picture's shape allows ("40 × 25" for 1,000 pieces of a
+// 16:10 picture).
+#include <array>
+#include <string>
+
+namespace snapfit {
+
+struct Grid {
+  int columns = 0;
+  int rows = 0;
+  int pieces() const { return columns * rows; }
+  bool operator==(const Grid&) const = default;
+};
+
+// The counts offered, smallest first; steps a thumb can hit.
+inline constexpr std::array<int, 11> kPieceCounts{12,  24,   48,   100,  150,  300,
+                                                  500, 1000, 2000, 5000, 10000};
+// The count the card shows before the player has chosen one.
+inline constexpr int kDefaultPieceCount = 100;
+// A cell narrower or lower than this many picture pixels would leave a tab of
+// two or three pixels: the grid is cut coarser instead.
+inline constexpr int kMinCellPixels = 8;
+// Neither side of the grid goes beyond this many cells.
+inline constexpr int kMaxGridCells = 200;
+
+// The grid for about `count` pieces of a width x height picture: the column
+// and row counts whose product is nearest to `count`, among those whose cells
+// are nearest to square (within a tenth of the best ratio), each side at least
+// 1, at most kMaxGridCells, and cells at least kMinCellPixels each way; a
+// picture too small for that gets the finest grid it allows. A picture
+// without a size counts as square.
+Grid GridForCount(int count, float width, float height);
+
+// The position of `count` in kPieceCounts, or of the nearest count when it is
+// not one of them.
+int NearestCountIndex(int count);
+
+// "40 × 25".
+std::string FormatGrid(const Grid& grid);
+// "1,000": thousands grouped, as the count card shows them.
+std::string FormatCount(int count);
+// "4:07" below an hour, "1:02:09" from an hour on; from milliseconds, cut to
+// whole seconds.
+std::string FormatDuration(int milliseconds);
+
+}  // namespace snapfit

@@ -13,6 +13,8 @@
 #include "platform/storage/PicturesFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/GameScenes.h"
+#include "settings/Complexity.h"
+#include "settings/PieceCount.h"
 
 namespace snapfit {
 namespace {
@@ -90,6 +92,11 @@ int App::Start() {
 
   if (options_.level) Prefs::Global().SetInt("Level", *options_.level);
   if (options_.difficulty) Prefs::Global().SetInt("Complexity", *options_.difficulty);
+  if (options_.pieces) {
+    // The offered count nearest to N, as the count card would store it.
+    Prefs::Global().SetInt("Pieces", kPieceCounts[size_t(NearestCountIndex(*options_.pieces))]);
+    Prefs::Global().SetInt("Complexity", int(Complexity::custom));
+  }
 
   engine_.LoadScene(kStartScene);
   if (!options_.scene.empty()) {

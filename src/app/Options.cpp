@@ -137,6 +137,13 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          }
          return {};
        }},
+      {"--pieces",
+       [&](const std::string& v) -> std::string {
+         int pieces = 0;
+         if (!ParseNumber(v, pieces) || pieces < 1) return "needs a count of pieces from 1";
+         out.pieces = pieces;
+         return {};
+       }},
       {"--pictures-dir",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "needs a folder";
@@ -197,7 +204,10 @@ Options:
   --screenshot FILE.png   write a picture of the screen at the end
   --level N               store level N as the chosen level before the first scene
   --difficulty D          store difficulty D (easy, normal, heavy) before the first scene
-  --pictures-dir DIR      export finished pictures under DIR
+  --pieces N              store N pieces on the count card and choose it (instead of a
+                          difficulty) before the first scene
+  --pictures-dir DIR      export finished pictures under DIR, and offer the pictures of
+                          DIR/Snapfit to add as own pictures
   --help                  show this text
 
 Script lines (T = seconds of game time; X Y = screen pixels, origin bottom left):

@@ -25,7 +25,8 @@ struct AppOptions {
   std::string screenshotFile;     // --screenshot: taken at the end
   std::optional<int> level;       // --level: stored as "Level" before the first scene
   std::optional<int> difficulty;  // --difficulty: stored as "Complexity" (0, 1, 2)
-  std::string picturesDir;        // --pictures-dir: overrides the export folder
+  std::optional<int> pieces;      // --pieces: stored as "Pieces", "Complexity" custom
+  std::string picturesDir;        // --pictures-dir: overrides the pictures folder
 };
 
 // Parses the arguments that follow the program name ("--name value" or

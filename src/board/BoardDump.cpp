@@ -25,7 +25,9 @@ nlohmann::json DumpBoard() {
   return {{"IsEnd", board->HasEnd()},        {"is_move_puzzle", board->Get_is_move_puzzle()},
           {"IsPause", board->GetPause()},    {"IsMove", board->GetIsMove()},
           {"Min_pos", {min.x, min.y}},       {"Max_pos", {max.x, max.y}},
-          {"max_sort", board->GetMaxSort()}, {"old_sort", board->GetOldSort()}};
+          {"max_sort", board->GetMaxSort()}, {"old_sort", board->GetOldSort()},
+          {"grid", {int(board->SizeField.x), int(board->SizeField.y)}},
+          {"play_ms", board->GetPlayMilliseconds()}, {"moves", board->GetMoves()}};
 }
 
 nlohmann::json DumpPieces() {

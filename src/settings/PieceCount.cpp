@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace snapfit {
 
@@ -12,43 +11,31 @@ Grid GridForCount(int count, float width, float height) {
   if (!(width > 0) || !(height > 0)) width = height = 1;
   count = std::max(count, 1);
   // The most cells each way that keep a cell at least kMinCellPixels wide.
-  const int maxCols =
-      std::clamp(int(width / float(kMinCellPixels)), 1, kMaxGridCells);
-  const int maxRows =
-      std::clamp(int(height / float(kMinCellPixels)), 1, kMaxGridCells);
+  const int maxCols = std::clamp(int(width / float(kMinCellPixels)), 1, kMaxGridCells);
+  const int maxRows = std::clamp(int(height / float(kMinCellPixels)), 1, kMaxGridCells);
   const double aspect = double(width) / double(height);
 
-  // Every column count; for each, the row counts around count / columns. A
-  // cell's shape is (width / columns) : (height / rows); its distance from
-  // square is |log| of that ratio.
-  struct Candidate {
-    Grid grid;
-    double squareness;  // 0 for square cells
-    int miss;           // |pieces - count|
-  };
-  std::vector<Candidate> candidates;
+  // Each column count with the row counts around count / columns (held to
+  // what the picture allows). A grid costs how far its cells are from square
+  // (|log| of a cell's width over its height) plus twice how far it misses
+  // the count, as a fraction of the count: 12 pieces of a square picture are
+  // 4 x 3, 24 are 5 x 5, 1,000 of a 16:10 picture 40 x 25.
+  Grid best{1, 1};
+  double bestCost = 1e300;
   for (int c = 1; c <= maxCols; ++c) {
-    const int around = std::max(1, int(std::lround(double(count) / c)));
-    for (int r : {around - 1, around, around + 1}) {
-      if (r < 1 || r > maxRows) continue;
-      const double cell = aspect * double(r) / double(c);
-      candidates.push_back({{c, r}, std::fabs(std::log(cell)), std::abs(c * r - count)});
+    const int around = count / c;
+    for (int r = around - 1; r <= around + 2; ++r) {
+      const int rows = std::clamp(r, 1, maxRows);
+      const double cell = aspect * double(rows) / double(c);
+      const double cost =
+          std::fabs(std::log(cell)) + 2.0 * std::fabs(double(c * rows - count)) / double(count);
+      if (cost < bestCost - 1e-12) {
+        bestCost = cost;
+        best = {c, rows};
+      }
     }
   }
-  if (candidates.empty()) return {std::min(maxCols, 1), std::min(maxRows, 1)};
-  // Of the grids nearest the count (within 3% of it, or the nearest there
-  // is), the one with the squarest cells.
-  int bestMiss = candidates.front().miss;
-  for (const Candidate& k : candidates) bestMiss = std::min(bestMiss, k.miss);
-  const int allowed = std::max(bestMiss, int(double(count) * 0.03));
-  const Candidate* best = nullptr;
-  for (const Candidate& k : candidates) {
-    if (k.miss > allowed) continue;
-    if (!best || k.squareness < best->squareness - 1e-9 ||
-        (std::fabs(k.squareness - best->squareness) <= 1e-9 && k.miss < best->miss))
-      best = &k;
-  }
-  return best->grid;
+  return best;
 }
 
 int NearestCountIndex(int count) {

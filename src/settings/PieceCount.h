@@ -27,11 +27,10 @@ inline constexpr int kMinCellPixels = 8;
 inline constexpr int kMaxGridCells = 200;
 
 // The grid for about `count` pieces of a width x height picture: the column
-// and row counts whose product is nearest to `count`, among those whose cells
-// are nearest to square (within a tenth of the best ratio), each side at least
-// 1, at most kMaxGridCells, and cells at least kMinCellPixels each way; a
-// picture too small for that gets the finest grid it allows. A picture
-// without a size counts as square.
+// and row counts that best balance cells near to square against a piece count
+// near to `count`; each side at least 1 and at most kMaxGridCells, cells at
+// least kMinCellPixels each way, so a picture too small for the count gets
+// the finest grid it allows. A picture without a size counts as square.
 Grid GridForCount(int count, float width, float height);
 
 // The position of `count` in kPieceCounts, or of the nearest count when it is

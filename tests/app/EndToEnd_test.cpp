@@ -9,6 +9,8 @@
 //     menu opens → save the picture → Next → the next picture loads.
 //   - Leave a game halfway: the next start opens the game again with every
 //     piece where it was left.
+//   - The same with a chosen count of pieces: the grid, the clock and the
+//     moves go on from where they were left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ struct State {
   std::vector<UiElement> ui;
   std::vector<Piece> pieces;
   bool isEnd = false;
+  json board;  // the dump's board object (null without a board)
   float camSize = 1;
   P camPos;
   int width = 0, height = 0;
@@ -130,7 +133,10 @@ std::optional<State> ReadDump(const std::string& file) {
       for (int k = 0; k < 4; ++k) piece.joins[k] = p["joins"][k].get<bool>();
       s.pieces.push_back(piece);
     }
-  if (d.contains("board") && d["board"].is_object()) s.isEnd = d["board"].value("IsEnd", false);
+  if (d.contains("board") && d["board"].is_object()) {
+    s.board = d["board"];
+    s.isEnd = d["board"].value("IsEnd", false);
+  }
   return s;
 }
 
@@ -525,6 +531,53 @@ TEST_F(EndToEndTest, GameLeftHalfwayResumesAtTheNextStart) {
     EXPECT_NEAR(a.x, b.x, 1e-3f);
     EXPECT_NEAR(a.y, b.y, 1e-3f);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(back.pieces[i].joins[k], left.pieces[i].joins[k]);
+  }
+}
+
+TEST_F(EndToEndTest, ChosenCountLeftHalfwayResumesWithItsGridClockAndMoves) {
+  const std::vector<std::string> chosen = {"--scene", "GAME", "--level", "0", "--pieces", "48"};
+  Script script;
+  State s = Run(script, 1.0, chosen);
+  ASSERT_EQ(s.scene, "GAME");
+  std::optional<P> closeHelp = CentreOf(s, "GameCanvas/PanelHelp/Card/CloseHelp");
+  ASSERT_TRUE(closeHelp);
+  script.Tap(*closeHelp, 1.0);
+  s = Run(script, 1.3, chosen);
+  // The bundled pictures are 4:3: 48 pieces are 8 x 6.
+  ASSERT_EQ(s.pieces.size(), 48u);
+  EXPECT_EQ(s.board["grid"], json::array({8, 6}));
+
+  Solver solver(s);
+  const double end = solver.Plan(script, 1.3, 6);
+  ASSERT_GT(end, 1.3);
+  const State left = Run(script, end + 0.5, chosen);
+  const std::string data = lastData;
+  ASSERT_FALSE(left.isEnd);
+  const int moves = left.board["moves"].get<int>();
+  const int ms = left.board["play_ms"].get<int>();
+  EXPECT_GE(moves, 1);
+  EXPECT_LE(moves, 6) << "at most one move a drag";
+  EXPECT_GT(ms, 1000);
+  EXPECT_EQ(left.Pref("Complexity"), -10);
+  EXPECT_EQ(left.Pref("Pieces"), 48);
+  const std::string saved = ReadPlainFile(data + "/GAME.xml");
+  EXPECT_NE(saved.find("<compl>custom</compl>\n  <level>0</level>\n  <columns>8</columns>\n"
+                       "  <rows>6</rows>\n"),
+            std::string::npos);
+
+  // A plain start opens the saved game: the same grid, the pieces where they
+  // were, the clock and the moves going on from the saved figures.
+  const State back = Run(Script{}, 3.0, {}, data);
+  ASSERT_EQ(back.scene, "GAME");
+  ASSERT_EQ(back.pieces.size(), left.pieces.size());
+  EXPECT_EQ(back.board["grid"], json::array({8, 6}));
+  EXPECT_EQ(back.board["moves"].get<int>(), moves);
+  EXPECT_GE(back.board["play_ms"].get<int>(), ms);
+  const P base0 = left.pieces[0].pos, base1 = back.pieces[0].pos;
+  for (size_t i = 0; i < left.pieces.size(); ++i) {
+    const P a = left.pieces[i].pos - base0, b = back.pieces[i].pos - base1;
+    EXPECT_NEAR(a.x, b.x, 1e-3f) << left.pieces[i].name;
+    EXPECT_NEAR(a.y, b.y, 1e-3f) << left.pieces[i].name;
   }
 }
 

@@ -57,6 +57,7 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--difficulty", "normal"}, [](const AppOptions& o) { return o.difficulty == 1; }},
       {{"--difficulty", "heavy"}, [](const AppOptions& o) { return o.difficulty == 2; }},
       {{"--pictures-dir", "/p"}, [](const AppOptions& o) { return o.picturesDir == "/p"; }},
+      {{"--pieces", "500"}, [](const AppOptions& o) { return o.pieces == 500; }},
       {{"--frames", "5", "--frames", "7"}, [](const AppOptions& o) { return o.frames == 7; }},
       {{"--headless", "--seconds", "3", "--dump", "d.json"},
        [](const AppOptions& o) {
@@ -96,6 +97,7 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
       {{"--tick-order", "sideways"}, "option --tick-order needs forward, reverse or shuffle"},
       {{"--difficulty", "hard"}, "option --difficulty needs easy, normal or heavy"},
       {{"--level", "-2"}, "option --level"},
+      {{"--pieces", "0"}, "option --pieces needs a count of pieces from 1"},
       {{"--level", "x"}, "option --level"},
       {{"--screenshot", "shot.jpg"}, "option --screenshot needs a file name ending in .png"},
       {{"--scene", ""}, "option --scene"},

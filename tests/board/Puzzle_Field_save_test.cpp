@@ -102,6 +102,34 @@ TEST(XmlPuzzlesSaveTest, EmptyAndAbsentListsAndEscapedNames) {
   EXPECT_EQ(back.level, -1);
 }
 
+TEST(XmlPuzzlesSaveTest, ChosenCountAndOwnPictureAddTheirElementsAfterTheLevel) {
+  XmlPuzzlesSave doc;
+  doc.compl_ = Complexity::custom;
+  doc.level = 11;
+  doc.picture = "0123456789abcdef";
+  doc.columns = 40;
+  doc.rows = 25;
+  doc.puzzleSave.emplace();
+  const std::string text = SerializeXmlPuzzlesSave(doc);
+  EXPECT_EQ(text, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + kRoot +
+                      "  <compl>custom</compl>\n  <level>11</level>\n"
+                      "  <picture>0123456789abcdef</picture>\n  <columns>40</columns>\n"
+                      "  <rows>25</rows>\n  <puzzleSave />\n</XmlPuzzlesSave>");
+  XmlPuzzlesSave back;
+  std::string error;
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(text, back, error)) << error;
+  EXPECT_EQ(back.compl_, Complexity::custom);
+  EXPECT_EQ(back.picture, doc.picture);
+  EXPECT_EQ(back.columns, 40);
+  EXPECT_EQ(back.rows, 25);
+  // A difficulty's document of a bundled picture has none of them.
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(
+      "<XmlPuzzlesSave><compl>easy</compl><level>2</level></XmlPuzzlesSave>", back, error));
+  EXPECT_FALSE(back.picture || back.columns || back.rows);
+  EXPECT_FALSE(DeserializeXmlPuzzlesSave(
+      "<XmlPuzzlesSave><compl>custom</compl><columns>x</columns></XmlPuzzlesSave>", back, error));
+}
+
 TEST(XmlPuzzlesSaveTest, FloatsAreTheShortestTextThatReadsBackTheSameValue) {
   struct Case {
     float value;

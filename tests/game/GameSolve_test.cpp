@@ -21,12 +21,15 @@
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTree.h"
+#include "settings/PieceCount.h"
 
 namespace snapfit {
 namespace {
 
 using gametest::GameSceneTest;
+using gametest::kFrame;
 using gametest::kScreen;
 using K = InputEvent::Kind;
 
@@ -137,6 +140,7 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
   // Presses at `from`, moves the pointer in steps by the world offset `by`,
   // holds, releases, and lets the pieces settle.
   void Drag(Vec2 from, Vec2 by) {
+    ++drags;
     const Vec2 to = ScreenOf(WorldOf(from) + by);
     Push(K::MouseDown, from);
     Step();
@@ -212,6 +216,8 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
     }
     FAIL() << "the board is not joined after " << 4 * Count() << " drags";
   }
+
+  int drags = 0;  // drags made, each taking one group
 };
 
 TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar) {
@@ -283,6 +289,55 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
 }
 
 INSTANTIATE_TEST_SUITE_P(TickOrders, GameSolveTest, test::AllTickOrders(), test::OrderName);
+
+// A chosen count of 12 cuts the 256 x 192 picture 4 x 3, as the difficulty
+// above does; solved, the game records its time and moves (no star: a chosen
+// count is scored by its times), and the end menu shows them with the bests.
+TEST_P(GameSolveTest, ChosenCountIsScoredByItsTimeAndMoves) {
+  engine.SetTickOrder(GetParam(), 23);
+  engine.random().Seed(5);
+  Prefs::Global().SetInt("Pieces", 12);
+  // Best of an earlier game of the same picture and size: fewer moves, slower.
+  Prefs::Global().SetInt("best_time_1_4x3", 3600000);
+  Prefs::Global().SetInt("best_moves_1_4x3", 3);
+  EnterGame({{6, 4}, {9, 6}, {12, 8}}, int(Complexity::custom), kLevel);
+  ASSERT_NE(board, nullptr);
+  Frames(3);
+  ASSERT_EQ(Count(), kColumns * kRows);
+  EXPECT_EQ(game->GetGrid(), (Grid{kColumns, kRows}));
+
+  const double started = engine.time();
+  Solve();
+  if (HasFatalFailure()) return;
+  const double solved = engine.time();
+  Frames(4);
+  ASSERT_TRUE(game->HasEnd());
+  Settings::Score last, best;
+  ASSERT_TRUE(game->GetScore(last, best));
+  EXPECT_EQ(last.moves, drags);
+  EXPECT_GT(last.ms, 0);
+  EXPECT_LE(last.ms, int((solved - started + 4 * kFrame) * 1000) + 1);
+  EXPECT_GE(last.ms, int((solved - started - 4 * kFrame) * 1000) - 1);
+  EXPECT_EQ(best.ms, last.ms);
+  EXPECT_EQ(best.moves, 3);
+  EXPECT_EQ(Prefs::Global().GetInt("best_time_1_4x3"), last.ms);
+  EXPECT_EQ(Prefs::Global().GetInt("best_moves_1_4x3"), 3);
+  for (const auto& [key, value] : Prefs::Global().All())
+    EXPECT_FALSE(key.starts_with("set_")) << key;
+
+  // The clock stopped at completion; the end menu opens after three seconds.
+  Frames(int(3.5 / kFrame));
+  Settings::Score later, unused;
+  ASSERT_TRUE(game->GetScore(later, unused));
+  EXPECT_EQ(later.ms, last.ms);
+  EXPECT_EQ(board->GetPlayMilliseconds(), last.ms);
+  SceneObject* score = engine.activeScene().Find("UI_PAUSE/Card/Next/Score");
+  ASSERT_NE(score, nullptr);
+  EXPECT_TRUE(score->activeInHierarchy());
+  EXPECT_EQ(score->GetComponent<Text>()->text,
+            "Time " + FormatDuration(last.ms) + " \xC2\xB7 " + std::to_string(drags) +
+                " moves\nBest " + FormatDuration(last.ms) + " \xC2\xB7 3 moves");
+}
 
 }  // namespace
 }  // namespace snapfit

@@ -7,8 +7,10 @@
 #include "MenuTestKit.h"
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
+#include "menus/CountSelect.h"
 #include "menus/LevelSelect.h"
 #include "settings/LOADING.h"
+#include "settings/PieceCount.h"
 
 namespace snapfit {
 namespace {
@@ -158,6 +160,79 @@ TEST_F(LevelsTest, GoStoresTheDifficultyAndLoadsTheGameBehindTheIndicator) {
   EXPECT_EQ(engine.activeSceneName(), "Levels");
   RunUntil(engine.time() + 1.5);
   EXPECT_EQ(engine.activeSceneName(), "GAME");
+}
+
+// The count card: minus and plus step through the offered counts, the grid
+// shown follows the count and the chosen picture, and the card starts the
+// game with the count.
+TEST_F(LevelsTest, CountCardStepsShowsTheGridAndStartsTheGame) {
+  OpenMenu(10, [](Settings& s) {
+    s.SpriteLevels[2] =
+        Sprite::Create(Texture::Create(1600, 1000), Rect{0, 0, 1600, 1000}, Vec2{0.5f, 0.5f});
+  });
+  Tap(LevelTiles()[2]);
+  SceneObject* card = CountCard();
+  ASSERT_NE(card, nullptr);
+  auto* count = card->GetComponent<CountSelect>();
+  ASSERT_NE(count, nullptr);
+  auto grid = [](int n) { return FormatGrid(GridForCount(n, 1600, 1000)); };
+  EXPECT_EQ(count->Number->text, "100");
+  EXPECT_EQ(count->GridText->text, grid(100));
+  EXPECT_FALSE(prefs().HasKey("Pieces"));
+
+  Tap(&count->Plus->gameObject());
+  EXPECT_EQ(prefs().GetInt("Pieces"), 150);
+  EXPECT_EQ(count->GridText->text, grid(150));
+  for (int i = 0; i < 4; ++i) Tap(&count->Plus->gameObject());
+  EXPECT_EQ(count->Number->text, "2,000");
+  Tap(&count->Minus->gameObject());
+  Tap(&count->Minus->gameObject());
+  EXPECT_EQ(prefs().GetInt("Pieces"), 500);
+  EXPECT_EQ(count->GridText->text, grid(500));
+  EXPECT_EQ(prefs().GetInt("Complexity"), -1) << "stepping chooses nothing yet";
+
+  // Another picture: the card shows its grid (a one-pixel picture has room
+  // for one piece).
+  Tap(Find("Complexity/Back"));
+  Tap(LevelTiles()[0]);
+  EXPECT_EQ(count->GridText->text, "1 \xC3\x97 1");
+  Tap(Find("Complexity/Back"));
+  Tap(LevelTiles()[2]);
+
+  Log::Clear();
+  Tap(card);
+  EXPECT_EQ(prefs().GetInt("Complexity"), int(Complexity::custom));
+  EXPECT_EQ(prefs().GetInt("Level"), 2);
+  EXPECT_EQ(prefs().GetInt("Pieces"), 500);
+  EXPECT_TRUE(Find("Loading")->activeSelf());
+  EXPECT_EQ(Log::Count("ads"), 1);
+  RunUntil(engine.time() + 1.5);
+  EXPECT_EQ(engine.activeSceneName(), "GAME");
+}
+
+TEST_F(LevelsTest, CountCardEndsCannotBeSteppedPast) {
+  prefs().SetInt("Pieces", 10000);
+  OpenMenu();
+  Tap(LevelTiles()[1]);
+  auto* count = CountCard()->GetComponent<CountSelect>();
+  EXPECT_EQ(count->Number->text, "10,000");
+  EXPECT_FALSE(count->Plus->interactable);
+  EXPECT_TRUE(count->Minus->interactable);
+  prefs().SetInt("Pieces", 12);
+  engine.Step(kFrame);
+  EXPECT_EQ(count->Number->text, "12");
+  EXPECT_FALSE(count->Minus->interactable);
+}
+
+TEST_F(LevelsTest, TileShowsTheBestTimeAtTheLargestSizeFinished) {
+  prefs().SetInt("best_time_4_6x4", 61000);
+  prefs().SetInt("best_moves_4_6x4", 30);
+  prefs().SetInt("best_time_4_40x25", 3723000);
+  prefs().SetInt("best_moves_4_40x25", 1400);
+  prefs().SetInt("best_time_40_100x100", 5);  // another level
+  OpenMenu();
+  EXPECT_EQ(LevelTiles()[4]->GetComponent<LevelSelect>()->Best->text, "1:02:03\n1,000 pieces");
+  EXPECT_EQ(LevelTiles()[3]->GetComponent<LevelSelect>()->Best->text, "");
 }
 
 }  // namespace

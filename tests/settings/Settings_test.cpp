@@ -5,6 +5,7 @@
 
 #include "StartupTestKit.h"
 #include "platform/storage/AppSettings.h"
+#include "settings/PieceCount.h"
 #include "settings/PrefKeys.h"
 
 namespace snapfit {
@@ -12,6 +13,7 @@ namespace {
 
 using startup_test::kFrame;
 using startup_test::StartupTest;
+using startup_test::TinySprite;
 
 using SettingsTest = StartupTest;
 
@@ -242,6 +244,88 @@ TEST_F(SettingsTest, GettersReadTheStoreEveryTime) {
   EXPECT_EQ(prefs().GetInt("IsLoading", 9), 0);
   EXPECT_EQ(prefs().GetInt("FirstStart"), 1);
   EXPECT_EQ(prefs().GetInt("Backgr"), 1);
+}
+
+// Two own pictures after ten bundled ones: their stars and bests are keyed by
+// id, so removing the first moves nothing to the second.
+TEST_F(SettingsTest, OwnPicturesAreKeyedByIdNotByPlace) {
+  Settings* s = OpenSettingsScene(false, 10);
+  s->SpriteLevels.push_back(TinySprite("own a"));
+  s->SpriteLevels.push_back(TinySprite("own b"));
+  s->OwnIds = {"00000000000000aa", "00000000000000bb"};
+  EXPECT_EQ(s->BundledLevels(), 10);
+  EXPECT_EQ(s->LevelKey(3), "3");
+  EXPECT_EQ(s->LevelKey(10), "p00000000000000aa");
+  EXPECT_EQ(s->LevelKey(11), "p00000000000000bb");
+  EXPECT_EQ(s->OwnIdOf(9), nullptr);
+  EXPECT_EQ(s->OwnIdOf(12), nullptr);
+
+  s->SetComplexity(Complexity::normal);
+  s->SetLevel(11);
+  s->SaveScores();
+  s->SaveResult(11, {9, 6}, {65000, 80});
+  EXPECT_EQ(prefs().GetInt("set_1_p00000000000000bb"), 1);
+  EXPECT_FALSE(prefs().HasKey("set_1_11"));
+  EXPECT_EQ(prefs().GetInt("best_time_p00000000000000bb_9x6"), 65000);
+
+  // The first own picture goes; the second is now level 10.
+  s->SpriteLevels.erase(s->SpriteLevels.begin() + 10);
+  s->OwnIds.erase(s->OwnIds.begin());
+  EXPECT_TRUE(s->LoadScore(1, 10));
+  Settings::Score best;
+  EXPECT_TRUE(s->LoadBest(10, {9, 6}, best));
+  EXPECT_EQ(best.ms, 65000);
+  EXPECT_FALSE(s->LoadScore(1, 11));
+}
+
+TEST_F(SettingsTest, ResultsKeepTheBestTimeAndTheFewestMovesApart) {
+  Settings* s = OpenSettingsScene(false, 10);
+  Settings::Score best;
+  EXPECT_FALSE(s->LoadBest(2, {6, 4}, best));
+  best = s->SaveResult(2, {6, 4}, {90000, 40});
+  EXPECT_EQ(best.ms, 90000);
+  EXPECT_EQ(best.moves, 40);
+  best = s->SaveResult(2, {6, 4}, {80000, 55});  // faster, more moves
+  EXPECT_EQ(best.ms, 80000);
+  EXPECT_EQ(best.moves, 40);
+  s->SaveResult(2, {12, 8}, {300000, 200});
+  s->SaveResult(20, {40, 25}, {1, 1});  // another level's keys start alike
+  EXPECT_EQ(prefs().GetInt("best_time_2_6x4"), 80000);
+  EXPECT_EQ(prefs().GetInt("best_moves_2_6x4"), 40);
+
+  // The tile shows the largest grid finished.
+  Grid grid;
+  ASSERT_TRUE(s->LoadTileBest(2, grid, best));
+  EXPECT_EQ(grid, (Grid{12, 8}));
+  EXPECT_EQ(best.ms, 300000);
+  EXPECT_FALSE(s->LoadTileBest(3, grid, best));
+}
+
+TEST_F(SettingsTest, ChosenCountIsRememberedAndCutForThePicturesShape) {
+  Settings* s = OpenSettingsScene(false, 2);
+  s->SpriteLevels[1] = Sprite::Create(Texture::Create(1600, 1000), Rect{0, 0, 1600, 1000},
+                                      Vec2{0.5f, 0.5f});
+  EXPECT_EQ(s->GetPieces(), kDefaultPieceCount);
+  EXPECT_FALSE(prefs().HasKey("Pieces")) << "reading stores nothing";
+  s->SetPieces(1000);
+  EXPECT_EQ(s->SizeFieldOf(Complexity::custom, 1), (Vec2{40, 25}));
+  prefs().SetInt("Pieces", 990);  // not offered: the nearest one
+  EXPECT_EQ(s->GetPieces(), 1000);
+  EXPECT_EQ(s->SizeFieldOf(Complexity::normal, 1), (Vec2{9, 6}));
+  EXPECT_EQ(s->SizeFieldOf(Complexity::custom, 5), (Vec2{0, 0}));
+  EXPECT_TRUE(s->HasComplexity(int(Complexity::custom)));
+  EXPECT_FALSE(s->HasComplexity(3));
+
+  // A chosen count goes through the pictures once, records no star.
+  s->SetComplexity(Complexity::custom);
+  s->SetLevel(0);
+  EXPECT_TRUE(s->NextLevel());
+  EXPECT_EQ(s->GetLevel(), 1);
+  EXPECT_EQ(s->GetComplexity(), Complexity::custom);
+  EXPECT_FALSE(s->NextLevel());
+  EXPECT_EQ(s->GetComplexity(), Complexity::none);
+  EXPECT_EQ(s->GetLevel(), -1);
+  for (const auto& [key, value] : prefs().All()) EXPECT_FALSE(key.starts_with("set_")) << key;
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 #include "platform/input/Input.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
-#include "platform/storage/Prefs.h"
-#include "settings/PrefKeys.h"
 #include "settings/Settings.h"
 
 // The resize's window arithmetic fixes the tab shapes pixel for pixel: keep
@@ -579,12 +577,12 @@ void Puzzle_Field::SaveGAME() {
     return;
   }
   // What "GAME.xml" does not hold goes with it into the preference store:
-  // the cut's seed and the previous order.
+  // the cut's seed, the previous order, the clock and the moves.
   settings->SetCutSeed(cutSeed_);
   settings->SetOldSort(old_sort);
+  settings->SetGameTime(GetPlayMilliseconds());
+  settings->SetGameMoves(moves_);
   settings->SetLoading(true);
-  Prefs::Global().SetInt(prefs::GameTime.name, GetPlayMilliseconds());
-  Prefs::Global().SetInt(prefs::GameMoves.name, moves_);
 }
 
 void Puzzle_Field::LoadGAME() {
@@ -603,8 +601,8 @@ void Puzzle_Field::LoadGAME() {
   if (!applied) Log::Error("LoadGAME - " + path + ": " + error);
   if (restored_) {
     // The clock and the moves of the game go on from where it was saved.
-    playSeconds_ = std::max(0, Prefs::Global().GetInt(prefs::GameTime.name)) / 1000.0;
-    moves_ = std::max(0, Prefs::Global().GetInt(prefs::GameMoves.name));
+    playSeconds_ = settings->GetGameTime() / 1000.0;
+    moves_ = settings->GetGameMoves();
   }
 }
 

@@ -236,6 +236,10 @@ void Settings::SetCutSeed(int seed) { Write(prefs::CutSeed, seed); }
 bool Settings::HasOldSort() { return Store().HasKey(prefs::OldSort.name); }
 int Settings::GetOldSort() { return Read(prefs::OldSort); }
 void Settings::SetOldSort(int order) { Write(prefs::OldSort, order); }
+int Settings::GetGameTime() { return std::max(0, Read(prefs::GameTime)); }
+void Settings::SetGameTime(int ms) { Write(prefs::GameTime, ms); }
+int Settings::GetGameMoves() { return std::max(0, Read(prefs::GameMoves)); }
+void Settings::SetGameMoves(int moves) { Write(prefs::GameMoves, moves); }
 
 void Settings::Delay(float waitTime, std::function<void()> act) {
   StartRoutine(DelayImpl(waitTime, std::move(act)));

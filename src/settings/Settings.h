@@ -124,6 +124,12 @@ class Settings final : public Component {
   bool HasOldSort();
   int GetOldSort();
   void SetOldSort(int order);
+  // "GameTime" and "GameMoves": the milliseconds played and the groups taken
+  // in the saved game (0 when absent; a negative stored value reads as 0).
+  int GetGameTime();
+  void SetGameTime(int ms);
+  int GetGameMoves();
+  void SetGameMoves(int moves);
 
   // Runs `act` once, `waitTime` seconds of game time from now (never during
   // this call). Runs on this kept component, so it survives scene changes.

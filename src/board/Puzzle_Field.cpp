@@ -423,6 +423,8 @@ void Puzzle_Field::Update() {
       }
       if (touch.phase == TouchPhase::Ended) released = true;
     }
+    // A cancelled gesture lets the taken group go where it is: saved as a release.
+    if (Input::touchesCancelled()) released = true;
     Camera* camera = pressed ? Camera::main() : nullptr;
     if (pressed && camera) {
       const Vec3 point = camera->ScreenToWorldPoint({screen.x, screen.y, 0});

@@ -1,5 +1,6 @@
 #include "pieces/Puzzle_obj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,6 +68,25 @@ void WalkGroup(Puzzle_obj* start, Visit visit, Admit admit) {
     visit(next);
     stack.push_back({next, kTop});
   }
+}
+
+// True when the world point lies on `sprite` as the object of `t` draws it
+// (turned and placed with the object, edges included) and, with a `mask`, on
+// one of the mask's pixels that are at least half opaque.
+bool OnSprite(const Transform& t, const Sprite& sprite, const Sprite* mask, Vec3 world) {
+  const Vec3 local = t.InverseTransformPoint(world);
+  const Sprite::Bounds b = sprite.bounds();
+  if (local.x < b.min.x || local.x > b.max.x || local.y < b.min.y || local.y > b.max.y)
+    return false;
+  const Texture* tex = mask ? mask->texture().get() : nullptr;
+  const uint8_t* px = tex ? tex->appliedData() : nullptr;
+  const Vec2 size = b.size();
+  if (!px || size.x <= 0 || size.y <= 0) return true;
+  const Rect r = mask->rect();
+  const int w = tex->width(), h = tex->height();
+  const int x = std::clamp(int(r.x + (local.x - b.min.x) / size.x * r.width), 0, w - 1);
+  const int y = std::clamp(int(r.y + (local.y - b.min.y) / size.y * r.height), 0, h - 1);
+  return px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] >= 128;
 }
 
 }  // namespace
@@ -138,15 +158,24 @@ void Puzzle_obj::Update() {
                      (touches == 1 && phase == TouchPhase::Began);
   const bool release =
       (touches == 0 && Input::GetMouseButtonUp(0)) || (touches == 1 && phase == TouchPhase::Ended);
+  const bool cancel = Input::touchesCancelled();
 
-  if (press) {
-    if (IsLone()) {
-      const float t = Time::time();
-      isPovorot = std::fabs(t - old_time) <= max_delta_time;
-      old_time = t;
-    }
+  // Whether a press owes a quarter turn is settled when the press takes the
+  // piece (SetMove), so only two presses on this same piece turn it.
+  if (press)
     isSetNewPos = isSetNewPos_TOP = isSetNewPos_BOTTOM = isSetNewPos_LEFT = isSetNewPos_RIGHT =
         false;
+
+  if (cancel) {
+    // The platform took the touch away (a system gesture, the app leaving
+    // the screen): the group stays where it is, joins nothing, and is free
+    // for the next press.
+    if (isDown) {
+      isDown = false;
+      if (field) field->NotMove();
+    }
+    isSetMove = false;
+    isPovorot = false;
   }
 
   if (release) {
@@ -184,10 +213,28 @@ void Puzzle_obj::Update() {
 
 void Puzzle_obj::Upd(Vec3 point) {
   if (isSetMove) return;
-  if (pMin.x <= point.x && point.x <= pMax.x && pMin.y <= point.y && point.y <= pMax.y) {
+  if (HitsShape(point)) {
     SetDeltaMouse(point);
     if (Puzzle_Field* field = Field.get()) field->AddMovePuzzle(&gameObject());
   }
+}
+
+bool Puzzle_obj::HitsShape(Vec3 point) const {
+  if (Sp && OnSprite(transform(), *Sp, Alpha.get(), point)) return true;
+  struct Tab {
+    const Ref<SpriteRenderer>& renderer;
+    const std::shared_ptr<Sprite>& picture;
+    const std::shared_ptr<Sprite>& mask;
+  };
+  for (const Tab& tab : {Tab{SrTopOut, SpTopOut, AlphaTopOut},
+                         Tab{SrBottomOut, SpBottomOut, AlphaBottomOut},
+                         Tab{SrLeftOut, SpLeftOut, AlphaLeftOut},
+                         Tab{SrRightOut, SpRightOut, AlphaRightOut}}) {
+    SpriteRenderer* r = tab.renderer.get();
+    if (r && tab.picture && OnSprite(r->transform(), *tab.picture, tab.mask.get(), point))
+      return true;
+  }
+  return false;
 }
 
 void Puzzle_obj::SetDeltaMouse(Vec3 point) {
@@ -205,6 +252,14 @@ void Puzzle_obj::SetDeltaMouse(Vec3 point) {
 }
 
 void Puzzle_obj::SetMove() {
+  // The board takes this piece: a lone piece taken twice within
+  // max_delta_time owes a quarter turn. Presses that took another piece or
+  // none leave old_time alone.
+  if (IsLone()) {
+    const float t = Time::time();
+    isPovorot = std::fabs(t - old_time) <= max_delta_time;
+    old_time = t;
+  }
   WalkGroup(
       this, [](Puzzle_obj* p) { p->isDown = true; },
       [](Puzzle_obj* p, int side) -> Puzzle_obj* {

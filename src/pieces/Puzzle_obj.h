@@ -29,19 +29,24 @@ class Puzzle_obj final : public Component {
   // cut it and restored any saved game): reads the rotation option, sets up
   // the body and tab sprites and materials, refreshes the body rectangle.
   void Start() override;
-  // Frame tick: press and release detection, following the pointer while the
-  // group is taken, the quarter turn, joining at the release.
+  // Frame tick: press, release and cancel detection, following the pointer
+  // while the group is taken, the quarter turn, joining at the release.
   void Update() override;
 
   // ---- At a press (called by the board) ----
 
-  // Hit test on the body rectangle (edges included, x and y only): when hit
-  // and not yet marked for this press, records the group's pointer offsets and
-  // reports the piece to the board.
+  // Hit test on the piece as drawn (HitsShape): when hit and not yet marked
+  // for this press, records the group's pointer offsets and reports the piece
+  // to the board.
   void Upd(Vec3 point);
+  // True when the world point lies on the body, turned with the piece, outside
+  // its hollows, or on one of its knobs (edges included, x and y only).
+  bool HitsShape(Vec3 point) const;
   // Group walk: every member records its offset from `point`.
   void SetDeltaMouse(Vec3 point);
-  // Group walk: marks every member as moved with the pointer.
+  // The board takes this piece: settles the quarter turn (a lone piece taken
+  // twice in quick succession), then marks every member of the group as
+  // moved with the pointer.
   void SetMove();
 
   // ---- Body rectangle ----
@@ -113,7 +118,8 @@ class Puzzle_obj final : public Component {
  private:
   // The group is being moved with the pointer.
   bool isDown = false;
-  // A quarter turn is owed: the latest press came soon after the one before.
+  // A quarter turn is owed: the press that took the piece came soon after the
+  // previous press that took it.
   bool isPovorot = false;
   // The current press hit the group and the pointer offset is recorded.
   bool isSetMove = false;
@@ -125,8 +131,8 @@ class Puzzle_obj final : public Component {
   bool isSetNewPos_RIGHT = false;
   // World position minus the pointer's world point at the press (x, y).
   Vec2 delta_mousPos{0, 0};
-  // Time of the last press seen as a lone piece, and the longest gap between
-  // two presses that asks for a quarter turn.
+  // Time of the last press that took the piece while lone, and the longest
+  // gap between two such presses that asks for a quarter turn.
   float old_time = 0;
   float max_delta_time = 0.3f;
   // Join flags: joined to the neighbour on that side.

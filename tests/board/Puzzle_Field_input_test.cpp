@@ -28,11 +28,13 @@ class BoardInputTest : public ::testing::TestWithParam<TickOrder> {
  protected:
   void SetUp() override { Make(false); }
 
-  void Make(bool povorot) {
+  // `height` 150 gives square cells of 5 x 5 world units, 120 cells 5 wide
+  // and 4 high.
+  void Make(bool povorot, int height = 150) {
     scene.reset();  // one engine at a time
     scene = std::make_unique<BoardScene>(GetParam(), 23);
     scene->settings->SetPovorot(povorot);
-    board = scene->Build(4, 3, 200, 150, 10);
+    board = scene->Build(4, 3, 200, height, 10);
     for (size_t k = 0; k < scene->Count(); ++k)
       BoardScene::Place(scene->Piece(k), {-150.0f + 25.0f * float(k), 150, 0});
     scene->Frames(64);  // past the first second
@@ -93,25 +95,63 @@ TEST_P(BoardInputTest, PressOnEmptySpaceTakesNothing) {
   EXPECT_EQ(board->GetOldSort(), -1);
 }
 
-TEST_P(BoardInputTest, PressHitsTheBodyRectangleEdgesIncluded) {
+// A press hits a piece where it is drawn: on its body, turned with the
+// piece, outside its hollows, and on its knobs. Each case names a point in
+// the piece's own frame (in fractions of the body's width and height, and of
+// the knob's length beyond the body) and is tried at every quarter turn, on
+// cells 5 wide and 4 high. The board's test mask has its knob in the middle
+// half of the side, three quarters of the tab's length long.
+TEST_P(BoardInputTest, PressHitsThePieceAsDrawnAtEveryQuarterTurn) {
+  enum class Piece { WithRightKnob, WithLeftHollow };
   struct Case {
     const char* name;
-    Vec3 at;  // the press, around piece 4's centre at the origin (body 5 x 5)
+    Piece piece;
+    float x, y;  // body half-widths and half-heights from the centre
+    float beyond;  // knob lengths beyond the right edge, added to x
     bool hit;
   };
-  for (const Case& c : {Case{"UpperRightCorner", {2.5f, 2.5f, 0}, true},
-                        Case{"LowerLeftCorner", {-2.5f, -2.5f, 0}, true},
-                        Case{"JustRightOfTheBody", {2.75f, 0, 0}, false},
-                        Case{"JustBelowTheBody", {0, -2.75f, 0}, false}}) {
-    SetUp();
-    Place(4, {0, 0, 0});
-    scene->Step();
-    scene->Press(S(c.at));
-    scene->Step();
-    EXPECT_EQ(P(4)->GetIsSetMove(), c.hit) << c.name;
-    EXPECT_EQ(P(4)->GetIsDown(), c.hit) << c.name;
-    EXPECT_EQ(board->Get_is_move_puzzle(), c.hit) << c.name;
-    scene->Release(S(c.at));
+  const Case cases[] = {
+      {"Centre", Piece::WithRightKnob, 0, 0, 0, true},
+      {"NearTheUpperLeftCorner", Piece::WithRightKnob, -0.98f, 0.98f, 0, true},
+      {"NearTheLowerRightCorner", Piece::WithRightKnob, 0.98f, -0.98f, 0, true},
+      {"OnTheKnob", Piece::WithRightKnob, 1, 0, 0.4f, true},
+      {"BesideTheKnob", Piece::WithRightKnob, 1, 0.8f, 0.4f, false},
+      {"BeyondTheKnob", Piece::WithRightKnob, 1, 0, 0.9f, false},
+      {"InTheHollow", Piece::WithLeftHollow, -0.85f, 0, 0, false},
+      {"BesideTheHollow", Piece::WithLeftHollow, -0.85f, 0.8f, 0, true},
+  };
+  for (int turn = 0; turn < 4; ++turn) {
+    Make(false, 120);
+    // The pieces to press: the first with a right knob, and the first whose
+    // left neighbour's knob reaches into it.
+    size_t knob = scene->Count(), hollow = scene->Count();
+    for (size_t k = 0; k < scene->Count(); ++k) {
+      if (knob == scene->Count() && P(k)->SpRightOut) knob = k;
+      if (hollow == scene->Count() && P(k)->PzLeft && P(k)->PzLeft->SpRightOut) hollow = k;
+    }
+    ASSERT_LT(knob, scene->Count());
+    ASSERT_LT(hollow, scene->Count());
+    for (size_t k : {knob, hollow}) {
+      Place(k, {0, 0, 0});
+      P(k)->transform().RotateZ(-90.0f * float(turn));
+    }
+    const float w = 5, h = 4;
+    const float length = P(knob)->SpRightOut->bounds().size().x;
+    for (const Case& c : cases) {
+      const size_t k = c.piece == Piece::WithRightKnob ? knob : hollow;
+      // Only the pressed piece lies at the origin.
+      Place(knob, {c.piece == Piece::WithRightKnob ? 0.0f : 100.0f, 0, 0});
+      Place(hollow, {c.piece == Piece::WithLeftHollow ? 0.0f : -100.0f, 0, 0});
+      scene->Step();
+      const Vec3 local{c.x * w / 2 + c.beyond * length, c.y * h / 2, 0};
+      const Vec3 world = P(k)->transform().TransformPoint(local);
+      const std::string name = std::string(c.name) + " turned " + std::to_string(90 * turn);
+      scene->Press(S(world));
+      scene->Step();
+      EXPECT_EQ(P(k)->GetIsDown(), c.hit) << name;
+      EXPECT_EQ(board->Get_is_move_puzzle(), c.hit) << name;
+      scene->Release(S(world), 0.4);  // no double press with the next case
+    }
   }
 }
 
@@ -201,24 +241,34 @@ struct TurnCase {
 };
 
 TEST_P(BoardInputTest, QuickDoublePressTurnsALonePiece) {
-  const TurnCase cases[] = {
-      {"ThreeTenthsApartTurns", true, 0.3, false, true},
-      {"JustOverThreeTenthsDoesNot", true, 0.31, false, false},
-      {"OptionOffTurnsNothing", false, 0.3, false, false},
-      {"GroupPieceNeverTurns", true, 0.3, true, false},
+  enum class First { SamePiece, EmptyBoard, OtherPiece };
+  const struct {
+    TurnCase c;
+    First first;  // what the first press lands on
+  } cases[] = {
+      {{"ThreeTenthsApartTurns", true, 0.3, false, true}, First::SamePiece},
+      {{"JustOverThreeTenthsDoesNot", true, 0.31, false, false}, First::SamePiece},
+      {{"OptionOffTurnsNothing", false, 0.3, false, false}, First::SamePiece},
+      {{"GroupPieceNeverTurns", true, 0.3, true, false}, First::SamePiece},
+      {{"FirstPressOnEmptyBoardDoesNotTurn", true, 0.1, false, false}, First::EmptyBoard},
+      {{"FirstPressOnAnotherPieceDoesNotTurn", true, 0.1, false, false}, First::OtherPiece},
   };
-  for (const TurnCase& c : cases) {
+  for (const auto& [c, first] : cases) {
     Make(c.povorot);
     if (c.joined) {
       P(4)->SetPzRight();
       P(5)->SetPzLeft();
+      Place(5, {5, 0, 0});  // laid out as joined, so a release moves nothing
     }
     Place(4, {0, 0, 0});
+    Place(7, {50, 0, 0});
     scene->Step();
     const float before = P(4)->transform().eulerZ();
-    // First press on empty board, then the second on the piece.
-    scene->Press(S({0, -100, 0}));
-    scene->Release(S({0, -100, 0}), 0.1);
+    const Vec3 firstAt = first == First::SamePiece    ? Vec3{0, 0, 0}
+                         : first == First::OtherPiece ? Vec3{50, 0, 0}
+                                                      : Vec3{0, -100, 0};
+    scene->Press(S(firstAt));
+    scene->Release(S(firstAt), 0.1);
     scene->Press(S({0, 0, 0}), c.gap - 0.1);
     scene->Frames(2);
     EXPECT_TRUE(P(4)->GetIsDown()) << c.name;
@@ -236,10 +286,10 @@ TEST_P(BoardInputTest, QuickDoublePressTurnsALonePiece) {
   }
 }
 
-TEST_P(BoardInputTest, TurnOwedWhileLoneIsSpentWithoutTurningOnceJoined) {
+TEST_P(BoardInputTest, QuickPressesElsewhereOweNoTurnToAGroupTakenLater) {
   Make(true);
-  // Pieces 5 and 6 are joined from the start; 4 is still lone at the double
-  // press on empty board, so only 4 owes a turn.
+  // Pieces 5 and 6 are joined from the start; 4 is lone during two quick
+  // presses on empty board, then joins them.
   P(5)->SetPzRight();
   P(6)->SetPzLeft();
   Place(4, {0, 0, 0});
@@ -257,10 +307,9 @@ TEST_P(BoardInputTest, TurnOwedWhileLoneIsSpentWithoutTurningOnceJoined) {
   scene->Press(S({5, 0, 0}));
   scene->Step();
   ASSERT_TRUE(P(4)->GetIsDown() && P(5)->GetIsDown() && P(6)->GetIsDown());
-  EXPECT_FALSE(P(4)->GetIsSetMove()) << "the owed turn is spent on the first moved tick";
-  EXPECT_TRUE(P(5)->GetIsSetMove() && P(6)->GetIsSetMove());
-  EXPECT_EQ(P(4)->transform().eulerZ(), z) << "a group member never turns";
-  // After the skipped tick the member follows at its offset again.
+  EXPECT_TRUE(P(4)->GetIsSetMove() && P(5)->GetIsSetMove() && P(6)->GetIsSetMove())
+      << "no member skips a tick for a turn";
+  EXPECT_EQ(P(4)->transform().eulerZ(), z);
   scene->Push(K::MouseMove, S({8, 3, 0}));
   scene->Step();
   EXPECT_EQ(At(4), (Vec3{3, 3, 0}));
@@ -306,27 +355,58 @@ TEST_P(BoardInputTest, TwoFingersGiveNeitherPressNorRelease) {
   EXPECT_FALSE(P(4)->GetIsDown() || P(7)->GetIsDown());
 }
 
-TEST_P(BoardInputTest, CancelledTouchDoesNotLetGo) {
-  Place(4, {0, 0, 0});
-  scene->Step();
-  scene->Push(K::TouchBegan, S({0, 0, 0}), 1);
-  scene->Step();
-  ASSERT_TRUE(P(4)->GetIsDown());
-  const std::string path = scene->SavePath();
-  std::remove(path.c_str());
-  scene->Push(K::TouchCancelled, S({6, 0, 0}), 1);
-  scene->Step();
-  EXPECT_TRUE(P(4)->GetIsDown());
-  EXPECT_TRUE(board->Get_is_move_puzzle());
-  EXPECT_FALSE(FileExists(path)) << "a cancelled touch is no release: nothing saved";
-  // Still moved: it follows the mouse until the next release.
-  scene->Push(K::MouseMove, S({-20, 7, 0}));
-  scene->Step();
-  EXPECT_EQ(At(4), (Vec3{-20, 7, 0}));
-  scene->Click(S({-20, 7, 0}));
-  EXPECT_FALSE(P(4)->GetIsDown());
-  EXPECT_FALSE(board->Get_is_move_puzzle());
-  EXPECT_TRUE(FileExists(path));
+// Piece 4 is taken by a touch and brought next to its right neighbour 5; the
+// touch ends (a release: they join) or the platform cancels it (the piece
+// stays where it was last moved, joins nothing and is free; the board saves
+// as at a release).
+TEST_P(BoardInputTest, CancelledTouchLetsGoWhereItIsWithoutAJoin) {
+  struct Case {
+    const char* name;
+    bool secondFinger;  // a second finger is down and is cancelled with the first
+    InputEvent::Kind end;
+    bool joins;
+  };
+  for (const Case& c : {Case{"Ended", false, K::TouchEnded, true},
+                        Case{"Cancelled", false, K::TouchCancelled, false},
+                        Case{"BothFingersCancelled", true, K::TouchCancelled, false}}) {
+    SetUp();
+    ASSERT_EQ(P(4)->PzRight.get(), P(5));
+    Place(4, {-3, 0, 0});
+    Place(5, {5, 0, 0});
+    scene->Step();
+    scene->Push(K::TouchBegan, S({-3, 0, 0}), 1);
+    scene->Step();
+    ASSERT_TRUE(P(4)->GetIsDown()) << c.name;
+    scene->Push(K::TouchMoved, S({0, 0, 0}), 1);
+    if (c.secondFinger) scene->Push(K::TouchBegan, S({0, -100, 0}), 2);
+    scene->Step();
+    ASSERT_EQ(At(4), (Vec3{0, 0, 0})) << c.name;
+    const std::string path = scene->SavePath();
+    std::remove(path.c_str());
+    scene->Push(c.end, S({30, 30, 0}), 1);
+    if (c.secondFinger) scene->Push(c.end, S({0, -100, 0}), 2);
+    scene->Step();
+    scene->Step();
+    EXPECT_FALSE(P(4)->GetIsDown()) << c.name;
+    EXPECT_FALSE(board->Get_is_move_puzzle()) << c.name;
+    EXPECT_EQ(P(4)->GetPzRight(), c.joins) << c.name;
+    EXPECT_TRUE(FileExists(path)) << c.name << ": saved";
+    if (!c.joins) {
+      EXPECT_EQ(At(4), (Vec3{0, 0, 0})) << c.name << ": stays where it was moved";
+    }
+    // The mouse and the next touch elsewhere leave it where it is.
+    const Vec3 at = At(4);
+    scene->Push(K::MouseMove, S({-20, 7, 0}));
+    scene->Step();
+    scene->Push(K::TouchBegan, S({0, -100, 0}), 3);
+    scene->Step();
+    scene->Push(K::TouchMoved, S({0, -90, 0}), 3);
+    scene->Step();
+    EXPECT_EQ(At(4), at) << c.name;
+    EXPECT_FALSE(P(4)->GetIsDown()) << c.name;
+    scene->Push(K::TouchEnded, S({0, -90, 0}), 3);
+    scene->Step();
+  }
 }
 
 TEST_P(BoardInputTest, EveryReleaseSavesUnlessPausedInMoveModeOrComplete) {

@@ -116,6 +116,17 @@ Vec3 Input::mousePosition() {
   return {p.x, p.y, 0};
 }
 float Input::mouseScrollDelta() { return state().wheel; }
+bool Input::touchesCancelled() {
+  bool cancelled = false;
+  for (const Touch& t : state().touches) {
+    if (t.phase == TouchPhase::Canceled) {
+      cancelled = true;
+    } else if (t.phase != TouchPhase::Ended) {
+      return false;
+    }
+  }
+  return cancelled;
+}
 void Input::Push(const InputEvent& e) { Engine::Current().PushInput(e); }
 
 }  // namespace snapfit

@@ -57,6 +57,9 @@ class Input final {
   static bool GetMouseButton(int button);
   static Vec3 mousePosition();
   static float mouseScrollDelta();
+  // A touch was cancelled in this frame and no touch stays down: the
+  // platform ended the gesture (a system gesture, focus lost mid-drag).
+  static bool touchesCancelled();
   static const InputState& state();
   // Queue an event for the next frame (backends, scripts, tests).
   static void Push(const InputEvent& e);

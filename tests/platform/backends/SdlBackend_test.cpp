@@ -171,6 +171,41 @@ TEST_F(SdlBackendTest, FingersBecomeTouchesWithSmallIds) {
   EXPECT_EQ(engine.input().touches[1].phase, TouchPhase::Began);
 }
 
+// Losing focus or going to the background mid-drag cancels every finger
+// down; what SDL reports of those fingers afterwards is ignored.
+TEST_F(SdlBackendTest, FocusLossAndBackgroundCancelTheFingersDown) {
+  for (const Uint32 type : {Uint32(SDL_WINDOWEVENT), Uint32(SDL_APP_WILLENTERBACKGROUND)}) {
+    SCOPED_TRACE(type == SDL_WINDOWEVENT ? "focus lost" : "background");
+    Push(Finger(SDL_FINGERDOWN, 5, 0.25f, 0.25f));
+    Push(Finger(SDL_FINGERDOWN, 6, 0.75f, 0.25f));
+    backend->PollEvents(engine);
+    engine.Step(1.0 / 60);
+    ASSERT_EQ(engine.input().touches.size(), 2u);
+    SDL_Event leave = Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    leave.type = type;
+    Push(leave);
+    backend->PollEvents(engine);
+    engine.Step(1.0 / 60);
+    ASSERT_EQ(engine.input().touches.size(), 2u);
+    for (const Touch& t : engine.input().touches)
+      EXPECT_EQ(t.phase, TouchPhase::Canceled) << "finger " << t.fingerId;
+    EXPECT_TRUE(Input::touchesCancelled());
+
+    Push(Finger(SDL_FINGERMOTION, 5, 0.3f, 0.3f));
+    Push(Finger(SDL_FINGERUP, 5, 0.3f, 0.3f));
+    Push(Finger(SDL_FINGERUP, 6, 0.75f, 0.25f));
+    backend->PollEvents(engine);
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(engine.input().touches.empty());
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    SDL_Event foreground{};
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    Push(foreground);
+    backend->PollEvents(engine);
+    engine.Step(1.0 / 60);
+  }
+}
+
 TEST_F(SdlBackendTest, WindowEventsBecomeFocusPauseAndQuit) {
   engine.Step(1.0 / 60);  // the spy is awake and started
   Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));

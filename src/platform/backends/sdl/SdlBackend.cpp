@@ -147,7 +147,21 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
     engine.DeliverPause(paused);
     if (paused) out.wentToBackground = true;
   };
+  // SDL 2 has no event for a touch the platform takes away; losing focus or
+  // going to the background mid-drag is that case here: every finger down is
+  // cancelled (the game lets go without a join) and forgotten, so a late up
+  // or motion of it is ignored.
+  auto cancelFingers = [&] {
+    for (const auto& [sdlFinger, id] : fingers_) {
+      Vec2 at{};
+      for (const Touch& t : engine.input().touches)
+        if (t.fingerId == id) at = t.position;
+      engine.PushInput({InputEvent::Kind::TouchCancelled, at, id});
+    }
+    fingers_.clear();
+  };
   auto setFocus = [&](bool focus) {
+    if (!focus) cancelFingers();
     if (int(focus) == focus_) return;
     focus_ = focus ? 1 : 0;
     engine.DeliverFocus(focus);
@@ -172,6 +186,7 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
         out.quit = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
+        cancelFingers();
         setPaused(true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:

@@ -16,7 +16,9 @@
 // loop), 10 a second while minimised; the screen saver held off when the
 // sleep time-out is "never"; SDL's per-user folder as the default data folder.
 // Missing: a specific sleep time-out (the system's own time-out applies
-// otherwise); the Android back key; touch cancellation (SDL reports none).
+// otherwise); the Android back key; the platform's own touch cancellation
+// (SDL 2 reports none): instead, losing focus or going to the background
+// cancels every finger that is down.
 #include <cstdint>
 #include <map>
 #include <memory>

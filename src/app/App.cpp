@@ -1,12 +1,15 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <random>
 
 #include "app/Dump.h"
 #include "app/QuitSignal.h"
+#include "platform/core/DumpSections.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/Renderer.h"
 #include "platform/gfx/RendererDump.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -21,6 +24,12 @@ namespace {
 
 // --seconds ends at the first frame whose summed frame times reach S.
 constexpr double kTimeSlack = 1e-6;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 const char* TickOrderName(TickOrder order) {
   switch (order) {
@@ -72,6 +81,23 @@ int App::Start() {
 
   RegisterGameScenes(engine_);
   RegisterRendererDump();
+  RegisterDumpSection("render", [this]() -> nlohmann::json {
+    const Renderer* renderer = backend_ ? backend_->renderer() : nullptr;
+    if (!renderer) return nullptr;
+    const RenderStats& s = renderer->stats();
+    return {{"draw_calls", s.drawCalls}, {"texture_binds", s.textureBinds},
+            {"uploads", s.uploads},      {"upload_bytes", s.uploadBytes},
+            {"quads", s.quads},          {"frame_ms", lastFrameMs_}};
+  });
+  if (!options_.statsFile.empty()) {
+    stats_.open(options_.statsFile, std::ios::out | std::ios::trunc);
+    if (!stats_) {
+      Log::Error("Option --stats: cannot write " + options_.statsFile +
+                 "; no frame statistics are kept");
+    } else {
+      stats_ << "frame\twork_ms\ttick_ms\tdraw_ms\tdraw_calls\n";
+    }
+  }
   if (!options_.scene.empty() && !engine_.HasScene(options_.scene)) {
     Log::Error("Option --scene: no scene named \"" + options_.scene + "\"");
     return 2;
@@ -83,7 +109,10 @@ int App::Start() {
   // The frame draws only when something will show it: every frame in a
   // window, only frames a screenshot is taken of without one.
   engine_.onDraw = [this] {
-    if (drawThisFrame_) drawer_.Draw(*backend_->renderer());
+    if (!drawThisFrame_) return;
+    const Clock::time_point start = Clock::now();
+    drawer_.Draw(*backend_->renderer());
+    drawSeconds_ += SecondsSince(start);
   };
   // The preference store reaches its file at most once a frame.
   engine_.onEndOfFrame = [] {
@@ -110,6 +139,8 @@ int App::Start() {
 }
 
 bool App::Frame() {
+  const Clock::time_point frameStart = Clock::now();
+  drawSeconds_ = 0;
   if (const int sig = QuitSignalReceived()) {
     Log::Info(std::string("Quit: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + " received");
     return false;
@@ -127,11 +158,15 @@ bool App::Frame() {
   drawThisFrame_ = backend_->drawsEveryFrame() || !actions.screenshots.empty();
 
   engine_.Step(dt);
+  const double stepSeconds = SecondsSince(frameStart);
 
   for (const std::string& file : actions.screenshots)
     FrameDrawer::WriteScreenshot(*backend_->renderer(), file);
   for (const std::string& file : actions.dumps) WriteDump(engine_, file);
+  const Clock::time_point presentStart = Clock::now();
   backend_->Present();
+  const double presentSeconds = SecondsSince(presentStart) - backend_->lastPacingWait();
+  RecordFrame(stepSeconds, presentSeconds);
 
   if (actions.quit) {
     Log::Info("Quit: the script's quit");
@@ -140,6 +175,18 @@ bool App::Frame() {
   if (options_.frames && engine_.frame() >= *options_.frames) return false;
   if (options_.seconds && engine_.time() + kTimeSlack >= *options_.seconds) return false;
   return true;
+}
+
+void App::RecordFrame(double stepSeconds, double presentSeconds) {
+  lastFrameMs_ = (stepSeconds + presentSeconds) * 1000.0;
+  if (!stats_.is_open()) return;
+  const Renderer* renderer = backend_->renderer();
+  const int drawCalls = drawThisFrame_ && renderer ? renderer->stats().drawCalls : 0;
+  char line[128];
+  std::snprintf(line, sizeof line, "%ld\t%.3f\t%.3f\t%.3f\t%d\n", long(engine_.frame()),
+                lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
+                (drawSeconds_ + presentSeconds) * 1000.0, drawCalls);
+  stats_ << line;
 }
 
 void App::Finish() {

@@ -2,6 +2,7 @@
 // The snapfit program: parses the options, picks a backend, runs the frame
 // loop. The loop's body is one call, App::Frame(), so a browser build can
 // call it once per animation frame instead of the desktop's while loop.
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,8 @@ class App final {
   // unreadable script; 1: the backend could not start); the reason is logged.
   int Start();
   // One frame: the backend's events, due script commands, the engine's Step
-  // (which draws), script dumps and screenshots, Present. False when the
+  // (which draws), script dumps and screenshots, Present; then the frame's
+  // statistics (the dump's "render", the --stats line). False when the
   // program is to end (window closed, script quit, --frames or --seconds
   // reached, SIGINT or SIGTERM).
   bool Frame();
@@ -35,12 +37,21 @@ class App final {
   Engine& engine() { return engine_; }
 
  private:
+  // Keeps the frame's work time for the dump and writes its --stats line.
+  void RecordFrame(double stepSeconds, double presentSeconds);
+
   AppOptions options_;
   std::unique_ptr<Backend> backend_;  // declared first: outlives the engine's objects
   Engine engine_;
   FrameDrawer drawer_;
   ScriptPlayer script_;
   bool drawThisFrame_ = false;
+  // Seconds spent drawing (collecting, rendering, presenting) in this frame.
+  double drawSeconds_ = 0;
+  // Work of the last completed frame in milliseconds: all of the frame but
+  // the backend's pacing sleep, the dumps and the screenshots.
+  double lastFrameMs_ = 0;
+  std::ofstream stats_;  // --stats
 };
 
 // main(): exit codes 0 (every way of quitting), 1 (could not start), 2 (bad options).

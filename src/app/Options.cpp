@@ -116,6 +116,12 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          out.screenshotFile = v;
          return {};
        }},
+      {"--stats",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         out.statsFile = v;
+         return {};
+       }},
       {"--level",
        [&](const std::string& v) -> std::string {
          int level = 0;
@@ -202,6 +208,7 @@ Options:
   --script FILE           play the timed input and commands of FILE
   --dump FILE.json        write the state dump at the end
   --screenshot FILE.png   write a picture of the screen at the end
+  --stats FILE.tsv        write each frame's work time and draw calls to FILE.tsv
   --level N               store level N as the chosen level before the first scene
   --difficulty D          store difficulty D (easy, normal, heavy) before the first scene
   --pieces N              store N pieces on the count card and choose it (instead of a

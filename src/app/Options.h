@@ -23,6 +23,7 @@ struct AppOptions {
   std::string scriptFile;         // --script
   std::string dumpFile;           // --dump: written at the end
   std::string screenshotFile;     // --screenshot: taken at the end
+  std::string statsFile;          // --stats: one line of frame statistics per frame
   std::optional<int> level;       // --level: stored as "Level" before the first scene
   std::optional<int> difficulty;  // --difficulty: stored as "Complexity" (0, 1, 2)
   std::optional<int> pieces;      // --pieces: stored as "Pieces", "Complexity" custom

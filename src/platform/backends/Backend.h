@@ -42,6 +42,8 @@ class Backend {
   virtual bool drawsEveryFrame() const = 0;
   // Shows the frame just drawn and paces the loop to the wanted frame rate.
   virtual void Present() = 0;
+  // Seconds the last Present slept to pace the loop (not work of the frame).
+  virtual double lastPacingWait() const { return 0; }
   // The duration of the frame about to run, in seconds.
   virtual double FrameTime() = 0;
 };

@@ -160,13 +160,18 @@ void CpuRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   hasFrame_ = width_ > 0 && height_ > 0;
 
   SortDrawItems(world);
+  stats_ = RenderStats{};
   const PixelBox all{0, 0, width_, height_};
   DrawQuad quad;
   for (const DrawItem& item : world) {
-    if (MakeWorldQuad(view, item, &quad)) Fill(quad, all);
+    if (!MakeWorldQuad(view, item, &quad)) continue;
+    Fill(quad, all);
+    ++stats_.quads;
   }
   for (const ScreenItem& item : screen) {
-    if (MakeScreenQuad(item, &quad)) Fill(quad, ClipBox(item, width_, height_));
+    if (!MakeScreenQuad(item, &quad)) continue;
+    Fill(quad, ClipBox(item, width_, height_));
+    ++stats_.quads;
   }
 }
 

@@ -40,6 +40,16 @@ struct ScreenItem {
   float cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
 };
 
+// What the last Render call did: the counts the dump's "render" key and
+// `--stats` report. A renderer without draw calls (the CPU one) counts quads only.
+struct RenderStats {
+  int drawCalls = 0;
+  int textureBinds = 0;       // textures bound to a unit (uploads included)
+  int uploads = 0;            // textures uploaded whole or refreshed
+  uint64_t uploadBytes = 0;   // bytes of pixels and vertices sent to the GPU
+  int quads = 0;              // world and screen quads drawn
+};
+
 class Renderer {
  public:
   virtual ~Renderer();
@@ -49,6 +59,11 @@ class Renderer {
                       const std::vector<ScreenItem>& screen) = 0;
   // The last frame drawn, RGBA8, rows from the bottom. False when there is none.
   virtual bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) = 0;
+  // The counts of the last Render call (all zero before the first).
+  const RenderStats& stats() const { return stats_; }
+
+ protected:
+  RenderStats stats_;
 };
 
 // Stable sort by (layer, order, key): the draw order of the world.

@@ -159,6 +159,7 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, CachedTexture> cache;
   std::unordered_set<uint64_t> tooLarge;  // logged once each
   uint64_t uploads = 0;
+  RenderStats stats;  // of the frame being drawn
   std::vector<Vertex> vertices;
   BatchState batch;
   int width = 0, height = 0;
@@ -173,6 +174,17 @@ struct GlRenderer::Impl {
     if (white) glDeleteTextures(1, &white);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (ibo) glDeleteBuffers(1, &ibo);
+  }
+
+  void BindTexture(GLuint name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    ++stats.textureBinds;
+  }
+
+  void CountUpload(const Texture& t) {
+    ++uploads;
+    ++stats.uploads;
+    stats.uploadBytes += uint64_t(t.width()) * uint64_t(t.height()) * 4;
   }
 
   static void SetFilter(Texture::FilterMode mode) {
@@ -198,7 +210,7 @@ struct GlRenderer::Impl {
     if (fresh) {
       glGenTextures(1, &e.name);
       e.owner = t->weak_from_this();
-      glBindTexture(GL_TEXTURE_2D, e.name);
+      BindTexture(e.name);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       SetFilter(t->filterMode());
@@ -206,11 +218,11 @@ struct GlRenderer::Impl {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->appliedData());
       e.version = t->version();
-      ++uploads;
+      CountUpload(*t);
       return e.name;
     }
     if (e.version != t->version() || e.filter != t->filterMode()) {
-      glBindTexture(GL_TEXTURE_2D, e.name);
+      BindTexture(e.name);
       if (e.filter != t->filterMode()) {
         SetFilter(t->filterMode());
         e.filter = t->filterMode();
@@ -219,7 +231,7 @@ struct GlRenderer::Impl {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE,
                         t->appliedData());
         e.version = t->version();
-        ++uploads;
+        CountUpload(*t);
       }
     }
     return e.name;
@@ -244,9 +256,9 @@ struct GlRenderer::Impl {
     glUseProgram(p.program);
     glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, batch.kind == Shader::Kind::Piece ? batch.alpha : white);
+    BindTexture(batch.kind == Shader::Kind::Piece ? batch.alpha : white);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batch.main);
+    BindTexture(batch.main);
     if (batch.scissor) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(batch.box.x0, batch.box.y0, batch.box.x1 - batch.box.x0,
@@ -267,6 +279,9 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
     glDrawElements(GL_TRIANGLES, GLsizei(vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    stats.drawCalls++;
+    stats.quads += int(vertices.size() / 4);
+    stats.uploadBytes += vertices.size() * sizeof(Vertex);
     vertices.clear();
   }
 
@@ -344,6 +359,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   g.width = std::max(view.width, 0);
   g.height = std::max(view.height, 0);
   g.hasFrame = g.width > 0 && g.height > 0;
+  stats_ = RenderStats{};
   if (!g.hasFrame) return;
 
   glViewport(0, 0, g.width, g.height);
@@ -360,6 +376,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
 
   g.batch = Impl::BatchState{};
+  g.stats = RenderStats{};
   SortDrawItems(world);
   DrawQuad quad;
   for (const DrawItem& item : world) {
@@ -374,6 +391,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   g.Flush();
   glDisable(GL_SCISSOR_TEST);
   g.Prune();
+  stats_ = g.stats;
 
   const GLenum status = glGetError();
   if (status != GL_NO_ERROR && status != g.lastError) {

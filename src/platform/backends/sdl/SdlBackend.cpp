@@ -287,8 +287,10 @@ void SdlBackend::Present() {
   const double freq = double(SDL_GetPerformanceFrequency());
   const double elapsed = double(SDL_GetPerformanceCounter() - lastPresentCounter_) / freq;
   const double wait = 1.0 / rate - elapsed;
+  const uint64_t beforeWait = SDL_GetPerformanceCounter();
   if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
   lastPresentCounter_ = SDL_GetPerformanceCounter();
+  lastPacingWait_ = double(lastPresentCounter_ - beforeWait) / freq;
 }
 
 double SdlBackend::FrameTime() {

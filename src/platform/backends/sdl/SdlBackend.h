@@ -44,6 +44,7 @@ class SdlBackend final : public Backend {
   Renderer* renderer() override;
   bool drawsEveryFrame() const override { return true; }
   void Present() override;
+  double lastPacingWait() const override { return lastPacingWait_; }
   double FrameTime() override;
 
  private:
@@ -64,6 +65,7 @@ class SdlBackend final : public Backend {
   std::map<int64_t, int> fingers_;  // SDL finger id → touch id
   uint64_t lastFrameCounter_ = 0;   // performance counter at the last FrameTime()
   uint64_t lastPresentCounter_ = 0;
+  double lastPacingWait_ = 0;
   int appliedSleepTimeout_ = 0;
   bool sleepTimeoutApplied_ = false;
 };

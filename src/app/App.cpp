@@ -95,7 +95,7 @@ int App::Start() {
       Log::Error("Option --stats: cannot write " + options_.statsFile +
                  "; no frame statistics are kept");
     } else {
-      stats_ << "frame\twork_ms\ttick_ms\tdraw_ms\tdraw_calls\n";
+      stats_ << "frame\ttime\twork_ms\ttick_ms\tdraw_ms\tdraw_calls\n";
     }
   }
   if (!options_.scene.empty() && !engine_.HasScene(options_.scene)) {
@@ -183,8 +183,8 @@ void App::RecordFrame(double stepSeconds, double presentSeconds) {
   const Renderer* renderer = backend_->renderer();
   const int drawCalls = drawThisFrame_ && renderer ? renderer->stats().drawCalls : 0;
   char line[128];
-  std::snprintf(line, sizeof line, "%ld\t%.3f\t%.3f\t%.3f\t%d\n", long(engine_.frame()),
-                lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
+  std::snprintf(line, sizeof line, "%ld\t%.4f\t%.3f\t%.3f\t%.3f\t%d\n",
+                long(engine_.frame()), engine_.time(), lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
                 (drawSeconds_ + presentSeconds) * 1000.0, drawCalls);
   stats_ << line;
 }

@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/gfx/AtlasPages.h"
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
@@ -270,16 +271,75 @@ void Puzzle_Field::CreateField() {
   std::iota(pool.begin(), pool.end(), 0);
 
   const Texture& picture = *Sp->texture();
-  auto sprite = [ppu](std::shared_ptr<Texture> texture, Vec2 pivot) {
-    const Rect r{0, 0, float(texture->width()), float(texture->height())};
-    return Sprite::Create(std::move(texture), r, pivot, ppu);
+
+  // Every piece picture and mask goes into a few shared atlas pages: the
+  // pictures in layer 0, each mask in layer 1 at the same place as its
+  // picture, so the piece materials read both at the sprite's own texture
+  // coordinates and the whole board draws from one pair of textures.
+  constexpr int kPicture = 0, kMask = 1;
+  const int pad = 1;
+  auto padded = [pad](int w, int h) {
+    return w > 0 && h > 0 ? double(w + 2 * pad) * double(h + 2 * pad) : 0.0;
+  };
+  const double area = double(nx) * ny * padded(cw, ch) +
+                      double(nx) * std::max(ny - 1, 0) * padded(cw, th) +
+                      double(std::max(nx - 1, 0)) * ny * padded(tw, ch);
+  // A page about square, within what every GLES2 device holds (4096).
+  constexpr int kMaxPage = 4096;
+  const int pageWidth = std::clamp(int(std::ceil(std::sqrt(area * 1.02))) + 2 * pad,
+                                   std::max(cw, 1) + 2 * pad, std::max(kMaxPage, cw + 2 * pad));
+  AtlasPages atlas(2, pageWidth, kMaxPage, pad);
+
+  // The few mask shapes, made once: a body mask for each set of hollows
+  // (bit 0 top, 1 bottom, 2 left, 3 right) and the four tab masks.
+  std::vector<uint8_t> bodyMasks[16];
+  auto bodyMask = [&](int hollows) -> const std::vector<uint8_t>& {
+    std::vector<uint8_t>& body = bodyMasks[hollows];
+    if (!body.empty() || cw <= 0 || ch <= 0) return body;
+    body = OpaqueBlack(cw, ch);
+    if (hollows & 1) Blit(body, cw, ox, ch - th, hollowDownBytes, tw, th);
+    if (hollows & 2) Blit(body, cw, ox, 0, hollowUpBytes, tw, th);
+    if (hollows & 4) Blit(body, cw, 0, oy, hollowRightBytes, tw, th);
+    if (hollows & 8) Blit(body, cw, cw - tw, oy, hollowLeftBytes, tw, th);
+    return body;
   };
   // A tab mask: transparent, with the oriented tab block at (x, y).
-  auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y, Vec2 pivot) {
+  auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y) {
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
     Blit(pixels, w, x, y, tab, tw, th);
-    return sprite(Texture::FromRgba(w, h, std::move(pixels)), pivot);
+    return pixels;
   };
+  const std::vector<uint8_t> topMask = tabMask(cw, th, upBytes, ox, 0);
+  const std::vector<uint8_t> bottomMask = tabMask(cw, th, downBytes, ox, 0);
+  const std::vector<uint8_t> leftMask = tabMask(tw, ch, leftBytes, 0, oy);
+  const std::vector<uint8_t> rightMask = tabMask(tw, ch, rightBytes, 0, oy);
+
+  // A cell holding the picture block at (x, y) and the mask `mask`. A block
+  // of no area (a grid finer than the picture's pixels) is no atlas cell but
+  // still a sprite (page kNoArea), so a piece has the same tabs as ever.
+  constexpr int kNoArea = -2;
+  const bool readable = picture.data() != nullptr;
+  auto cell = [&](int x, int y, int w, int h, const std::vector<uint8_t>& mask) {
+    const AtlasPages::Cell c = atlas.Add(w, h);
+    if (c.page < 0) return AtlasPages::Cell{kNoArea, 0, 0, w, h};
+    if (readable && x >= 0 && y >= 0 && x + w <= picture.width() && y + h <= picture.height()) {
+      atlas.Write(kPicture, c,
+                  picture.data() + (size_t(y) * size_t(picture.width()) + size_t(x)) * 4,
+                  picture.width());
+    } else {
+      atlas.Write(kPicture, c, Block(picture, x, y, w, h).data(), w);  // logs, gives zeros
+    }
+    atlas.Write(kMask, c, mask.data(), w);
+    return c;
+  };
+  // The cells of each piece's body and tabs (page -1: no such tab), made
+  // into sprites once the pages are complete.
+  struct PieceCells {
+    Puzzle_obj* po = nullptr;
+    AtlasPages::Cell body, top, bottom, left, right;
+  };
+  std::vector<PieceCells> cells;
+  cells.reserve(size_t(std::max(max_sort, 0)));
 
   sr_puzzles.reserve(size_t(std::max(max_sort, 0)));
   const float du = 1.0f / float(nx);
@@ -296,8 +356,9 @@ void Puzzle_Field::CreateField() {
       const int d2 = cut_.Range(0, 100);
       Puzzle_obj* above = r >= 1 ? sr_puzzles[n - size_t(nx)].po.get() : nullptr;
       Puzzle_obj* before = c >= 1 ? sr_puzzles[n - 1].po.get() : nullptr;
-      const bool aboveHasTab = above && above->SpBottomOut;
-      const bool leftHasTab = before && before->SpRightOut;
+      // Whether the neighbour above has a bottom tab, or the one before a right tab.
+      const bool aboveHasTab = above && cells[n - size_t(nx)].bottom.page != -1;
+      const bool leftHasTab = before && cells[n - 1].right.page != -1;
 
       SceneObject* copy = Instantiate(PuzzleObj, &gameObject());
       copy->SetName(copy->name() + "_" + std::to_string(r) + "_" + std::to_string(c));
@@ -340,40 +401,49 @@ void Puzzle_Field::CreateField() {
       }
 
       // Body picture and body mask, transparent where the neighbours' tabs reach in.
-      po->Sp = sprite(Texture::FromRgba(cw, ch, Block(picture, x0, y0, cw, ch)), {0.5f, 0.5f});
-      std::vector<uint8_t> body = OpaqueBlack(cw, ch);
-      if (r > 0 && aboveHasTab) Blit(body, cw, ox, ch - th, hollowDownBytes, tw, th);
-      if (d1 >= 50 && r < ny - 1) Blit(body, cw, ox, 0, hollowUpBytes, tw, th);
-      if (c > 0 && leftHasTab) Blit(body, cw, 0, oy, hollowRightBytes, tw, th);
-      if (d2 >= 50 && c < nx - 1) Blit(body, cw, cw - tw, oy, hollowLeftBytes, tw, th);
-      po->Alpha = sprite(Texture::FromRgba(cw, ch, std::move(body)), {0.5f, 0.5f});
+      PieceCells& pc = cells.emplace_back();
+      pc.po = po;
+      const int hollows = (r > 0 && aboveHasTab ? 1 : 0) | (d1 >= 50 && r < ny - 1 ? 2 : 0) |
+                          (c > 0 && leftHasTab ? 4 : 0) | (d2 >= 50 && c < nx - 1 ? 8 : 0);
+      pc.body = cell(x0, y0, cw, ch, bodyMask(hollows));
 
       // Tabs: the picture strip just beyond the cell's edge, masked to the tab shape.
-      if (r >= 1 && !aboveHasTab) {
-        po->SpTopOut =
-            sprite(Texture::FromRgba(cw, th, Block(picture, x0, y0 + ch, cw, th)), {0.5f, 0});
-        po->AlphaTopOut = tabMask(cw, th, upBytes, ox, 0, {0.5f, 0});
-      }
-      if (d1 <= 49 && r < ny - 1) {
-        po->SpBottomOut =
-            sprite(Texture::FromRgba(cw, th, Block(picture, x0, y0 - th, cw, th)), {0.5f, 1});
-        po->AlphaBottomOut = tabMask(cw, th, downBytes, ox, 0, {0.5f, 1});
-      }
-      if (c >= 1 && !leftHasTab) {
-        po->SpLeftOut =
-            sprite(Texture::FromRgba(tw, ch, Block(picture, x0 - tw, y0, tw, ch)), {1, 0.5f});
-        po->AlphaLeftOut = tabMask(tw, ch, leftBytes, 0, oy, {1, 0.5f});
-      }
-      if (d2 <= 49 && c < nx - 1) {
-        po->SpRightOut =
-            sprite(Texture::FromRgba(tw, ch, Block(picture, x0 + cw, y0, tw, ch)), {0, 0.5f});
-        po->AlphaRightOut = tabMask(tw, ch, rightBytes, 0, oy, {0, 0.5f});
-      }
-
+      if (r >= 1 && !aboveHasTab) pc.top = cell(x0, y0 + ch, cw, th, topMask);
+      if (d1 <= 49 && r < ny - 1) pc.bottom = cell(x0, y0 - th, cw, th, bottomMask);
+      if (c >= 1 && !leftHasTab) pc.left = cell(x0 - tw, y0, tw, ch, leftMask);
+      if (d2 <= 49 && c < nx - 1) pc.right = cell(x0 + cw, y0, tw, ch, rightMask);
       sr_puzzles.push_back({sr, po, copy});
       u += du;
     }
     v -= dv;
+  }
+
+  const std::vector<std::shared_ptr<Texture>> pictures = atlas.TakeTextures(kPicture, "pieces");
+  const std::vector<std::shared_ptr<Texture>> masks = atlas.TakeTextures(kMask, "piece masks");
+  // The sprite of a cell (none for page -1); one of no area gets an empty
+  // texture of its own.
+  auto sprite = [&](const AtlasPages::Cell& c, bool mask, Vec2 pivot) -> std::shared_ptr<Sprite> {
+    if (c.page == -1) return nullptr;
+    if (c.page == kNoArea) {
+      auto t = Texture::Create(c.w, c.h);
+      t->Apply();
+      return Sprite::Create(std::move(t), Rect{0, 0, float(c.w), float(c.h)}, pivot, ppu);
+    }
+    const auto& page = (mask ? masks : pictures)[size_t(c.page)];
+    return Sprite::Create(page, Rect{float(c.x), float(c.y), float(c.w), float(c.h)}, pivot, ppu);
+  };
+  for (const PieceCells& pc : cells) {
+    Puzzle_obj* po = pc.po;
+    po->Sp = sprite(pc.body, false, {0.5f, 0.5f});
+    po->Alpha = sprite(pc.body, true, {0.5f, 0.5f});
+    po->SpTopOut = sprite(pc.top, false, {0.5f, 0});
+    po->AlphaTopOut = sprite(pc.top, true, {0.5f, 0});
+    po->SpBottomOut = sprite(pc.bottom, false, {0.5f, 1});
+    po->AlphaBottomOut = sprite(pc.bottom, true, {0.5f, 1});
+    po->SpLeftOut = sprite(pc.left, false, {1, 0.5f});
+    po->AlphaLeftOut = sprite(pc.left, true, {1, 0.5f});
+    po->SpRightOut = sprite(pc.right, false, {0, 0.5f});
+    po->AlphaRightOut = sprite(pc.right, true, {0, 0.5f});
   }
 
   for (const auto& t : {up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft})

@@ -71,6 +71,15 @@ inline uint8_t AlphaAt(const Texture& t, int x, int y) {
   return t.data()[(size_t(y) * size_t(t.width()) + size_t(x)) * 4 + 3];
 }
 
+// The pixels of a sprite's rectangle (the cut's sprites are cells of shared
+// atlas pages) as a texture of their own, for SourceOf and AlphaAt.
+inline std::shared_ptr<Texture> CellOf(const std::shared_ptr<Sprite>& s) {
+  const Rect r = s->rect();
+  return Texture::FromRgba(int(r.width), int(r.height),
+                           s->texture()->GetPixels32(int(r.x), int(r.y), int(r.width),
+                                                     int(r.height)));
+}
+
 inline std::shared_ptr<Sprite> PictureSprite(int w, int h, float ppu) {
   auto t = Texture::FromRgba(w, h, CoordinateBytes(w, h));
   return Sprite::Create(t, Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, ppu);

@@ -84,9 +84,11 @@ void ExpectPictureBlock(const Texture& t, int x, int y, const std::string& what)
 void ExpectSprite(const std::shared_ptr<Sprite>& s, int w, int h, Vec2 pivot, float ppu,
                   const std::string& what) {
   ASSERT_TRUE(s) << what;
-  EXPECT_EQ(s->texture()->width(), w) << what;
-  EXPECT_EQ(s->texture()->height(), h) << what;
-  EXPECT_EQ(s->rect(), (Rect{0, 0, float(w), float(h)})) << what;
+  const Rect r = s->rect();
+  EXPECT_EQ(r.width, float(w)) << what;
+  EXPECT_EQ(r.height, float(h)) << what;
+  EXPECT_LE(r.x + r.width, float(s->texture()->width())) << what;
+  EXPECT_LE(r.y + r.height, float(s->texture()->height())) << what;
   EXPECT_EQ(s->pivot(), pivot) << what;
   EXPECT_EQ(s->pixelsPerUnit(), ppu) << what;
 }
@@ -113,27 +115,27 @@ TEST_P(CutTest, CellsTabsAndStripsFollowTheGridArithmetic) {
 
       ExpectSprite(p->Sp, g.cw, g.ch, {0.5f, 0.5f}, ppu, where + " body");
       ExpectSprite(p->Alpha, g.cw, g.ch, {0.5f, 0.5f}, ppu, where + " body mask");
-      ExpectPictureBlock(*p->Sp->texture(), x0, y0, where + " body");
+      ExpectPictureBlock(*CellOf(p->Sp), x0, y0, where + " body");
 
       if (p->SpTopOut) {
         ExpectSprite(p->SpTopOut, g.cw, g.th, {0.5f, 0}, ppu, where + " top tab");
         ExpectSprite(p->AlphaTopOut, g.cw, g.th, {0.5f, 0}, ppu, where + " top tab mask");
-        ExpectPictureBlock(*p->SpTopOut->texture(), x0, y0 + g.ch, where + " top tab");
+        ExpectPictureBlock(*CellOf(p->SpTopOut), x0, y0 + g.ch, where + " top tab");
       }
       if (p->SpBottomOut) {
         ExpectSprite(p->SpBottomOut, g.cw, g.th, {0.5f, 1}, ppu, where + " bottom tab");
         ExpectSprite(p->AlphaBottomOut, g.cw, g.th, {0.5f, 1}, ppu, where + " bottom tab mask");
-        ExpectPictureBlock(*p->SpBottomOut->texture(), x0, y0 - g.th, where + " bottom tab");
+        ExpectPictureBlock(*CellOf(p->SpBottomOut), x0, y0 - g.th, where + " bottom tab");
       }
       if (p->SpLeftOut) {
         ExpectSprite(p->SpLeftOut, g.tw, g.ch, {1, 0.5f}, ppu, where + " left tab");
         ExpectSprite(p->AlphaLeftOut, g.tw, g.ch, {1, 0.5f}, ppu, where + " left tab mask");
-        ExpectPictureBlock(*p->SpLeftOut->texture(), x0 - g.tw, y0, where + " left tab");
+        ExpectPictureBlock(*CellOf(p->SpLeftOut), x0 - g.tw, y0, where + " left tab");
       }
       if (p->SpRightOut) {
         ExpectSprite(p->SpRightOut, g.tw, g.ch, {0, 0.5f}, ppu, where + " right tab");
         ExpectSprite(p->AlphaRightOut, g.tw, g.ch, {0, 0.5f}, ppu, where + " right tab mask");
-        ExpectPictureBlock(*p->SpRightOut->texture(), x0 + g.cw, y0, where + " right tab");
+        ExpectPictureBlock(*CellOf(p->SpRightOut), x0 + g.cw, y0, where + " right tab");
       }
       // A mask is present exactly when its picture is.
       EXPECT_EQ(bool(p->SpTopOut), bool(p->AlphaTopOut)) << where;
@@ -158,12 +160,13 @@ TEST(CutArithmeticTest, SevenBySevenLeavesPictureColumn284OutOfEveryCell) {
   int rightStrips = 0;
   for (int r = 0; r < 7; ++r) {
     for (int c = 0; c < 7; ++c) {
-      const Texture& body = *scene.Piece(r, c)->Sp->texture();
+      const auto bodyCell = CellOf(scene.Piece(r, c)->Sp);
+      const Texture& body = *bodyCell;
       const int x0 = SourceOf(body, 0, 0).x;
       EXPECT_FALSE(x0 <= 284 && 284 < x0 + body.width()) << "cell " << r << "_" << c;
     }
     if (const auto& strip = scene.Piece(r, 1)->SpRightOut) {
-      EXPECT_EQ(SourceOf(*strip->texture(), 0, 0).x, 284);
+      EXPECT_EQ(SourceOf(*CellOf(strip), 0, 0).x, 284);
       ++rightStrips;
     }
   }
@@ -202,13 +205,14 @@ TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
           for (int j = 0; j < th; ++j)
             for (int i = 0; i < tw; ++i)
               expected[size_t(by + j) * cw + size_t(bx + i)] =
-                  uint8_t(255 - AlphaAt(*tab->texture(), tx + i, ty + j));
+                  uint8_t(255 - AlphaAt(*CellOf(tab), tx + i, ty + j));
         };
         if (r > 0) hollow(scene.Piece(r - 1, c)->AlphaBottomOut, ox, ch - th, ox, 0);
         if (r + 1 < ny) hollow(scene.Piece(r + 1, c)->AlphaTopOut, ox, 0, ox, 0);
         if (c > 0) hollow(scene.Piece(r, c - 1)->AlphaRightOut, 0, oy, 0, oy);
         if (c + 1 < nx) hollow(scene.Piece(r, c + 1)->AlphaLeftOut, cw - tw, oy, 0, oy);
-        const Texture& mask = *p->Alpha->texture();
+        const auto maskCell = CellOf(p->Alpha);
+      const Texture& mask = *maskCell;
         int wrong = 0;
         for (int y = 0; y < ch; ++y)
           for (int x = 0; x < cw; ++x)
@@ -218,7 +222,8 @@ TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
         // A tab mask is transparent outside its tab block.
         auto outsideClear = [&](const std::shared_ptr<Sprite>& tab, int bx, int by) {
           if (!tab) return;
-          const Texture& t = *tab->texture();
+          const auto tabCell = CellOf(tab);
+          const Texture& t = *tabCell;
           int opaque = 0, inside = 0;
           for (int y = 0; y < t.height(); ++y)
             for (int x = 0; x < t.width(); ++x) {
@@ -250,7 +255,8 @@ TEST(CutMasksTest, ThreeByThreeHollowsLieWhereTheExampleSays) {
       const bool top = r > 0 && !p->SpTopOut;
       const bool bottom = r < 2 && !p->SpBottomOut;
       const bool left = c > 0 && !p->SpLeftOut;
-      const Texture& mask = *p->Alpha->texture();
+      const auto maskCell = CellOf(p->Alpha);
+      const Texture& mask = *maskCell;
       for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
           const bool inRight = right && x >= 67 && x <= 99 && y >= 33 && y <= 65;
@@ -285,7 +291,7 @@ TEST(CutMasksTest, RightTabMaskIsTheUnturnedMaskResizedToTheTabBlock) {
   for (size_t k = 0; k < scene.Count(); ++k) {
     const auto& tab = scene.Piece(k)->AlphaRightOut;
     if (!tab) continue;
-    const std::vector<uint8_t> block = tab->texture()->GetPixels32(0, 33, 33, 33);
+    const std::vector<uint8_t> block = CellOf(tab)->GetPixels32(0, 33, 33, 33);
     EXPECT_EQ(block, expected->GetPixels32()) << "piece " << k;
     ++checked;
   }
@@ -330,7 +336,7 @@ TEST(CutMasksTest, TabMasksAreTheMaskTurnedAsStatedThenResized) {
     for (size_t k = 0; k < scene.Count(); ++k) {
       const auto& tab = scene.Piece(k)->*o.tab;
       if (!tab) continue;
-      EXPECT_EQ(tab->texture()->GetPixels32(o.x, o.y, tw, th), o.block) << o.name << " " << k;
+      EXPECT_EQ(CellOf(tab)->GetPixels32(o.x, o.y, tw, th), o.block) << o.name << " " << k;
       ++checked;
     }
     EXPECT_GT(checked, 0) << o.name;
@@ -344,10 +350,10 @@ TEST(CutTest, OneByOneIsOneWholePieceWithoutTabs) {
   const Puzzle_obj* p = scene.Piece(0, 0);
   EXPECT_FALSE(p->SpTopOut || p->SpBottomOut || p->SpLeftOut || p->SpRightOut);
   EXPECT_FALSE(p->PzTop || p->PzBottom || p->PzLeft || p->PzRight);
-  ExpectPictureBlock(*p->Sp->texture(), 0, 0, "body");
-  EXPECT_EQ(p->Sp->texture()->width(), 120);
-  EXPECT_EQ(p->Sp->texture()->height(), 80);
-  const std::vector<uint8_t> mask = p->Alpha->texture()->GetPixels32();
+  ExpectPictureBlock(*CellOf(p->Sp), 0, 0, "body");
+  EXPECT_EQ(p->Sp->rect().width, 120);
+  EXPECT_EQ(p->Sp->rect().height, 80);
+  const std::vector<uint8_t> mask = CellOf(p->Alpha)->GetPixels32();
   for (size_t i = 0; i < mask.size(); i += 4) ASSERT_EQ(mask[i + 3], 255);
   EXPECT_EQ(board->GetMaxSort(), 1);
   EXPECT_EQ(scene.Entry(0, 0).sr->sortingOrder, 0);
@@ -458,8 +464,8 @@ TEST(CutTest, CellsUnderThreePixelsCutWithEmptyTabBlocks) {
   ASSERT_EQ(scene.Count(), 8u);
   for (size_t k = 0; k < scene.Count(); ++k) {
     const Puzzle_obj* p = scene.Piece(k);
-    ExpectPictureBlock(*p->Sp->texture(), int(k % 4) * 2, k < 4 ? 2 : 0, "body");
-    const std::vector<uint8_t> mask = p->Alpha->texture()->GetPixels32();
+    ExpectPictureBlock(*CellOf(p->Sp), int(k % 4) * 2, k < 4 ? 2 : 0, "body");
+    const std::vector<uint8_t> mask = CellOf(p->Alpha)->GetPixels32();
     for (size_t i = 3; i < mask.size(); i += 4) EXPECT_EQ(mask[i], 255) << "no hollow to cut";
   }
 }

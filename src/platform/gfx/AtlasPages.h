@@ -1,0 +1,81 @@
+#pragma once
+// Atlas pages: many small images packed into a few large textures, so that
+// the sprites cut from them share their textures and the renderers draw them
+// in long batches with a handful of uploads.
+//
+// The pages come in parallel layers (for instance a picture and its mask):
+// a cell is reserved once and has the same place in every layer, so one
+// texture coordinate reads the same cell of each. Cells lie on shelves, one
+// open shelf per cell height; a page is as wide as asked and grows upwards
+// to at most its height limit, then a new page starts.
+//
+// Each cell keeps a border of `pad` pixels that repeats its edge pixels: a
+// sample that strays a hair past the cell's edge (rounding in a GPU's
+// interpolation) reads what clamping a texture of the cell alone would read,
+// never a neighbouring cell.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Texture.h"
+
+namespace snapfit {
+
+class AtlasPages final {
+ public:
+  // The inner rectangle of a cell in its page, border excluded; page -1 for
+  // a cell of no area (nothing is stored for it).
+  struct Cell {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+
+  // `layers` parallel atlases (at least 1) of pages `pageWidth` pixels wide
+  // and at most `maxPageHeight` high; a cell wider or higher than that gets a
+  // page of its own size.
+  AtlasPages(int layers, int pageWidth, int maxPageHeight, int pad);
+
+  // Reserves a w x h cell in every layer; its pixels start transparent black.
+  Cell Add(int w, int h);
+  // Writes the cell's pixels in `layer` from `rgba` (4 bytes a pixel, rows
+  // from the bottom, `stridePixels` pixels from one row to the next) and
+  // repeats its edge pixels into the border.
+  void Write(int layer, const Cell& cell, const uint8_t* rgba, int stridePixels);
+
+  // The pages of `layer` as applied textures, named `name` plus the page
+  // number, each as high as its shelves reach. Call once per layer, after
+  // the last Add and Write of that layer.
+  std::vector<std::shared_ptr<Texture>> TakeTextures(int layer, const std::string& name);
+
+  int pageCount() const { return int(pages_.size()); }
+  int pageWidth(int page) const { return pages_[size_t(page)].width; }
+  int pageHeight(int page) const { return pages_[size_t(page)].height; }
+
+ private:
+  struct Shelf {
+    int height = 0;  // cell height with its border
+    int page = 0;
+    int y = 0;       // bottom row of the shelf
+    int x = 0;       // next free column
+  };
+  struct Page {
+    int width = 0;
+    int height = 0;  // rows in use
+    std::vector<std::vector<uint8_t>> layers;
+  };
+
+  // A new page of `width`, the last of the list.
+  Page& NewPage(int width);
+  // Makes the last page `rows` rows high in every layer.
+  void Grow(Page& page, int rows);
+
+  int layers_ = 1;
+  int pageWidth_ = 1;
+  int maxPageHeight_ = 1;
+  int pad_ = 0;
+  std::vector<Page> pages_;
+  std::vector<Shelf> shelves_;  // the open shelf of each cell height
+};
+
+}  // namespace snapfit

@@ -183,8 +183,8 @@ void App::RecordFrame(double stepSeconds, double presentSeconds) {
   const Renderer* renderer = backend_->renderer();
   const int drawCalls = drawThisFrame_ && renderer ? renderer->stats().drawCalls : 0;
   char line[128];
-  std::snprintf(line, sizeof line, "%ld\t%.4f\t%.3f\t%.3f\t%.3f\t%d\n",
-                long(engine_.frame()), engine_.time(), lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
+  std::snprintf(line, sizeof line, "%ld\t%.4f\t%.3f\t%.3f\t%.3f\t%d\n", long(engine_.frame()),
+                engine_.time(), lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
                 (drawSeconds_ + presentSeconds) * 1000.0, drawCalls);
   stats_ << line;
 }

@@ -51,6 +51,7 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--dump", "out.json"}, [](const AppOptions& o) { return o.dumpFile == "out.json"; }},
       {{"--screenshot", "a/B.PNG"},
        [](const AppOptions& o) { return o.screenshotFile == "a/B.PNG"; }},
+      {{"--stats", "f.tsv"}, [](const AppOptions& o) { return o.statsFile == "f.tsv"; }},
       {{"--level", "0"}, [](const AppOptions& o) { return o.level == 0; }},
       {{"--level", "-1"}, [](const AppOptions& o) { return o.level == -1; }},
       {{"--difficulty", "easy"}, [](const AppOptions& o) { return o.difficulty == 0; }},
@@ -115,9 +116,10 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
 
 TEST(OptionsTest, UsageNamesEveryOption) {
   const std::string usage = UsageText("snapfit");
-  for (const char* name : {"--headless", "--data-dir", "--seed", "--window", "--frames",
-                           "--seconds", "--scene", "--tick-order", "--script", "--dump",
-                           "--screenshot", "--level", "--difficulty", "--pictures-dir", "--help"})
+  for (const char* name :
+       {"--headless", "--data-dir", "--seed", "--window", "--frames", "--seconds", "--scene",
+        "--tick-order", "--script", "--dump", "--screenshot", "--stats", "--level", "--difficulty",
+        "--pictures-dir", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

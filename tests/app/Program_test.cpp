@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <sstream>
+#include <string>
 
 #include "ProgramRunner.h"
 #include "platform/backends/sdl/GlContext.h"
@@ -211,6 +213,40 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
   EXPECT_EQ(shot.width, 320);
   EXPECT_EQ(shot.height, 480);
   EXPECT_NE(Output().find("Backend: sdl"), std::string::npos) << Output();
+
+  // A board of 24 pieces: --stats writes a line a frame, the dump's "render"
+  // tells the last frame's counts, and the board takes a few draw calls.
+  RunAndExpectSuccess(
+      {"--data-dir", dir / "board", "--frames", "20", "--scene", "GAME", "--level", "0",
+       "--difficulty", "easy", "--stats", dir / "stats.tsv", "--dump", dir / "board.json"},
+      {{"SDL_VIDEODRIVER", *chosen}});
+  std::istringstream stats(ReadPlainFile(dir / "stats.tsv"));
+  std::string line;
+  std::getline(stats, line);
+  EXPECT_EQ(line, "frame\ttime\twork_ms\ttick_ms\tdraw_ms\tdraw_calls");
+  int lines = 0;
+  while (std::getline(stats, line)) {
+    ++lines;
+    std::istringstream fields(line);
+    long frame = 0;
+    double time = 0, work = -1, tick = -1, draw = -1;
+    int calls = 0;
+    ASSERT_TRUE(fields >> frame >> time >> work >> tick >> draw >> calls) << line;
+    EXPECT_EQ(frame, lines) << line;
+    EXPECT_GE(work, 0.0) << line;
+    EXPECT_GT(calls, 0) << line;
+  }
+  EXPECT_EQ(lines, 20);
+  const json board = ReadJson(dir / "board.json");
+  const json& render = board["render"];
+  ASSERT_TRUE(render.is_object()) << board.dump();
+  for (const char* key :
+       {"draw_calls", "texture_binds", "uploads", "upload_bytes", "quads", "frame_ms"})
+    EXPECT_TRUE(render[key].is_number()) << key;
+  EXPECT_GE(render["quads"].get<int>(), 24);
+  EXPECT_GE(render["draw_calls"].get<int>(), 1);
+  // The pieces share their textures: far fewer calls than quads.
+  EXPECT_LE(render["draw_calls"].get<int>() * 4, render["quads"].get<int>()) << render.dump();
 }
 
 // SIGINT and SIGTERM end a long run cleanly: the preferences are saved, the

@@ -75,9 +75,9 @@ inline uint8_t AlphaAt(const Texture& t, int x, int y) {
 // atlas pages) as a texture of their own, for SourceOf and AlphaAt.
 inline std::shared_ptr<Texture> CellOf(const std::shared_ptr<Sprite>& s) {
   const Rect r = s->rect();
-  return Texture::FromRgba(int(r.width), int(r.height),
-                           s->texture()->GetPixels32(int(r.x), int(r.y), int(r.width),
-                                                     int(r.height)));
+  return Texture::FromRgba(
+      int(r.width), int(r.height),
+      s->texture()->GetPixels32(int(r.x), int(r.y), int(r.width), int(r.height)));
 }
 
 inline std::shared_ptr<Sprite> PictureSprite(int w, int h, float ppu) {

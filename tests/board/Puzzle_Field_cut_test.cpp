@@ -212,7 +212,7 @@ TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
         if (c > 0) hollow(scene.Piece(r, c - 1)->AlphaRightOut, 0, oy, 0, oy);
         if (c + 1 < nx) hollow(scene.Piece(r, c + 1)->AlphaLeftOut, cw - tw, oy, 0, oy);
         const auto maskCell = CellOf(p->Alpha);
-      const Texture& mask = *maskCell;
+        const Texture& mask = *maskCell;
         int wrong = 0;
         for (int y = 0; y < ch; ++y)
           for (int x = 0; x < cw; ++x)

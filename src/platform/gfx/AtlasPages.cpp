@@ -87,14 +87,14 @@ void AtlasPages::Write(int layer, const Cell& cell, const uint8_t* rgba, int str
   }
 }
 
-std::vector<std::shared_ptr<Texture>> AtlasPages::TakeTextures(int layer,
-                                                               const std::string& name) {
+std::vector<std::shared_ptr<Texture>> AtlasPages::TakeTextures(int layer, const std::string& name) {
   std::vector<std::shared_ptr<Texture>> out;
   if (layer < 0 || layer >= layers_) return out;
   out.reserve(pages_.size());
   for (size_t p = 0; p < pages_.size(); ++p) {
     Page& page = pages_[p];
-    auto texture = Texture::FromRgba(page.width, page.height, std::move(page.layers[size_t(layer)]));
+    auto texture =
+        Texture::FromRgba(page.width, page.height, std::move(page.layers[size_t(layer)]));
     texture->name = name + " " + std::to_string(p);
     out.push_back(std::move(texture));
   }

@@ -56,8 +56,8 @@ class AtlasPages final {
   struct Shelf {
     int height = 0;  // cell height with its border
     int page = 0;
-    int y = 0;       // bottom row of the shelf
-    int x = 0;       // next free column
+    int y = 0;  // bottom row of the shelf
+    int x = 0;  // next free column
   };
   struct Page {
     int width = 0;

@@ -44,17 +44,18 @@ struct ScreenItem {
 // `--stats` report. A renderer without draw calls (the CPU one) counts quads only.
 struct RenderStats {
   int drawCalls = 0;
-  int textureBinds = 0;       // textures bound to a unit (uploads included)
-  int uploads = 0;            // textures uploaded whole or refreshed
-  uint64_t uploadBytes = 0;   // bytes of pixels and vertices sent to the GPU
-  int quads = 0;              // world and screen quads drawn
+  int textureBinds = 0;      // textures bound to a unit (uploads included)
+  int uploads = 0;           // textures uploaded whole or refreshed
+  uint64_t uploadBytes = 0;  // bytes of pixels and vertices sent to the GPU
+  int quads = 0;             // world and screen quads drawn
 };
 
 class Renderer {
  public:
   virtual ~Renderer();
   virtual const char* name() const = 0;
-  // Draws one frame of view.width x view.height pixels. `world` is sorted in place.
+  // Draws one frame of view.width x view.height pixels. `world` may be
+  // reordered (sorted in place).
   virtual void Render(const CameraView& view, std::vector<DrawItem>& world,
                       const std::vector<ScreenItem>& screen) = 0;
   // The last frame drawn, RGBA8, rows from the bottom. False when there is none.
@@ -68,5 +69,16 @@ class Renderer {
 
 // Stable sort by (layer, order, key): the draw order of the world.
 void SortDrawItems(std::vector<DrawItem>& items);
+
+// The same order as SortDrawItems, as indices into the list, kept from one
+// frame to the next: when the last frame's order still holds (nothing
+// changed its place) it is checked in one pass and not sorted again.
+class DrawOrder final {
+ public:
+  const std::vector<uint32_t>& Sort(const std::vector<DrawItem>& items);
+
+ private:
+  std::vector<uint32_t> order_;
+};
 
 }  // namespace snapfit

@@ -1,9 +1,12 @@
 #include "platform/gfx/Texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -11,6 +14,12 @@ namespace snapfit {
 namespace {
 
 std::atomic<uint64_t> g_nextId{1};
+
+// The release logs that exist; their count is read without the lock so
+// that a texture freed while no renderer listens costs one atomic load.
+std::mutex g_logsMutex;
+std::vector<Texture::ReleaseLog*> g_logs;
+std::atomic<int> g_logCount{0};
 
 std::string Describe(const Texture& t) {
   std::string s = "texture";
@@ -25,6 +34,33 @@ Texture::Texture(PrivateTag, int w, int h)
     : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h), id_(g_nextId.fetch_add(1)) {
   pixels_ = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4, 0);
   applied_ = pixels_;
+}
+
+Texture::~Texture() {
+  if (!destroyed_) NoteReleased();
+}
+
+void Texture::NoteReleased() const {
+  if (g_logCount.load(std::memory_order_relaxed) == 0) return;
+  std::lock_guard<std::mutex> lock(g_logsMutex);
+  for (ReleaseLog* log : g_logs) log->ids_.push_back(id_);
+}
+
+Texture::ReleaseLog::ReleaseLog() {
+  std::lock_guard<std::mutex> lock(g_logsMutex);
+  g_logs.push_back(this);
+  g_logCount.fetch_add(1);
+}
+
+Texture::ReleaseLog::~ReleaseLog() {
+  std::lock_guard<std::mutex> lock(g_logsMutex);
+  std::erase(g_logs, this);
+  g_logCount.fetch_sub(1);
+}
+
+std::vector<uint64_t> Texture::ReleaseLog::Take() {
+  std::lock_guard<std::mutex> lock(g_logsMutex);
+  return std::exchange(ids_, {});
 }
 
 std::shared_ptr<Texture> Texture::Create(int w, int h) {
@@ -165,6 +201,7 @@ void Texture::Apply() {
 }
 
 void Texture::Destroy() {
+  if (!destroyed_) NoteReleased();
   destroyed_ = true;
   pixels_.reset();
   applied_.reset();

@@ -66,13 +66,34 @@ class Texture final : public std::enable_shared_from_this<Texture> {
 
   std::string name;
 
+  // Collects the ids of textures destroyed or freed while it exists (from
+  // any thread), so a renderer can drop its copies of exactly those instead
+  // of checking every texture it holds each frame.
+  class ReleaseLog final {
+   public:
+    ReleaseLog();
+    ~ReleaseLog();
+    // The ids released since the last call, oldest first.
+    std::vector<uint64_t> Take();
+
+    ReleaseLog(const ReleaseLog&) = delete;
+    ReleaseLog& operator=(const ReleaseLog&) = delete;
+
+   private:
+    friend class Texture;
+    std::vector<uint64_t> ids_;  // guarded by the logs' shared mutex
+  };
+
  private:
   struct PrivateTag {};
 
  public:
   Texture(PrivateTag, int w, int h);  // use Create or FromRgba
+  ~Texture();
 
  private:
+  // Tells every ReleaseLog that this texture's pixels are gone.
+  void NoteReleased() const;
   bool CheckBlock(const char* op, int x, int y, int w, int h, size_t have, size_t per) const;
   // Makes the CPU pixels private to this texture before a write.
   uint8_t* Writable();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -68,7 +69,9 @@ struct Vertex {
   float r, g, b, a;
 };
 
-constexpr int kMaxQuads = 4096;  // 16384 vertices: fits 16-bit indices
+// A draw call addresses at most 65,536 vertices: 16-bit indices (WebGL 1 and
+// GLES 2 without extensions), the attributes pointed at the batch's first vertex.
+constexpr int kMaxQuads = 16384;
 
 struct Program {
   GLuint program = 0;
@@ -137,10 +140,9 @@ struct GlRenderer::Impl {
     GLuint name = 0;
     uint64_t version = 0;
     Texture::FilterMode filter = Texture::FilterMode::Bilinear;
-    std::weak_ptr<const Texture> owner;
   };
 
-  // What a batch shares; a change flushes it.
+  // What a batch shares; a change starts a new batch.
   struct BatchState {
     Shader::Kind kind = Shader::Kind::Sprite;
     GLuint main = 0, alpha = 0;
@@ -153,14 +155,42 @@ struct GlRenderer::Impl {
     }
   };
 
+  // A run of world quads in the world buffer drawn with one call.
+  struct WorldBatch {
+    BatchState state;
+    size_t firstQuad = 0;
+    size_t quads = 0;
+  };
+
+  // The last texture looked up, so a run of quads from the same atlas page
+  // costs no map lookup.
+  struct Memo {
+    const Texture* texture = nullptr;
+    uint64_t version = 0;
+    Texture::FilterMode filter = Texture::FilterMode::Bilinear;
+    GLuint name = 0;
+  };
+
   Program programs[2];  // indexed by Shader::Kind
   GLuint vbo = 0, ibo = 0, white = 0;
+  // The world's quads stay in `worldVbo` between frames; `worldHeld` is the
+  // copy of what it holds, so a frame sends only the quads that changed.
+  GLuint worldVbo = 0;
+  size_t worldCapacity = 0;  // vertices the buffer has room for
+  std::vector<Vertex> worldHeld;
+  std::vector<Vertex> worldNext;
+  std::vector<WorldBatch> worldBatches;
+  DrawOrder order;
   GLint maxTextureSize = 0;
   std::unordered_map<uint64_t, CachedTexture> cache;
   std::unordered_set<uint64_t> tooLarge;  // logged once each
+  Texture::ReleaseLog released;
+  Memo memo[2];
+  GLuint bound[2] = {0, 0};  // texture bound to units 0 and 1
+  int activeUnit = 0;
   uint64_t uploads = 0;
-  RenderStats stats;  // of the frame being drawn
-  std::vector<Vertex> vertices;
+  RenderStats stats;             // of the frame being drawn
+  std::vector<Vertex> vertices;  // screen quads of the batch being gathered
   BatchState batch;
   int width = 0, height = 0;
   bool hasFrame = false;
@@ -173,11 +203,19 @@ struct GlRenderer::Impl {
     for (auto& [id, entry] : cache) glDeleteTextures(1, &entry.name);
     if (white) glDeleteTextures(1, &white);
     if (vbo) glDeleteBuffers(1, &vbo);
+    if (worldVbo) glDeleteBuffers(1, &worldVbo);
     if (ibo) glDeleteBuffers(1, &ibo);
   }
 
-  void BindTexture(GLuint name) {
+  // Binds `name` to texture unit `unit` unless it is bound there already.
+  void BindTexture(int unit, GLuint name) {
+    if (bound[unit] == name) return;
+    if (activeUnit != unit) {
+      glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+      activeUnit = unit;
+    }
     glBindTexture(GL_TEXTURE_2D, name);
+    bound[unit] = name;
     ++stats.textureBinds;
   }
 
@@ -193,10 +231,32 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   }
 
-  // The GL texture for `t`, uploaded or refreshed as needed; the white
-  // texture for none; 0 when it cannot be drawn.
-  GLuint Bind(const Texture* t) {
+  // Frees the GL copies of the textures destroyed or freed since the last frame.
+  void DropReleased() {
+    for (uint64_t id : released.Take()) {
+      tooLarge.erase(id);
+      auto it = cache.find(id);
+      if (it == cache.end()) continue;
+      for (int unit = 0; unit < 2; ++unit)
+        if (bound[unit] == it->second.name) bound[unit] = 0;
+      glDeleteTextures(1, &it->second.name);
+      cache.erase(it);
+    }
+    for (Memo& m : memo) m = Memo{};
+  }
+
+  // The GL texture for `t` (memo slot `slot`), uploaded or refreshed as
+  // needed; the white texture for none; 0 when it cannot be drawn.
+  GLuint Lookup(const Texture* t, int slot) {
     if (!t) return white;
+    Memo& m = memo[slot];
+    if (m.texture == t && m.version == t->version() && m.filter == t->filterMode()) return m.name;
+    const GLuint name = Bind(t);
+    m = Memo{t, t->version(), t->filterMode(), name};
+    return name;
+  }
+
+  GLuint Bind(const Texture* t) {
     if (t->width() > maxTextureSize || t->height() > maxTextureSize) {
       if (tooLarge.insert(t->id()).second) {
         Log::Error("GlRenderer: texture \"" + t->name + "\" of " + std::to_string(t->width()) +
@@ -209,8 +269,7 @@ struct GlRenderer::Impl {
     CachedTexture& e = it->second;
     if (fresh) {
       glGenTextures(1, &e.name);
-      e.owner = t->weak_from_this();
-      BindTexture(e.name);
+      BindTexture(0, e.name);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       SetFilter(t->filterMode());
@@ -222,7 +281,7 @@ struct GlRenderer::Impl {
       return e.name;
     }
     if (e.version != t->version() || e.filter != t->filterMode()) {
-      BindTexture(e.name);
+      BindTexture(0, e.name);
       if (e.filter != t->filterMode()) {
         SetFilter(t->filterMode());
         e.filter = t->filterMode();
@@ -237,76 +296,156 @@ struct GlRenderer::Impl {
     return e.name;
   }
 
-  // Frees the GL copies of textures that were destroyed or dropped.
-  void Prune() {
-    for (auto it = cache.begin(); it != cache.end();) {
-      auto owner = it->second.owner.lock();
-      if (!owner || owner->destroyed()) {
-        glDeleteTextures(1, &it->second.name);
-        it = cache.erase(it);
-      } else {
-        ++it;
-      }
+  // The state of a quad: its program and textures; false when it cannot be drawn.
+  bool StateOf(const DrawQuad& q, BatchState* out) {
+    out->kind = q.kind;
+    out->main = Lookup(q.main.texture, 0);
+    out->alpha = q.kind == Shader::Kind::Piece ? Lookup(q.alpha.texture, 1) : white;
+    return out->main && out->alpha;
+  }
+
+  static void AppendQuad(const DrawQuad& q, std::vector<Vertex>& out) {
+    const Vec2 p[4] = {q.origin, q.origin + q.axisS, q.origin + q.axisS + q.axisT,
+                       q.origin + q.axisT};
+    const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      out.push_back({p[i].x, p[i].y, q.main.u0 + s[i] * (q.main.u1 - q.main.u0),
+                     q.main.v0 + t[i] * (q.main.v1 - q.main.v0),
+                     q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
+                     q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0), q.color.r, q.color.g, q.color.b,
+                     q.color.a});
     }
   }
 
-  void Flush() {
-    if (vertices.empty()) return;
-    const Program& p = programs[batch.kind == Shader::Kind::Piece ? 1 : 0];
+  // Applies a batch's program, textures and scissor.
+  void Apply(const BatchState& b) {
+    const Program& p = programs[b.kind == Shader::Kind::Piece ? 1 : 0];
     glUseProgram(p.program);
     glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
-    glActiveTexture(GL_TEXTURE1);
-    BindTexture(batch.kind == Shader::Kind::Piece ? batch.alpha : white);
-    glActiveTexture(GL_TEXTURE0);
-    BindTexture(batch.main);
-    if (batch.scissor) {
+    BindTexture(1, b.kind == Shader::Kind::Piece ? b.alpha : white);
+    BindTexture(0, b.main);
+    if (b.scissor) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(batch.box.x0, batch.box.y0, batch.box.x1 - batch.box.x0,
-                batch.box.y1 - batch.box.y0);
+      glScissor(b.box.x0, b.box.y0, b.box.x1 - b.box.x0, b.box.y1 - b.box.y0);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+  }
+
+  // Points the vertex attributes at the vertex `first` of the bound buffer.
+  static void Attributes(size_t first) {
+    const GLsizei stride = sizeof(Vertex);
+    const size_t base = first * sizeof(Vertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, u0)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, u1)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+  }
+
+  void DrawQuads(size_t quads) {
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    stats.quads += int(quads);
+  }
+
+  // The world's quads in draw order, with their batches.
+  void BuildWorld(const CameraView& view, const std::vector<DrawItem>& world) {
+    worldNext.clear();
+    worldBatches.clear();
+    DrawQuad quad;
+    BatchState state;
+    for (uint32_t index : order.Sort(world)) {
+      if (!MakeWorldQuad(view, world[index], &quad) || !StateOf(quad, &state)) continue;
+      if (worldBatches.empty() || !(worldBatches.back().state == state) ||
+          worldBatches.back().quads >= size_t(kMaxQuads)) {
+        worldBatches.push_back({state, worldNext.size() / 4, 0});
+      }
+      ++worldBatches.back().quads;
+      AppendQuad(quad, worldNext);
+    }
+  }
+
+  // Sends the quads that differ from what the world buffer holds: runs of
+  // changed quads, neighbouring runs merged, or all of it when it grew.
+  void UploadWorld() {
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo);
+    const size_t n = worldNext.size();
+    if (n > worldCapacity) {
+      worldCapacity = std::max(n + n / 2, size_t(4096));
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(worldCapacity * sizeof(Vertex)), nullptr,
+                   GL_DYNAMIC_DRAW);
+      worldHeld.clear();
+    }
+    auto send = [&](size_t from, size_t to) {  // vertices [from, to)
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(Vertex)),
+                      GLsizeiptr((to - from) * sizeof(Vertex)), worldNext.data() + from);
+      stats.uploadBytes += (to - from) * sizeof(Vertex);
+    };
+    const size_t same = std::min(n, worldHeld.size());
+    constexpr size_t kGap = 8 * 4;  // vertices: runs closer than 8 quads go as one
+    size_t runStart = 0, runEnd = 0;
+    bool inRun = false;
+    for (size_t v = 0; v < same; v += 4) {
+      if (std::memcmp(&worldNext[v], &worldHeld[v], 4 * sizeof(Vertex)) == 0) continue;
+      if (inRun && v <= runEnd + kGap) {
+        runEnd = v + 4;
+        continue;
+      }
+      if (inRun) send(runStart, runEnd);
+      runStart = v;
+      runEnd = v + 4;
+      inRun = true;
+    }
+    if (n > same) {
+      if (inRun && same <= runEnd + kGap) {
+        runEnd = n;
+      } else {
+        if (inRun) send(runStart, runEnd);
+        runStart = same;
+        runEnd = n;
+        inRun = true;
+      }
+    }
+    if (inRun) send(runStart, runEnd);
+    std::swap(worldHeld, worldNext);
+  }
+
+  void DrawWorld() {
+    glBindBuffer(GL_ARRAY_BUFFER, worldVbo);
+    for (const WorldBatch& b : worldBatches) {
+      Apply(b.state);
+      Attributes(b.firstQuad * 4);
+      DrawQuads(b.quads);
+    }
+  }
+
+  // Screen quads: gathered into batches and sent each frame.
+  void Flush() {
+    if (vertices.empty()) return;
+    Apply(batch);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(Vertex);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u0)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u1)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glDrawElements(GL_TRIANGLES, GLsizei(vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    stats.drawCalls++;
-    stats.quads += int(vertices.size() / 4);
     stats.uploadBytes += vertices.size() * sizeof(Vertex);
+    Attributes(0);
+    DrawQuads(vertices.size() / 4);
     vertices.clear();
   }
 
   void Add(const DrawQuad& q, bool scissor, PixelBox box) {
     BatchState next;
-    next.kind = q.kind;
-    next.main = Bind(q.main.texture);
-    next.alpha = q.kind == Shader::Kind::Piece ? Bind(q.alpha.texture) : white;
-    if (!next.main || !next.alpha) return;
+    if (!StateOf(q, &next)) return;
     next.scissor = scissor;
     next.box = box;
     if (!(next == batch) || vertices.size() >= size_t(kMaxQuads) * 4) {
       Flush();
       batch = next;
     }
-    const Vec2 p[4] = {q.origin, q.origin + q.axisS, q.origin + q.axisS + q.axisT,
-                       q.origin + q.axisT};
-    const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) {
-      vertices.push_back({p[i].x, p[i].y, q.main.u0 + s[i] * (q.main.u1 - q.main.u0),
-                          q.main.v0 + t[i] * (q.main.v1 - q.main.v0),
-                          q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
-                          q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0), q.color.r, q.color.g,
-                          q.color.b, q.color.a});
-    }
+    AppendQuad(q, vertices);
   }
 };
 
@@ -321,6 +460,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
 
   glGenBuffers(1, &impl->vbo);
+  glGenBuffers(1, &impl->worldVbo);
   glGenBuffers(1, &impl->ibo);
   std::vector<GLushort> indices;
   indices.reserve(size_t(kMaxQuads) * 6);
@@ -375,13 +515,19 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
 
-  g.batch = Impl::BatchState{};
   g.stats = RenderStats{};
-  SortDrawItems(world);
+  g.DropReleased();
+  // Other code may have used the context since the last frame: bind afresh.
+  g.bound[0] = g.bound[1] = 0;
+  g.activeUnit = 0;
+  glActiveTexture(GL_TEXTURE0);
+
+  g.BuildWorld(view, world);
+  g.UploadWorld();
+  g.DrawWorld();
+
+  g.batch = Impl::BatchState{};
   DrawQuad quad;
-  for (const DrawItem& item : world) {
-    if (MakeWorldQuad(view, item, &quad)) g.Add(quad, false, PixelBox{});
-  }
   for (const ScreenItem& item : screen) {
     if (!MakeScreenQuad(item, &quad)) continue;
     const PixelBox box = ClipBox(item, g.width, g.height);
@@ -390,7 +536,6 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   }
   g.Flush();
   glDisable(GL_SCISSOR_TEST);
-  g.Prune();
   stats_ = g.stats;
 
   const GLenum status = glGetError();

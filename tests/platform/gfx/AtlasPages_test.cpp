@@ -1,0 +1,89 @@
+// Atlas pages: cells never overlap, sit at the same place in every layer,
+// keep a border repeating their edges, and start a new page at the height
+// limit; a cell too large for a page gets one of its own.
+#include "platform/gfx/AtlasPages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace snapfit {
+namespace {
+
+// A w x h block whose pixel (x, y) is (x, y, tag, 255).
+std::vector<uint8_t> Block(int w, int h, uint8_t tag) {
+  std::vector<uint8_t> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.insert(px.end(), {uint8_t(x), uint8_t(y), tag, 255});
+  return px;
+}
+
+const uint8_t* At(const Texture& t, int x, int y) {
+  return t.data() + (size_t(y) * size_t(t.width()) + size_t(x)) * 4;
+}
+
+TEST(AtlasPagesTest, CellsKeepTheirPixelsAndBordersInEveryLayer) {
+  AtlasPages atlas(2, 64, 64, 1);
+  struct Placed {
+    AtlasPages::Cell cell;
+    uint8_t tag;
+  };
+  std::vector<Placed> placed;
+  const int sizes[][2] = {{10, 8}, {10, 8}, {4, 12}, {10, 3}, {30, 8}, {10, 8}, {4, 12}};
+  for (int round = 0; round < 6; ++round) {
+    for (const auto& s : sizes) {
+      const uint8_t tag = uint8_t(placed.size());
+      const AtlasPages::Cell c = atlas.Add(s[0], s[1]);
+      ASSERT_GE(c.page, 0);
+      atlas.Write(0, c, Block(s[0], s[1], tag).data(), s[0]);
+      atlas.Write(1, c, Block(s[0], s[1], uint8_t(tag + 100)).data(), s[0]);
+      placed.push_back({c, tag});
+    }
+  }
+  ASSERT_GT(atlas.pageCount(), 1) << "42 cells need more than one 64 x 64 page";
+  const auto pictures = atlas.TakeTextures(0, "pictures");
+  const auto masks = atlas.TakeTextures(1, "masks");
+  ASSERT_EQ(pictures.size(), size_t(atlas.pageCount()));
+  std::set<std::tuple<int, int, int>> used;  // page, x, y of every pixel with its border
+  for (const Placed& p : placed) {
+    const AtlasPages::Cell& c = p.cell;
+    const Texture& picture = *pictures[size_t(c.page)];
+    const Texture& mask = *masks[size_t(c.page)];
+    EXPECT_EQ(picture.width(), 64);
+    EXPECT_LE(picture.height(), 64);
+    EXPECT_EQ(mask.height(), picture.height());
+    for (int y = -1; y <= c.h; ++y) {
+      for (int x = -1; x <= c.w; ++x) {
+        ASSERT_TRUE(used.insert({c.page, c.x + x, c.y + y}).second)
+            << "cell " << int(p.tag) << " overlaps another at " << x << ", " << y;
+        // Inside, the block's own pixel; in the border, the nearest edge pixel.
+        const int ix = std::clamp(x, 0, c.w - 1), iy = std::clamp(y, 0, c.h - 1);
+        const uint8_t* a = At(picture, c.x + x, c.y + y);
+        const uint8_t* m = At(mask, c.x + x, c.y + y);
+        ASSERT_EQ(a[0], ix);
+        ASSERT_EQ(a[1], iy);
+        ASSERT_EQ(a[2], p.tag);
+        ASSERT_EQ(m[2], uint8_t(p.tag + 100));
+      }
+    }
+  }
+}
+
+TEST(AtlasPagesTest, ACellLargerThanAPageGetsItsOwnAndEmptyCellsNone) {
+  AtlasPages atlas(1, 32, 32, 2);
+  EXPECT_EQ(atlas.Add(0, 5).page, -1);
+  EXPECT_EQ(atlas.Add(5, 0).page, -1);
+  const AtlasPages::Cell small = atlas.Add(8, 8);
+  const AtlasPages::Cell large = atlas.Add(40, 10);
+  const AtlasPages::Cell after = atlas.Add(8, 8);
+  EXPECT_NE(large.page, small.page);
+  EXPECT_EQ(atlas.pageWidth(large.page), 44);
+  EXPECT_EQ(atlas.pageHeight(large.page), 14);
+  EXPECT_EQ(after.page, small.page) << "the open shelf goes on filling";
+  EXPECT_EQ(atlas.pageCount(), 2);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -17,6 +17,10 @@ namespace {
 constexpr float kZoomSpeed = 20.0f;
 // One pinch frame asks for at most this much change of size.
 constexpr float kPinchLimit = 15.0f;
+// One wheel notch scales the size by this factor (up: divided, down:
+// multiplied), so every notch zooms alike at any size; a touchpad's
+// fractional steps scale by the matching power.
+constexpr float kWheelNotch = 1.1f;
 
 }  // namespace
 
@@ -43,9 +47,25 @@ void PinchZoom::Move(Vec3 q) {
   t.SetLocalPosition({q.x + DeltaPos.x, q.y + DeltaPos.y, t.localPosition().z});
 }
 
+void PinchZoom::WheelZoom(float steps) {
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const float current = cam->orthographicSize;
+  if (steps != 0) {
+    // Notches add up: a notch before the last one was reached counts from its target.
+    const float from = wheel_target > 0 ? wheel_target : current;
+    wheel_target = Clamp(from * std::pow(kWheelNotch, -steps), minScale, maxScale);
+  }
+  if (wheel_target <= 0) return;
+  SetZoom(MoveTowards(current, wheel_target, kZoomSpeed * Time::deltaTime()));
+  if (cam->orthographicSize == wheel_target || cam->orthographicSize == current)
+    wheel_target = 0;  // reached, or held at a clamp
+}
+
 void PinchZoom::ResetPosition(float _min_x, float _min_y, float _max_x, float _max_y) {
   SceneObject* panel = scrollPanel.get();
   if (!panel) return;
+  wheel_target = 0;  // the fit wins over a wheel zoom still under way
   const Vec3 p = panel->transform().position();
   const Vec2 a{_min_x - p.x, _min_y - p.y};
   const Vec2 b{_max_x - p.x, _max_y - p.y};
@@ -79,6 +99,7 @@ void PinchZoom::Update() {
       const Vec2 prev1 = t1.position - t1.deltaPosition;
       // Positive when the fingers close: the view zooms out.
       const float d = Vec2::Distance(prev0, prev1) - Vec2::Distance(t0.position, t1.position);
+      wheel_target = 0;
       Zoom(Clamp(d, -kPinchLimit, kPinchLimit));
       is_zoom = true;
       return;
@@ -107,7 +128,7 @@ void PinchZoom::Update() {
   if (touches > 0) return;
 
   // Mouse: the wheel zooms (scrolling up zooms in), the left button drags.
-  Zoom(-Input::mouseScrollDelta());
+  WheelZoom(Input::mouseScrollDelta());
   const Vec3 mouse = Input::mousePosition();
   if (Input::GetMouseButtonDown(0)) DeltaPos = panelPosition() - world(mouse.xy());
   if (Input::GetMouseButton(0)) Move(world(mouse.xy()));

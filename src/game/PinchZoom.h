@@ -45,6 +45,11 @@ class PinchZoom final : public Component {
   void Zoom(float direction);
   // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
   void SetZoom(float zoom);
+  // The wheel turned by `steps` this frame (positive: up, zooms in): each
+  // notch scales the target size by 1.1 (up: divides), within the clamps;
+  // the size then moves toward that target by at most 20 world units per
+  // second of frame time, over as many frames as it takes.
+  void WheelZoom(float steps);
 
   // True while no one-finger drag is armed.
   bool is_move_now = true;
@@ -56,6 +61,8 @@ class PinchZoom final : public Component {
   bool IsMove = false;
   // Grab offset: panel position minus the world point grabbed.
   Vec3 DeltaPos{0, 0, 0};
+  // The size the wheel is zooming to; 0 while none (a pinch or a fit ends it).
+  float wheel_target = 0;
 
   static inline Ref<PinchZoom> pinchZoom;
 };

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -92,32 +95,63 @@ TEST_F(PinchZoomTest, ResetPositionWithoutPanelChangesNothing) {
 
 // ---- Zoom rate and clamp ---------------------------------------------------
 
+// Each notch scales the size by 1.1 (up: zooms in), reached over several
+// frames at 20 units per second at most, within [3.5, 20].
 struct WheelCase {
   const char* name;
   float size;
-  float wheel;  // steps, positive = scrolled up
-  double dt;
-  float want;
+  std::vector<float> steps;  // wheel steps, one entry a frame; positive = up
+  float want;                // the size once the zoom has settled
 };
 
-TEST_F(PinchZoomTest, WheelZoomsTowardSizeMinusStepsAtTwentyUnitsPerSecond) {
+TEST_F(PinchZoomTest, WheelNotchScalesTheSizeByATenthAtTwentyUnitsPerSecond) {
   const WheelCase cases[] = {
-      {"up 1 at 10, one 60th of a second: a third of a unit", 10, 1, kFrame, 10 - 20.0f / 60},
-      {"up 1 at 10, long frame: stops at the target 9", 10, 1, 0.1, 9},
-      {"down 1 at 10, 0.02 s: 0.4 units", 10, -1, 0.02, 10.4f},
-      {"down 5 near the top: clamped to 20", 19.9f, -5, kFrame, 20},
-      {"up 5 near the bottom: clamped to 3.5", 3.6f, 5, kFrame, 3.5f},
+      {"up 1 at 10", 10, {1}, 10 / 1.1f},
+      {"down 1 at 10", 10, {-1}, 11},
+      {"down 1 at 4", 4, {-1}, 4.4f},
+      {"up 3 at 10 in one frame", 10, {3}, 10 / 1.331f},
+      {"up 1, 1 and 1 in three frames", 10, {1, 1, 1}, 10 / 1.331f},
+      {"up 1 then down 1", 10, {1, -1}, 10},
+      {"touchpad: up 0.25 four times", 10, {0.25f, 0.25f, 0.25f, 0.25f}, 10 / 1.1f},
+      {"down 5 near the top: clamped to 20", 19.9f, {-5}, 20},
+      {"up 5 near the bottom: clamped to 3.5", 3.6f, {5}, 3.5f},
   };
   for (const WheelCase& c : cases) {
     SCOPED_TRACE(c.name);
     camera->orthographicSize = c.size;
-    Wheel(c.wheel);
-    engine.Step(c.dt);
-    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-4f);
-    // The wheel moved once; the next frame has no scroll and no target.
-    engine.Step(c.dt);
-    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-4f);
+    float before = c.size, fastest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+      if (size_t(frame) < c.steps.size()) Wheel(c.steps[size_t(frame)]);
+      engine.Step(kFrame);
+      fastest = std::max(fastest, std::fabs(camera->orthographicSize - before));
+      before = camera->orthographicSize;
+    }
+    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-3f);
+    EXPECT_LE(fastest, 20.0f / 60 + 1e-4f) << "at most 20 units per second";
   }
+}
+
+TEST_F(PinchZoomTest, NineteenNotchesGoFromTheWidestToTheClosestView) {
+  for (const int notches : {18, 19}) {
+    SCOPED_TRACE(notches);
+    camera->orthographicSize = 20;
+    for (int i = 0; i < notches; ++i) {
+      Wheel(1);
+      engine.Step(kFrame);
+    }
+    for (int i = 0; i < 240; ++i) engine.Step(kFrame);
+    EXPECT_EQ(camera->orthographicSize == 3.5f, notches == 19) << camera->orthographicSize;
+  }
+}
+
+TEST_F(PinchZoomTest, AFitEndsAWheelZoomUnderWay) {
+  camera->orthographicSize = 10;
+  Wheel(5);
+  engine.Step(kFrame);
+  zoom->ResetPosition(-5, -3, 5, 3);  // size 9.357 on this screen
+  const float fit = camera->orthographicSize;
+  for (int i = 0; i < 60; ++i) engine.Step(kFrame);
+  EXPECT_EQ(camera->orthographicSize, fit);
 }
 
 // Two touches at x0 and x1 on the screen's middle row, then both moved to x0' and x1'.

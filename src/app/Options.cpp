@@ -219,7 +219,8 @@ Options:
 
 Script lines (T = seconds of game time; X Y = screen pixels, origin bottom left):
   T mouse down|move|up X Y     T touch ID began|moved|stationary|ended|cancelled X Y
-  T wheel DY    T focus 0|1    T pause 0|1    T dump FILE    T screenshot FILE.png    T quit
+  T wheel DY    T focus 0|1    T pause 0|1    T dump FILE    T screenshot FILE.png
+  T drop FILE (as if dropped on the window)    T quit
 )";
 }
 

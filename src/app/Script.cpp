@@ -113,6 +113,12 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
     cmd.file = std::string(w[2]);
     return {};
   }
+  if (verb == "drop") {
+    if (args != 1) return "drop needs one FILE (no spaces)";
+    cmd.kind = ScriptCommand::Kind::Drop;
+    cmd.file = std::string(w[2]);
+    return {};
+  }
   if (verb == "quit") {
     if (args != 0) return "quit takes nothing after it";
     cmd.kind = ScriptCommand::Kind::Quit;

@@ -7,6 +7,7 @@
 //   T pause 0|1
 //   T dump FILE
 //   T screenshot FILE.png
+//   T drop FILE          (a file dropped on the window)
 //   T quit
 // T in seconds of game time, X and Y in screen pixels with the origin at the
 // bottom left. '#' starts a comment; blank lines are skipped.
@@ -19,12 +20,12 @@
 namespace snapfit {
 
 struct ScriptCommand {
-  enum class Kind { Input, Focus, Pause, Dump, Screenshot, Quit };
+  enum class Kind { Input, Focus, Pause, Dump, Screenshot, Drop, Quit };
   double time = 0;  // seconds of game time
   Kind kind = Kind::Input;
   InputEvent input;  // Input: the event to queue
   bool on = false;   // Focus: has focus; Pause: paused
-  std::string file;  // Dump, Screenshot
+  std::string file;  // Dump, Screenshot, Drop
   int line = 0;      // 1-based line number in the script
 };
 

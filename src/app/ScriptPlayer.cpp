@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/storage/PictureInbox.h"
 
 namespace snapfit {
 namespace {
@@ -38,6 +39,10 @@ ScriptFrameActions ScriptPlayer::DeliverDue(Engine& engine, double frameTime) {
         break;
       case ScriptCommand::Kind::Screenshot:
         actions.screenshots.push_back(cmd.file);
+        break;
+      case ScriptCommand::Kind::Drop:
+        // As a file dropped on the window arrives.
+        PictureInbox::PushPath(cmd.file);
         break;
       case ScriptCommand::Kind::Quit:
         actions.quit = true;

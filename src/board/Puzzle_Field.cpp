@@ -688,11 +688,15 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     failure = "the settings component no longer exists; nothing restored";
     return false;
   }
-  if (s.compl_ != settings->GetComplexity() || s.level != settings->GetLevel()) return true;
-  // A game of another own picture at this place in the list, or of another
-  // grid for the chosen count, is not this game either.
-  const std::string* id = settings->OwnIdOf(s.level);
-  if (s.picture.value_or(std::string()) != (id ? *id : std::string())) return true;
+  if (s.compl_ != settings->GetComplexity()) return true;
+  // A bundled picture is known by its level number; an own picture by its
+  // id, since removing another one can move it up a place. A game of another
+  // grid for the chosen count is not this game either.
+  if (const std::string* id = settings->OwnIdOf(settings->GetLevel())) {
+    if (s.picture != *id) return true;
+  } else if (s.picture || s.level != settings->GetLevel()) {
+    return true;
+  }
   if (s.compl_ == Complexity::custom &&
       (s.columns.value_or(0) != int32_t(SizeField.x) || s.rows.value_or(0) != int32_t(SizeField.y)))
     return true;

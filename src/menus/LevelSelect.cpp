@@ -1,6 +1,7 @@
 #include "menus/LevelSelect.h"
 
 #include "audio/PlayButtonSound.h"
+#include "menus/AddPicture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -30,6 +31,15 @@ void LevelSelect::Start() {
     best->text = settings->LoadTileBest(levelID, grid, score)
                      ? FormatDuration(score.ms) + "\n" + FormatCount(grid.pieces()) + " pieces"
                      : std::string();
+  }
+
+  if (Button* remove = Remove.get()) {
+    const bool own = settings->OwnIdOf(levelID) != nullptr;
+    remove->gameObject().SetActive(own);
+    remove->onClick.RemoveAllListeners();
+    remove->onClick.AddListener([this] {
+      if (AddPicture* owner = Owner.get()) owner->AskRemove(levelID);
+    });
   }
 
   GoButton->onClick.RemoveAllListeners();

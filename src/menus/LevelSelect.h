@@ -9,6 +9,7 @@
 
 namespace snapfit {
 
+class AddPicture;
 class Button;
 class Image;
 class PlayButtonSound;
@@ -38,6 +39,10 @@ class LevelSelect final : public Component {
   // this picture and that size ("3:55" over "48 pieces"); empty text when
   // none was finished.
   Ref<Text> Best;
+  // Editor-set, may be empty: the remove control, shown on own pictures only.
+  Ref<Button> Remove;
+  // Set by Levels, may be empty: the own pictures' menu, which asks before removing.
+  Ref<AddPicture> Owner;
 
  private:
   Ref<PlayButtonSound> playButtonSound;

@@ -1,6 +1,8 @@
 #include "menus/Levels.h"
 
+#include "menus/AddPicture.h"
 #include "menus/LevelSelect.h"
+#include "platform/ui/Button.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -15,6 +17,17 @@ void Levels::Start() {
     auto* select = tile->GetComponent<LevelSelect>();
     select->levelID = i;
     select->PanelComplexity = PanelComplexitis;
+    select->Owner = Adder;
+  }
+  if (ObjAdd) {
+    SceneObject* tile = Instantiate(ObjAdd, ParentPanel.get());
+    if (Button* button = tile ? tile->GetComponent<Button>() : nullptr) {
+      button->onClick.RemoveAllListeners();
+      Ref<AddPicture> adder = Adder;
+      button->onClick.AddListener([adder] {
+        if (AddPicture* a = adder.get()) a->OpenAdd();
+      });
+    }
   }
 }
 

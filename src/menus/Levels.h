@@ -2,7 +2,7 @@
 // Levels: the menu's level grid. When first active it copies the level tile
 // template once per level picture, in level order, into the container that
 // lays the tiles out, and hands each tile its level number and the
-// difficulty panel.
+// difficulty panel; after them the "+" tile that adds an own picture.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
@@ -10,6 +10,7 @@
 
 namespace snapfit {
 
+class AddPicture;
 class Settings;
 
 class Levels final : public Component {
@@ -23,6 +24,10 @@ class Levels final : public Component {
   PrefabRef ObjLevel;
   // Editor-set: the difficulty panel, handed to every level tile.
   Ref<SceneObject> PanelComplexitis;
+  // Editor-set, may be empty: the "+" tile copied after the level tiles (its
+  // Button opens Adder), and the own pictures' menu, handed to every tile.
+  PrefabRef ObjAdd;
+  Ref<AddPicture> Adder;
 
  private:
   Ref<Settings> settings;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "menus/AddPicture.h"
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
@@ -82,6 +83,12 @@ PrefabRef LevelTile() {
                        ->gameObject();
     }
 
+    // Own pictures only (LevelSelect shows it): the remove control, over the
+    // picture's top right corner.
+    Button* remove = kit::MakeIconButton(&root, "Remove", kit::Anchored({1, 1}, {-58, -58}, {76, 76}),
+                                         kit::Icon::kDelete, {0, 0, 0, 0.55f}, kit::kColorText);
+    remove->gameObject().SetActive(false);
+
     // The best time, right of the stars.
     Text* best = kit::MakeLabel(stars, "Best", kit::Anchored({1, 0.5f}, {-84, 4}, {150, 84}), "",
                                 kit::kSmallSize - 6, kit::kColorTextMuted, kit::FontWeight::Regular,
@@ -91,6 +98,7 @@ PrefabRef LevelTile() {
     button->targetGraphic = img;
     auto* select = root.AddComponent<LevelSelect>();
     select->Best = best;
+    select->Remove = remove;
     select->Star_1 = filled[0];
     select->Star_2 = filled[1];
     select->Star_3 = filled[2];
@@ -99,6 +107,104 @@ PrefabRef LevelTile() {
     select->Caption = caption;
   };
   return prefab;
+}
+
+// The "+" tile after the level tiles: a quiet card with a large plus.
+PrefabRef AddTile() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "AddPicture";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kLevelCell));
+    auto* card = root.AddComponent<Image>();
+    card->color = {1, 1, 1, 0.08f};
+    card->SetRounded(kit::kTileRadius);
+    kit::MakeIcon(&root, "Plus", kit::Centered({180, 180}, {0, 40}), kit::Icon::kAdd,
+                  kit::kColorAccent);
+    kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 0}, {0, 80}, {400, 60}),
+                   "Add a picture", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = card;
+  };
+  return prefab;
+}
+
+// One offered file of the add panel: its name on a wide button.
+PrefabRef OfferedFileButton() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "File";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered({820, 96}));
+    auto* tile = root.AddComponent<Image>();
+    tile->color = kit::kColorTile;
+    tile->SetRounded(22);
+    kit::MakeIcon(&root, "Icon", kit::Anchored({0, 0.5f}, {56, 0}, {56, 56}),
+                  kit::Icon::kAddPhoto, kit::kColorAccent);
+    Text* label = kit::MakeLabel(&root, "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {104, 0}, {-24, 0}},
+                                 "", kit::kBodySize - 4, kit::kColorText, kit::FontWeight::Regular,
+                                 TextAnchor::MiddleLeft);
+    label->wrap = false;
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = tile;
+  };
+  return prefab;
+}
+
+GridLayout* AddGrid(SceneObject* obj, Vec2 cell, float spacing, TextAnchor align);
+
+// The own pictures' three panels (add, message, confirmation), each a dim
+// cover with a card; AddPicture on the canvas drives them.
+AddPicture* BuildOwnPictures(SceneObject* canvas) {
+  auto* own = canvas->AddComponent<AddPicture>();
+
+  {
+    Image* dim = kit::MakeImage(canvas, "PanelAdd", kit::Fill(), nullptr, kit::kColorDim);
+    SceneObject* panel = &dim->gameObject();
+    constexpr Vec2 kCard{960, 880};
+    SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered(kCard))->gameObject();
+    kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {860, 84}), "Add a picture",
+                   kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+    own->CloseAdd =
+        kit::MakeIconButton(card, "CloseAdd", kit::Anchored({1, 1}, {-84, -84}, {100, 100}),
+                            kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
+    own->AddHint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -200}, {860, 130}),
+                                  "", kit::kSmallSize, kit::kColorTextMuted);
+    SceneObject* strip = kit::MakeRect(card, "FileScroll", kit::Inset(50, 40, 50, 290));
+    SceneObject* files = kit::MakeRect(strip, "ListFiles", kit::TopStrip(96));
+    GridLayout* grid = AddGrid(files, {820, 96}, 16, TextAnchor::UpperCenter);
+    grid->constraint = GridLayout::Constraint::FixedColumnCount;
+    grid->constraintCount = 1;
+    grid->fitHeight = true;
+    auto* view = strip->AddComponent<ScrollView>();
+    view->content = files->GetComponent<RectTransform>();
+    own->PanelAdd = panel;
+    own->ListFiles = files;
+    own->PrefabFile = OfferedFileButton();
+  }
+  {
+    Image* dim = kit::MakeImage(canvas, "PanelMessage", kit::Fill(), nullptr, kit::kColorDim);
+    SceneObject* panel = &dim->gameObject();
+    SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 460}))->gameObject();
+    own->MessageText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -150}, {800, 220}),
+                                      "", kit::kBodySize, kit::kColorText);
+    own->CloseMessage = kit::MakeTextButton(card, "CloseMessage",
+                                            kit::Anchored({0.5f, 0}, {0, 90}, {300, 112}), "OK");
+    own->PanelMessage = panel;
+  }
+  {
+    Image* dim = kit::MakeImage(canvas, "PanelRemove", kit::Fill(), nullptr, kit::kColorDim);
+    SceneObject* panel = &dim->gameObject();
+    SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 500}))->gameObject();
+    own->RemoveText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -160}, {800, 240}),
+                                     "", kit::kBodySize, kit::kColorText);
+    own->ConfirmRemove =
+        kit::MakeTextButton(card, "ConfirmRemove", kit::Anchored({0.5f, 0}, {-200, 90}, {340, 112}),
+                            "Remove", {0.78f, 0.24f, 0.24f, 1});
+    own->KeepPicture = kit::MakeTextButton(
+        card, "KeepPicture", kit::Anchored({0.5f, 0}, {200, 90}, {340, 112}), "Keep",
+        {1, 1, 1, 0.12f});
+    own->PanelRemove = panel;
+  }
+  return own;
 }
 
 // A difficulty tile: its name, the number of pieces, and a star in the
@@ -345,6 +451,7 @@ void BuildLevelsScreen(Scene& scene) {
   Complexities* difficulty = BuildDifficulty(canvas);
   UI_Levels* ui = BuildSettings(canvas, background);
   ui->OpenSetting = open;
+  AddPicture* own = BuildOwnPictures(canvas);
   // Last in the canvas, so it is drawn over everything.
   difficulty->load = kit::MakeLoading(canvas, "Loading");
 
@@ -352,6 +459,8 @@ void BuildLevelsScreen(Scene& scene) {
   levels->ParentPanel = grid;
   levels->ObjLevel = LevelTile();
   levels->PanelComplexitis = &difficulty->gameObject();
+  levels->ObjAdd = AddTile();
+  levels->Adder = own;
 }
 
 void BuildLogoScreen(Scene& scene) {

@@ -1,4 +1,5 @@
-// The start-up scene: the settings component with the content lists, the
+// The start-up scene: the settings component with the content lists (the
+// bundled pictures, then the player's own), the
 // menu-kind music and click players (the first of their classes, so they
 // are kept for the run) and the start-up screen.
 #include "menus/Logo.h"
@@ -7,6 +8,7 @@
 #include "scenes/LevelsScreen.h"
 #include "scenes/ScenePlayers.h"
 #include "scenes/SceneSetups.h"
+#include "settings/PictureStore.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -15,6 +17,10 @@ void SetupLogoScene(Scene& scene) {
   const Content& content = Content::Global();
   auto* settings = scene.CreateObject("Settings")->AddComponent<Settings>();
   settings->SpriteLevels = content.LevelSprites();
+  // The player's own pictures come after the bundled ones.
+  PictureStore& own = PictureStore::Global();
+  for (const std::shared_ptr<Sprite>& sprite : own.Sprites()) settings->SpriteLevels.push_back(sprite);
+  for (const PictureStore::Entry& e : own.entries()) settings->OwnIds.push_back(e.id);
   settings->SizeFieldComplexity = content.SizeFieldComplexity();
   settings->SpriteBackgrounds = content.BackgroundSprites();
 

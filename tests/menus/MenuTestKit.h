@@ -11,6 +11,7 @@
 #include "platform/gfx/Screen.h"
 #include "platform/ui/Ui.h"
 #include "menus/ComplexitySelect.h"
+#include "menus/LevelSelect.h"
 #include "scenes/LevelsScreen.h"
 
 namespace snapfit::menu_test {
@@ -48,8 +49,18 @@ class MenuTest : public startup_test::StartupTest {
     EXPECT_NE(obj, nullptr) << "no object Canvas/" << path;
     return obj;
   }
-  // The level tiles, in child order.
-  std::vector<SceneObject*> LevelTiles() { return Tiles("Scroll/Grid"); }
+  // The level tiles, in child order (without the "+" tile after them).
+  std::vector<SceneObject*> LevelTiles() {
+    std::vector<SceneObject*> out;
+    for (SceneObject* t : Tiles("Scroll/Grid"))
+      if (t->GetComponent<LevelSelect>()) out.push_back(t);
+    return out;
+  }
+  // The "+" tile, the grid's last child.
+  SceneObject* AddTile() {
+    const auto all = Tiles("Scroll/Grid");
+    return all.empty() ? nullptr : all.back();
+  }
   // The difficulty tiles, without the count card that follows them.
   std::vector<SceneObject*> DifficultyTiles() {
     std::vector<SceneObject*> out;

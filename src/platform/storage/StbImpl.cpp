@@ -1,5 +1,5 @@
 // The one place that compiles the stb libraries the engine uses: image
-// decoding, PNG and JPEG encoding, and font rasterising. Every other file
+// decoding, PNG and JPEG encoding, picture scaling and font rasterising. Every other file
 // includes the headers only.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -23,6 +23,10 @@
 #define STBI_ONLY_PNG
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+
+// Scaling of the player's own pictures.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

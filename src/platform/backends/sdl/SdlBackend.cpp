@@ -13,6 +13,7 @@
 #include "platform/gfx/Screen.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/PictureInbox.h"
 
 namespace snapfit {
 namespace {
@@ -73,6 +74,8 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     return false;
   }
   sdlStarted_ = true;
+  // Dropped files are how the desktop adds a picture.
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   // Without a display SDL falls back to a driver that shows nothing; a window
   // nobody can see is only wanted when asked for by name (tests, CI).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -181,6 +184,13 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     using K = InputEvent::Kind;
     switch (e.type) {
+      case SDL_DROPFILE:
+        // A file dropped on the window: the menu decides what it is.
+        if (e.drop.file) {
+          PictureInbox::PushPath(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
       case SDL_QUIT:
       case SDL_APP_TERMINATING:
         out.quit = true;

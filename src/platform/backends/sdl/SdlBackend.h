@@ -14,7 +14,8 @@
 // frame time measured and clamped to 0.1 s; frames paced to the target frame
 // rate (60 when the platform default is asked and vsync does not hold the
 // loop), 10 a second while minimised; the screen saver held off when the
-// sleep time-out is "never"; SDL's per-user folder as the default data folder.
+// sleep time-out is "never"; SDL's per-user folder as the default data folder;
+// files dropped on the window → the picture inbox (their paths).
 // Missing: a specific sleep time-out (the system's own time-out applies
 // otherwise); the Android back key; the platform's own touch cancellation
 // (SDL 2 reports none): instead, losing focus or going to the background

@@ -1,0 +1,80 @@
+#pragma once
+// PictureStore: the player's own pictures, kept in the data folder's
+// "pictures/" so they play offline and outlive the files they came from.
+// Each is stored once, as "<id>.jpg" (or ".png" with transparency), where the
+// id is a 64-bit FNV-1a hash of the stored file in 16 hex digits: the name of
+// the stored copy comes from its content, never from the outside file's name.
+// "pictures/pictures.txt" lists them in the order they were added, one
+// "<id>\t<title>" a line (the title is the outside file's name without its
+// folder and extension, cleaned for display). Lines that name no stored file
+// are skipped and stored files the list misses are appended, so a damaged
+// list loses no picture.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Sprite.h"
+
+namespace snapfit {
+
+class PictureStore final {
+ public:
+  struct Entry {
+    std::string id;     // 16 hex digits
+    std::string title;  // shown on the tile
+    std::string file;   // "<id>.jpg" or "<id>.png"
+  };
+  struct Added {
+    bool ok = false;
+    bool already = false;  // the same picture was stored before: nothing changed
+    Entry entry;
+    std::shared_ptr<Sprite> sprite;
+    std::string message;  // for the player, when !ok or already
+  };
+
+  // The store in DataFolder::Path() + "/pictures".
+  static PictureStore& Global();
+  // A store in `folder` (tests).
+  explicit PictureStore(std::string folder);
+
+  // Reads the list and the stored pictures again.
+  void Load();
+  const std::vector<Entry>& entries() const { return entries_; }
+  // A sprite (centre pivot, 100 pixels per unit, named after the title) of
+  // each entry, decoded as untrusted data; an entry whose file is missing,
+  // damaged or not what its id says is logged and left out of both lists.
+  std::vector<std::shared_ptr<Sprite>> Sprites();
+
+  // Adds the picture in `bytes` (an outside file named `name`): checked,
+  // turned upright, scaled, stored, listed. A failure changes nothing and
+  // says why in `message` ("Cannot add dog.heic: it is not a JPEG or PNG
+  // picture.").
+  Added Add(const std::string& bytes, const std::string& name);
+  // Reads the outside file at `path` (at most kMaxPictureFileBytes) and adds it.
+  Added AddFile(const std::string& path);
+  // Removes the picture `id`: its file and its line. False (logged) when it
+  // is not listed or the list cannot be written; the file stays then.
+  bool Remove(const std::string& id);
+
+  // "dog" for "/home/me/Pictures/dog.jpg": no folder, no extension, control
+  // characters dropped, at most 40 characters (whole UTF-8 characters).
+  static std::string TitleOf(const std::string& name);
+  // The store's id of file bytes: FNV-1a 64 in 16 lower-case hex digits.
+  static std::string IdOf(const std::string& bytes);
+  // 16 lower-case hex digits.
+  static bool IsId(const std::string& text);
+
+  // The pictures offered from the player's pictures folder: the JPEG and PNG
+  // files of PicturesFolder::Path() + "/Snapfit" (full paths, by name, at
+  // most 200).
+  static std::vector<std::string> OfferedFiles();
+
+ private:
+  bool WriteList(const std::vector<Entry>& entries, std::string* error) const;
+  std::string PathOf(const std::string& file) const;
+
+  std::string folder_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace snapfit

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -24,12 +23,6 @@ std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
-}
-
-// Decoded own pictures by id, kept for the run like the bundled ones.
-std::map<std::string, std::shared_ptr<Sprite>>& SpriteCache() {
-  static std::map<std::string, std::shared_ptr<Sprite>> cache;
-  return cache;
 }
 
 std::shared_ptr<Sprite> SpriteOf(Bitmap image, const std::string& title) {
@@ -163,7 +156,7 @@ std::vector<std::shared_ptr<Sprite>> PictureStore::Sprites() {
   std::vector<std::shared_ptr<Sprite>> out;
   std::vector<Entry> kept;
   for (const Entry& e : entries_) {
-    std::shared_ptr<Sprite>& cached = SpriteCache()[e.id];
+    std::shared_ptr<Sprite>& cached = sprites_[e.id];
     if (!cached) {
       std::string bytes, error;
       Bitmap image;
@@ -180,7 +173,7 @@ std::vector<std::shared_ptr<Sprite>> PictureStore::Sprites() {
       }
     }
     if (!cached) {
-      SpriteCache().erase(e.id);
+      sprites_.erase(e.id);
       continue;
     }
     cached->name = e.title;
@@ -232,7 +225,7 @@ PictureStore::Added PictureStore::Add(const std::string& bytes, const std::strin
   out.ok = true;
   out.entry = entry;
   out.sprite = SpriteOf(std::move(picture.image), title);
-  SpriteCache()[id] = out.sprite;
+  sprites_[id] = out.sprite;
   Log::Info("PictureStore: added \"" + title + "\" as " + PathOf(entry.file));
   return out;
 }
@@ -276,7 +269,7 @@ bool PictureStore::Remove(const std::string& id) {
   std::error_code ec;
   std::filesystem::remove(PathOf(file), ec);
   if (ec) Log::Error("PictureStore: cannot delete " + PathOf(file) + ": " + ec.message());
-  SpriteCache().erase(id);
+  sprites_.erase(id);
   return true;
 }
 

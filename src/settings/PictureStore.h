@@ -9,6 +9,7 @@
 // folder and extension, cleaned for display). Lines that name no stored file
 // are skipped and stored files the list misses are appended, so a damaged
 // list loses no picture.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ class PictureStore final {
 
   std::string folder_;
   std::vector<Entry> entries_;
+  // Decoded pictures by id, kept while the store lives (the global one: the run).
+  std::map<std::string, std::shared_ptr<Sprite>> sprites_;
 };
 
 }  // namespace snapfit

@@ -11,16 +11,20 @@
 //     piece where it was left.
 //   - The same with a chosen count of pieces: the grid, the clock and the
 //     moves go on from where they were left.
+//   - Two photos dropped on the menu become levels 10 and 11; the second
+//     played as a 500-piece puzzle, left halfway, resumes at the next start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../platform/storage/PictureFixtures.h"
 #include "ProgramRunner.h"
 
 namespace snapfit::apptest {
@@ -158,6 +162,8 @@ class Script final {
     Line(t + 0.1, "mouse move", to);
     Line(t + 0.15, "mouse up", to);
   }
+  // A file dropped on the window.
+  void Drop(const std::string& file, double t) { text_ += std::to_string(t) + " drop " + file + "\n"; }
   const std::string& text() const { return text_; }
 
  private:
@@ -578,6 +584,59 @@ TEST_F(EndToEndTest, ChosenCountLeftHalfwayResumesWithItsGridClockAndMoves) {
     const P a = left.pieces[i].pos - base0, b = back.pieces[i].pos - base1;
     EXPECT_NEAR(a.x, b.x, 1e-3f) << left.pieces[i].name;
     EXPECT_NEAR(a.y, b.y, 1e-3f) << left.pieces[i].name;
+  }
+}
+
+TEST_F(EndToEndTest, DroppedPhotoPlaysAsFiveHundredPiecesAndResumes) {
+  const std::string first = dir / "first.jpg", second = dir / "my-dog.jpg";
+  WritePlainFile(first, test::RedBlueJpeg(1200, 900));
+  WritePlainFile(second, test::RedBlueJpeg(1600, 1200));
+  Script drops;
+  drops.Drop(first, 2.5);
+  drops.Drop(second, 2.6);
+  const State menu = Run(drops, 3.5);
+  const std::string data = lastData;
+  ASSERT_EQ(menu.scene, "Levels");
+  int tiles = 0;
+  bool named = false;
+  for (const UiElement& e : menu.ui) {
+    if (e.path == "Canvas/Scroll/Grid/Level(Clone)") ++tiles;
+    named = named || (e.path == "Canvas/Scroll/Grid/Level(Clone)/Caption" && e.text == "my-dog");
+  }
+  EXPECT_EQ(tiles, 12) << "ten bundled pictures and the two dropped ones";
+  EXPECT_TRUE(named);
+
+  // The second one as 500 pieces: 26 x 19 for its 4:3 shape.
+  const std::vector<std::string> chosen = {"--scene", "GAME", "--level", "11", "--pieces", "500"};
+  Script script;
+  State s = Run(script, 1.0, chosen, data);
+  ASSERT_EQ(s.scene, "GAME");
+  EXPECT_EQ(s.board["grid"], json::array({26, 19}));
+  ASSERT_EQ(s.pieces.size(), 494u);
+  std::optional<P> closeHelp = CentreOf(s, "GameCanvas/PanelHelp/Card/CloseHelp");
+  ASSERT_TRUE(closeHelp);
+  script.Tap(*closeHelp, 1.0);
+  s = Run(script, 1.3, chosen, data);
+  Solver solver(s);
+  const double end = solver.Plan(script, 1.3, 4);
+  const State left = Run(script, end + 0.5, chosen, data);
+  ASSERT_EQ(left.pieces.size(), 494u);
+  EXPECT_GE(left.board["moves"].get<int>(), 1);
+  const std::string saved = ReadPlainFile(data + "/GAME.xml");
+  EXPECT_NE(saved.find("<level>11</level>\n  <picture>"), std::string::npos);
+
+  // The original files may go: the game plays its own copies.
+  std::filesystem::remove(first);
+  std::filesystem::remove(second);
+  const State back = Run(Script{}, 3.0, {}, data);
+  ASSERT_EQ(back.scene, "GAME");
+  ASSERT_EQ(back.pieces.size(), left.pieces.size());
+  EXPECT_EQ(back.board["moves"], left.board["moves"]);
+  const P base0 = left.pieces[0].pos, base1 = back.pieces[0].pos;
+  for (size_t i = 0; i < left.pieces.size(); ++i) {
+    const P a = left.pieces[i].pos - base0, b = back.pieces[i].pos - base1;
+    ASSERT_NEAR(a.x, b.x, 1e-3f) << left.pieces[i].name;
+    ASSERT_NEAR(a.y, b.y, 1e-3f) << left.pieces[i].name;
   }
 }
 

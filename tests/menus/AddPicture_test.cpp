@@ -1,0 +1,191 @@
+// Own pictures in the menu: the "+" tile and the add panel with the pictures
+// folder's files, a dropped file that becomes a level (or says on screen why
+// it cannot), and the remove control that asks first and takes nothing of
+// another picture. The menu runs on the headless engine; pictures arrive
+// through the inbox as a drop on the window would bring them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../platform/storage/PictureFixtures.h"
+#include "MenuTestKit.h"
+#include "TestFolder.h"
+#include "menus/AddPicture.h"
+#include "menus/LevelSelect.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PictureInbox.h"
+#include "platform/storage/PicturesFolder.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "settings/PictureStore.h"
+
+namespace snapfit {
+namespace {
+
+using menu_test::kFrame;
+using test::RedBlueJpeg;
+using test::RedBluePng;
+using test::TestFolder;
+using test::WritePlainFile;
+
+class AddPictureTest : public menu_test::MenuTest {
+ protected:
+  void SetUp() override {
+    DataFolder::SetOverride(data.path());
+    PicturesFolder::SetOverride(pictures.path());
+    std::filesystem::create_directories(pictures / "Snapfit");
+    PictureInbox::Clear();
+    MenuTest::SetUp();
+    Log::SetQuiet(true);
+  }
+  void TearDown() override {
+    MenuTest::TearDown();
+    PictureInbox::Clear();
+    DataFolder::SetOverride("");
+    PicturesFolder::SetOverride("");
+    Log::SetQuiet(false);
+  }
+
+  // A picture file in the test's folder.
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = files / name;
+    WritePlainFile(path, bytes);
+    return path;
+  }
+  // Drops `path` on the window and runs the frames that add it (and open the
+  // menu again).
+  void Drop(const std::string& path) {
+    PictureInbox::PushPath(path);
+    for (int i = 0; i < 4; ++i) engine.Step(kFrame);
+  }
+  // Scrolls the level grid to its end, where the own tiles and "+" are.
+  void ScrollToEnd() {
+    UpdateUiLayout();
+    Find("Scroll")->GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0);
+  }
+  std::string Text(const std::string& path) { return Find(path)->GetComponent<snapfit::Text>()->text; }
+
+  TestFolder data, pictures, files;
+};
+
+TEST_F(AddPictureTest, ADroppedPictureBecomesALevelAfterTheBundledOnes) {
+  OpenMenu(10);
+  ASSERT_NE(AddTile(), nullptr);
+  EXPECT_EQ(AddTile()->name(), "AddPicture(Clone)");
+  Drop(File("Dog.jpg", RedBlueJpeg(400, 300)));
+
+  ASSERT_EQ(settings->SpriteLevels.size(), 11u);
+  ASSERT_EQ(settings->OwnIds.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(data / ("pictures/" + settings->OwnIds[0] + ".jpg")));
+  const auto tiles = LevelTiles();
+  ASSERT_EQ(tiles.size(), 11u) << "the menu opened again with the new tile";
+  auto* own = tiles[10]->GetComponent<LevelSelect>();
+  EXPECT_EQ(own->Caption->text, "Dog");
+  EXPECT_EQ(own->ImgLevel->sprite->rect().width, 400);
+  EXPECT_TRUE(own->Remove->gameObject().activeSelf());
+  EXPECT_FALSE(tiles[9]->GetComponent<LevelSelect>()->Remove->gameObject().activeSelf());
+  EXPECT_EQ(AddTile()->name(), "AddPicture(Clone)") << "the + tile stays last";
+
+  // Its tile chooses it like any other.
+  ScrollToEnd();
+  Tap(tiles[10]);
+  EXPECT_EQ(prefs().GetInt("Level"), 10);
+}
+
+TEST_F(AddPictureTest, AFileThatCannotBeAddedSaysSoAndChangesNothing) {
+  OpenMenu(10);
+  const auto before = prefs().All();
+  Drop(File("notes.txt", "shopping: eggs, milk"));
+  EXPECT_TRUE(Find("PanelMessage")->activeSelf());
+  EXPECT_EQ(Text("PanelMessage/Card/Text"),
+            "Cannot add \xE2\x80\x9Cnotes\xE2\x80\x9D: it is not a JPEG or PNG picture.");
+  EXPECT_EQ(settings->SpriteLevels.size(), 10u);
+  EXPECT_EQ(LevelTiles().size(), 10u);
+  EXPECT_EQ(prefs().All(), before);
+  EXPECT_FALSE(std::filesystem::exists(data / "pictures/pictures.txt"));
+  Tap(Find("PanelMessage/Card/CloseMessage"));
+  EXPECT_FALSE(Find("PanelMessage")->activeSelf());
+
+  // The same picture twice: the second says so and adds nothing.
+  Drop(File("a.png", RedBluePng(200, 200)));
+  Drop(File("b.png", RedBluePng(200, 200)));
+  EXPECT_EQ(settings->OwnIds.size(), 1u);
+  EXPECT_TRUE(Find("PanelMessage")->activeSelf());
+  EXPECT_NE(Text("PanelMessage/Card/Text").find("already among your pictures"), std::string::npos);
+}
+
+TEST_F(AddPictureTest, ThePlusTileOffersThePicturesFoldersFiles) {
+  WritePlainFile(pictures / "Snapfit/beach.jpg", RedBlueJpeg(300, 200));
+  WritePlainFile(pictures / "Snapfit/Hills.PNG", RedBluePng(300, 200));
+  WritePlainFile(pictures / "Snapfit/readme.txt", "not offered");
+  std::filesystem::create_directories(pictures / "Snapfit/folder.jpg");
+  OpenMenu(10);
+  ScrollToEnd();
+  Tap(AddTile());
+  ASSERT_TRUE(Find("PanelAdd")->activeSelf());
+  EXPECT_NE(Text("PanelAdd/Card/Hint").find(pictures / "Snapfit"), std::string::npos);
+  SceneObject* list = Find("PanelAdd/Card/FileScroll/ListFiles");
+  ASSERT_EQ(list->children().size(), 2u);
+  EXPECT_EQ(list->children()[0]->GetComponentInChildren<snapfit::Text>()->text, "Hills.PNG");
+  EXPECT_EQ(list->children()[1]->GetComponentInChildren<snapfit::Text>()->text, "beach.jpg");
+
+  Tap(list->children()[1].get());
+  for (int i = 0; i < 4; ++i) engine.Step(kFrame);
+  ASSERT_EQ(settings->OwnIds.size(), 1u);
+  EXPECT_EQ(LevelTiles()[10]->GetComponent<LevelSelect>()->Caption->text, "beach");
+  EXPECT_TRUE(std::filesystem::exists(pictures / "Snapfit/beach.jpg")) << "the original stays";
+}
+
+// Two own pictures; the first goes. The second keeps its stars, bests and
+// saved game, and the stored choice follows it to its new place.
+TEST_F(AddPictureTest, RemovingAPictureAsksFirstAndMovesNothingToAnother) {
+  OpenMenu(10);
+  Drop(File("first.jpg", RedBlueJpeg(300, 200)));
+  Drop(File("second.jpg", RedBlueJpeg(400, 200)));
+  ASSERT_EQ(settings->OwnIds.size(), 2u);
+  const std::string first = settings->OwnIds[0], second = settings->OwnIds[1];
+  for (const std::string& id : {first, second}) {
+    prefs().SetInt("set_0_p" + id, 1);
+    prefs().SetInt("best_time_p" + id + "_6x4", 60000);
+    prefs().SetInt("best_moves_p" + id + "_6x4", 30);
+  }
+  prefs().SetInt("set_0_10", 1);  // a star keyed by the place, as a bundled level's would be
+  settings->SetLevel(11);
+  settings->SetComplexity(Complexity::easy);
+  const std::string firstFile = data / ("pictures/" + first + ".jpg");
+
+  // Keep: nothing changes.
+  ScrollToEnd();
+  Tap(&LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject());
+  ASSERT_TRUE(Find("PanelRemove")->activeSelf());
+  EXPECT_EQ(Text("PanelRemove/Card/Text"),
+            "Remove \xE2\x80\x9C" "first\xE2\x80\x9D? Its stars, best times and saved game go with it.");
+  Tap(Find("PanelRemove/Card/KeepPicture"));
+  EXPECT_FALSE(Find("PanelRemove")->activeSelf());
+  EXPECT_EQ(settings->OwnIds.size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(firstFile));
+
+  ScrollToEnd();
+  Tap(&LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject());
+  Tap(Find("PanelRemove/Card/ConfirmRemove"));
+  engine.Step(kFrame);
+  ASSERT_EQ(settings->OwnIds, (std::vector<std::string>{second}));
+  EXPECT_FALSE(std::filesystem::exists(firstFile));
+  EXPECT_FALSE(prefs().HasKey("set_0_p" + first));
+  EXPECT_FALSE(prefs().HasKey("best_time_p" + first + "_6x4"));
+  EXPECT_FALSE(prefs().HasKey("best_moves_p" + first + "_6x4"));
+  EXPECT_TRUE(prefs().HasKey("set_0_10")) << "keys of no own picture stay";
+  EXPECT_EQ(prefs().GetInt("Level"), 10) << "the chosen second picture moved up a place";
+  EXPECT_EQ(prefs().GetInt("Complexity"), 0);
+
+  // The second picture, now level 10, shows what it had.
+  const auto tiles = LevelTiles();
+  ASSERT_EQ(tiles.size(), 11u);
+  auto* tile = tiles[10]->GetComponent<LevelSelect>();
+  EXPECT_EQ(tile->Caption->text, "second");
+  EXPECT_TRUE(tile->Star_1->activeSelf());
+  EXPECT_EQ(tile->Best->text, "1:00\n24 pieces");
+}
+
+}  // namespace
+}  // namespace snapfit

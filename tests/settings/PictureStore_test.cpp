@@ -1,0 +1,150 @@
+// The store of own pictures: what a stored copy is named after, what the
+// list keeps through damage, and what adding and removing change on disk.
+#include "settings/PictureStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestFolder.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "../platform/storage/PictureFixtures.h"
+
+namespace snapfit {
+namespace {
+
+using test::ReadPlainFile;
+using test::RedBlueJpeg;
+using test::RedBluePng;
+using test::TestFolder;
+using test::WritePlainFile;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(folder, ec))
+    out.push_back(f.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class PictureStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetQuiet(true);
+    Log::Clear();
+  }
+  void TearDown() override { Log::SetQuiet(false); }
+  TestFolder dir;
+  const std::string folder = dir / "pictures";
+};
+
+TEST_F(PictureStoreTest, AStoredCopyIsNamedAfterItsContentNeverAfterTheOutsideName) {
+  PictureStore store(folder);
+  const PictureStore::Added a = store.Add(RedBlueJpeg(300, 200), "../../../etc/evil\tname\n.jpg");
+  ASSERT_TRUE(a.ok) << a.message;
+  EXPECT_TRUE(PictureStore::IsId(a.entry.id));
+  EXPECT_EQ(a.entry.file, a.entry.id + ".jpg");
+  EXPECT_EQ(a.entry.title, "evil name");
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{a.entry.file, "pictures.txt"}));
+  EXPECT_EQ(PictureStore::IdOf(ReadPlainFile(folder + "/" + a.entry.file)), a.entry.id);
+  EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), a.entry.id + "\tevil name\n");
+  ASSERT_NE(a.sprite, nullptr);
+  EXPECT_EQ(a.sprite->rect().width, 300);
+  EXPECT_FALSE(std::filesystem::exists(dir / "etc"));
+
+  // The same picture again, under another name: nothing changes.
+  const PictureStore::Added again = store.Add(RedBlueJpeg(300, 200), "copy.jpg");
+  EXPECT_FALSE(again.ok);
+  EXPECT_TRUE(again.already);
+  EXPECT_EQ(store.entries().size(), 1u);
+
+  // A PNG with transparency stays a PNG; the list keeps the order of adding.
+  const PictureStore::Added b = store.Add(RedBluePng(200, 300, 128), "glass.png");
+  ASSERT_TRUE(b.ok) << b.message;
+  EXPECT_EQ(b.entry.file, b.entry.id + ".png");
+  PictureStore reread(folder);
+  reread.Load();
+  ASSERT_EQ(reread.entries().size(), 2u);
+  EXPECT_EQ(reread.entries()[0].id, a.entry.id);
+  EXPECT_EQ(reread.entries()[1].title, "glass");
+  EXPECT_EQ(reread.Sprites().size(), 2u);
+}
+
+TEST_F(PictureStoreTest, AFileThatCannotBeAddedChangesNothingAndSaysWhy) {
+  PictureStore store(folder);
+  ASSERT_TRUE(store.Add(RedBlueJpeg(300, 200), "kept.jpg").ok);
+  const auto before = FilesIn(folder);
+  const std::string list = ReadPlainFile(folder + "/pictures.txt");
+  struct Case {
+    std::string bytes, name, message;
+  };
+  for (const Case& c : {Case{"not a picture", "notes.txt",
+                             "Cannot add \xE2\x80\x9Cnotes\xE2\x80\x9D: it is not a JPEG or PNG picture."},
+                        Case{RedBlueJpeg(300, 200).substr(0, 300), "half.jpg", "Cannot add"}}) {
+    const PictureStore::Added r = store.Add(c.bytes, c.name);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.already);
+    EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << r.message;
+  }
+  // A file too large is refused from its size, without being read.
+  const std::string big = dir / "big.jpg";
+  WritePlainFile(big, "\xFF\xD8\xFF");
+  std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);
+  EXPECT_NE(store.AddFile(big).message.find("too large"), std::string::npos);
+  EXPECT_NE(store.AddFile(dir / "missing.png").message.find("cannot be read"), std::string::npos);
+  EXPECT_EQ(FilesIn(folder), before);
+  EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), list);
+  EXPECT_EQ(store.entries().size(), 1u);
+}
+
+TEST_F(PictureStoreTest, ADamagedListOrAChangedFileLosesNoOtherPicture) {
+  PictureStore store(folder);
+  const auto a = store.Add(RedBlueJpeg(300, 200), "a.jpg");
+  const auto b = store.Add(RedBlueJpeg(400, 200), "b.jpg");
+  const auto c = store.Add(RedBlueJpeg(500, 200), "c.jpg");
+  ASSERT_TRUE(a.ok && b.ok && c.ok);
+  // The list lost b, names a missing picture, and has a stray line; c was
+  // changed on disk.
+  WritePlainFile(folder + "/pictures.txt", c.entry.id + "\tc\n0123456789abcdef\tgone\n../x\ty\n" +
+                                               a.entry.id + "\ta\n");
+  WritePlainFile(folder + "/" + c.entry.file, RedBlueJpeg(520, 200));
+  PictureStore reread(folder);
+  reread.Load();
+  ASSERT_EQ(reread.entries().size(), 3u);
+  EXPECT_EQ(reread.entries()[0].id, c.entry.id);
+  EXPECT_EQ(reread.entries()[1].id, a.entry.id);
+  EXPECT_EQ(reread.entries()[2].id, b.entry.id) << "a stored file the list misses comes last";
+  const auto sprites = reread.Sprites();
+  EXPECT_EQ(sprites.size(), 2u) << "the changed file is left out";
+  EXPECT_EQ(reread.entries()[0].id, a.entry.id);
+  EXPECT_TRUE(Log::Contains("was changed since it was added"));
+}
+
+TEST_F(PictureStoreTest, RemoveTakesTheFileAndTheLineOnly) {
+  PictureStore store(folder);
+  const auto a = store.Add(RedBlueJpeg(300, 200), "a.jpg");
+  const auto b = store.Add(RedBlueJpeg(400, 200), "b.jpg");
+  ASSERT_TRUE(store.Remove(a.entry.id));
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{b.entry.file, "pictures.txt"}));
+  EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), b.entry.id + "\tb\n");
+  EXPECT_FALSE(store.Remove(a.entry.id));
+  ASSERT_EQ(store.entries().size(), 1u);
+}
+
+TEST_F(PictureStoreTest, TitlesAreShortCleanTextOfTheOutsideName) {
+  EXPECT_EQ(PictureStore::TitleOf("/home/me/Pictures/Dog on the beach.jpeg"), "Dog on the beach");
+  EXPECT_EQ(PictureStore::TitleOf("C:\\photos\\cat.png"), "cat");
+  EXPECT_EQ(PictureStore::TitleOf(".jpg"), ".jpg");
+  EXPECT_EQ(PictureStore::TitleOf("\x01\x02"), "My picture");
+  EXPECT_EQ(PictureStore::TitleOf("caf\xC3\xA9\xFF.png"), "caf\xC3\xA9");
+  EXPECT_EQ(PictureStore::TitleOf(std::string(100, 'x')).size(), 40u);
+  // Forty characters, not bytes: a two-byte letter is never cut in half.
+  std::string accents;
+  for (int i = 0; i < 50; ++i) accents += "\xC3\xA9";
+  EXPECT_EQ(PictureStore::TitleOf(accents).size(), 80u);
+}
+
+}  // namespace
+}  // namespace snapfit

@@ -1,12 +1,15 @@
 #include "board/Puzzle_Field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "board/BoardDump.h"
 #include "pieces/Puzzle_obj.h"
@@ -593,6 +596,11 @@ void Puzzle_Field::AddMovePuzzle(SceneObject* ObjPuzzle) {
 
 // ---- Saved game ------------------------------------------------------------------
 
+namespace {
+// The most GAME.xml may hold: a game of 10,000 pieces takes about 7 MiB.
+constexpr size_t kSaveFileCap = size_t(64) << 20;
+}  // namespace
+
 std::string Puzzle_Field::SavePath() { return PathJoin(DataFolder::Path(), "GAME.xml"); }
 
 void Puzzle_Field::OnApplicationFocus(bool /*hasFocus*/) {
@@ -641,8 +649,12 @@ void Puzzle_Field::SaveGAME() {
     Log::Error("SaveGAME - the settings component no longer exists; the game is not saved");
     return;
   }
-  const std::string text = SerializeXmlPuzzlesSave(InitSave());
-  std::string error;
+  std::string text, error;
+  if (!SerializeXmlPuzzlesSave(InitSave(), text, error)) {
+    // The file written last still holds a game the next start can resume.
+    Log::Error("SaveGAME - " + error + "; the game is not saved and the previous file is kept");
+    return;
+  }
   if (!WriteFileAtomic(SavePath(), text, &error)) {
     settings->SetLoading(false);
     Log::Error("SaveGAME - " + error + "; the game is not saved and will not be resumed");
@@ -660,7 +672,7 @@ void Puzzle_Field::SaveGAME() {
 void Puzzle_Field::LoadGAME() {
   const std::string path = SavePath();
   std::string bytes, error;
-  if (!ReadFile(path, bytes, &error)) {
+  if (!ReadFile(path, bytes, &error, kSaveFileCap)) {
     Log::Error("LoadGAME - " + error + "; the fresh board stands");
     return;
   }
@@ -683,6 +695,35 @@ int Puzzle_Field::GetPlayMilliseconds() const {
   return ms >= double(INT32_MAX) ? INT32_MAX : int(ms);
 }
 
+namespace {
+
+// Saved positions lie within a square this many times the fresh board's
+// larger side, centred on it.
+constexpr float kSavedPositionReach = 100;
+// The sides of a piece, as indices of its join flags.
+constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
+
+// Why `record` cannot be applied to a board of `count` pieces (the
+// restoration stops there), or "" when it can.
+std::string RecordFailure(const PuzzleSave& record, size_t count) {
+  if (record.i < 0 || size_t(record.i) >= count)
+    return "the record of \"" + record.NameObj + "\" has index " + std::to_string(record.i) +
+           ", outside the board's " + std::to_string(count) + " pieces; the restoration stops there";
+  const Quat& q = record.rot;
+  const double norm2 =
+      double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
+  if (!(norm2 > 0) || !std::isfinite(norm2))
+    return "the record of \"" + record.NameObj +
+           "\" has a rotation of length 0; the restoration stops there";
+  return {};
+}
+
+std::string Coordinates(Vec3 p) {
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+}  // namespace
+
 bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
   if (!settings) {
     failure = "the settings component no longer exists; nothing restored";
@@ -704,31 +745,81 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     failure = "the document has no puzzleSave list; nothing restored";
     return false;
   }
-  restored_ = true;
+  const size_t count = sr_puzzles.size();
+  auto applies = [&](const PuzzleSave& record) {
+    const ListPuzzle& lp = sr_puzzles[size_t(record.i)];
+    const SceneObject* go = lp.go.get();
+    return go && lp.sr && lp.po && go->name() == record.NameObj;
+  };
+
+  // A first pass over the records that would be applied. A position far
+  // outside the board cannot come from play (a view fit over it would throw
+  // every piece out of sight, and the damage would be saved back): the file
+  // is damaged and none of it is applied. The join flags each record sets
+  // are gathered, so that only the joins both neighbours carry are restored.
+  Vec2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Vec2 high{-low.x, -low.y};
+  for (const ListPuzzle& lp : sr_puzzles) {
+    Puzzle_obj* po = lp.po.get();
+    if (!po) continue;
+    po->UpdPoints();
+    low = {std::min(low.x, po->pMin.x), std::min(low.y, po->pMin.y)};
+    high = {std::max(high.x, po->pMax.x), std::max(high.y, po->pMax.y)};
+  }
+  const Vec2 centre = low.x <= high.x ? (low + high) * 0.5f : Vec2{0, 0};
+  const float extent = low.x <= high.x ? std::max({high.x - low.x, high.y - low.y, 1.0f}) : 1.0f;
+  const float reach = kSavedPositionReach * extent / 2;
+  // flags[k][side]: some record of piece k sets the join on that side.
+  std::vector<std::array<bool, 4>> flags(count, {false, false, false, false});
   for (const PuzzleSave& record : *s.puzzleSave) {
-    if (record.i < 0 || size_t(record.i) >= sr_puzzles.size()) {
-      failure = "the record of \"" + record.NameObj + "\" has index " + std::to_string(record.i) +
-                ", outside the board's " + std::to_string(sr_puzzles.size()) +
-                " pieces; the restoration stops there";
+    if (!RecordFailure(record, count).empty()) break;
+    if (!applies(record)) continue;
+    const Vec3 p = record.pos;
+    if (!(std::fabs(p.x - centre.x) <= reach && std::fabs(p.y - centre.y) <= reach &&
+          std::fabs(p.z) <= reach)) {
+      failure = "the record of \"" + record.NameObj + "\" puts its piece at " + Coordinates(p) +
+                ", outside the area of " + std::to_string(int(kSavedPositionReach)) +
+                " times the board's size around it " + Coordinates({centre.x, centre.y, 0}) +
+                "; the file is damaged and nothing of it is restored";
       return false;
     }
-    const ListPuzzle& lp = sr_puzzles[size_t(record.i)];
+    auto& f = flags[size_t(record.i)];
+    f[kTop] = f[kTop] || record.HasPzTop;
+    f[kBottom] = f[kBottom] || record.HasPzBottom;
+    f[kLeft] = f[kLeft] || record.HasPzLeft;
+    f[kRight] = f[kRight] || record.HasPzRight;
+  }
+  restored_ = true;
+  // A join both sides of which agree, on a side that has a neighbour in the
+  // grid. A one-sided join could never be completed, and the picture with it.
+  std::unordered_map<const Puzzle_obj*, size_t> indexOf;
+  for (size_t k = 0; k < count; ++k)
+    if (const Puzzle_obj* po = sr_puzzles[k].po.get()) indexOf[po] = k;
+  auto joinHolds = [&](size_t k, int side) {
+    const Puzzle_obj* po = sr_puzzles[k].po.get();
+    const Ref<Puzzle_obj>* neighbours[] = {&po->PzTop, &po->PzBottom, &po->PzLeft, &po->PzRight};
+    static constexpr int kOpposite[] = {kBottom, kTop,
+                                        kRight, kLeft};
+    auto it = indexOf.find(neighbours[side]->get());
+    return it != indexOf.end() && flags[it->second][size_t(kOpposite[side])];
+  };
+  std::vector<std::string> dropped;
+  size_t droppedCount = 0;
+
+  for (const PuzzleSave& record : *s.puzzleSave) {
+    failure = RecordFailure(record, count);
+    if (!failure.empty()) break;
+    if (!applies(record)) continue;
+    const size_t k = size_t(record.i);
+    const ListPuzzle& lp = sr_puzzles[k];
     SceneObject* go = lp.go.get();
-    SpriteRenderer* sr = lp.sr.get();
     Puzzle_obj* po = lp.po.get();
-    if (!go || !sr || !po || go->name() != record.NameObj) continue;
     // A rotation must be a unit quaternion to turn without scaling; the
     // writer's own values are unit within float precision and are kept as
-    // they are, anything else is normalised, and one of length 0 has no
-    // direction at all.
+    // they are, anything else is normalised.
     Quat q = record.rot;
     const double norm2 =
         double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
-    if (!(norm2 > 0) || !std::isfinite(norm2)) {
-      failure = "the record of \"" + record.NameObj +
-                "\" has a rotation of length 0; the restoration stops there";
-      return false;
-    }
     if (std::fabs(norm2 - 1.0) > 1e-4) {
       const double len = std::sqrt(norm2);
       q = {float(q.x / len), float(q.y / len), float(q.z / len), float(q.w / len)};
@@ -736,11 +827,37 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     go->transform().SetPosition(record.pos);
     go->transform().SetRotation(q);
     po->SetOwnOrder(record.SortLayer);  // tabs with their body
-    if (record.HasPzBottom) po->SetPzBottom();
-    if (record.HasPzTop) po->SetPzTop();
-    if (record.HasPzLeft) po->SetPzLeft();
-    if (record.HasPzRight) po->SetPzRight();
+    struct Join {
+      bool set;
+      int side;
+      void (Puzzle_obj::*apply)();
+      const char* name;
+    };
+    for (const Join& j : {Join{record.HasPzBottom, kBottom, &Puzzle_obj::SetPzBottom,
+                               "bottom"},
+                          Join{record.HasPzTop, kTop, &Puzzle_obj::SetPzTop, "top"},
+                          Join{record.HasPzLeft, kLeft, &Puzzle_obj::SetPzLeft, "left"},
+                          Join{record.HasPzRight, kRight, &Puzzle_obj::SetPzRight,
+                               "right"}}) {
+      if (!j.set) continue;
+      if (joinHolds(k, j.side)) {
+        (po->*j.apply)();
+      } else if (++droppedCount <= 5) {
+        dropped.push_back(record.NameObj + " " + j.name);
+      }
+    }
   }
+  if (droppedCount > 0) {
+    std::string list;
+    for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
+    if (droppedCount > dropped.size())
+      list += " and " + std::to_string(droppedCount - dropped.size()) + " more";
+    Log::Error("LoadGAME - " + SavePath() + ": " + std::to_string(droppedCount) +
+               (droppedCount == 1 ? " join was" : " joins were") +
+               " not restored, as the neighbour does not carry it or the side has none (" + list +
+               "); those sides start unjoined");
+  }
+  if (!failure.empty()) return false;
   // The previous order of this game, kept beside the file: without it the
   // first piece taken after a resume would send the group left at the top
   // below every piece.

@@ -70,10 +70,14 @@ class Writer {
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
   }
+  // A value that is not finite is not written: the reader refuses it, so a
+  // file holding one would lose the whole game at the next start. The first
+  // such value is named in `nonFinite` and the caller throws the text away.
   void Float(int depth, std::string_view name, float value) {
-    // The XML Schema spellings of the values that have no digits.
-    if (std::isnan(value)) return Text(depth, name, "NaN");
-    if (std::isinf(value)) return Text(depth, name, value > 0 ? "INF" : "-INF");
+    if (!std::isfinite(value)) {
+      if (nonFinite.empty()) nonFinite = std::string(name) + " = " + std::to_string(value);
+      return;
+    }
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
@@ -81,6 +85,8 @@ class Writer {
   void Bool(int depth, std::string_view name, bool value) {
     Text(depth, name, value ? "true" : "false");
   }
+
+  std::string nonFinite;  // the first value that was not finite, "" while none
 
  private:
   void Escaped(std::string_view text) {
@@ -290,8 +296,9 @@ class Reader {
 
 }  // namespace
 
-std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc) {
-  std::string out;
+bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::string& error) {
+  out.clear();
+  error.clear();
   const size_t records = doc.puzzleSave ? doc.puzzleSave->size() : 0;
   out.reserve(kHead.size() + 128 + records * 640);
   out += kHead;
@@ -313,6 +320,7 @@ std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc) {
     } else {
       w.Open(1, "puzzleSave");
       for (const PuzzleSave& r : *doc.puzzleSave) {
+        if (!w.nonFinite.empty()) break;
         w.Open(2, "PuzzleSave");
         w.Text(3, "NameObj", r.NameObj);
         w.Int(3, "i", r.i);
@@ -333,12 +341,20 @@ std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc) {
         w.Bool(3, "HasPzRight", r.HasPzRight);
         w.Int(3, "SortLayer", r.SortLayer);
         w.Close(2, "PuzzleSave");
+        if (!w.nonFinite.empty())
+          error = "the piece \"" + r.NameObj + "\" has a position or rotation that is not a "
+                  "finite number (" + w.nonFinite + ")";
       }
       w.Close(1, "puzzleSave");
     }
   }
+  if (!error.empty() || !w.nonFinite.empty()) {
+    if (error.empty()) error = "a value is not a finite number (" + w.nonFinite + ")";
+    out.clear();
+    return false;
+  }
   out += "</XmlPuzzlesSave>";
-  return out;
+  return true;
 }
 
 bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error) {

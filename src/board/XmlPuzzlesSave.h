@@ -52,8 +52,11 @@ struct XmlPuzzlesSave {
   std::optional<std::vector<PuzzleSave>> puzzleSave;
 };
 
-// The document's text, byte for byte as above.
-std::string SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc);
+// The document's text, byte for byte as above, in `out`. A position or
+// rotation that is not a finite number (NaN, infinity) has no form the reader
+// accepts: the text is not made, `out` is left empty, `error` names the piece
+// and the value, and the result is false, so the caller keeps the file it has.
+bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::string& error);
 
 // Reads a document written as above; any whitespace between elements, the
 // byte-order mark or its absence, and the namespace declarations are accepted,

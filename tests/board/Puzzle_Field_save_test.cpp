@@ -3,6 +3,7 @@
 // resume flag, and the file a killed save leaves behind.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +34,13 @@ const std::string kRoot =
     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
 
 // ---- The document's text -----------------------------------------------------------
+
+// The text of a document the writer accepts.
+std::string TextOf(const XmlPuzzlesSave& doc) {
+  std::string text, error;
+  EXPECT_TRUE(SerializeXmlPuzzlesSave(doc, text, error)) << error;
+  return text;
+}
 
 TEST(XmlPuzzlesSaveTest, TwoByTwoBoardIsWrittenInTheSerializersExactForm) {
   BoardScene scene;
@@ -84,14 +95,14 @@ TEST(XmlPuzzlesSaveTest, EmptyAndAbsentListsAndEscapedNames) {
   doc.level = -1;
   const std::string head = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + kRoot +
                            "  <compl>none</compl>\n  <level>-1</level>\n";
-  EXPECT_EQ(SerializeXmlPuzzlesSave(doc), head + "</XmlPuzzlesSave>");
+  EXPECT_EQ(TextOf(doc), head + "</XmlPuzzlesSave>");
   doc.puzzleSave.emplace();
-  EXPECT_EQ(SerializeXmlPuzzlesSave(doc), head + "  <puzzleSave />\n</XmlPuzzlesSave>");
+  EXPECT_EQ(TextOf(doc), head + "  <puzzleSave />\n</XmlPuzzlesSave>");
 
   PuzzleSave r;
   r.NameObj = "a<b & c>d";
   doc.puzzleSave->push_back(r);
-  const std::string text = SerializeXmlPuzzlesSave(doc);
+  const std::string text = TextOf(doc);
   EXPECT_NE(text.find("<NameObj>a&lt;b &amp; c&gt;d</NameObj>"), std::string::npos);
   XmlPuzzlesSave back;
   std::string error;
@@ -110,7 +121,7 @@ TEST(XmlPuzzlesSaveTest, ChosenCountAndOwnPictureAddTheirElementsAfterTheLevel) 
   doc.columns = 40;
   doc.rows = 25;
   doc.puzzleSave.emplace();
-  const std::string text = SerializeXmlPuzzlesSave(doc);
+  const std::string text = TextOf(doc);
   EXPECT_EQ(text, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + kRoot +
                       "  <compl>custom</compl>\n  <level>11</level>\n"
                       "  <picture>0123456789abcdef</picture>\n  <columns>40</columns>\n"
@@ -148,7 +159,7 @@ TEST(XmlPuzzlesSaveTest, FloatsAreTheShortestTextThatReadsBackTheSameValue) {
     PuzzleSave r;
     r.pos.y = c.value;
     doc.puzzleSave.emplace(1, r);
-    const std::string text = SerializeXmlPuzzlesSave(doc);
+    const std::string text = TextOf(doc);
     EXPECT_NE(text.find(std::string("<y>") + c.text + "</y>"), std::string::npos) << c.text;
     XmlPuzzlesSave back;
     std::string error;
@@ -433,16 +444,170 @@ TEST_F(SaveTest, DamagedAndHostileFilesLeaveTheFreshBoardAndAreLogged) {
 }
 
 TEST_F(SaveTest, FalseFlagsInARecordLeaveTrueFlagsSet) {
+  // Piece (0, 0) is named twice; its neighbours (1, 0) and (0, 1) carry the
+  // matching flags, so the joins hold.
   const std::string text = Document(
       Record(Name(0, 0), 0, "<HasPzTop>false</HasPzTop><HasPzBottom>true</HasPzBottom>") +
-      Record(Name(0, 0), 0, "<HasPzBottom>false</HasPzBottom><HasPzRight>true</HasPzRight>"));
+      Record(Name(0, 0), 0, "<HasPzBottom>false</HasPzBottom><HasPzRight>true</HasPzRight>") +
+      Record(Name(1, 0), 4, "<HasPzTop>true</HasPzTop>") +
+      Record(Name(0, 1), 1, "<HasPzLeft>true</HasPzLeft>"));
   WritePlainFile(Path(), text);
   auto scene = Resume();
   const Puzzle_obj* p = scene->Piece(0, 0);
   EXPECT_TRUE(p->GetPzBottom());
   EXPECT_TRUE(p->GetPzRight());
   EXPECT_FALSE(p->GetPzTop() || p->GetPzLeft());
-  EXPECT_FALSE(scene->Piece(1, 0)->GetPzTop()) << "the neighbour's flag comes from its own record";
+  EXPECT_TRUE(scene->Piece(1, 0)->GetPzTop());
+  EXPECT_TRUE(scene->Piece(0, 1)->GetPzLeft());
+  EXPECT_FALSE(scene->Piece(1, 1)->GetPzTop()) << "a flag comes from the piece's own record";
+  EXPECT_FALSE(Log::Contains("LoadGAME - "));
+}
+
+// A join restored on one side only could never be completed, and neither
+// could the picture: only joins both neighbours carry, on sides that have a
+// neighbour in the grid, are restored, and the others are logged.
+TEST_F(SaveTest, OnlyJoinsBothNeighboursCarryAreRestored) {
+  struct Flag {
+    int r, c;
+    const char* side;  // "Top", "Bottom", "Left", "Right"
+  };
+  struct Case {
+    const char* name;
+    std::vector<Flag> inFile;
+    std::vector<Flag> restored;
+    const char* logged;  // part of the one "LoadGAME - " line, or null
+  };
+  const Case cases[] = {
+      {"BothSides", {{0, 0, "Right"}, {0, 1, "Left"}}, {{0, 0, "Right"}, {0, 1, "Left"}}, nullptr},
+      {"OneSided", {{0, 0, "Right"}}, {}, "1 join was not restored"},
+      {"WrongPartner", {{1, 1, "Bottom"}, {2, 1, "Bottom"}}, {}, "2 joins were not restored"},
+      {"TopEdge", {{0, 2, "Top"}}, {}, "Puzzle(Clone)_0_2 top"},
+      {"RightEdge", {{1, 3, "Right"}}, {}, "Puzzle(Clone)_1_3 right"},
+      {"BottomEdge", {{2, 0, "Bottom"}}, {}, "Puzzle(Clone)_2_0 bottom"},
+      {"LeftEdge", {{2, 0, "Left"}}, {}, "Puzzle(Clone)_2_0 left"},
+      {"PairKeptBesideADroppedOne",
+       {{1, 2, "Bottom"}, {2, 2, "Top"}, {2, 2, "Right"}},
+       {{1, 2, "Bottom"}, {2, 2, "Top"}},
+       "Puzzle(Clone)_2_2 right"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string records;
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 4; ++col) {
+        std::string flags;
+        for (const Flag& f : c.inFile)
+          if (f.r == r && f.c == col)
+            flags += std::string("<HasPz") + f.side + ">true</HasPz" + f.side + ">";
+        records += Record(Name(r, col), r * 4 + col, flags);
+      }
+    WritePlainFile(Path(), Document(records));
+    auto scene = Resume(false, 5);
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 4; ++col) {
+        const Puzzle_obj* p = scene->Piece(r, col);
+        const std::pair<const char*, bool> sides[] = {{"Top", p->GetPzTop()},
+                                                      {"Bottom", p->GetPzBottom()},
+                                                      {"Left", p->GetPzLeft()},
+                                                      {"Right", p->GetPzRight()}};
+        for (const auto& [side, set] : sides) {
+          const bool expected =
+              std::any_of(c.restored.begin(), c.restored.end(), [&](const Flag& f) {
+                return f.r == r && f.c == col && std::string_view(f.side) == side;
+              });
+          EXPECT_EQ(set, expected) << Name(r, col) << " " << side;
+        }
+        EXPECT_EQ(p->transform().position().y, 1000) << "the record's place is restored";
+      }
+    std::string line;
+    int lines = 0;
+    for (const LogEntry& e : Log::Entries())
+      if (e.text.rfind("LoadGAME - ", 0) == 0) {
+        ++lines;
+        line = e.text;
+      }
+    if (c.logged) {
+      EXPECT_EQ(lines, 1);
+      EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(lines, 0) << line;
+    }
+  }
+}
+
+// One record far outside the board would make the view fit throw every
+// piece out of sight, and the damage would be saved back.
+TEST_F(SaveTest, PositionFarOutsideTheBoardRefusesTheWholeFile) {
+  struct Case {
+    const char* name;
+    float x, y;
+    bool refused;
+  };
+  // The 4 x 3 board is 20 x 15 units, its pieces scattered over some 40:
+  // the accepted square reaches at least 1000 units from its centre.
+  const Case cases[] = {{"Near", 900, -900, false},
+                        {"FarUp", 0, 1.4e8f, true},
+                        {"FarRight", 3.4e38f, 0, true},
+                        {"FarLeftDown", -1e6f, -1e6f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string far = Record(Name(0, 1), 1);
+    const std::string pos = "<x>1001</x><y>1000</y>";
+    ASSERT_NE(far.find(pos), std::string::npos);
+    std::ostringstream text;
+    text.precision(9);
+    text << "<x>" << c.x << "</x><y>" << c.y << "</y>";
+    far.replace(far.find(pos), pos.size(), text.str());
+    WritePlainFile(Path(), Document(Record(Name(0, 0), 0) + far + Record(Name(0, 2), 2)));
+    auto scene = Resume(false, 5);
+    EXPECT_EQ(Log::Contains("LoadGAME - "), c.refused);
+    if (c.refused) {
+      EXPECT_TRUE(Log::Contains("times the board's size"));
+    }
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(scene->Piece(size_t(k))->transform().position().y == 1000, !c.refused && k != 1)
+          << k;
+    // The fresh board (or the restored one) is what the set-up saves back.
+    XmlPuzzlesSave written;
+    std::string error;
+    ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), written, error)) << error;
+    for (const PuzzleSave& r : *written.puzzleSave)
+      EXPECT_LT(std::fabs(r.pos.y), 2000) << r.NameObj;
+  }
+}
+
+// GAME.xml is read only as a regular file of at most 64 MiB: anything else
+// would hang the start (a FIFO with no writer, /dev/zero) or exhaust memory.
+TEST_F(SaveTest, SavedGameThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+      {"LinkToDevZero",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+       "a character device"},
+      {"Folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "a folder"},
+      {"Huge",
+       [](const std::string& p) {
+         WritePlainFile(p, Document(Record(Name(0, 0), 0)));
+         std::filesystem::resize_file(p, (size_t(64) << 20) + 1);  // sparse
+       },
+       "more than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path());
+    c.make(Path());
+    auto scene = Resume(false, 5);
+    std::string line;
+    for (const LogEntry& e : Log::Entries())
+      if (e.text.rfind("LoadGAME - ", 0) == 0) line = e.text;
+    EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+    EXPECT_NE(scene->Piece(0)->transform().position().y, 1000);
+  }
 }
 
 TEST_F(SaveTest, WithoutTheResumeFlagTheFileIsNotReadButReplaced) {
@@ -487,6 +652,33 @@ TEST_F(SaveTest, FailedSaveIsLoggedAndClearsTheResumeFlag) {
   scene.engine.DeliverFocus(false);
   EXPECT_FALSE(scene.settings->GetLoading());
   EXPECT_TRUE(Log::Contains("SaveGAME - ")) << "the failure is logged";
+}
+
+// A NaN or infinite position has no form the reader accepts: writing it
+// would lose the game at the next start. The save is refused and the file
+// written before it stays, still resumable.
+TEST_F(SaveTest, NonFiniteValueIsNeverWrittenAndThePreviousFileStays) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Vec3 bad : {Vec3{nan, 0, 0}, Vec3{0, inf, 0}, Vec3{0, 0, -inf}}) {
+    BoardScene scene(TickOrder::Forward, 3, folder);
+    scene.Build(2, 1, 100, 50, 10);
+    const std::string before = ReadPlainFile(Path());
+    scene.Piece(1)->transform().SetPosition(bad);
+    Log::Clear();
+    scene.engine.DeliverPause(true);
+    EXPECT_EQ(ReadPlainFile(Path()), before);
+    EXPECT_TRUE(Log::Contains("SaveGAME - the piece \"Puzzle(Clone)_0_1\""));
+    EXPECT_TRUE(Log::Contains("not a finite number"));
+    EXPECT_TRUE(scene.settings->GetLoading()) << "the previous file can still be resumed";
+  }
+  XmlPuzzlesSave doc;
+  doc.puzzleSave.emplace(1);
+  doc.puzzleSave->at(0).rot.w = nan;
+  std::string text = "stale", error;
+  EXPECT_FALSE(SerializeXmlPuzzlesSave(doc, text, error));
+  EXPECT_TRUE(text.empty());
+  EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;
 }
 
 // ---- A save that dies ---------------------------------------------------------------

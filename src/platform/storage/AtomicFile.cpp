@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -176,12 +177,53 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out, std::string* error) {
+namespace {
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a regular file";
+}
+}  // namespace
+
+std::string ByteSizeText(size_t bytes) {
+  if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool ReadFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  // It has no effect on a regular file's reads.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Fail(error, "cannot open", path, errno);
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) out.reserve(size_t(info.st_size));
+  if (::fstat(fd, &info) != 0) {
+    int err = errno;
+    ::close(fd);
+    return Fail(error, "cannot read", path, err);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (error) *error = "cannot read " + path + ": it is " + KindOf(info.st_mode) +
+                        ", not a regular file";
+    return false;
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    out.clear();
+    out.shrink_to_fit();
+    if (error)
+      *error = "cannot read " + path + ": it holds more than " + ByteSizeText(maxBytes) +
+               ", the most a file of its kind may hold";
+    return false;
+  };
+  if (uint64_t(info.st_size) > maxBytes) return tooLarge();
+  out.reserve(size_t(info.st_size));
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -193,6 +235,8 @@ bool ReadFile(const std::string& path, std::string& out, std::string* error) {
       return Fail(error, "cannot read", path, err);
     }
     if (n == 0) break;
+    // A file that grows while it is read (or reports a wrong size) stops at the cap too.
+    if (out.size() + size_t(n) > maxBytes) return tooLarge();
     out.append(buffer, size_t(n));
   }
   ::close(fd);

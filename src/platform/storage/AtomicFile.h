@@ -4,6 +4,7 @@
 // so a crash or power loss leaves either the old file or the new one, never
 // a half-written mix. Every operation reports failure as a readable text that
 // names the path and the system's reason.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,20 @@ namespace snapfit {
 // leaves any earlier file at `path` as it was.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// The most ReadFile reads unless told otherwise: more than any picture,
+// font or stored file of the game holds.
+inline constexpr size_t kReadFileDefaultCap = size_t(256) << 20;  // 256 MiB
+
 // Reads the whole file into `out` (bytes as stored, no text conversion).
-bool ReadFile(const std::string& path, std::string& out, std::string* error = nullptr);
+// Only a regular file (or a link to one) is read: a folder, FIFO, socket or
+// device is refused without blocking on open, and a file of more than
+// `maxBytes` bytes is refused (the error says the cap), so an endless or
+// huge file can neither hang the game nor exhaust its memory.
+bool ReadFile(const std::string& path, std::string& out, std::string* error = nullptr,
+              size_t maxBytes = kReadFileDefaultCap);
+
+// "64 MiB", "512 KiB", "100 bytes": a byte count for messages.
+std::string ByteSizeText(size_t bytes);
 
 // True when `path` names an existing regular file (a link to one counts).
 bool FileExists(const std::string& path);

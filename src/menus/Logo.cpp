@@ -27,12 +27,17 @@ Routine Logo::ToGo() {
       isLevels = false;
       co_return;
     }
-    // The game scene would index the content lists with these values.
+    // The game scene would index the content lists with these values. They
+    // are cleared as Back clears them, so the next start does not find them
+    // (and say so) again.
     Log::Error("Logo: the saved game's difficulty " + std::to_string(c) + " and level " +
                std::to_string(l) + " are not in the content lists (" +
                std::to_string(s->SizeFieldComplexity.size()) + " difficulties, " +
                std::to_string(s->SpriteLevels.size()) +
-               " pictures); taking them as nothing chosen and opening the menu");
+               " pictures); they are cleared as nothing chosen and the menu opens");
+    s->SetLoading(false);
+    s->SetComplexity(Complexity::none);
+    s->SetLevel(-1);
   }
   isLevels = true;
 }

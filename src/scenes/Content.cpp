@@ -5,14 +5,14 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
@@ -84,6 +84,11 @@ void DecodeAll(const std::vector<std::string>& paths, const std::function<void(f
   for (auto& t : pool) t.join();
 }
 
+// The most content.json may hold.
+constexpr size_t kContentFileCap = size_t(16) << 20;
+// The placeholder that stands in for a picture that cannot be decoded.
+constexpr int kPlaceholderWidth = 512, kPlaceholderHeight = 384;
+
 std::string StringField(const json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -108,15 +113,13 @@ void Content::UseRoot(const std::string& root) { GlobalSlot() = std::make_unique
 
 Content::Content(std::string root) : root_(std::move(root)) {
   const std::string path = PathOf("content.json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Content: cannot open " + path + "; the game goes on without levels, sizes, " +
+  std::string text, error;
+  if (!ReadFile(path, text, &error, kContentFileCap)) {
+    Log::Error("Content: " + error + "; the game goes on without levels, sizes, " +
                "backgrounds or sounds");
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error("Content: " + path + " is not a JSON object; the game goes on without levels, " +
                "sizes, backgrounds or sounds");
@@ -148,18 +151,45 @@ Content::Content(std::string root) : root_(std::move(root)) {
     if (std::string file = fileOf(levels[i], "levels", i); !file.empty())
       levels_.push_back({file, StringField(levels[i], "title")});
 
+  // The smallest level picture bounds the grid: every cell of every picture
+  // must keep kMinCellPixels a side (a picture that cannot be read is shown
+  // as the placeholder, which is cut like any other).
+  int minWidth = std::numeric_limits<int>::max(), minHeight = std::numeric_limits<int>::max();
+  for (const Level& l : levels_) {
+    int w = kPlaceholderWidth, h = kPlaceholderHeight;
+    if (!ImageFileSize(PathOf(l.file), w, h)) {
+      w = kPlaceholderWidth;
+      h = kPlaceholderHeight;
+    }
+    minWidth = std::min(minWidth, w);
+    minHeight = std::min(minHeight, h);
+  }
   const json& sizes = list("sizes");
   for (size_t i = 0; i < sizes.size(); ++i) {
     const json& s = sizes[i];
     const json* cols = s.is_object() && s.contains("columns") ? &s["columns"] : nullptr;
     const json* rows = s.is_object() && s.contains("rows") ? &s["rows"] : nullptr;
-    if (!cols || !rows || !cols->is_number_integer() || !rows->is_number_integer() ||
-        cols->get<int>() < 1 || rows->get<int>() < 1) {
-      Log::Error("Content: size " + std::to_string(i) + " in " + path +
-                 " needs whole \"columns\" and \"rows\" of at least 1; it is left out");
+    // is_number_integer includes unsigned values, which get<int> would wrap.
+    auto whole = [](const json* v) {
+      return v && v->is_number_integer() && v->get<int64_t>() >= 1 &&
+             v->get<int64_t>() <= kMaxGridCells;
+    };
+    const std::string entry = "Content: size " + std::to_string(i) + " in " + path;
+    if (!whole(cols) || !whole(rows)) {
+      Log::Error(entry + " needs whole \"columns\" and \"rows\" from 1 to " +
+                 std::to_string(kMaxGridCells) + "; it is left out");
       continue;
     }
-    sizes_.push_back({StringField(s, "name"), cols->get<int>(), rows->get<int>()});
+    const int c = cols->get<int>(), r = rows->get<int>();
+    if (!levels_.empty() && (minWidth / c < kMinCellPixels || minHeight / r < kMinCellPixels)) {
+      Log::Error(entry + " (" + std::to_string(c) + " x " + std::to_string(r) +
+                 ") would cut the smallest picture (" + std::to_string(minWidth) + " x " +
+                 std::to_string(minHeight) + " pixels) into cells of less than " +
+                 std::to_string(kMinCellPixels) + " x " + std::to_string(kMinCellPixels) +
+                 " pixels; it is left out");
+      continue;
+    }
+    sizes_.push_back({StringField(s, "name"), c, r});
   }
 
   const json& backgrounds = list("backgrounds");
@@ -195,7 +225,7 @@ namespace {
 // A calm 4:3 grey picture with a faint diagonal, cut like any other.
 std::shared_ptr<Texture> PlaceholderPicture() {
   static std::shared_ptr<Texture> shared = [] {
-    constexpr int w = 512, h = 384;
+    constexpr int w = kPlaceholderWidth, h = kPlaceholderHeight;
     std::vector<uint8_t> rgba(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {

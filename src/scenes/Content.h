@@ -35,6 +35,12 @@ class Content final {
     int columns = 0;
     int rows = 0;
   };
+  // A grid size in content.json has at most kMaxGridCells columns and rows,
+  // and leaves cells of at least kMinCellPixels a side on every level
+  // picture; any other is logged and left out (a cut of 2000 x 2000 cells
+  // would take the game a quarter of an hour).
+  static constexpr int kMaxGridCells = 200;
+  static constexpr int kMinCellPixels = 8;
 
   // The asset folder: $SNAPFIT_ASSETS when set and not empty, else the
   // source tree's assets folder (SNAPFIT_SOURCE_DIR + "/assets").

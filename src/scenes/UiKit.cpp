@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -28,19 +29,22 @@
 namespace snapfit::kit {
 namespace {
 
+constexpr size_t kIconNamesFileCap = size_t(4) << 20;
+constexpr size_t kIconFontFileCap = size_t(64) << 20;
+
 // ---- Icon names (icons.json), read once.
 const std::map<std::string, char32_t, std::less<>>& IconTable() {
   static const std::map<std::string, char32_t, std::less<>> table = [] {
     std::map<std::string, char32_t, std::less<>> t;
     const Content& content = Content::Global();
     const std::string path = content.PathOf(content.iconCodes());
-    std::ifstream in(path);
-    if (!in) {
-      Log::Error("UiKit - cannot read the icon names " + path + "; named icons are blank");
+    std::string text, error;
+    if (!ReadFile(path, text, &error, kIconNamesFileCap)) {
+      Log::Error("UiKit - " + error + "; named icons are blank");
       return t;
     }
     try {
-      const nlohmann::json j = nlohmann::json::parse(in);
+      const nlohmann::json j = nlohmann::json::parse(text);
       for (auto it = j.begin(); it != j.end(); ++it)
         if (it.value().is_number_unsigned()) t[it.key()] = char32_t(it.value().get<unsigned>());
     } catch (const std::exception& e) {
@@ -71,11 +75,17 @@ IconFont& GetIconFont() {
   static IconFont font = [] {
     IconFont f;
     const std::string path = IconFontPath();
-    std::ifstream in(path, std::ios::binary);
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f.ok = !f.data.empty() &&
+    std::string bytes, error;
+    if (!ReadFile(path, bytes, &error, kIconFontFileCap)) {
+      Log::Error("UiKit - " + error + "; icon sprites are blank and icons are shown as words");
+      return f;
+    }
+    f.data.assign(bytes.begin(), bytes.end());
+    f.ok = !f.data.empty() && stbtt_GetFontOffsetForIndex(f.data.data(), 0) >= 0 &&
            stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0));
-    if (!f.ok) Log::Error("UiKit - cannot load the icon font " + path + "; icon sprites are blank");
+    if (!f.ok)
+      Log::Error("UiKit - " + path +
+                 " is not a TrueType font; icon sprites are blank and icons are shown as words");
     return f;
   }();
   return font;
@@ -193,6 +203,25 @@ std::string IconName(char32_t code) {
     if (c == code) return name;
   return {};
 }
+
+std::string IconLabel(char32_t code) {
+  static const std::pair<char32_t, const char*> kLabels[] = {
+      {Icon::kPause, "Pause"},       {Icon::kPlay, "Play"},          {Icon::kReplay, "Again"},
+      {Icon::kHome, "Home"},         {Icon::kSkipNext, "Next"},      {Icon::kMusicNote, "Music"},
+      {Icon::kMusicOff, "No music"}, {Icon::kVolumeUp, "Sound"},     {Icon::kVolumeOff, "Mute"},
+      {Icon::kPanTool, "Pan"},       {Icon::kOpenWith, "Move"},      {Icon::kSettings, "Menu"},
+      {Icon::kSave, "Save"},         {Icon::kStar, "*"},             {Icon::kStarBorder, ""},
+      {Icon::kClose, "Close"},       {Icon::kArrowBack, "Back"},     {Icon::kHelp, "Help"},
+      {Icon::kCheckCircle, "Done"},  {Icon::kRotate, "Turn"},        {Icon::kExtension, "Puzzle"}};
+  // An empty star slot is no word: a filled star ("*") stands in it.
+  for (const auto& [c, label] : kLabels)
+    if (c == code) return label;
+  std::string name = IconName(code);
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return name.empty() ? "?" : name;
+}
+
+bool IconFontUsable() { return GetIconFont().ok; }
 
 // ---- Generated sprites.
 std::shared_ptr<Sprite> IconSprite(char32_t code, int px) {
@@ -377,10 +406,22 @@ Text* MakeLabel(SceneObject* parent, const std::string& name, const Place& place
 Text* MakeIcon(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
                Color color) {
   auto* t = Child(parent, name, place)->AddComponent<Text>();
-  t->SetIcon(IconFontPath(), icon);
   const Vec2 size = place.offsetMax - place.offsetMin;
-  // Stretched places have no fixed size; their icon takes the default size.
-  if (place.anchorMin == place.anchorMax) t->fontSize = std::min(size.x, size.y);
+  const bool fixed = place.anchorMin == place.anchorMax;
+  if (GetIconFont().ok) {
+    t->SetIcon(IconFontPath(), icon);
+    // Stretched places have no fixed size; their icon takes the default size.
+    if (fixed) t->fontSize = std::min(size.x, size.y);
+  } else {
+    // Without the icon font (logged once when it was read) the icon is a
+    // short word in the text font, sized to fit its place.
+    t->text = IconLabel(icon);
+    t->wrap = false;
+    if (fixed)
+      t->fontSize =
+          std::max(8.0f, std::min(size.y * 0.45f, size.x * 1.6f / float(std::max<size_t>(
+                                                                   t->text.size(), 1))));
+  }
   t->alignment = TextAnchor::MiddleCenter;
   t->wrap = false;
   t->color = color;

@@ -132,6 +132,11 @@ inline constexpr char32_t kAddPhoto = 0xE439;  // "add_a_photo"
 char32_t IconCode(std::string_view name);
 // The icon's name in icons.json for a code point ("" when not listed).
 std::string IconName(char32_t code);
+// The short word shown in an icon's place when the icon font cannot be read
+// ("Pause", "Next"; the icons.json name for an icon of no kit constant).
+std::string IconLabel(char32_t code);
+// The icon font could be read; without it MakeIcon shows IconLabel words.
+bool IconFontUsable();
 
 // ---- Generated sprites (cached per argument set, main thread only).
 // A white glyph of the icon font, `px` pixels high, centred in a square of

@@ -4,7 +4,9 @@
 // when it is absent (if any), and what it means. The store maps text keys to
 // 32-bit ints; booleans are 1 and 0, and any non-zero value reads as true.
 #include <array>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 namespace snapfit {
 
@@ -81,6 +83,49 @@ inline std::string BestTimeKey(const std::string& level, int columns, int rows) 
 }
 inline std::string BestMovesKey(const std::string& level, int columns, int rows) {
   return "best_moves_" + level + "_" + std::to_string(columns) + "x" + std::to_string(rows);
+}
+
+// True when `key` is one the game reads: a key of kAll or one of the forms
+// above (stars, best times, fewest moves). Others are kept but not used.
+inline bool IsGameKey(std::string_view key) {
+  for (const PrefKey& k : kAll)
+    if (key == k.name) return true;
+  auto prefix = [&key](std::string_view p) {
+    if (key.substr(0, p.size()) != p) return false;
+    key.remove_prefix(p.size());
+    return true;
+  };
+  auto number = [&key](bool sign) {
+    size_t n = sign && !key.empty() && key.front() == '-' ? 1 : 0;
+    const size_t start = n;
+    while (n < key.size() && key[n] >= '0' && key[n] <= '9') ++n;
+    if (n == start) return false;
+    key.remove_prefix(n);
+    return true;
+  };
+  // A level key: a bundled level's number, or "p" + an own picture's id.
+  auto level = [&key, &number](char end) {
+    if (!key.empty() && key.front() == 'p') {
+      size_t n = 1;
+      while (n < key.size() && std::isalnum(static_cast<unsigned char>(key[n]))) ++n;
+      if (n == 1) return false;
+      key.remove_prefix(n);
+    } else if (!number(false)) {
+      return false;
+    }
+    return end == 0 ? key.empty() : !key.empty() && key.front() == end;
+  };
+  const std::string_view whole = key;
+  if (prefix("set_")) {
+    if (number(true) && prefix("_") && level(0)) return true;
+  }
+  for (std::string_view form : {"best_time_", "best_moves_"}) {
+    key = whole;
+    if (prefix(form) && level('_') && prefix("_") && number(false) && prefix("x") &&
+        number(false) && key.empty())
+      return true;
+  }
+  return false;
 }
 
 }  // namespace prefs

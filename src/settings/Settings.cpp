@@ -1,6 +1,5 @@
 #include "settings/Settings.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "audio/PlayButtonSound.h"
@@ -23,6 +22,23 @@ void Write(const PrefKey& key, int value) { Store().SetInt(key.name, value); }
 // Present and non-zero.
 bool ReadBool(const PrefKey& key) { return Store().GetInt(key.name, 0) != 0; }
 
+// A key of the store that the game does not read is kept (a later version
+// may know it, and a damaged one shows where the damage is), but said once,
+// so that a corrupt byte in a key does not silently lose its setting.
+void LogUnknownKeys() {
+  std::string unknown;
+  size_t count = 0;
+  for (const auto& [key, value] : Store().All()) {
+    if (prefs::IsGameKey(key)) continue;
+    if (++count <= 5) unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
+  }
+  if (count == 0) return;
+  if (count > 5) unknown += " and " + std::to_string(count - 5) + " more";
+  Log::Error("Settings: the preferences hold " + std::to_string(count) +
+             (count == 1 ? " key" : " keys") + " the game does not know (" + unknown +
+             "); kept as they are and not used");
+}
+
 }  // namespace
 
 Ref<SceneObject> Settings::setingTransform;
@@ -37,6 +53,7 @@ void Settings::Awake() {
   }
   DontDestroyOnLoad(&gameObject());
   setingTransform = &gameObject();
+  LogUnknownKeys();
 
   for (const PrefKey* key : {&prefs::Music, &prefs::Sound})
     if (!Store().HasKey(key->name)) Write(*key, key->initial);

@@ -1,9 +1,11 @@
 // The real program end to end: headless runs with a dump, scripts, bad
 // options, the SDL window, and quitting by signal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
@@ -283,6 +285,51 @@ TEST_F(ProgramTest, QuitSignalSavesAndExitsCleanly) {
     EXPECT_EQ(dump["prefs"]["Complexity"], 1);
     const std::string name = sig == SIGTERM ? "SIGTERM received" : "SIGINT received";
     EXPECT_NE(ReadPlainFile(run / "data/snapfit.log").find(name), std::string::npos);
+  }
+}
+
+// A content file that cannot be read (missing from content.json, a folder,
+// a FIFO) is logged and replaced, never fatal: the icon font's absence once
+// aborted the start with a stream exception. Without the icon font the
+// icons are words.
+TEST_F(ProgramTest, UnreadableContentFilesAreLoggedAndReplaced) {
+  const std::string bundled = std::string(SNAPFIT_SOURCE_DIR) + "/assets";
+  struct Case {
+    const char* name;
+    const char* key;    // the content.json entry changed
+    const char* value;  // its new value; null: the entry is removed
+    const char* logged;
+    bool iconWords;
+  };
+  const Case cases[] = {
+      {"IconFontNotNamed", "icons", nullptr, "UiKit - cannot read", true},
+      {"IconFontIsAFolder", "icons", "levels", "it is a folder", true},
+      {"IconFontIsAFifo", "icons", "fifo", "it is a FIFO", true},
+      {"IconNamesAreAFolder", "icon_codes", "levels", "UiKit - cannot read", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder assets;
+    for (const auto& entry : std::filesystem::directory_iterator(bundled))
+      if (entry.path().filename() != "content.json")
+        std::filesystem::create_symlink(entry.path(), assets / entry.path().filename().string());
+    ASSERT_EQ(::mkfifo((assets / "fifo").c_str(), 0644), 0);
+    json content = json::parse(ReadPlainFile(bundled + "/content.json"));
+    if (c.value) {
+      content[c.key] = c.value;
+    } else {
+      content.erase(c.key);
+    }
+    WritePlainFile(assets / "content.json", content.dump());
+    RunAndExpectSuccess({"--headless", "--data-dir", dir / c.name, "--seconds", "3", "--dump",
+                         dir / "out.json"},
+                        {{"SNAPFIT_ASSETS", assets.path()}});
+    const json dump = ReadJson(dir / "out.json");
+    EXPECT_EQ(dump["scene"], "Levels");
+    EXPECT_NE(Output().find(c.logged), std::string::npos) << Output();
+    bool word = false;
+    for (const json& ui : dump["ui"]) word = word || ui["text"] == "Puzzle";
+    EXPECT_EQ(word, c.iconWords) << "the menu's logo icon as a word";
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "BoardTestScene.h"
 #include "board/BoardDump.h"
+#include "board/XmlPuzzlesSave.h"
 #include "platform/core/DumpSections.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -527,6 +528,42 @@ TEST(BoardCompletionTest, EmptyBoardExtentIsInverted) {
   const float M = std::numeric_limits<float>::max();
   EXPECT_EQ(board->GetMinPos(), (Vec2{M, M}));
   EXPECT_EQ(board->GetMaxPos(), (Vec2{-M, -M}));
+}
+
+// A pointer at the far end of the float range (or NaN, or infinity) once made
+// NaN of the dragged pieces; the NaN was saved and the next start threw the
+// game away. Input reaches the board clamped, so the piece stays finite and
+// the save reads back.
+TEST(BoardExtremePointerTest, DragToAnExtremePointerKeepsEveryPieceFiniteAndTheSaveReadable) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const bool touch : {false, true})
+    for (const Vec2 far : {Vec2{3e38f, -3e38f}, Vec2{-inf, inf}, Vec2{nan, 5}}) {
+      SCOPED_TRACE(std::string(touch ? "touch to " : "mouse to ") + std::to_string(far.x) + ", " +
+                   std::to_string(far.y));
+      BoardScene scene;
+      scene.Build(2, 2, 200, 200, 1);
+      Puzzle_obj* p = scene.Piece(0);
+      BoardScene::Place(p, {0, 0, 0});
+      scene.Step();
+      const Vec2 at = scene.ScreenOf(p);
+      scene.Push(touch ? K::TouchBegan : K::MouseDown, at);
+      scene.Step();
+      ASSERT_TRUE(p->GetIsDown());
+      scene.Push(touch ? K::TouchMoved : K::MouseMove, far);
+      scene.Step();
+      scene.Push(touch ? K::TouchEnded : K::MouseUp, far);
+      scene.Step();
+      for (size_t k = 0; k < scene.Count(); ++k) {
+        const Vec3 q = scene.Piece(k)->transform().position();
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << k;
+      }
+      XmlPuzzlesSave doc;
+      std::string error;
+      EXPECT_TRUE(DeserializeXmlPuzzlesSave(test::ReadPlainFile(scene.SavePath()), doc, error))
+          << error;
+      EXPECT_FALSE(Log::Contains("SaveGAME - "));
+    }
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ TEST_F(LogoTest, FlaggedSavedGameOpensTheGameAfterAboutOneSecond) {
   EXPECT_EQ(prefs().GetInt("IsLoading"), 1);
 }
 
-TEST_F(LogoTest, ChoiceThatCannotResumeOpensTheMenuAndKeepsTheFlag) {
+// A choice that is not a saved game opens the menu and stays as stored; one
+// outside the content lists is logged once and cleared, as Back clears it,
+// so the next start opens the menu without a word.
+TEST_F(LogoTest, ChoiceThatCannotResumeOpensTheMenu) {
   struct Case {
     int isLoading, complexity, level;
     bool outsideLists;
@@ -66,17 +69,22 @@ TEST_F(LogoTest, ChoiceThatCannotResumeOpensTheMenuAndKeepsTheFlag) {
                  std::to_string(c.level));
     SetUp();
     StoreChoice(c.isLoading, c.complexity, c.level);
-    OpenStart();
-    RunUntil(engine.time() + 1.9);
-    EXPECT_EQ(engine.activeSceneName(), "Start");
-    RunUntil(engine.time() + 0.2);
-    EXPECT_EQ(engine.activeSceneName(), "Levels");
-    EXPECT_EQ(prefs().GetInt("IsLoading"), c.isLoading);
-    EXPECT_EQ(prefs().GetInt("Complexity"), c.complexity);
-    EXPECT_EQ(prefs().GetInt("Level"), c.level);
-    EXPECT_EQ(Log::Contains("Logo: the saved game's difficulty"), c.outsideLists);
-    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
-    engine.Step(kFrame);
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "first start" : "second start");
+      Log::Clear();
+      OpenStart();
+      RunUntil(engine.time() + 1.9);
+      EXPECT_EQ(engine.activeSceneName(), "Start");
+      RunUntil(engine.time() + 0.2);
+      EXPECT_EQ(engine.activeSceneName(), "Levels");
+      const bool cleared = c.outsideLists;
+      EXPECT_EQ(prefs().GetInt("IsLoading"), cleared ? 0 : c.isLoading);
+      EXPECT_EQ(prefs().GetInt("Complexity"), cleared ? -1 : c.complexity);
+      EXPECT_EQ(prefs().GetInt("Level"), cleared ? -1 : c.level);
+      EXPECT_EQ(Log::Contains("Logo: the saved game's difficulty"), c.outsideLists && start == 0);
+      for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+      engine.Step(kFrame);
+    }
   }
 }
 

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "TestFolder.h"
 #include "platform/core/Log.h"
+#include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
 namespace {
@@ -102,6 +107,47 @@ TEST(ContentTest, BadEntriesAreLoggedAndPicturesThatFailKeepTheirPlace) {
     EXPECT_TRUE(Log::Contains(part)) << part;
 }
 
+// A cut of 2000 x 2000 cells took a quarter of an hour: grid sizes are checked
+// as content.json is read, against the cell count and the smallest picture.
+TEST(ContentTest, GridSizesBeyondTheCellLimitsAreLoggedAndLeftOut) {
+  TestFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::filesystem::create_directories(dir / "levels");
+  // 1610 x 16 pixels: 201 columns still leave cells 8 wide; 3 rows do not.
+  const int w = 1610, h = 16;
+  std::vector<uint8_t> pixels(size_t(w) * h * 4, 200);
+  ASSERT_TRUE(WritePngFile(dir / "levels/wide.png", w, h, pixels.data()));
+  struct Case {
+    const char* columns;
+    const char* rows;
+    bool kept;
+  };
+  const Case cases[] = {{"6", "2", true},     {"200", "2", true},        {"201", "1", false},
+                        {"2000", "2000", false}, {"1", "3", false},      {"0", "1", false},
+                        {"-4", "1", false},   {"4294967297", "1", false}, {"2.5", "1", false}};
+  std::string sizes;
+  for (const Case& c : cases)
+    sizes += std::string(sizes.empty() ? "" : ", ") + "{\"columns\": " + c.columns +
+             ", \"rows\": " + c.rows + "}";
+  WritePlainFile(dir / "content.json",
+                 R"({"levels": [{"file": "levels/wide.png"}],
+                     "sizes": [)" + sizes + "]}");
+  Log::Clear();
+  Log::SetQuiet(true);
+  Content content(dir.path());
+  Log::SetQuiet(false);
+  std::vector<Vec2> kept;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.columns) + " x " + c.rows);
+    EXPECT_EQ(Log::Contains("Content: size " + std::to_string(i) + " in "), !c.kept);
+    if (c.kept) kept.emplace_back(std::stof(c.columns), std::stof(c.rows));
+  }
+  EXPECT_EQ(content.SizeFieldComplexity(), kept);
+  EXPECT_TRUE(Log::Contains("into cells of less than 8 x 8 pixels"));
+  EXPECT_TRUE(Log::Contains("from 1 to 200"));
+}
+
 TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
   TestFolder dir;
   ASSERT_FALSE(dir.path().empty());
@@ -110,6 +156,21 @@ TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
   Content missing(dir.path());
   EXPECT_FALSE(missing.loaded());
   EXPECT_TRUE(Log::Contains("cannot open " + (dir / "content.json")));
+
+  // A folder in the place of the file, or a FIFO, is refused at once.
+  for (const bool fifo : {false, true}) {
+    if (fifo) {
+      std::filesystem::remove(dir / "content.json");
+      ASSERT_EQ(::mkfifo((dir / "content.json").c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_directory(dir / "content.json");
+    }
+    Log::Clear();
+    Content odd(dir.path());
+    EXPECT_FALSE(odd.loaded());
+    EXPECT_TRUE(Log::Contains(fifo ? "it is a FIFO" : "it is a folder"));
+  }
+  std::filesystem::remove(dir / "content.json");
 
   WritePlainFile(dir / "content.json", "{\"levels\": [");
   Log::Clear();

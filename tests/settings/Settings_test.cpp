@@ -215,6 +215,45 @@ TEST_F(SettingsTest, SecondSettingsRemovesItselfAndInstanceKeepsTheFirst) {
   EXPECT_EQ(Application::sleepTimeout(), 60);
 }
 
+// A key the game does not read (a corrupt byte in "Level", a key of a later
+// version) is said once, when the kept settings object is made, and kept in
+// the store as it is.
+TEST_F(SettingsTest, UnknownKeysAreLoggedOnceAndKept) {
+  struct Case {
+    const char* key;
+    bool unknown;
+  };
+  const Case cases[] = {{"Level", false},
+                        {"set_2_9", false},
+                        {"set_-1_0", false},
+                        {"set_0_p0123456789abcdef", false},
+                        {"best_time_3_6x4", false},
+                        {"best_moves_p0123456789abcdef_40x25", false},
+                        {"FirstStart", false},
+                        {"Lev\xE5l", true},
+                        {"level", true},
+                        {"set_2_", true},
+                        {"set_x_1", true},
+                        {"set_1_2_3", true},
+                        {"best_time_3_6x", true},
+                        {"best_moves_3_6y4", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    SetUp();
+    prefs().SetInt(c.key, 3);
+    OpenSettingsScene();
+    engine.Step(kFrame);
+    Open("Later", [](Scene& s) { startup_test::AddSettings(s, 3); });
+    engine.Step(kFrame);
+    EXPECT_EQ(Log::Count("Settings: the preferences hold 1 key the game does not know (\"" +
+                         std::string(c.key) + "\"); kept as they are and not used"),
+              c.unknown ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt(c.key), 3) << "kept";
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+  }
+}
+
 TEST_F(SettingsTest, InstanceWithoutSettingsLogsTheSceneName) {
   Open("Levels", [](Scene&) {});
   EXPECT_EQ(Settings::Instance(), nullptr);

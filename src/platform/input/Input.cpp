@@ -1,10 +1,35 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/gfx/Screen.h"
 
 namespace snapfit {
+
+namespace {
+
+// A coordinate within the finite range the game sees: NaN reads as 0 and
+// anything beyond the range as its edge. The range reaches kPointerReach
+// screens beyond each side of the screen (at least kMinPointerReach pixels),
+// far enough for any pointer a window can report and near enough that world
+// positions and UI rects made from it stay finite.
+float ClampCoordinate(float v, int screenSize) {
+  const float reach =
+      std::max(kMinPointerReach, kPointerReach * float(std::max(screenSize, 1)));
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -reach, float(std::max(screenSize, 0)) + reach);
+}
+
+}  // namespace
+
+InputEvent ClampedEvent(InputEvent e) {
+  e.position = {ClampCoordinate(e.position.x, Screen::width()),
+                ClampCoordinate(e.position.y, Screen::height())};
+  e.wheel = std::isnan(e.wheel) ? 0 : std::clamp(e.wheel, -kMaxWheelSteps, kMaxWheelSteps);
+  return e;
+}
 
 void InputState::Advance(std::deque<InputEvent>& queue) {
   // Touches that ended last frame leave; the others carry on as stationary.
@@ -21,7 +46,9 @@ void InputState::Advance(std::deque<InputEvent>& queue) {
   std::vector<int> changedTouches;  // touches that began or ended this frame
   bool buttonChanged[3] = {false, false, false};
   while (!queue.empty()) {
-    const InputEvent e = queue.front();
+    // Every backend's and script's events pass here: nothing beyond the
+    // finite range reaches the game.
+    const InputEvent e = ClampedEvent(queue.front());
     auto find = [&](int id) {
       return std::find_if(touches.begin(), touches.end(),
                           [&](const Touch& t) { return t.fingerId == id; });

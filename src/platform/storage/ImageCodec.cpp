@@ -3,6 +3,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -108,6 +113,46 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgbaRowsFro
     Fail(error, "cannot encode a PNG of " + size + " pixels: out of memory");
   }
   return png;
+}
+
+namespace {
+// stb_image's reader callbacks over a file descriptor.
+int ReadFd(void* user, char* data, int size) {
+  for (;;) {
+    const ssize_t n = ::read(*static_cast<int*>(user), data, size_t(size));
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 ? 0 : int(n);
+  }
+}
+void SkipFd(void* user, int n) { ::lseek(*static_cast<int*>(user), n, SEEK_CUR); }
+int EofFd(void* user) {
+  char probe;
+  const int fd = *static_cast<int*>(user);
+  const ssize_t n = ::read(fd, &probe, 1);
+  if (n == 1) ::lseek(fd, -1, SEEK_CUR);
+  return n == 1 ? 0 : 1;
+}
+}  // namespace
+
+bool ImageFileSize(const std::string& path, int& width, int& height, std::string* error) {
+  width = height = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Fail(error, "cannot read " + path + ": it is not a regular file");
+  }
+  const stbi_io_callbacks io{ReadFd, SkipFd, EofFd};
+  int channels = 0;
+  const bool ok = stbi_info_from_callbacks(&io, &fd, &width, &height, &channels) != 0;
+  ::close(fd);
+  if (!ok) {
+    width = height = 0;
+    return Fail(error, "cannot read the size of the image " + path + ": " +
+                           (stbi_failure_reason() ? stbi_failure_reason() : "unknown format"));
+  }
+  return true;
 }
 
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaRowsFromBottom,

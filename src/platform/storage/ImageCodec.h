@@ -22,6 +22,12 @@ struct Bitmap {
 bool DecodeImageFile(const std::string& path, Bitmap& out, std::string* error = nullptr);
 bool DecodeImageMemory(const void* data, size_t size, Bitmap& out, std::string* error = nullptr);
 
+// The width and height of a JPEG or PNG file, read from its header only.
+// Only a regular file is read (see ReadFile). On failure returns false with
+// both 0 and fills `error`.
+bool ImageFileSize(const std::string& path, int& width, int& height,
+                   std::string* error = nullptr);
+
 // PNG bytes of a w x h RGBA8 picture given with rows from the bottom (the
 // file stores them top first). Empty, with `error` filled, when the size is
 // not positive or too large, or the pixels are missing.

@@ -18,6 +18,9 @@ namespace {
 constexpr std::string_view kDeclaration =
     "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n";
 
+// The most prefs.xml may hold: some hundred thousand entries.
+constexpr size_t kFileCap = size_t(16) << 20;
+
 struct StringWriter final : pugi::xml_writer {
   std::string text;
   void write(const void* data, size_t size) override {
@@ -178,7 +181,7 @@ void Prefs::Open(const std::string& filePath) {
   std::string bytes;
   std::string readError;
   ReadReport report;
-  if (ReadFile(filePath, bytes, &readError)) {
+  if (ReadFile(filePath, bytes, &readError, kFileCap)) {
     report = ParseFile(bytes, values_);
   } else {
     report.problems.push_back(readError);

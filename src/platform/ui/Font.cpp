@@ -3,12 +3,10 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace snapfit {
 namespace {
@@ -19,6 +17,7 @@ std::map<std::string, std::unique_ptr<Font>>& Cache() {
 }
 
 constexpr int kPageSize = 512;
+constexpr size_t kFontFileCap = size_t(64) << 20;
 uint64_t g_generation = 0;  // calls of ApplyAtlases
 constexpr int kMaxPixelSize = 512;
 
@@ -44,13 +43,13 @@ Font* Font::Get(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second.get();
   std::unique_ptr<Font> font;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Text - cannot read the font file \"" + path + "\": " + std::strerror(errno) +
+  std::string bytes, error;
+  // A folder, FIFO or device in the font's place is refused, not read.
+  if (!ReadFile(path, bytes, &error, kFontFileCap)) {
+    Log::Error("Text - cannot read the font file \"" + path + "\": " + error +
                "; texts in this font are not drawn");
   } else {
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data(bytes.begin(), bytes.end());
     font.reset(new Font(path, std::move(data)));
     if (font->data_.empty() || !font->Init()) {
       Log::Error("Text - \"" + path +

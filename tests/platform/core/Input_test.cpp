@@ -2,6 +2,10 @@
 // own, touch phases, and the pointer position that follows the first touch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "platform/gfx/Screen.h"
 #include "platform/input/Input.h"
 
 namespace snapfit {
@@ -52,6 +56,53 @@ TEST(InputState, BeganAndEndedTogetherKeepBothPhases) {
   EXPECT_EQ(s.touches.at(0).phase, TouchPhase::Began);
   s.Advance(q);
   EXPECT_EQ(s.touches.at(0).phase, TouchPhase::Ended);
+}
+
+// Whatever a backend reports, the game sees finite coordinates within a few
+// screens of the screen: a pointer at 3e38 pixels made NaN of every rect and
+// position computed from it.
+TEST(InputState, EveryCoordinateIsClampedToAFiniteRangeAroundTheScreen) {
+  const int oldWidth = Screen::width(), oldHeight = Screen::height();
+  Screen::SetSize(800, 600);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Vec2 in, out;
+  };
+  // The reach is 4 screens, at least 4096 pixels: x in [-4096, 4896], y in [-4096, 4696].
+  const Case cases[] = {{"Inside", {10, 20}, {10, 20}},
+                        {"JustOutside", {-300, 700}, {-300, 700}},
+                        {"Huge", {3e38f, -3e38f}, {4896, -4096}},
+                        {"Infinite", {-inf, inf}, {-4096, 4696}},
+                        {"NotANumber", {nan, nan}, {0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (K kind : {K::MouseMove, K::MouseDown, K::TouchBegan}) {
+      InputState s;
+      std::deque<InputEvent> q{{kind, c.in, 0}};
+      s.Advance(q);
+      EXPECT_EQ(s.mousePosition, c.out);
+      if (kind == K::MouseMove) {
+        EXPECT_EQ(s.realMouse, c.out);
+      }
+      if (kind == K::TouchBegan) {
+        q = {{K::TouchMoved, c.in, 0}};
+        s.Advance(q);
+        ASSERT_EQ(s.touches.size(), 1u);
+        EXPECT_EQ(s.touches[0].position, c.out);
+        EXPECT_EQ(s.touches[0].deltaPosition, (Vec2{0, 0}));
+      }
+    }
+  }
+  for (const float wheel : {1e30f, -inf, nan}) {
+    InputState s;
+    std::deque<InputEvent> q{{K::Wheel, {0, 0}, 0, wheel}};
+    s.Advance(q);
+    EXPECT_TRUE(std::isfinite(s.wheel)) << wheel;
+    EXPECT_LE(std::fabs(s.wheel), kMaxWheelSteps) << wheel;
+  }
+  Screen::SetSize(oldWidth, oldHeight);
 }
 
 }  // namespace

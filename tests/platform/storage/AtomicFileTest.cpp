@@ -118,6 +118,56 @@ TEST_F(AtomicFileTest, ReadAndExistsReportMissingFiles) {
   EXPECT_FALSE(FileExists(dir_.path()));  // A folder is no file.
 }
 
+// ReadFile reads regular files only and never blocks or runs away: a FIFO
+// without a writer, a link to /dev/zero, a folder and a file beyond the cap
+// are refused at once, each with the reason.
+TEST_F(AtomicFileTest, ReadRefusesAnythingButARegularFileWithinTheCap) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+    size_t cap;
+    const char* refusal;  // part of the error; null: read
+  };
+  const Case cases[] = {
+      {"Regular", [](const std::string& p) { WritePlainFile(p, "12345"); }, 5, nullptr},
+      {"LinkToRegular",
+       [](const std::string& p) {
+         WritePlainFile(p + ".target", "12345");
+         ASSERT_EQ(::symlink((p + ".target").c_str(), p.c_str()), 0);
+       },
+       5, nullptr},
+      {"OverTheCap", [](const std::string& p) { WritePlainFile(p, "123456"); }, 5,
+       "more than 5 bytes"},
+      {"SparseHuge",
+       [](const std::string& p) {
+         WritePlainFile(p, "x");
+         fs::resize_file(p, size_t(3) << 30);
+       },
+       kReadFileDefaultCap, "more than 256 MiB"},
+      {"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 5,
+       "it is a FIFO"},
+      {"LinkToDevZero",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, 5,
+       "it is a character device"},
+      {"Folder", [](const std::string& p) { fs::create_directory(p); }, 5, "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ / c.name;
+    c.make(path);
+    std::string out = "stale", error;
+    const bool read = ReadFile(path, out, &error, c.cap);
+    EXPECT_EQ(read, c.refusal == nullptr) << error;
+    if (c.refusal) {
+      EXPECT_TRUE(out.empty());
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(out, "12345");
+    }
+  }
+}
+
 TEST_F(AtomicFileTest, CreateDirectoriesMakesParentsAndRejectsAFileInTheWay) {
   std::string error;
   EXPECT_TRUE(CreateDirectories(dir_ / "a/b/c", &error)) << error;

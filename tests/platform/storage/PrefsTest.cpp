@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -230,6 +232,44 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAside) {
   prefs.SetInt("music", 1);
   EXPECT_TRUE(prefs.Flush());
   EXPECT_TRUE(fs::is_regular_file(path_));
+}
+
+// A FIFO with no writer, a link to /dev/zero or a huge file in place of
+// prefs.xml once hung the start or exhausted memory: only a regular file of
+// at most 16 MiB is read; anything else is damage, moved aside and replaced.
+TEST_F(PrefsTest, AnEndlessOrHugeFileIsRefusedAtOnceAndMovedAside) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+      {"LinkToDevZero",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+       "a character device"},
+      {"Huge",
+       [](const std::string& p) {
+         WritePlainFile(p, std::string(kDeclaration) + "<map>\n");
+         fs::resize_file(p, (size_t(16) << 20) + 1);  // sparse
+       },
+       "more than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log::Clear();
+    fs::remove(path_);
+    fs::remove(path_ + ".damaged");
+    c.make(path_);
+    Prefs prefs;
+    prefs.Open(path_);
+    EXPECT_TRUE(prefs.All().empty());
+    EXPECT_TRUE(Log::Contains(c.logged));
+    EXPECT_TRUE(Log::Contains("kept as " + path_ + ".damaged"));
+    prefs.SetInt("music", 1);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+  }
 }
 
 TEST_F(PrefsTest, EntriesOfOtherKindsAreSkippedWithoutDamage) {

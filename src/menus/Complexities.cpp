@@ -4,6 +4,7 @@
 #include "menus/CountSelect.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "settings/LOADING.h"
 #include "settings/Settings.h"
@@ -35,7 +36,21 @@ void Complexities::Start() {
   TrPovorot->SetIsOn(settings->GetPovorot());
 
   load->gameObject().SetActive(false);
+  UpdPictureName();
   gameObject().parent()->SetActive(false);
+}
+
+void Complexities::Update() {
+  if (settings && settings->GetLevel() != named_level) UpdPictureName();
+}
+
+void Complexities::UpdPictureName() {
+  named_level = settings->GetLevel();
+  Text* text = PictureName.get();
+  if (!text) return;
+  const auto& levels = settings->SpriteLevels;
+  const bool known = named_level >= 0 && named_level < int(levels.size()) && levels[size_t(named_level)];
+  text->text = known ? levels[size_t(named_level)]->name : std::string();
 }
 
 }  // namespace snapfit

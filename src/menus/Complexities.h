@@ -14,6 +14,7 @@ namespace snapfit {
 class Button;
 class LOADING;
 class Settings;
+class Text;
 class Toggle;
 
 class Complexities final : public Component {
@@ -21,6 +22,8 @@ class Complexities final : public Component {
   // First activity (before the first frame tick): builds the tiles, wires the
   // controls and hides the overlay.
   void Start() override;
+  // Frame tick, while the panel is shown: PictureName follows the stored level.
+  void Update() override;
 
   // Editor-set: one difficulty tile; carries a ComplexitySelect.
   PrefabRef ObjCompl;
@@ -33,9 +36,15 @@ class Complexities final : public Component {
   Ref<Button> Back;
   // Editor-set: the rotation option.
   Ref<Toggle> TrPovorot;
+  // Editor-set, may be empty: names the chosen picture.
+  Ref<Text> PictureName;
 
  private:
+  // PictureName shows the name of the stored level's picture.
+  void UpdPictureName();
+
   Ref<Settings> settings;
+  int named_level = -2;  // the level PictureName shows (-2: none yet)
 };
 
 }  // namespace snapfit

@@ -47,8 +47,7 @@ void ComplexitySelect::Start() {
   playButtonSound = PlayButtonSound::Instance();
   settings = Settings::Instance();
 
-  Star->SetActive(false);
-  if (settings->LoadScore(int(complexityID), settings->GetLevel())) Star->SetActive(true);
+  UpdStar();
 
   // Complexities hands out positions in SizeFieldComplexity.
   const Vec2 size = settings->SizeFieldComplexity[size_t(complexityID)];
@@ -67,6 +66,16 @@ void ComplexitySelect::Start() {
     Log::Info("ads");
     Ads::ShowInterstitial();
   });
+}
+
+void ComplexitySelect::Update() {
+  if (settings && settings->GetLevel() != starLevel) UpdStar();
+}
+
+void ComplexitySelect::UpdStar() {
+  starLevel = settings->GetLevel();
+  Star->SetActive(false);
+  if (settings->LoadScore(int(complexityID), starLevel)) Star->SetActive(true);
 }
 
 }  // namespace snapfit

@@ -1,6 +1,6 @@
 #pragma once
-// ComplexitySelect: one difficulty tile. When first active it shows its star
-// (earned for the chosen level) and its number of pieces, and wires its
+// ComplexitySelect: one difficulty tile. It shows its star (earned for the
+// chosen level, following a later choice) and its number of pieces, and wires its
 // button: a press clicks, stores this difficulty, shows the progress
 // indicator, loads the game scene in the background through the settings
 // component, and asks for an advertisement.
@@ -23,6 +23,9 @@ class ComplexitySelect final : public Component {
  public:
   // First activity: star, piece count, and the button's handler.
   void Start() override;
+  // Frame tick, while the panel is shown: the star follows the level chosen
+  // since (a level tile stores its level and shows the kept panel).
+  void Update() override;
 
   // "24" for a 4 x 6 grid: x * y as a whole number, no group separators.
   static std::string FormatPieces(float columns, float rows);
@@ -43,8 +46,12 @@ class ComplexitySelect final : public Component {
   Ref<Text> Caption;
 
  private:
+  // Shows Star when this difficulty is done for the stored level.
+  void UpdStar();
+
   Ref<PlayButtonSound> playButtonSound;
   Ref<Settings> settings;
+  int starLevel = -1;  // the level whose star is shown
 };
 
 }  // namespace snapfit

@@ -341,8 +341,9 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   kit::MakeCard(overlay, "Card", kit::Centered(kDifficultyCard));
   kit::MakeLabel(overlay, "Title", kit::Centered({860, 90}, {0, top - 96}), "Choose difficulty",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-  kit::MakeLabel(overlay, "Subtitle", kit::Centered({860, 56}, {0, top - 160}),
-                 "More pieces, more stars to earn", kit::kSmallSize, kit::kColorTextMuted);
+  // The chosen picture's name, set by the panel when it is shown.
+  Text* picture = kit::MakeLabel(overlay, "PictureName", kit::Centered({860, 56}, {0, top - 160}),
+                                 "", kit::kSmallSize, kit::kColorTextMuted);
 
   SceneObject* panel =
       kit::MakeRect(overlay, "PanelComplexity",
@@ -359,6 +360,7 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   complexities->ObjCount = CountTile();
   complexities->Back = back;
   complexities->TrPovorot = rotate;
+  complexities->PictureName = picture;
   return complexities;
 }
 

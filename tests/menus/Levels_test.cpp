@@ -113,6 +113,33 @@ TEST_F(LevelsTest, DifficultyStarFollowsTheLevelChosenFirst) {
   EXPECT_FALSE(tiles[2]->GetComponent<ComplexitySelect>()->Star->activeSelf());
 }
 
+// The panel is built once per visit; each level tile pressed after another
+// shows the stars and the name of its own picture.
+TEST_F(LevelsTest, DifficultyStarsAndNameFollowTheLevelJustChosen) {
+  struct Case {
+    int level;
+    const char* stars;  // easy, normal, heavy
+  };
+  // Level 4 has normal, level 7 easy and heavy, level 2 none.
+  const Case visits[] = {{4, "010"}, {7, "101"}, {2, "000"}, {4, "010"}};
+  prefs().SetInt("set_1_4", 1);
+  prefs().SetInt("set_0_7", 1);
+  prefs().SetInt("set_2_7", 1);
+  OpenMenu();
+  for (const Case& c : visits) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Tap(LevelTiles()[size_t(c.level)]);
+    std::string stars;
+    for (SceneObject* tile : DifficultyTiles())
+      if (auto* select = tile->GetComponent<ComplexitySelect>())
+        stars += select->Star->activeSelf() ? '1' : '0';
+    EXPECT_EQ(stars, c.stars);
+    EXPECT_EQ(Find("Complexity/PictureName")->GetComponent<Text>()->text,
+              "level" + std::to_string(c.level));
+    Tap(Find("Complexity/Back"));
+  }
+}
+
 TEST_F(LevelsTest, BackHidesTheOverlayAndChangesNoStoredValue) {
   prefs().SetInt("Povorot", 1);
   OpenMenu();

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/RendererDump.h"
+#include "platform/gfx/Screen.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PicturesFolder.h"
@@ -105,6 +106,7 @@ int App::Start() {
 
   backend_ = CreateBackend(options_.headless, {options_.width, options_.height});
   if (!backend_) return 1;
+  if (options_.dpi) Screen::SetDpi(*options_.dpi);
 
   // The frame draws only when something will show it: every frame in a
   // window, only frames a screenshot is taken of without one.

@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 
+#include "platform/gfx/Screen.h"
+
 namespace snapfit {
 namespace {
 
@@ -62,6 +64,15 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          }
          out.width = w;
          out.height = h;
+         return {};
+       }},
+      {"--dpi",
+       [&](const std::string& v) -> std::string {
+         double d = 0;
+         if (!ParseNumber(v, d) || !(d >= Screen::kMinDpi && d <= Screen::kMaxDpi))
+           return "needs pixels per inch from " + std::to_string(int(Screen::kMinDpi)) + " to " +
+                  std::to_string(int(Screen::kMaxDpi));
+         out.dpi = float(d);
          return {};
        }},
       {"--frames",
@@ -201,6 +212,7 @@ Options:
   --data-dir DIR          keep prefs.xml, the saved game and the log in DIR
   --seed N                seed the random generator (also the shuffled tick order)
   --window WxH            window (or headless screen) size in pixels, default 540x960
+  --dpi N                 screen density in pixels per inch (default: the display's, else 160)
   --frames N              quit after N frames
   --seconds S             quit after S seconds of game time
   --scene NAME            open scene NAME at once after the start-up scene's kept objects

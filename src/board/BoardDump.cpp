@@ -67,9 +67,24 @@ nlohmann::json DumpPieces() {
   return out;
 }
 
+nlohmann::json DumpAids() {
+  const Puzzle_Field* board = FindBoard();
+  if (!board) return nullptr;
+  const Sprite::Bounds place = board->GetPicturePlace();
+  return {{"undo", board->GetUndoCount()},
+          {"can_undo", board->CanUndo()},
+          {"placed", board->GetPlaced()},
+          {"pieces", board->GetPieceCount()},
+          {"preview", board->GetPreview()},
+          {"place", {place.min.x, place.min.y, place.max.x, place.max.y}},
+          {"lift_px", board->LiftPixels()},
+          {"margin_px", board->MarginPixels()}};
+}
+
 void RegisterBoardDumpSections() {
   RegisterDumpSection("board", DumpBoard);
   RegisterDumpSection("pieces", DumpPieces);
+  RegisterDumpSection("aids", DumpAids);
 }
 
 }  // namespace snapfit

@@ -20,6 +20,8 @@
 #include "platform/core/Time.h"
 #include "platform/gfx/AtlasPages.h"
 #include "platform/gfx/Camera.h"
+#include "platform/gfx/DrawCollect.h"
+#include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/storage/AtomicFile.h"
@@ -455,7 +457,16 @@ void Puzzle_Field::CreateField() {
 
 // ---- Set-up, frame tick, draw order ----------------------------------------------
 
-void Puzzle_Field::Awake() { RegisterBoardDumpSections(); }
+void Puzzle_Field::Awake() {
+  RegisterBoardDumpSections();
+  // The preview draws in a layer of its own between the background and the
+  // pieces; the latest board replaces the collector of the one before.
+  RegisterDrawCollector("board_preview", [board = Ref<Puzzle_Field>(this)](
+                                             CameraView&, std::vector<DrawItem>& world,
+                                             std::vector<ScreenItem>&) {
+    if (const Puzzle_Field* b = board.get()) b->CollectPreview(world);
+  });
+}
 
 void Puzzle_Field::Start() {
   settings = Settings::Instance();
@@ -471,6 +482,8 @@ void Puzzle_Field::Start() {
   CreateField();
   if (resume) LoadGAME();
   UpdMinMaxPos();
+  groups_.Rebuild(sr_puzzles, Columns());
+  if (restoredChecksum_ != 0) LoadUndo(restoredChecksum_);
   SaveGAME();
 }
 
@@ -482,6 +495,7 @@ void Puzzle_Field::Update() {
   if (!IsEnd) {
     Vec2 screen{0, 0};
     bool pressed = false, released = false;
+    int finger = -1;  // the touch that pressed, -1 for the mouse
     const int touches = Input::touchCount();
     if (touches == 0 && Input::GetMouseButtonDown(0)) {
       screen = Input::state().mousePosition;
@@ -493,6 +507,7 @@ void Puzzle_Field::Update() {
       if (touch.phase == TouchPhase::Began) {
         screen = touch.position;
         pressed = true;
+        finger = touch.fingerId;
       }
       if (touch.phase == TouchPhase::Ended) released = true;
     }
@@ -503,6 +518,7 @@ void Puzzle_Field::Update() {
       const Vec3 point = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
       for (const ListPuzzle& lp : sr_puzzles)
         if (Puzzle_obj* po = lp.po.get()) po->Upd(point);
+      if (finger >= 0 && sel_puzzles.empty()) TakeNearest(point);
       // The hit piece drawn on top; ties keep the earlier hit.
       Puzzle_obj* taken = nullptr;
       int takenOrder = 0;
@@ -516,10 +532,19 @@ void Puzzle_Field::Update() {
         }
       }
       if (taken) {
+        // The move begins: an unfinished one (its release never reached
+        // the board) ends first.
+        if (history_.Pending()) EndMove();
+        history_.Begin(sr_puzzles);
+        liftFinger_ = finger;
         UpdateSort(&taken->gameObject());
         taken->SetMove();
         ++moves_;
       }
+    }
+    if (released && history_.Pending() && !endMoveScheduled_) {
+      endMoveScheduled_ = true;
+      StartRoutine(EndMoveAfterTicks());
     }
     if (released && !IsEnd) SaveGAME();
   }
@@ -603,6 +628,8 @@ constexpr size_t kSaveFileCap = size_t(64) << 20;
 
 std::string Puzzle_Field::SavePath() { return PathJoin(DataFolder::Path(), "GAME.xml"); }
 
+std::string Puzzle_Field::UndoPath() { return PathJoin(DataFolder::Path(), "UNDO.xml"); }
+
 void Puzzle_Field::OnApplicationFocus(bool /*hasFocus*/) {
   if (!IsEnd && settings) SaveGAME();
 }
@@ -667,6 +694,10 @@ void Puzzle_Field::SaveGAME() {
   settings->SetGameTime(GetPlayMilliseconds());
   settings->SetGameMoves(moves_);
   settings->SetLoading(true);
+  gameChecksum_ = TextChecksum(text);
+  gameBoardAt_ = transform().position();
+  // A move about to end saves the history itself, with its record.
+  if (!endMoveScheduled_) SaveUndo();
 }
 
 void Puzzle_Field::LoadGAME() {
@@ -683,6 +714,8 @@ void Puzzle_Field::LoadGAME() {
   }
   const bool applied = InitLoad(doc, error);
   if (!applied) Log::Error("LoadGAME - " + path + ": " + error);
+  // The undo history pairs with exactly this text of a game fully restored.
+  if (applied && restored_) restoredChecksum_ = TextChecksum(bytes);
   if (restored_) {
     // The clock and the moves of the game go on from where it was saved.
     playSeconds_ = settings->GetGameTime() / 1000.0;
@@ -863,6 +896,377 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
   // below every piece.
   if (settings->HasOldSort()) old_sort = settings->GetOldSort();
   return true;
+}
+
+// ---- Play aids -------------------------------------------------------------------
+
+namespace {
+
+// How much room a piece needs around its centre so that no tab of its
+// neighbour reaches it: the body plus a third of a cell on each side (the
+// tabs), a little more, taken square since a turned piece lies across.
+float Footprint(Vec2 cell) { return std::max(cell.x, cell.y) * (5.0f / 3.0f) * 1.1f; }
+
+}  // namespace
+
+float Puzzle_Field::LiftPixels() const { return Screen::MillimetresToPixels(LiftMillimetres); }
+
+float Puzzle_Field::MarginPixels() const {
+  return Screen::MillimetresToPixels(MarginMillimetres);
+}
+
+float Puzzle_Field::TouchLift(int fingerId) const {
+  return liftFinger_ >= 0 && fingerId == liftFinger_ ? LiftPixels() : 0.0f;
+}
+
+void Puzzle_Field::TakeNearest(Vec3 point) {
+  Camera* camera = Camera::main();
+  if (!camera || Screen::height() <= 0) return;
+  const float worldPerPixel = 2.0f * camera->orthographicSize / float(Screen::height());
+  const float margin = MarginPixels() * worldPerPixel;
+  Puzzle_obj* best = nullptr;
+  float bestDistance2 = margin * margin;
+  int bestOrder = 0;
+  for (const ListPuzzle& lp : sr_puzzles) {
+    Puzzle_obj* po = lp.po.get();
+    const SpriteRenderer* sr = lp.sr.get();
+    if (!po || !sr) continue;
+    const float dx = std::max({po->pMin.x - point.x, 0.0f, point.x - po->pMax.x});
+    const float dy = std::max({po->pMin.y - point.y, 0.0f, point.y - po->pMax.y});
+    const float d2 = dx * dx + dy * dy;
+    // The nearest; at the same distance the one drawn on top.
+    if (d2 < bestDistance2 || (best && d2 == bestDistance2 && sr->sortingOrder > bestOrder) ||
+        (!best && d2 <= bestDistance2)) {
+      best = po;
+      bestDistance2 = d2;
+      bestOrder = sr->sortingOrder;
+    }
+  }
+  if (!best) return;
+  best->SetDeltaMouse(point);
+  AddMovePuzzle(&best->gameObject());
+}
+
+Vec2 Puzzle_Field::CellSize() const {
+  for (const ListPuzzle& lp : sr_puzzles)
+    if (const Puzzle_obj* po = lp.po.get())
+      if (po->Sp) return po->Sp->bounds().size();
+  return {0, 0};
+}
+
+int Puzzle_Field::GetPlaced() const {
+  const int biggest = groups_.BiggestSize();
+  if (biggest >= 2) return biggest;
+  return IsEnd ? GetPieceCount() : 0;
+}
+
+Sprite::Bounds Puzzle_Field::GetPicturePlace() const {
+  const int nx = Columns();
+  const int ny = std::max(int(SizeField.y), 1);
+  const Vec2 cell = CellSize();
+  const Vec2 size{float(nx) * cell.x, float(ny) * cell.y};
+  Vec2 centre = transform().position().xy();
+  const int member = groups_.BiggestMember();
+  if (groups_.BiggestSize() >= 2 && member >= 0 && size_t(member) < sr_puzzles.size()) {
+    if (const SceneObject* go = sr_puzzles[size_t(member)].go.get()) {
+      // The finished picture on the grid of the biggest group: piece (r, c)
+      // lies (c - (nx - 1) / 2) cells right of the centre and (r - (ny - 1) / 2) below.
+      const int r = member / nx, c = member % nx;
+      const Vec3 p = go->transform().position();
+      centre = {p.x + (float(nx - 1) * 0.5f - float(c)) * cell.x,
+                p.y + (float(r) - float(ny - 1) * 0.5f) * cell.y};
+    }
+  }
+  return {{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f},
+          {centre.x + size.x * 0.5f, centre.y + size.y * 0.5f}};
+}
+
+void Puzzle_Field::CollectPreview(std::vector<DrawItem>& world) const {
+  if (!preview_ || !Sp || !Sp->texture() || sr_puzzles.empty()) return;
+  if (!gameObject().activeInHierarchy()) return;
+  const Sprite::Bounds place = GetPicturePlace();
+  const Sprite::Bounds b = Sp->bounds();
+  const Vec2 size = b.size(), want = place.size();
+  if (size.x <= 0 || size.y <= 0) return;
+  DrawItem item;
+  item.sprite = Sp.get();
+  item.color = {1, 1, 1, 0.38f};
+  item.scale = {want.x / size.x, want.y / size.y, 1};
+  const Vec2 centre = place.center();
+  const Vec2 pivotOffset{b.center().x * item.scale.x, b.center().y * item.scale.y};
+  item.position = {centre.x - pivotOffset.x, centre.y - pivotOffset.y, 0};
+  // Above the background (the lowest layer), below every piece (layer 0).
+  item.layer = -1;
+  world.push_back(item);
+}
+
+bool Puzzle_Field::CanMovePieces() const {
+  return settings && !IsEnd && !IsPause && !is_move_puzzle;
+}
+
+bool Puzzle_Field::CanUndo() const { return CanMovePieces() && history_.CanUndo(); }
+
+bool Puzzle_Field::Undo() {
+  if (!CanMovePieces()) return false;
+  if (history_.Pending()) EndMove();
+  if (!history_.Undo(sr_puzzles, Columns())) return false;
+  groups_.Rebuild(sr_puzzles, Columns());
+  SaveGAME();
+  return true;
+}
+
+void Puzzle_Field::EndMove() {
+  endMoveScheduled_ = false;
+  std::vector<std::pair<int, int>> joined;
+  if (history_.End(sr_puzzles, Columns(), CellSize(), &joined))
+    for (const auto& [a, b] : joined) groups_.Join(a, b);
+  if (!IsEnd) SaveUndo();
+}
+
+Routine Puzzle_Field::EndMoveAfterTicks() {
+  // A wait of no time ends in this frame's resume step, after every frame tick.
+  co_await WaitSeconds(0);
+  if (endMoveScheduled_) EndMove();
+}
+
+void Puzzle_Field::MoveAsOne(const std::vector<std::pair<int, Vec3>>& targets) {
+  if (history_.Pending()) EndMove();
+  MoveHistory::Record record;
+  for (const auto& [i, world] : targets) {
+    if (i < 0 || size_t(i) >= sr_puzzles.size()) continue;
+    const ListPuzzle& lp = sr_puzzles[size_t(i)];
+    SceneObject* go = lp.go.get();
+    Puzzle_obj* po = lp.po.get();
+    if (!go || !po) continue;
+    record.pieces.push_back({i, MoveHistory::StateOf(lp)});
+    go->transform().SetPosition(world);
+    po->UpdPoints();
+  }
+  if (record.pieces.empty()) return;
+  history_.Push(std::move(record));
+  SaveGAME();
+}
+
+int Puzzle_Field::GatherEdges() {
+  if (!CanMovePieces()) return 0;
+  const int nx = Columns();
+  const int ny = std::max(int(SizeField.y), 1);
+  const int n = int(sr_puzzles.size());
+  const Vec2 cell = CellSize();
+  if (n == 0 || cell.x <= 0 || cell.y <= 0) return 0;
+
+  // The loose edge pieces, by where they belong along the picture's rim,
+  // clockwise from the top-left corner: the top row left to right, the right
+  // column down, the bottom row right to left, the left column up.
+  struct Edge {
+    int i;
+    float along;  // 0..1 around the rim
+  };
+  std::vector<Edge> edges;
+  const float rim = float(2 * std::max(nx - 1, 0) + 2 * std::max(ny - 1, 0));
+  for (int k = 0; k < n; ++k) {
+    const Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
+    if (!po || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight())
+      continue;
+    const int r = k / nx, c = k % nx;
+    if (r != 0 && r != ny - 1 && c != 0 && c != nx - 1) continue;
+    float at = 0;
+    if (r == 0)
+      at = float(c);
+    else if (c == nx - 1)
+      at = float(nx - 1 + r);
+    else if (r == ny - 1)
+      at = float(nx - 1 + ny - 1 + (nx - 1 - c));
+    else
+      at = float(2 * (nx - 1) + ny - 1 + (ny - 1 - r));
+    edges.push_back({k, rim > 0 ? at / rim : 0.0f});
+  }
+  if (edges.empty()) return 0;
+  std::stable_sort(edges.begin(), edges.end(),
+                   [](const Edge& a, const Edge& b) { return a.along < b.along; });
+
+  // Rings around the place, one footprint apart; the pieces are dealt to
+  // the rings in turn, so each ring holds every R-th piece and each piece
+  // stays near its side. R is the least number of rings with room for all.
+  const Sprite::Bounds place = GetPicturePlace();
+  const float s = Footprint(cell);
+  auto ringRect = [&](int k) {
+    const float m = s * (0.75f + float(k));
+    return Sprite::Bounds{{place.min.x - m, place.min.y - m}, {place.max.x + m, place.max.y + m}};
+  };
+  auto perimeter = [](const Sprite::Bounds& b) {
+    return 2.0f * ((b.max.x - b.min.x) + (b.max.y - b.min.y));
+  };
+  const size_t count = edges.size();
+  int rings = 1;
+  while (size_t(perimeter(ringRect(0)) / s) * size_t(rings) < count + size_t(rings)) ++rings;
+
+  // A point `d` along the ring's rim, clockwise from its top-left corner.
+  auto pointOn = [](const Sprite::Bounds& b, float d) -> Vec2 {
+    const float w = b.max.x - b.min.x, h = b.max.y - b.min.y;
+    if (d <= w) return {b.min.x + d, b.max.y};
+    d -= w;
+    if (d <= h) return {b.max.x, b.max.y - d};
+    d -= h;
+    if (d <= w) return {b.max.x - d, b.min.y};
+    d -= w;
+    return {b.min.x, b.min.y + std::min(d, h)};
+  };
+
+  std::vector<std::pair<int, Vec3>> targets;
+  targets.reserve(count);
+  for (int ring = 0; ring < rings; ++ring) {
+    const Sprite::Bounds b = ringRect(ring);
+    const float length = perimeter(b);
+    std::vector<const Edge*> mine;
+    for (size_t q = size_t(ring); q < count; q += size_t(rings)) mine.push_back(&edges[q]);
+    if (mine.empty()) continue;
+    // Each piece at its own place along the rim, pushed on so that the
+    // next lies at least a footprint further; when that runs past the end,
+    // evenly spaced instead.
+    std::vector<float> at(mine.size());
+    float last = -1e30f;
+    for (size_t q = 0; q < mine.size(); ++q) {
+      at[q] = std::max(mine[q]->along * length, last + s);
+      last = at[q];
+    }
+    if (at.back() > at.front() + length - s) {
+      const float step = length / float(mine.size());
+      for (size_t q = 0; q < mine.size(); ++q) at[q] = step * (float(q) + 0.5f);
+    }
+    for (size_t q = 0; q < mine.size(); ++q) {
+      const Vec2 p = pointOn(b, std::fmod(at[q], length));
+      const SceneObject* go = sr_puzzles[size_t(mine[q]->i)].go.get();
+      targets.push_back({mine[q]->i, {p.x, p.y, go ? go->transform().position().z : 0}});
+    }
+  }
+  MoveAsOne(targets);
+  return int(targets.size());
+}
+
+int Puzzle_Field::FindPieces(Vec2 viewMin, Vec2 viewMax) {
+  if (!CanMovePieces()) return 0;
+  const Vec2 cell = CellSize();
+  if (sr_puzzles.empty() || cell.x <= 0 || cell.y <= 0) return 0;
+  if (!(viewMax.x > viewMin.x) || !(viewMax.y > viewMin.y)) return 0;
+  const Vec2 half = cell * 0.5f;
+  auto inside = [&](const Puzzle_obj* po) {
+    const Vec3 p = po->transform().position();
+    return p.x - half.x >= viewMin.x && p.x + half.x <= viewMax.x && p.y - half.y >= viewMin.y &&
+           p.y + half.y <= viewMax.y;
+  };
+
+  // Spots of one footprint each over the view; a spot is taken when any
+  // piece in view (with its tabs) reaches into it.
+  const float s = Footprint(cell);
+  const int cols = std::max(int((viewMax.x - viewMin.x) / s), 1);
+  const int rows = std::max(int((viewMax.y - viewMin.y) / s), 1);
+  const Vec2 origin{(viewMin.x + viewMax.x) * 0.5f - float(cols) * s * 0.5f,
+                    (viewMin.y + viewMax.y) * 0.5f - float(rows) * s * 0.5f};
+  std::vector<char> taken(size_t(cols) * size_t(rows), 0);
+  std::vector<int> lost;
+  const Vec2 reach{cell.x * (0.5f + 1.0f / 3.0f), cell.y * (0.5f + 1.0f / 3.0f)};
+  for (size_t k = 0; k < sr_puzzles.size(); ++k) {
+    const Puzzle_obj* po = sr_puzzles[k].po.get();
+    if (!po) continue;
+    const bool lone =
+        !po->GetPzTop() && !po->GetPzBottom() && !po->GetPzLeft() && !po->GetPzRight();
+    if (lone && !inside(po)) {
+      lost.push_back(int(k));
+      continue;
+    }
+    const Vec3 p = po->transform().position();
+    const int x0 = std::max(int(std::floor((p.x - reach.x - origin.x) / s)), 0);
+    const int x1 = std::min(int(std::floor((p.x + reach.x - origin.x) / s)), cols - 1);
+    const int y0 = std::max(int(std::floor((p.y - reach.y - origin.y) / s)), 0);
+    const int y1 = std::min(int(std::floor((p.y + reach.y - origin.y) / s)), rows - 1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) taken[size_t(y) * size_t(cols) + size_t(x)] = 1;
+  }
+  if (lost.empty()) return 0;
+
+  std::vector<int> free;
+  for (int k = 0; k < cols * rows; ++k)
+    if (!taken[size_t(k)]) free.push_back(k);
+  // With too few free spots the rest go on the taken ones, in order.
+  std::vector<int> spots = free;
+  for (int k = 0; spots.size() < lost.size(); k = (k + 1) % (cols * rows)) spots.push_back(k);
+
+  // Each lost piece on the free spot nearest to where it lies, so pieces
+  // come in from their own side.
+  std::vector<char> used(spots.size(), 0);
+  std::vector<std::pair<int, Vec3>> targets;
+  targets.reserve(lost.size());
+  size_t firstUnused = 0;
+  for (int i : lost) {
+    const SceneObject* go = sr_puzzles[size_t(i)].go.get();
+    const Vec3 p = go ? go->transform().position() : Vec3{};
+    while (firstUnused < spots.size() && used[firstUnused]) ++firstUnused;
+    size_t best = firstUnused;
+    float bestD = std::numeric_limits<float>::max();
+    const size_t searchEnd = std::min(spots.size(), free.size());
+    for (size_t q = firstUnused; q < searchEnd; ++q) {
+      if (used[q]) continue;
+      const int x = spots[q] % cols, y = spots[q] / cols;
+      const float cx = origin.x + (float(x) + 0.5f) * s, cy = origin.y + (float(y) + 0.5f) * s;
+      const float d = (cx - p.x) * (cx - p.x) + (cy - p.y) * (cy - p.y);
+      if (d < bestD) {
+        bestD = d;
+        best = q;
+      }
+    }
+    if (best >= spots.size()) break;
+    used[best] = 1;
+    const int x = spots[best] % cols, y = spots[best] / cols;
+    targets.push_back(
+        {i, {origin.x + (float(x) + 0.5f) * s, origin.y + (float(y) + 0.5f) * s, p.z}});
+  }
+  MoveAsOne(targets);
+  return int(targets.size());
+}
+
+void Puzzle_Field::LoadUndo(uint64_t game) {
+  const std::string path = UndoPath();
+  std::string text, error;
+  if (!ReadFile(path, text, &error)) {
+    Log::Info("Undo history - " + error + "; undo starts from here");
+    return;
+  }
+  MoveHistory loaded;
+  MoveHistory::FileHeader header;
+  if (!loaded.Deserialize(text, GetPieceCount(), header, error)) {
+    Log::Error("Undo history - " + path + ": " + error + "; undo starts from here");
+    return;
+  }
+  if (!settings || header.game != game || header.pieces != GetPieceCount() ||
+      header.complexity != int32_t(settings->GetComplexity()) ||
+      header.level != settings->GetLevel()) {
+    Log::Info("Undo history - " + path +
+              " belongs to another saved game; undo starts from here");
+    return;
+  }
+  // Stored positions are local to the board as it stood then; the restored
+  // pieces took their world positions on the board as it stands now.
+  loaded.Translate(header.board - transform().position());
+  history_ = std::move(loaded);
+}
+
+void Puzzle_Field::SaveUndo() {
+  if (!settings || gameChecksum_ == 0) return;
+  if (undoWrittenFor_ == gameChecksum_ && undoWrittenVersion_ == history_.version()) return;
+  MoveHistory::FileHeader header;
+  header.complexity = int32_t(settings->GetComplexity());
+  header.level = settings->GetLevel();
+  header.pieces = GetPieceCount();
+  header.game = gameChecksum_;
+  header.board = gameBoardAt_;
+  std::string error;
+  if (!WriteFileAtomic(UndoPath(), history_.Serialize(header), &error)) {
+    Log::Error("Undo history - " + error + "; undo keeps working, but not after a restart");
+    return;
+  }
+  undoWrittenFor_ = gameChecksum_;
+  undoWrittenVersion_ = history_.version();
 }
 
 }  // namespace snapfit

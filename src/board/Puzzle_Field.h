@@ -8,18 +8,31 @@
 // turns a press into the taking of one piece group (raised to the top draw
 // order), saves at every release and checks for completion. The saved game
 // is "GAME.xml" in the data folder, written atomically.
+//
+// Play aids, on top of that: every move (a drag, its joins, a turn) is
+// recorded so it can be taken back step by step, the history of the last
+// moves kept in "UNDO.xml" beside the saved game; the groups are counted for
+// the progress counter; a faint preview of the picture at its finished
+// place; gathering the loose edge pieces around that place; bringing lost
+// pieces back into view; and on touch a dragged piece drawn lifted above the
+// finger and a press near a piece taking it. None of them changes GAME.xml.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/ListPuzzle.h"
+#include "board/MoveHistory.h"
+#include "board/PieceGroups.h"
 #include "board/XmlPuzzlesSave.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
+#include "platform/gfx/Renderer.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
 
@@ -82,6 +95,45 @@ class Puzzle_Field final : public Component {
 
   // The saved game's path: the data folder's "GAME.xml".
   static std::string SavePath();
+  // The undo history's path: the data folder's "UNDO.xml".
+  static std::string UndoPath();
+
+  // ---- Play aids (for the game screen, through the game controller) ----
+
+  // Takes back the last move: every piece it changed goes back to where and
+  // how it was (a join taken back comes apart), then the game is saved as
+  // after a move. Refused (false) while a piece is taken, while paused, after
+  // completion and when there is nothing to take back.
+  bool Undo();
+  bool CanUndo() const;
+  size_t GetUndoCount() const { return history_.size(); }
+  // Pieces joined to the biggest group (0 while nothing is joined; all of
+  // them once complete), and the number of pieces.
+  int GetPlaced() const;
+  int GetPieceCount() const { return int(sr_puzzles.size()); }
+  // The world rectangle where the finished picture lies: on the grid of the
+  // biggest group when one exists, else centred on the board.
+  Sprite::Bounds GetPicturePlace() const;
+  // The faint picture at its finished place, under the pieces.
+  void SetPreview(bool on) { preview_ = on; }
+  bool GetPreview() const { return preview_; }
+  // Lays every loose edge piece (not joined to any other) in rows around the
+  // picture's place, each near its own side; joined groups and inner pieces
+  // stay. One move for undo. Returns the number of pieces moved (refused, 0,
+  // when pieces cannot be moved now).
+  int GatherEdges();
+  // Brings every loose piece that is not wholly inside the world rectangle
+  // `view` into it, each on a free spot where it covers no other piece while
+  // spots last. One move for undo. Returns the number of pieces moved.
+  int FindPieces(Vec2 viewMin, Vec2 viewMax);
+  // How far above the finger `fingerId` a taken group is drawn, in screen
+  // pixels: the lift when that finger took it, else 0.
+  float TouchLift(int fingerId) const;
+  // The lift and the press margin in screen pixels, from the screen's density.
+  float LiftPixels() const;
+  float MarginPixels() const;
+  // Adds the preview's picture to the world's draw list while it is on.
+  void CollectPreview(std::vector<DrawItem>& world) const;
 
   // ---- Texture operations --------------------------------------------------
 
@@ -122,6 +174,10 @@ class Puzzle_Field final : public Component {
   PrefabRef PuzzleObj;
   // x columns, y rows, whole numbers (game controller).
   Vec2 SizeField{0, 0};
+  // On touch: a taken group is drawn this far above the finger, and a press
+  // this close to a piece, with none under it, takes the nearest piece.
+  float LiftMillimetres = 8;
+  float MarginMillimetres = 4;
 
  private:
   // The benchmarks (bench/bench_board.cpp) time the cut and the saved game alone.
@@ -146,6 +202,46 @@ class Puzzle_Field final : public Component {
   void UpdHasEnd();
   // Min_pos / Max_pos from every piece's refreshed body rectangle.
   void UpdMinMaxPos();
+
+  // ---- Play aids ----
+  // The move that began (history snapshot) has ended: record it, count the
+  // new joins, save the history.
+  void EndMove();
+  // Ends the move after every frame tick of this frame (the pieces let go
+  // in their own ticks).
+  Routine EndMoveAfterTicks();
+  // Reads "UNDO.xml" for a game just restored from a saved game of checksum
+  // `game`; a file of another game or a damaged one is logged and left.
+  void LoadUndo(uint64_t game);
+  // Writes "UNDO.xml" when the history or the saved game changed since it
+  // was last written.
+  void SaveUndo();
+  // A touch press with no piece under it: the nearest piece within the
+  // margin of `point` records its offset and reports itself as hit.
+  void TakeNearest(Vec3 point);
+  // A piece's body size in world units (all pieces share it).
+  Vec2 CellSize() const;
+  int Columns() const { return std::max(int(SizeField.x), 1); }
+  // The aids that move pieces may run now.
+  bool CanMovePieces() const;
+  // Moves the pieces of `targets` (index, world position) as one move.
+  void MoveAsOne(const std::vector<std::pair<int, Vec3>>& targets);
+
+  MoveHistory history_;
+  PieceGroups groups_;
+  bool preview_ = false;
+  // A release started EndMoveAfterTicks and it has not run yet.
+  bool endMoveScheduled_ = false;
+  // The finger that took the moving group, -1 for the mouse.
+  int liftFinger_ = -1;
+  // The saved game last written: its text's checksum and the board's place then.
+  uint64_t gameChecksum_ = 0;
+  Vec3 gameBoardAt_{};
+  // What "UNDO.xml" holds: the checksum and history version it was written with.
+  uint64_t undoWrittenFor_ = 0;
+  uint64_t undoWrittenVersion_ = ~uint64_t(0);
+  // The saved game restored at set-up, by checksum; 0 when none was.
+  uint64_t restoredChecksum_ = 0;
 
   bool IsEnd = false;
   bool is_move_puzzle = false;

@@ -137,4 +137,43 @@ bool GAME::GetPause() const {
   return board && board->GetPause();
 }
 
+bool GAME::Undo() {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->Undo();
+}
+
+bool GAME::CanUndo() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->CanUndo();
+}
+
+void GAME::SetPreview(bool on) {
+  if (Puzzle_Field* board = puzzle_Field.get()) board->SetPreview(on);
+}
+
+bool GAME::GetPreview() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->GetPreview();
+}
+
+int GAME::GatherEdges() {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->GatherEdges() : 0;
+}
+
+int GAME::FindPieces(Vec2 viewMin, Vec2 viewMax) {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->FindPieces(viewMin, viewMax) : 0;
+}
+
+int GAME::GetPlaced() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->GetPlaced() : 0;
+}
+
+int GAME::GetPieceCount() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->GetPieceCount() : 0;
+}
+
 }  // namespace snapfit

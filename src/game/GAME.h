@@ -8,6 +8,7 @@
 // controller and holds the camera still while a piece moves, while paused and
 // after completion. The game-screen controls reach the board only through it.
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
 #include "settings/PieceCount.h"
@@ -46,6 +47,20 @@ class GAME final : public Component {
   // Once the finished picture is handled: this game's time and moves and the
   // bests of its picture and size (this game included). False before.
   bool GetScore(Settings::Score& last, Settings::Score& bestSoFar) const;
+
+  // ---- Play aids of the board, for the game screen (nothing without a board) ----
+  // Takes back the last move; false when refused or nothing is left.
+  bool Undo();
+  bool CanUndo() const;
+  void SetPreview(bool on);
+  bool GetPreview() const;
+  // Gathers the loose edge pieces; the number moved.
+  int GatherEdges();
+  // Brings the loose pieces outside the world rectangle into it; the number moved.
+  int FindPieces(Vec2 viewMin, Vec2 viewMax);
+  // Pieces joined to the biggest group, and all pieces.
+  int GetPlaced() const;
+  int GetPieceCount() const;
 
   // Template of the board: an object carrying a Puzzle_Field (editor-set).
   PrefabRef PuzzleField;

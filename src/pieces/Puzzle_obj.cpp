@@ -193,7 +193,10 @@ void Puzzle_obj::Update() {
 
   if (isDown) {
     if (!isPovorot) {
-      const Vec2 screen = touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
+      Vec2 screen = touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
+      // On touch the group is drawn (and let go) above the finger that took
+      // it, so the finger does not cover it.
+      if (touches == 1 && field) screen.y += field->TouchLift(Input::GetTouch(0).fingerId);
       if (Camera* camera = Camera::main()) {
         const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
         SetNewPos({w.x + delta_mousPos.x, w.y + delta_mousPos.y, transform().position().z});

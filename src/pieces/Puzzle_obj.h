@@ -79,6 +79,14 @@ class Puzzle_obj final : public Component {
   bool GetPzBottom() const { return HasPzBottom; }
   bool GetPzLeft() const { return HasPzLeft; }
   bool GetPzRight() const { return HasPzRight; }
+  // Undo: the four join flags exactly as given, so a join taken back comes
+  // apart (on both pieces: the board sets each piece's own flags).
+  void SetJoins(bool top, bool bottom, bool left, bool right) {
+    HasPzTop = top;
+    HasPzBottom = bottom;
+    HasPzLeft = left;
+    HasPzRight = right;
+  }
 
   // Read-only state for the board's dump and for tests.
   bool GetIsDown() const { return isDown; }

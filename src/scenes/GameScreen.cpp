@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/UI_Aids.h"
 #include "game/UI_GAME.h"
 #include "menus/PanelBackground.h"
 #include "platform/core/Prefab.h"
@@ -157,6 +158,7 @@ PrefabRef BackgroundTilePrefab() {
 // ---- The parts of the screen.
 
 struct TopBar {
+  SceneObject* root = nullptr;
   Button* pause = nullptr;
   Button* move = nullptr;
   Button* openSetting = nullptr;
@@ -168,6 +170,7 @@ TopBar BuildTopBar(SceneObject* canvas) {
                                 kit::GradientSprite({0, 0, 0, 0}, {0.04f, 0.05f, 0.08f, 0.75f}));
   shade->raycastTarget = false;
   SceneObject* obj = &shade->gameObject();
+  bar.root = obj;
   const Vec2 size{kBarButton, kBarButton};
   bar.pause = kit::MakeIconButton(obj, "Pause", kit::Anchored({0, 0.5f}, {104, 20}, size),
                                   kit::Icon::kPause);
@@ -177,6 +180,48 @@ TopBar BuildTopBar(SceneObject* canvas) {
   bar.move =
       kit::MakeSpriteButton(obj, "BMove", kit::Anchored({1, 0.5f}, {-264, 20}, size), nullptr);
   return bar;
+}
+
+// The play aids: a row of round buttons with captions along the bottom and
+// the progress counter in the middle of the top bar. Four buttons of 120
+// units, 200 apart, take 720 units: they fit the narrowest canvas (1080
+// units across in portrait; a 320 x 480 screen is 1176 across).
+void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
+  constexpr float kAidBarHeight = 250;
+  Image* shade = kit::MakeImage(canvas, "AidBar", kit::BottomStrip(kAidBarHeight),
+                                kit::GradientSprite({0.04f, 0.05f, 0.08f, 0.75f}, {0, 0, 0, 0}));
+  shade->raycastTarget = false;
+  SceneObject* bar = &shade->gameObject();
+  struct AidButton {
+    const char* name;
+    char32_t icon;
+    const char* caption;
+    Ref<Button>* slot;
+  };
+  const AidButton buttons[] = {
+      {"Undo", kit::Icon::kUndo, "Undo", &aids.Undo},
+      {"Preview", kit::Icon::kVisibility, "Preview", &aids.Preview},
+      {"Edges", kit::Icon::kBorderOuter, "Edges", &aids.Edges},
+      {"Find", kit::Icon::kZoomOutMap, "Find", &aids.Find},
+  };
+  float x = -300;
+  for (const AidButton& b : buttons) {
+    Button* button = kit::MakeIconButton(bar, b.name, kit::Anchored({0.5f, 0}, {x, 150}, {kRound, kRound}),
+                                         b.icon, kit::kColorTile);
+    kit::MakeLabel(&button->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {200, 44}),
+                   b.caption, kit::kSmallSize, kit::kColorTextMuted);
+    *b.slot = button;
+    x += 200;
+  }
+  aids.AidBar = bar;
+  aids.PreviewOff = kit::kColorTile;
+  aids.PreviewOn = kit::kColorAccent;
+  aids.TopInset = kTopBarHeight;
+  aids.BottomInset = kAidBarHeight;
+  // Between the pause button (left) and the move and settings buttons (right).
+  aids.Progress = kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {420, 80}),
+                                 "0 / 0", kit::kHeadingSize, kit::kColorText,
+                                 kit::FontWeight::Bold);
 }
 
 void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
@@ -384,6 +429,9 @@ void BuildGameScreen(Scene& scene) {
   ui->MoveNOT = kit::BadgeSprite(kit::Icon::kPanTool, kit::kColorTile, kit::kColorText);
   ui->MoveYES = kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorAccent, kit::kColorBackdrop);
   if (Image* img = ui->ImgMove.get()) img->sprite = ui->MoveNOT;
+
+  // Under the help and settings panels, which cover it while open.
+  BuildAids(canvas, bar.root, *canvas->AddComponent<UI_Aids>());
 
   BuildHelp(canvas, *ui);
   BuildSettings(canvas, *ui);

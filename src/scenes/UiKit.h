@@ -125,6 +125,10 @@ inline constexpr char32_t kAdd = 0xE145;
 inline constexpr char32_t kRemove = 0xE15B;
 inline constexpr char32_t kDelete = 0xE872;
 inline constexpr char32_t kAddPhoto = 0xE439;  // "add_a_photo"
+inline constexpr char32_t kUndo = 0xE166;
+inline constexpr char32_t kVisibility = 0xE8F4;   // an eye
+inline constexpr char32_t kBorderOuter = 0xE22F;  // a square's outline
+inline constexpr char32_t kZoomOutMap = 0xE56B;   // four arrows to the corners
 }  // namespace Icon
 
 // The code point of a named icon from assets/fonts/icons.json; 0 (logged)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/backends/sdl/GlContext.h"
@@ -104,6 +105,7 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
   SDL_SetWindowTitle(window, Application::productName().c_str());
   SDL_SetWindowMinimumSize(window, 160, 160);
   UpdateScreenSize();
+  UpdateScreenDensity();
 
   // Sound through SDL_mixer; without a sound device this stays silent and
   // says so once.
@@ -127,6 +129,24 @@ void SdlBackend::UpdateScreenSize() {
   pixelsPerPointX_ = w > 0 ? float(screenWidth_) / float(w) : 1.0f;
   pixelsPerPointY_ = h > 0 ? float(screenHeight_) / float(h) : 1.0f;
   Screen::SetSize(screenWidth_, screenHeight_);
+}
+
+void SdlBackend::UpdateScreenDensity() {
+  // The display's diagonal density; a display that does not know its
+  // physical size fails here or reports nonsense, and the default stands.
+  auto* window = static_cast<SDL_Window*>(context_->window());
+  const int display = SDL_GetWindowDisplayIndex(window);
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) != 0) {
+    Log::Info(std::string("SDL backend - the display's density is unknown (") + SDL_GetError() +
+              "); finger sizes assume " + std::to_string(int(Screen::kDefaultDpi)) +
+              " pixels per inch");
+    Screen::ResetDpi();
+    return;
+  }
+  if (Screen::SetDpi(ddpi))
+    Log::Info("SDL backend - display density " + std::to_string(int(ddpi + 0.5f)) +
+              " pixels per inch");
 }
 
 int SdlBackend::FingerIdFor(int64_t sdlFinger, bool allocate) {

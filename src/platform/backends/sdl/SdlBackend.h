@@ -50,6 +50,8 @@ class SdlBackend final : public Backend {
 
  private:
   void UpdateScreenSize();
+  // Screen::SetDpi from the window's display (once, when the window opens).
+  void UpdateScreenDensity();
   void ApplySleepTimeout();
   int FingerIdFor(int64_t sdlFinger, bool allocate);
 

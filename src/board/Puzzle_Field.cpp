@@ -1055,35 +1055,35 @@ int Puzzle_Field::GatherEdges() {
   const Vec2 cell = CellSize();
   if (n == 0 || cell.x <= 0 || cell.y <= 0) return 0;
 
-  // The loose edge pieces, by where they belong along the picture's rim,
-  // clockwise from the top-left corner: the top row left to right, the right
-  // column down, the bottom row right to left, the left column up.
+  // The loose edge pieces, each with the side of the picture it belongs to
+  // (0 top, 1 right, 2 bottom, 3 left; a corner goes with the top or bottom
+  // row) and where along that side, clockwise from the top-left corner: the
+  // top row left to right, the right column down, the bottom row right to
+  // left, the left column up.
   struct Edge {
     int i;
-    float along;  // 0..1 around the rim
+    int side;
+    float along;  // 0..1 along the side
   };
   std::vector<Edge> edges;
-  const float rim = float(2 * std::max(nx - 1, 0) + 2 * std::max(ny - 1, 0));
   for (int k = 0; k < n; ++k) {
     const Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
     if (!po || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight())
       continue;
     const int r = k / nx, c = k % nx;
-    if (r != 0 && r != ny - 1 && c != 0 && c != nx - 1) continue;
-    float at = 0;
     if (r == 0)
-      at = float(c);
-    else if (c == nx - 1)
-      at = float(nx - 1 + r);
+      edges.push_back({k, 0, (float(c) + 0.5f) / float(nx)});
     else if (r == ny - 1)
-      at = float(nx - 1 + ny - 1 + (nx - 1 - c));
-    else
-      at = float(2 * (nx - 1) + ny - 1 + (ny - 1 - r));
-    edges.push_back({k, rim > 0 ? at / rim : 0.0f});
+      edges.push_back({k, 2, (float(nx - 1 - c) + 0.5f) / float(nx)});
+    else if (c == nx - 1)
+      edges.push_back({k, 1, (float(r) + 0.5f) / float(ny)});
+    else if (c == 0)
+      edges.push_back({k, 3, (float(ny - 1 - r) + 0.5f) / float(ny)});
   }
   if (edges.empty()) return 0;
-  std::stable_sort(edges.begin(), edges.end(),
-                   [](const Edge& a, const Edge& b) { return a.along < b.along; });
+  std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+    return a.side != b.side ? a.side < b.side : a.along < b.along;
+  });
 
   // Rings around the place, one footprint apart; the pieces are dealt to
   // the rings in turn, so each ring holds every R-th piece and each piece
@@ -1112,6 +1112,18 @@ int Puzzle_Field::GatherEdges() {
     d -= w;
     return {b.min.x, b.min.y + std::min(d, h)};
   };
+  // Where a side begins along the rim, and its length.
+  auto sideStart = [](const Sprite::Bounds& b, int side) {
+    const float w = b.max.x - b.min.x, h = b.max.y - b.min.y;
+    const float starts[] = {0, w, w + h, w + h + w};
+    return starts[side];
+  };
+  auto sideLength = [](const Sprite::Bounds& b, int side) {
+    return side % 2 == 0 ? b.max.x - b.min.x : b.max.y - b.min.y;
+  };
+  auto apart = [s](Vec2 a, Vec2 b) {
+    return std::fabs(a.x - b.x) >= s || std::fabs(a.y - b.y) >= s;
+  };
 
   std::vector<std::pair<int, Vec3>> targets;
   targets.reserve(count);
@@ -1121,16 +1133,20 @@ int Puzzle_Field::GatherEdges() {
     std::vector<const Edge*> mine;
     for (size_t q = size_t(ring); q < count; q += size_t(rings)) mine.push_back(&edges[q]);
     if (mine.empty()) continue;
-    // Each piece at its own place along the rim, pushed on so that the
-    // next lies at least a footprint further; when that runs past the end,
-    // evenly spaced instead.
+    // Each piece at its own place along its side, pushed on until it lies a
+    // footprint clear of the one before (around a corner too); when that
+    // runs past the end of the rim, evenly spaced instead.
     std::vector<float> at(mine.size());
-    float last = -1e30f;
     for (size_t q = 0; q < mine.size(); ++q) {
-      at[q] = std::max(mine[q]->along * length, last + s);
-      last = at[q];
+      at[q] = sideStart(b, mine[q]->side) + mine[q]->along * sideLength(b, mine[q]->side);
+      if (q > 0) {
+        at[q] = std::max(at[q], at[q - 1] + s);
+        while (at[q] < length && !apart(pointOn(b, at[q]), pointOn(b, at[q - 1])))
+          at[q] += s * 0.125f;
+      }
     }
-    if (at.back() > at.front() + length - s) {
+    if (mine.size() > 1 && (at.back() > length || !apart(pointOn(b, at.back()),
+                                                          pointOn(b, at.front())))) {
       const float step = length / float(mine.size());
       for (size_t q = 0; q < mine.size(); ++q) at[q] = step * (float(q) + 0.5f);
     }

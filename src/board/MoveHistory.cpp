@@ -1,10 +1,9 @@
 #include "board/MoveHistory.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <pugixml.hpp>
 #include <system_error>
 #include <utility>
 
@@ -30,8 +29,7 @@ void ForJoinedNeighbours(int k, int n, int columns, JoinsOf joinsOf, Visit visit
   if (k - columns >= 0 && ((j & kTop) || (joinsOf(k - columns) & kBottom))) visit(k - columns);
   if (k + columns < n && ((j & kBottom) || (joinsOf(k + columns) & kTop))) visit(k + columns);
   if (col > 0 && ((j & kLeft) || (joinsOf(k - 1) & kRight))) visit(k - 1);
-  if (col < columns - 1 && k + 1 < n && ((j & kRight) || (joinsOf(k + 1) & kLeft)))
-    visit(k + 1);
+  if (col < columns - 1 && k + 1 < n && ((j & kRight) || (joinsOf(k + 1) & kLeft))) visit(k + 1);
 }
 
 // Every piece of the group of `start`, by the join bits; `seen` marks them.
@@ -159,8 +157,7 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
       if (gained & kTop && k - columns >= 0) joined->push_back({k - columns, k});
       if (gained & kBottom && k + columns < n) joined->push_back({k, k + columns});
       if (gained & kLeft && k % columns > 0) joined->push_back({k - 1, k});
-      if (gained & kRight && k % columns < columns - 1 && k + 1 < n)
-        joined->push_back({k, k + 1});
+      if (gained & kRight && k % columns < columns - 1 && k + 1 < n) joined->push_back({k, k + 1});
     }
   }
 
@@ -350,8 +347,8 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
             !ReadFloat(node, "qx", q.x, error) || !ReadFloat(node, "qy", q.y, error) ||
             !ReadFloat(node, "qz", q.z, error) || !ReadFloat(node, "qw", q.w, error))
           return false;
-        const double len2 = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z +
-                            double(q.w) * q.w;
+        const double len2 =
+            double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
         if (!(len2 > 1e-6)) {
           error = "<Piece i=\"" + std::to_string(p.i) + "\"> has a rotation of length 0";
           return false;

@@ -44,8 +44,8 @@ class MoveHistory final {
       PieceState before;
     };
     struct Shift {
-      int32_t i = 0;   // a member of the group, as joined before the move
-      Vec3 delta;      // before minus after, for every member without a Piece entry
+      int32_t i = 0;  // a member of the group, as joined before the move
+      Vec3 delta;     // before minus after, for every member without a Piece entry
     };
     std::vector<Piece> pieces;
     std::vector<Shift> shifts;

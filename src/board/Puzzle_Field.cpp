@@ -461,11 +461,11 @@ void Puzzle_Field::Awake() {
   RegisterBoardDumpSections();
   // The preview draws in a layer of its own between the background and the
   // pieces; the latest board replaces the collector of the one before.
-  RegisterDrawCollector("board_preview", [board = Ref<Puzzle_Field>(this)](
-                                             CameraView&, std::vector<DrawItem>& world,
-                                             std::vector<ScreenItem>&) {
-    if (const Puzzle_Field* b = board.get()) b->CollectPreview(world);
-  });
+  RegisterDrawCollector("board_preview",
+                        [board = Ref<Puzzle_Field>(this)](CameraView&, std::vector<DrawItem>& world,
+                                                          std::vector<ScreenItem>&) {
+                          if (const Puzzle_Field* b = board.get()) b->CollectPreview(world);
+                        });
 }
 
 void Puzzle_Field::Start() {
@@ -911,9 +911,7 @@ float Footprint(Vec2 cell) { return std::max(cell.x, cell.y) * (5.0f / 3.0f) * 1
 
 float Puzzle_Field::LiftPixels() const { return Screen::MillimetresToPixels(LiftMillimetres); }
 
-float Puzzle_Field::MarginPixels() const {
-  return Screen::MillimetresToPixels(MarginMillimetres);
-}
+float Puzzle_Field::MarginPixels() const { return Screen::MillimetresToPixels(MarginMillimetres); }
 
 float Puzzle_Field::TouchLift(int fingerId) const {
   return liftFinger_ >= 0 && fingerId == liftFinger_ ? LiftPixels() : 0.0f;
@@ -1068,8 +1066,7 @@ int Puzzle_Field::GatherEdges() {
   std::vector<Edge> edges;
   for (int k = 0; k < n; ++k) {
     const Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
-    if (!po || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight())
-      continue;
+    if (!po || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) continue;
     const int r = k / nx, c = k % nx;
     if (r == 0)
       edges.push_back({k, 0, (float(c) + 0.5f) / float(nx)});
@@ -1145,8 +1142,8 @@ int Puzzle_Field::GatherEdges() {
           at[q] += s * 0.125f;
       }
     }
-    if (mine.size() > 1 && (at.back() > length || !apart(pointOn(b, at.back()),
-                                                          pointOn(b, at.front())))) {
+    if (mine.size() > 1 &&
+        (at.back() > length || !apart(pointOn(b, at.back()), pointOn(b, at.front())))) {
       const float step = length / float(mine.size());
       for (size_t q = 0; q < mine.size(); ++q) at[q] = step * (float(q) + 0.5f);
     }
@@ -1257,8 +1254,7 @@ void Puzzle_Field::LoadUndo(uint64_t game) {
   if (!settings || header.game != game || header.pieces != GetPieceCount() ||
       header.complexity != int32_t(settings->GetComplexity()) ||
       header.level != settings->GetLevel()) {
-    Log::Info("Undo history - " + path +
-              " belongs to another saved game; undo starts from here");
+    Log::Info("Undo history - " + path + " belongs to another saved game; undo starts from here");
     return;
   }
   // Stored positions are local to the board as it stood then; the restored

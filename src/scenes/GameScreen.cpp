@@ -206,8 +206,8 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   };
   float x = -300;
   for (const AidButton& b : buttons) {
-    Button* button = kit::MakeIconButton(bar, b.name, kit::Anchored({0.5f, 0}, {x, 150}, {kRound, kRound}),
-                                         b.icon, kit::kColorTile);
+    Button* button = kit::MakeIconButton(
+        bar, b.name, kit::Anchored({0.5f, 0}, {x, 150}, {kRound, kRound}), b.icon, kit::kColorTile);
     kit::MakeLabel(&button->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {200, 44}),
                    b.caption, kit::kSmallSize, kit::kColorTextMuted);
     *b.slot = button;
@@ -219,9 +219,9 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   aids.TopInset = kTopBarHeight;
   aids.BottomInset = kAidBarHeight;
   // Between the pause button (left) and the move and settings buttons (right).
-  aids.Progress = kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {420, 80}),
-                                 "0 / 0", kit::kHeadingSize, kit::kColorText,
-                                 kit::FontWeight::Bold);
+  aids.Progress =
+      kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {420, 80}), "0 / 0",
+                     kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
 }
 
 void BuildHelp(SceneObject* canvas, UI_GAME& ui) {

@@ -174,7 +174,7 @@ TEST_P(AidsTest, UndoOfAJoinToABigGroupSlidesTheGroupBack) {
       const size_t k = size_t(r * 6 + c);
       grid[k] = {float(c) * 50, -float(r) * 50, 0};
       Place(k, grid[k]);
-      P(k)->SetJoins(r > 0, r < 3, c > 0, c < 4);
+      P(k)->SetJoins(r > 0, r<3, c> 0, c < 4);
     }
   scene->Step();
   const Vec3 was5 = At(5);
@@ -311,10 +311,9 @@ TEST_P(AidsTest, PreviewShowsThePictureFaintlyAtItsFinishedPlace) {
   // Nothing joined: the picture's size, centred on the board.
   auto rect = [](const DrawItem& item) {
     const Sprite::Bounds b = item.sprite->bounds();
-    return Sprite::Bounds{{item.position.x + b.min.x * item.scale.x,
-                           item.position.y + b.min.y * item.scale.y},
-                          {item.position.x + b.max.x * item.scale.x,
-                           item.position.y + b.max.y * item.scale.y}};
+    return Sprite::Bounds{
+        {item.position.x + b.min.x * item.scale.x, item.position.y + b.min.y * item.scale.y},
+        {item.position.x + b.max.x * item.scale.x, item.position.y + b.max.y * item.scale.y}};
   };
   Sprite::Bounds r = rect(shown[0]);
   EXPECT_EQ(r.min, (Vec2{-100, -75}));
@@ -441,10 +440,10 @@ TEST_P(AidsTest, TouchNearAPieceTakesTheNearestWithinTheMargin) {
     int taken;    // -1: none
   };
   // Piece 4's body spans x -25..25; piece 8's lies 70 px right of it (x 95..145).
-  for (const Case& c : {Case{"OnThePiece", true, {-5, 0}, 4}, Case{"ThirtyPixelsOff", true, {30, 0}, 4},
-                        Case{"NearerToTheOther", true, {40, 0}, 8},
-                        Case{"FiftyPixelsOffBoth", true, {35, 60}, -1},
-                        Case{"MouseGetsNoMargin", false, {30, 0}, -1}}) {
+  for (const Case& c :
+       {Case{"OnThePiece", true, {-5, 0}, 4}, Case{"ThirtyPixelsOff", true, {30, 0}, 4},
+        Case{"NearerToTheOther", true, {40, 0}, 8}, Case{"FiftyPixelsOffBoth", true, {35, 60}, -1},
+        Case{"MouseGetsNoMargin", false, {30, 0}, -1}}) {
     Make();
     Place(4, {0, 0, 0});
     Place(8, {120, 0, 0});

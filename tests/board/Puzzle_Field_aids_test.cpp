@@ -363,12 +363,22 @@ TEST_P(AidsTest, EdgesGatherAroundThePlaceInnerPiecesAndGroupsStay) {
     const int r = int(k) / 4, c = int(k) % 4;
     SCOPED_TRACE(k);
     // Outside the place, on its own side.
-    if (r == 0) EXPECT_GT(p.y - 25, place.max.y);
-    if (r == 2) EXPECT_LT(p.y + 25, place.min.y);
-    if (r == 1 && c == 0) EXPECT_LT(p.x + 25, place.min.x);
-    if (r == 1 && c == 3) EXPECT_GT(p.x - 25, place.max.x);
+    if (r == 0) {
+      EXPECT_GT(p.y - 25, place.max.y);
+    }
+    if (r == 2) {
+      EXPECT_LT(p.y + 25, place.min.y);
+    }
+    if (r == 1 && c == 0) {
+      EXPECT_LT(p.x + 25, place.min.x);
+    }
+    if (r == 1 && c == 3) {
+      EXPECT_GT(p.x - 25, place.max.x);
+    }
     for (size_t j : edge)
-      if (j != k) EXPECT_TRUE(Clear(p, At(j))) << "apart from " << j;
+      if (j != k) {
+        EXPECT_TRUE(Clear(p, At(j))) << "apart from " << j;
+      }
   }
   ASSERT_TRUE(board->Undo()) << "the gathering is one move";
   for (size_t k = 0; k < scene->Count(); ++k) EXPECT_EQ(At(k), before[k]) << k;
@@ -399,7 +409,9 @@ TEST_P(AidsTest, LostPiecesAreBroughtIntoTheViewWithoutCoveringAnother) {
                 p.y + 25 <= viewMax.y)
         << "wholly in view";
     for (size_t j = 0; j < 12; ++j)
-      if (j != k && j != 4 && j != 5) EXPECT_TRUE(Clear(p, At(j))) << "apart from " << j;
+      if (j != k && j != 4 && j != 5) {
+        EXPECT_TRUE(Clear(p, At(j))) << "apart from " << j;
+      }
   }
   EXPECT_EQ(board->FindPieces(viewMin, viewMax), 0) << "nothing left to find";
   ASSERT_TRUE(board->Undo());

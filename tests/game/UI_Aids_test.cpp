@@ -146,7 +146,9 @@ TEST_F(UI_AidsTest, EdgesAndFindMovePiecesAsOneMoveEach) {
   Tap(kUndo);
   Tap(kUndo);
   for (size_t k = 0; k < before.size(); ++k)
-    if (k != 3) EXPECT_EQ(WorldOf(board->GetPuzzles()[k]), before[k]) << k;
+    if (k != 3) {
+      EXPECT_EQ(WorldOf(board->GetPuzzles()[k]), before[k]) << k;
+    }
 }
 
 TEST_F(UI_AidsTest, CounterFollowsTheJoins) {

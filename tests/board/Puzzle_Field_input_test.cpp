@@ -36,6 +36,10 @@ class BoardInputTest : public ::testing::TestWithParam<TickOrder> {
     scene = std::make_unique<BoardScene>(GetParam(), 23);
     scene->settings->SetPovorot(povorot);
     board = scene->Build(4, 3, 200, height, 10);
+    // The pieces follow the finger itself here; the touch aids (the lift
+    // above the finger, the press margin) are tested with the other aids.
+    board->LiftMillimetres = 0;
+    board->MarginMillimetres = 0;
     for (size_t k = 0; k < scene->Count(); ++k)
       BoardScene::Place(scene->Piece(k), {-150.0f + 25.0f * float(k), 150, 0});
     scene->Frames(64);  // past the first second

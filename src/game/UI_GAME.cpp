@@ -313,7 +313,11 @@ void UI_GAME::OnSaveTexture() {
   }
   const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[static_cast<size_t>(level)];
   const std::string add_dir = Application::productName();
-  const std::string fileName = "Level" + std::to_string(level + 1) + ".png";
+  // An own picture is named after its id: its place in the list changes
+  // when another is removed, and an export never replaces an earlier one.
+  const std::string* own = s->OwnIdOf(level);
+  const std::string fileName =
+      own ? "Picture-" + *own + ".png" : "Level" + std::to_string(level + 1) + ".png";
   SaveTextureToFile(sprite, add_dir, fileName);
 }
 

@@ -99,6 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                                "DedevoZedoru/Snapfit/Level4.png"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// An own picture (the last two of the ten are own here) is named after its
+// id, not its place, which moves when another is removed.
+TEST_F(PictureExportTest, OwnPictureIsNamedAfterItsId) {
+  OpenEndMenu(0, 9, [](Settings& s) { s.OwnIds = {"00000000000000aa", "00000000000000bb"}; });
+  Tap(path::kSave);
+  EXPECT_TRUE(FileExists(pictures + "/DedevoZedoru/Snapfit/Picture-00000000000000bb.png"));
+  EXPECT_FALSE(FileExists(pictures + "/DedevoZedoru/Snapfit/Level10.png"));
+}
+
 struct PixelCase {
   const char* name;
   int texW, texH;

@@ -164,6 +164,12 @@ void UI_GAME::SetPause(bool b) {
   SetShown(Music, !end);
   SetShown(Sound, !end);
   SetShown(SaveTexture, end);
+  // Next says where it goes: on to a picture, or back to the menu after the
+  // last picture of the last difficulty.
+  Settings* s = settings.get();
+  const bool more = !end || (s && s->HasNextLevel());
+  if (SceneObject* o = NextForward.get()) o->SetActive(more);
+  if (SceneObject* o = NextToMenu.get()) o->SetActive(!more);
   if (Text* text = Score.get()) {
     Settings::Score last, best;
     text->text = end && g->GetScore(last, best) ? ScoreText(last, best) : std::string();

@@ -66,6 +66,10 @@ class UI_GAME final : public Component {
   Ref<Button> Restart;
   Ref<Button> Back;
   Ref<Button> Next;   // shown only when the picture is finished
+  // May be empty: what Next shows when a picture follows, and when the
+  // progression is over and Next goes back to the menu.
+  Ref<SceneObject> NextForward;
+  Ref<SceneObject> NextToMenu;
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;

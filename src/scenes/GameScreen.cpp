@@ -76,10 +76,8 @@ void CollectBackground(const Ref<Image>& imgBack, CameraView& view, std::vector<
 
 // A pill button with an icon on the left of its label.
 // A pill button with an icon and a label, centred together.
-Button* MakePill(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
-                 const std::string& label, Color background = kit::kColorTile) {
-  Button* b = kit::MakeTextButton(parent, name, place, label, background);
-  SceneObject* obj = &b->gameObject();
+// Centres the icon and the "Label" child of `obj` together, the icon on the left.
+void CentreIconAndLabel(SceneObject* obj, char32_t icon) {
   constexpr float kIcon = 60, kGapToText = 16;
   float textW = 0;
   if (SceneObject* text = obj->Find("Label")) {
@@ -89,7 +87,24 @@ Button* MakePill(SceneObject* parent, const std::string& name, const Place& plac
         text, kit::Centered({textW + 8, kPillHeight}, {left + kIcon + kGapToText + textW / 2, 0}));
     kit::MakeIcon(obj, "Icon", kit::Centered({kIcon, kIcon}, {left + kIcon / 2, 0}), icon);
   }
+}
+
+Button* MakePill(SceneObject* parent, const std::string& name, const Place& place, char32_t icon,
+                 const std::string& label, Color background = kit::kColorTile) {
+  Button* b = kit::MakeTextButton(parent, name, place, label, background);
+  CentreIconAndLabel(&b->gameObject(), icon);
   return b;
+}
+
+// A second face of a pill button, drawn instead of its own icon and label
+// while shown: a child `name` holding its own icon and label.
+SceneObject* AddPillFace(Button* pill, const std::string& name, char32_t icon,
+                         const std::string& label) {
+  SceneObject* face = kit::MakeRect(&pill->gameObject(), name, kit::Fill());
+  kit::MakeLabel(face, "Label", kit::Fill(), label, kit::kBodySize, kit::kColorText,
+                 kit::FontWeight::Bold, TextAnchor::MiddleCenter);
+  CentreIconAndLabel(face, icon);
+  return face;
 }
 
 // A round icon button with a caption under it (the caption is the button's
@@ -333,9 +348,18 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   kit::MakeLabel(r, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Paused", kit::kTitleSize,
                  kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
 
+  // Next has two faces: on to the next picture, or back to the pictures
+  // when the last picture at the last difficulty is done.
   Button* next = MakePill(c, "Next", kit::Centered(kPrimary, {0, kPrimaryY}), kit::Icon::kSkipNext,
                           "Next picture", kit::kColorButton);
   SceneObject* n = &next->gameObject();
+  SceneObject* forward = kit::MakeRect(n, "Forward", kit::Fill());
+  for (const char* part : {"Label", "Icon"})
+    if (SceneObject* o = n->Find(part)) o->SetParent(forward, /*keepWorld=*/false);
+  SceneObject* toMenu = AddPillFace(next, "ToMenu", kit::Icon::kHome, "Back to the pictures");
+  toMenu->SetActive(false);
+  ui.NextForward = forward;
+  ui.NextToMenu = toMenu;
   kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {104, 104}), kit::Icon::kStar,
                 kit::kColorAccent);
   kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",

@@ -130,6 +130,14 @@ bool Settings::NextLevel() {
   return true;
 }
 
+bool Settings::HasNextLevel() {
+  const int c = int(GetComplexity());
+  const int l = GetLevel();
+  if (!HasLevelIndex(l) || (c != int(Complexity::none) && !HasComplexity(c))) return false;
+  if (l < int(SpriteLevels.size()) - 1) return true;
+  return c != int(Complexity::heavy) && c != int(Complexity::custom);
+}
+
 void Settings::SaveScores() { SaveScore(int(GetComplexity()), GetLevel()); }
 
 void Settings::SaveScore(int c, int l) {

@@ -52,6 +52,8 @@ class Settings final : public Component {
   // `SizeFieldComplexity` is taken as nothing chosen: logged, the choice
   // cleared, no star recorded, false.
   bool NextLevel();
+  // What NextLevel would return now, changing nothing and logging nothing.
+  bool HasNextLevel();
   // Records the star of the stored difficulty and level (none for a chosen
   // count: its scores are its times).
   void SaveScores();

@@ -203,6 +203,12 @@ class UI_GAMENextTest : public UI_GAMETest, public ::testing::WithParamInterface
 TEST_P(UI_GAMENextTest, NextRecordsTheStarAndGoesOn) {
   const NextCase& tc = GetParam();
   OpenEndMenu({.complexity = tc.c, .level = tc.l});
+  // Next says where it goes.
+  EXPECT_EQ(Shown(path::kNext + "/Forward"), tc.reload);
+  EXPECT_EQ(Shown(path::kNext + "/ToMenu"), !tc.reload);
+  const std::string label = tc.reload ? "/Forward/Label" : "/ToMenu/Label";
+  EXPECT_EQ(Find(path::kNext + label)->GetComponent<Text>()->text,
+            tc.reload ? "Next picture" : "Back to the pictures");
   const int ads = Ads::showCount();
   const int clicks = Clicks();
   Tap(path::kNext);

@@ -73,6 +73,8 @@ TEST_P(NextLevelTest, MovesThroughPicturesThenDifficulties) {
   s->SetComplexity(Complexity(c.complexity));
   s->SetLevel(c.level);
 
+  EXPECT_EQ(s->HasNextLevel(), c.wantResult) << "the question changes nothing";
+  EXPECT_EQ(int(s->GetComplexity()), c.complexity);
   EXPECT_EQ(s->NextLevel(), c.wantResult);
   EXPECT_EQ(int(s->GetComplexity()), c.wantComplexity);
   EXPECT_EQ(s->GetLevel(), c.wantLevel);
@@ -99,6 +101,7 @@ TEST_F(SettingsTest, NextLevelTakesStoredValuesOutsideTheListsAsNothingChosen) {
     Log::Clear();
     s->SetComplexity(Complexity(c.complexity));
     s->SetLevel(c.level);
+    EXPECT_FALSE(s->HasNextLevel());
     EXPECT_FALSE(s->NextLevel());
     EXPECT_EQ(s->GetComplexity(), Complexity::none);
     EXPECT_EQ(s->GetLevel(), -1);
@@ -358,9 +361,11 @@ TEST_F(SettingsTest, ChosenCountIsRememberedAndCutForThePicturesShape) {
   // A chosen count goes through the pictures once, records no star.
   s->SetComplexity(Complexity::custom);
   s->SetLevel(0);
+  EXPECT_TRUE(s->HasNextLevel());
   EXPECT_TRUE(s->NextLevel());
   EXPECT_EQ(s->GetLevel(), 1);
   EXPECT_EQ(s->GetComplexity(), Complexity::custom);
+  EXPECT_FALSE(s->HasNextLevel());
   EXPECT_FALSE(s->NextLevel());
   EXPECT_EQ(s->GetComplexity(), Complexity::none);
   EXPECT_EQ(s->GetLevel(), -1);

@@ -62,7 +62,8 @@ std::shared_ptr<Sprite> Mask() {
   return mask;
 }
 
-// Bytes in the pictures and masks of every piece: what the cut writes.
+// Bytes in the pictures and masks of every piece (their rectangles of the
+// atlas pages): what the cut writes.
 size_t PieceBytes(const Puzzle_Field& board) {
   size_t bytes = 0;
   for (const ListPuzzle& lp : board.GetPuzzles()) {
@@ -70,7 +71,7 @@ size_t PieceBytes(const Puzzle_Field& board) {
     for (const auto* s :
          {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut, &p.AlphaBottomOut,
           &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut, &p.AlphaRightOut})
-      if (*s) bytes += size_t((*s)->texture()->width()) * size_t((*s)->texture()->height()) * 4;
+      if (*s) bytes += size_t((*s)->rect().width) * size_t((*s)->rect().height) * 4;
   }
   return bytes;
 }

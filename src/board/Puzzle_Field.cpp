@@ -319,22 +319,22 @@ void Puzzle_Field::CreateField() {
   const std::vector<uint8_t> leftMask = tabMask(tw, ch, leftBytes, 0, oy);
   const std::vector<uint8_t> rightMask = tabMask(tw, ch, rightBytes, 0, oy);
 
-  // A cell holding the picture block at (x, y) and the mask `mask`. A block
-  // of no area (a grid finer than the picture's pixels) is no atlas cell but
-  // still a sprite (page kNoArea), so a piece has the same tabs as ever.
+  // A cell for the picture block at (x, y) and the mask `mask`, written once
+  // every cell is reserved (so each page is allocated once). A block of no
+  // area (a grid finer than the picture's pixels) is no atlas cell but still
+  // a sprite (page kNoArea), so a piece has the same tabs as ever.
   constexpr int kNoArea = -2;
-  const bool readable = picture.data() != nullptr;
+  struct PendingWrite {
+    AtlasPages::Cell cell;
+    int x, y;
+    const std::vector<uint8_t>* mask;
+  };
+  std::vector<PendingWrite> writes;
+  writes.reserve(size_t(std::max(max_sort, 0)) * 3);
   auto cell = [&](int x, int y, int w, int h, const std::vector<uint8_t>& mask) {
     const AtlasPages::Cell c = atlas.Add(w, h);
     if (c.page < 0) return AtlasPages::Cell{kNoArea, 0, 0, w, h};
-    if (readable && x >= 0 && y >= 0 && x + w <= picture.width() && y + h <= picture.height()) {
-      atlas.Write(kPicture, c,
-                  picture.data() + (size_t(y) * size_t(picture.width()) + size_t(x)) * 4,
-                  picture.width());
-    } else {
-      atlas.Write(kPicture, c, Block(picture, x, y, w, h).data(), w);  // logs, gives zeros
-    }
-    atlas.Write(kMask, c, mask.data(), w);
+    writes.push_back({c, x, y, &mask});
     return c;
   };
   // The cells of each piece's body and tabs (page -1: no such tab), made
@@ -423,6 +423,19 @@ void Puzzle_Field::CreateField() {
     v -= dv;
   }
 
+  const bool readable = picture.data() != nullptr;
+  for (const PendingWrite& wr : writes) {
+    const AtlasPages::Cell& c = wr.cell;
+    if (readable && wr.x >= 0 && wr.y >= 0 && wr.x + c.w <= picture.width() &&
+        wr.y + c.h <= picture.height()) {
+      atlas.Write(kPicture, c,
+                  picture.data() + (size_t(wr.y) * size_t(picture.width()) + size_t(wr.x)) * 4,
+                  picture.width());
+    } else {
+      atlas.Write(kPicture, c, Block(picture, wr.x, wr.y, c.w, c.h).data(), c.w);  // logs, zeros
+    }
+    atlas.Write(kMask, c, wr.mask->data(), c.w);
+  }
   const std::vector<std::shared_ptr<Texture>> pictures = atlas.TakeTextures(kPicture, "pieces");
   const std::vector<std::shared_ptr<Texture>> masks = atlas.TakeTextures(kMask, "piece masks");
   // The sprite of a cell (none for page -1); one of no area gets an empty

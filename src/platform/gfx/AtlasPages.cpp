@@ -20,10 +20,12 @@ AtlasPages::Page& AtlasPages::NewPage(int width) {
   return page;
 }
 
-void AtlasPages::Grow(Page& page, int rows) {
-  if (rows <= page.height) return;
-  page.height = rows;
-  for (auto& pixels : page.layers) pixels.resize(size_t(page.width) * size_t(rows) * 4, 0);
+void AtlasPages::Grow(Page& page, int rows) { page.height = std::max(page.height, rows); }
+
+uint8_t* AtlasPages::Pixels(Page& page, int layer) {
+  std::vector<uint8_t>& pixels = page.layers[size_t(layer)];
+  pixels.resize(size_t(page.width) * size_t(page.height) * 4, 0);
+  return pixels.data();
 }
 
 AtlasPages::Cell AtlasPages::Add(int w, int h) {
@@ -65,7 +67,7 @@ void AtlasPages::Write(int layer, const Cell& cell, const uint8_t* rgba, int str
     return;
   }
   Page& page = pages_[size_t(cell.page)];
-  uint8_t* base = page.layers[size_t(layer)].data();
+  uint8_t* base = Pixels(page, layer);
   const size_t rowBytes = size_t(cell.w) * 4;
   const size_t pageStride = size_t(page.width) * 4;
   auto row = [&](int y) { return base + size_t(y) * pageStride + size_t(cell.x) * 4; };

@@ -9,6 +9,10 @@
 // open shelf per cell height; a page is as wide as asked and grows upwards
 // to at most its height limit, then a new page starts.
 //
+// A page's memory is allocated at its first write, as high as its shelves
+// reach then: reserve every cell before writing any, and each page is
+// allocated once (later reservations still work, at the cost of a copy).
+//
 // Each cell keeps a border of `pad` pixels that repeats its edge pixels: a
 // sample that strays a hair past the cell's edge (rounding in a GPU's
 // interpolation) reads what clamping a texture of the cell alone would read,
@@ -61,14 +65,16 @@ class AtlasPages final {
   };
   struct Page {
     int width = 0;
-    int height = 0;  // rows in use
-    std::vector<std::vector<uint8_t>> layers;
+    int height = 0;                            // rows in use
+    std::vector<std::vector<uint8_t>> layers;  // empty until written
   };
 
   // A new page of `width`, the last of the list.
   Page& NewPage(int width);
-  // Makes the last page `rows` rows high in every layer.
+  // Makes `page` at least `rows` rows high (its memory follows at the next write).
   void Grow(Page& page, int rows);
+  // The pixels of `layer` of `page`, allocated or extended to the page's height.
+  uint8_t* Pixels(Page& page, int layer);
 
   int layers_ = 1;
   int pageWidth_ = 1;

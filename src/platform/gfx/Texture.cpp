@@ -36,6 +36,12 @@ Texture::Texture(PrivateTag, int w, int h)
   applied_ = pixels_;
 }
 
+Texture::Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels)
+    : width_(w), height_(h), id_(g_nextId.fetch_add(1)) {
+  pixels_ = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
+  applied_ = pixels_;
+}
+
 Texture::~Texture() {
   if (!destroyed_) NoteReleased();
 }
@@ -72,6 +78,11 @@ std::shared_ptr<Texture> Texture::Create(int w, int h) {
 }
 
 std::shared_ptr<Texture> Texture::FromRgba(int w, int h, std::vector<uint8_t> rowsFromBottom) {
+  if (w >= 0 && h >= 0 && rowsFromBottom.size() == size_t(w) * size_t(h) * 4) {
+    auto t = std::make_shared<Texture>(PrivateTag{}, w, h, std::move(rowsFromBottom));
+    t->Apply();
+    return t;
+  }
   auto t = Create(w, h);
   if (rowsFromBottom.size() != t->pixels_->size()) {
     Log::Error("Texture::FromRgba - " + std::to_string(rowsFromBottom.size()) + " bytes for " +

@@ -89,6 +89,8 @@ class Texture final : public std::enable_shared_from_this<Texture> {
 
  public:
   Texture(PrivateTag, int w, int h);  // use Create or FromRgba
+  // Takes `pixels` (already checked to be w x h) without making a zero buffer first.
+  Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels);
   ~Texture();
 
  private:

@@ -556,6 +556,8 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, in
   return glGetError() == GL_NO_ERROR;
 }
 
+void GlRenderer::Finish() { glFinish(); }
+
 size_t GlRenderer::textureCount() const { return impl_->cache.size(); }
 
 uint64_t GlRenderer::uploadCount() const { return impl_->uploads; }

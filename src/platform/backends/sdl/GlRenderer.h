@@ -33,6 +33,9 @@ class GlRenderer final : public Renderer {
   // Reads the frame just drawn (call before swapping).
   bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) override;
 
+  // Waits until the GPU has drawn everything sent so far (benchmarks).
+  void Finish();
+
   // Textures now held by GL, and uploads made since creation.
   size_t textureCount() const;
   uint64_t uploadCount() const;

@@ -1,0 +1,182 @@
+// Drawing a large board: one frame of the GLES2 renderer in an offscreen GL
+// context (SDL's offscreen driver) while one piece is dragged, with the
+// frame's draw calls as a counter; and the whole set-up of a 10,005-piece
+// board of the largest bundled picture (the cut, the pieces' set-up, the
+// first save) followed by its first frame drawn.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/Puzzle_Field.h"
+#include "pieces/Puzzle_obj.h"
+#include "platform/backends/sdl/GlContext.h"
+#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Camera.h"
+#include "platform/gfx/Screen.h"
+#include "platform/gfx/SpriteRenderer.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
+#include "scenes/BoardTemplate.h"
+#include "scenes/Content.h"
+#include "scenes/PieceTemplate.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+// The largest picture of the bundled levels, or a made-up one of the
+// bundled size when none can be read.
+std::shared_ptr<Sprite> LargestPicture() {
+  static const std::shared_ptr<Sprite> picture = [] {
+    Log::SetQuiet(true);
+    std::shared_ptr<Sprite> best;
+    for (const auto& s : Content::Global().LevelSprites()) {
+      if (!s || !s->texture()) continue;
+      if (!best || s->rect().width * s->rect().height > best->rect().width * best->rect().height)
+        best = s;
+    }
+    if (best && best->texture()->data()) return best;
+    std::vector<uint8_t> px(size_t(2048) * 1536 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 2654435761u) >> 13);
+    return Sprite::Create(Texture::FromRgba(2048, 1536, std::move(px)), Rect{0, 0, 2048, 1536},
+                          {0.5f, 0.5f}, 100.0f);
+  }();
+  return picture;
+}
+
+// The grid of about `pieces` pieces the game would use for the picture.
+Vec2 GridFor(int pieces) {
+  if (pieces >= 10000) return {115, 87};  // 10,005
+  return {37, 27};                        // 999
+}
+
+// An engine with settings, a camera that shows the whole scatter in a
+// 540 x 960 portrait screen, and a board of the largest picture not yet set up.
+class BoardScene {
+ public:
+  explicit BoardScene(int pieces) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "snapfit-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder_ = pattern;
+    DataFolder::SetOverride(folder_);
+    Prefs::Global().DeleteAll();
+    Settings::ResetStatics();
+    Log::SetQuiet(true);
+    Screen::SetSize(kWidth, kHeight);
+    settings = engine.CreateObject("Settings")->AddComponent<Settings>();
+    settings->SetComplexity(Complexity::easy);
+    settings->SetLevel(0);
+    SceneObject* cam = engine.CreateObject("Main Camera");
+    camera = cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 0, -10});
+    const auto picture = LargestPicture();
+    // The scatter reaches one picture size beyond each edge.
+    const Vec2 size = picture->bounds().size();
+    camera->orthographicSize =
+        std::max(size.y * 1.5f, size.x * 1.5f * float(kHeight) / float(kWidth));
+    SceneObject* copy = Instantiate(BoardTemplate(Content::Global().MaskSprite(), PieceTemplate()));
+    board = copy->GetComponent<Puzzle_Field>();
+    board->Sp = picture;
+    board->SizeField = GridFor(pieces);
+  }
+  ~BoardScene() {
+    Settings::ResetStatics();
+    DataFolder::SetOverride("");
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  // The first frame: the cut, the pieces' set-up and the first save.
+  void SetUp() { engine.Step(1.0 / 60); }
+
+  Engine engine;
+  Settings* settings = nullptr;
+  Camera* camera = nullptr;
+  Puzzle_Field* board = nullptr;
+
+ private:
+  std::string folder_;
+};
+
+// An offscreen GL context and its renderer, made once for the program.
+struct Gl {
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<GlRenderer> renderer;
+  std::string error;
+};
+
+Gl& OffscreenGl() {
+  static Gl gl = [] {
+    Gl g;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    g.context = GlContext::Create(kWidth, kHeight, false, &g.error);
+    if (g.context) g.renderer = GlRenderer::Create(&g.error);
+    return g;
+  }();
+  return gl;
+}
+
+// Collects the scene's sprites and draws them, waiting for the GPU to finish.
+void DrawOnce(GlRenderer& renderer) {
+  std::vector<DrawItem> world;
+  SpriteRenderer::CollectAll(world);
+  renderer.Render(Camera::MainView(), world, {});
+  renderer.Finish();
+}
+
+void DrawFrameBench(benchmark::State& state) {
+  Gl& gl = OffscreenGl();
+  if (!gl.renderer) {
+    state.SkipWithError(("no offscreen GL context: " + gl.error).c_str());
+    return;
+  }
+  BoardScene scene(int(state.range(0)));
+  scene.SetUp();
+  DrawOnce(*gl.renderer);  // the first frame uploads the atlas pages
+  // The dragged piece: raised to the top, then moved a little every frame.
+  Puzzle_obj* dragged = scene.board->GetPuzzles()[0].po.get();
+  dragged->SetOwnOrder(scene.board->GetMaxSort());
+  float step = 0;
+  for (auto _ : state) {
+    step += 0.01f;
+    dragged->transform().SetPosition({step, -step, 0});
+    DrawOnce(*gl.renderer);
+  }
+  const RenderStats& s = gl.renderer->stats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["quads"] = s.quads;
+  state.counters["upload_bytes"] = double(s.uploadBytes);
+  state.counters["pieces"] = double(scene.board->GetPuzzles().size());
+}
+
+void BoardSetUpBench(benchmark::State& state) {
+  Gl& gl = OffscreenGl();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<BoardScene>(int(state.range(0)));
+    state.ResumeTiming();
+    scene->SetUp();
+    if (gl.renderer) DrawOnce(*gl.renderer);
+    state.PauseTiming();
+    state.counters["pieces"] = double(scene->board->GetPuzzles().size());
+    if (gl.renderer) state.counters["first_uploads"] = gl.renderer->stats().uploads;
+    scene.reset();
+    std::vector<DrawItem> none;
+    SpriteRenderer::CollectAll(none);  // drops the pieces' dead renderers
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(DrawFrameBench)->Name("DrawFrame")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoardSetUpBench)->Name("BoardSetUp")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace snapfit

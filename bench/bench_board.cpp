@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBoard.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
@@ -184,6 +185,17 @@ void SaveGameBench(benchmark::State& state) {
   state.counters["file_KB"] = double(std::filesystem::file_size(Puzzle_Field::SavePath())) / 1e3;
 }
 
+// A save of the game scene's 10,005-piece board: what it costs the frame
+// that asks for it.
+void SaveGame10kBench(benchmark::State& state) {
+  bench::GameBoard game(115, 87);
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  for (auto _ : state) BoardBench::Save(*game.board);
+  game.engine.Shutdown();  // the last save reaches its file
+  state.counters["pieces"] = double(game.pieces());
+  state.counters["file_KB"] = double(std::filesystem::file_size(Puzzle_Field::SavePath())) / 1e3;
+}
+
 void LoadGameBench(benchmark::State& state) {
   ThousandPieces scene;
   BoardBench::Save(*scene.board);
@@ -203,6 +215,7 @@ const bool kRegistered = [] {
   }
   benchmark::RegisterBenchmark("FrameTicks/1000", FrameTicksBench)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("SaveGame/1000", SaveGameBench)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SaveGame/10000", SaveGame10kBench)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadGame/1000", LoadGameBench)->Unit(benchmark::kMillisecond);
   return true;
 }();

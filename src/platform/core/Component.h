@@ -1,6 +1,8 @@
 #pragma once
 // Base class of the game's components. The engine calls the hooks below;
 // use the engine's time (Time::), never the wall clock, inside them.
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -8,11 +10,14 @@
 
 namespace snapfit {
 
+class Engine;
 class SceneObject;
 class Transform;
 
 class Component : public Object {
  public:
+  ~Component() override;
+
   // Creation: when the component is added to an active object or its scene
   // (or template copy) has been built; else when its object first becomes
   // active in the hierarchy. Runs once, before Start.
@@ -45,7 +50,8 @@ class Component : public Object {
   void StopAllRoutines();
 
   bool enabled = true;
-  // True when enabled and the object is active in the hierarchy.
+  // True when enabled and the object is active in the hierarchy (both kept
+  // up to date as they change, so this reads two flags).
   bool isActiveAndEnabled() const;
   // True from the Destroy of this component, its object or one of the
   // object's parents until the removal at the end of the frame. Lookups
@@ -56,10 +62,32 @@ class Component : public Object {
   friend class SceneObject;
   friend class Engine;
   SceneObject* owner_ = nullptr;
+  Engine* engine_ = nullptr;  // the engine that lists it, while it does
+  uint64_t serial_ = 0;             // creation order in that engine
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;  // OnDestroy delivered
   bool destroyMarked_ = false;  // Destroy(this component) was called
+  // Whether the class has its own frame tick / fixed tick: a component
+  // without one is never called for it (set by AddComponent).
+  bool ticksFrame_ = true;
+  bool ticksFixed_ = true;
+  bool inTickLists_ = false;
 };
+
+namespace detail {
+// True when T (or a class between T and Component) declares the hook; a
+// hook T declares out of reach counts as declared.
+template <class T, class = void>
+struct DeclaresUpdate : std::true_type {};
+template <class T>
+struct DeclaresUpdate<T, std::void_t<decltype(&T::Update)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::Update), void (Component::*)()>> {};
+template <class T, class = void>
+struct DeclaresFixedUpdate : std::true_type {};
+template <class T>
+struct DeclaresFixedUpdate<T, std::void_t<decltype(&T::FixedUpdate)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>> {};
+}  // namespace detail
 
 }  // namespace snapfit

@@ -28,9 +28,14 @@ Engine::~Engine() {
   if (asyncLoad_ && asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
   for (auto& r : routines_) r.handle.destroy();
   routines_.clear();
+  frameTicks_.clear();
+  fixedTicks_.clear();
   // Objects go without OnDestroy calls: the run is over.
   active_.reset();
   kept_.reset();
+  // Components of scenes made outside the engine may outlive it.
+  for (const Ref<Component>& r : components_)
+    if (Component* c = r.get()) c->engine_ = nullptr;
   g_current = previous_;
 }
 
@@ -138,7 +143,11 @@ std::vector<Component*> Engine::AllComponents() {
 }
 
 void Engine::OnComponentAdded(Component* c) {
+  c->engine_ = this;
+  c->serial_ = ++nextSerial_;
   components_.push_back(c);
+  for (auto& [type, list] : typeLists_)
+    if (list.matches(c)) list.items.emplace_back(c);
   if (awakeBatch_ > 0) {
     pendingAwake_.push_back(c);
   } else if (c->gameObject().activeInHierarchy()) {
@@ -201,33 +210,39 @@ void Engine::Step(double dt) {
   // 2. Pending first activities.
   RunStarts();
 
-  // The started components, in creation order. Raw pointers are safe for the
-  // rest of the step: components are only deleted at its end (destroys and
-  // the scene switch); those made during the ticks wait for the next frame.
-  ticking_.clear();
-  for (auto& r : components_)
-    if (Component* c = r.get())
-      if (c->started_) ticking_.push_back(c);
+  // The tick lists hold raw pointers: components are only deleted at the end
+  // of the step (destroys and the scene switch), and a deleted one leaves
+  // its lists at once; those made during the ticks wait for the next frame.
+  // Indices, not iterators, so that nothing done inside a tick can make the
+  // walk read freed memory.
 
-  // 3. Fixed ticks due.
+  // 3. Fixed ticks due, in creation order.
   fixedAccum_ += dt;
   while (fixedAccum_ + 1e-9 >= fixedDeltaTime_) {
     fixedAccum_ -= fixedDeltaTime_;
     inFixed_ = true;
-    for (Component* c : ticking_)
-      if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->FixedUpdate();
+    for (size_t i = 0, n = fixedTicks_.size(); i < n; ++i)
+      if (Component* c = fixedTicks_[i].component)
+        if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->FixedUpdate();
     inFixed_ = false;
   }
 
   // 4. Frame ticks, in the selected order.
-  if (tickOrder_ == TickOrder::Reverse) {
-    std::reverse(ticking_.begin(), ticking_.end());
-  } else if (tickOrder_ == TickOrder::Shuffle) {
-    for (size_t i = ticking_.size(); i > 1; --i)
-      std::swap(ticking_[i - 1], ticking_[size_t(tickShuffle_.Range(0, int(i)))]);
+  auto tick = [](Component* c) {
+    if (c && c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->Update();
+  };
+  if (tickOrder_ == TickOrder::Forward) {
+    for (size_t i = 0, n = frameTicks_.size(); i < n; ++i) tick(frameTicks_[i].component);
+  } else if (tickOrder_ == TickOrder::Reverse) {
+    for (size_t i = frameTicks_.size(); i > 0; --i) tick(frameTicks_[i - 1].component);
+  } else {
+    shuffled_.clear();
+    for (const Ticker& t : frameTicks_)
+      if (t.component) shuffled_.push_back(t.component);
+    for (size_t i = shuffled_.size(); i > 1; --i)
+      std::swap(shuffled_[i - 1], shuffled_[size_t(tickShuffle_.Range(0, int(i)))]);
+    for (size_t i = 0, n = shuffled_.size(); i < n; ++i) tick(shuffled_[i]);
   }
-  for (Component* c : ticking_)
-    if (c->isActiveAndEnabled() && !c->gameObject().destroyPending()) c->Update();
 
   // 5. Timed sequences.
   RunRoutines();
@@ -257,6 +272,7 @@ void Engine::Step(double dt) {
 
 void Engine::RunStarts() {
   // Repeat until quiet: objects made in a Start start in the same step.
+  std::vector<Component*> started;
   bool any = true;
   while (any) {
     any = false;
@@ -270,10 +286,55 @@ void Engine::RunStarts() {
         continue;
       }
       c->started_ = true;
+      started.push_back(c);
       c->Start();
       any = true;
     }
   }
+  // None of them can have been deleted: deletions wait for the step's end.
+  if (!started.empty()) ListStarted(started);
+}
+
+void Engine::ListStarted(std::vector<Component*>& started) {
+  std::sort(started.begin(), started.end(),
+            [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+  auto add = [&](std::vector<Ticker>& list, bool Component::*ticks) {
+    const size_t old = list.size();
+    for (Component* c : started)
+      if (c->*ticks) list.push_back({c->serial_, c});
+    // Mostly the newest components: then the list is in order already.
+    if (old > 0 && list.size() > old && list[old].serial < list[old - 1].serial)
+      std::inplace_merge(list.begin(), list.begin() + std::ptrdiff_t(old), list.end(),
+                         [](const Ticker& a, const Ticker& b) { return a.serial < b.serial; });
+  };
+  add(frameTicks_, &Component::ticksFrame_);
+  add(fixedTicks_, &Component::ticksFixed_);
+  for (Component* c : started) c->inTickLists_ = c->ticksFrame_ || c->ticksFixed_;
+}
+
+void Engine::Unlist(Component* c) {
+  c->engine_ = nullptr;
+  compactDue_ = true;
+  if (!c->inTickLists_) return;
+  c->inTickLists_ = false;
+  auto drop = [&](std::vector<Ticker>& list) {
+    auto it = std::lower_bound(list.begin(), list.end(), c->serial_,
+                               [](const Ticker& t, uint64_t serial) { return t.serial < serial; });
+    if (it != list.end() && it->component == c) {
+      it->component = nullptr;
+      ++tickHoles_;
+    }
+  };
+  if (c->ticksFrame_) drop(frameTicks_);
+  if (c->ticksFixed_) drop(fixedTicks_);
+}
+
+void Engine::CompactTickLists() {
+  if (tickHoles_ == 0) return;
+  auto hole = [](const Ticker& t) { return t.component == nullptr; };
+  std::erase_if(frameTicks_, hole);
+  std::erase_if(fixedTicks_, hole);
+  tickHoles_ = 0;
 }
 
 void Engine::AddRoutine(Component* owner, Routine::Handle h) { routines_.push_back({owner, h}); }
@@ -365,8 +426,13 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::Compact() {
-  std::erase_if(components_, [](const Ref<Component>& r) { return !r; });
-  std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r; });
+  if (!compactDue_) return;
+  compactDue_ = false;
+  auto gone = [](const Ref<Component>& r) { return !r; };
+  std::erase_if(components_, gone);
+  std::erase_if(pendingStart_, gone);
+  for (auto& [type, list] : typeLists_) std::erase_if(list.items, gone);
+  CompactTickLists();
 }
 
 void Engine::DeliverFocus(bool hasFocus) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -82,20 +84,23 @@ class Engine final {
   void Destroy(SceneObject* obj);
   void Destroy(Component* c);
   void DontDestroyOnLoad(SceneObject* obj);
-  // The first active component of the class that is not marked for removal.
+  // The first active component of the class (in creation order) that is not
+  // marked for removal.
   template <class T>
   T* FindObjectOfType() {
-    for (auto& r : components_)
+    for (const Ref<Component>& r : ListOf<T>())
       if (Component* c = r.get())
-        if (auto* t = dynamic_cast<T*>(c))
-          if (!c->destroyPending() && c->gameObject().activeInHierarchy()) return t;
+        if (!c->destroyPending() && c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   }
+  // Every live component of class T, in creation order. Each class asked for
+  // gets a list kept as components come and go, so a lookup costs the
+  // components of that class, not every component.
   template <class T>
   std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
-    for (auto& r : components_)
-      if (auto* t = dynamic_cast<T*>(r.get())) out.push_back(t);
+    for (const Ref<Component>& r : ListOf<T>())
+      if (Component* c = r.get()) out.push_back(static_cast<T*>(c));
     return out;
   }
   // Every live component, in creation order.
@@ -137,8 +142,34 @@ class Engine final {
   void WakeSubtree(SceneObject* obj);
   void AddRoutine(Component* owner, Routine::Handle h);
   void StopRoutines(Component* owner);
+  // A component is being deleted: it leaves the tick lists.
+  void Unlist(Component* c);
 
  private:
+  // A started component with a frame or fixed tick, by creation order.
+  struct Ticker {
+    uint64_t serial;
+    Component* component;  // null once deleted (a hole until the next compaction)
+  };
+  // The live components of one class, in creation order.
+  struct TypeList {
+    bool (*matches)(Component*) = nullptr;
+    std::vector<Ref<Component>> items;
+  };
+  template <class T>
+  const std::vector<Ref<Component>>& ListOf() {
+    auto [it, made] = typeLists_.try_emplace(std::type_index(typeid(T)));
+    if (made) {
+      it->second.matches = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
+      for (const Ref<Component>& r : components_)
+        if (Component* c = r.get(); c && it->second.matches(c)) it->second.items.push_back(r);
+    }
+    return it->second.items;
+  }
+  // Puts the components started in this step's first activities into the
+  // tick lists, keeping creation order.
+  void ListStarted(std::vector<Component*>& started);
+  void CompactTickLists();
   void RunStarts();
   void RunRoutines();
   void FlushDestroys();
@@ -161,7 +192,14 @@ class Engine final {
     Routine::Handle handle;
   };
   std::vector<RoutineEntry> routines_;
-  std::vector<Component*> ticking_;  // this step's started components (reused)
+  std::unordered_map<std::type_index, TypeList> typeLists_;
+  // Started components with a frame tick / a fixed tick, by creation order.
+  std::vector<Ticker> frameTicks_;
+  std::vector<Ticker> fixedTicks_;
+  size_t tickHoles_ = 0;
+  std::vector<Component*> shuffled_;  // the shuffled order's frame ticks (reused)
+  uint64_t nextSerial_ = 0;
+  bool compactDue_ = false;  // components were deleted since the last Compact
   std::string pendingScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int awakeBatch_ = 0;

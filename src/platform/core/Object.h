@@ -2,7 +2,10 @@
 // Base of everything a Ref<T> can point at (scene objects and components),
 // and Ref<T> itself: a weak reference that reads as none once its target has
 // been destroyed, in every build.
+#include <cstddef>
 #include <memory>
+
+#include "platform/core/ObjectMemory.h"
 
 namespace snapfit {
 
@@ -12,6 +15,13 @@ class Object {
   virtual ~Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Scene objects and components live in the object memory (ObjectMemory.h).
+  // The destructor is virtual, so a delete passes the size of the whole object.
+  static void* operator new(std::size_t size) { return detail::AllocateObject(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    detail::FreeObject(block, size);
+  }
 
   // Shared with every Ref to this object; released when the object is deleted.
   std::weak_ptr<void> aliveToken() const { return token_; }

@@ -20,15 +20,17 @@ std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  RefreshActiveInHierarchy();
   if (active && activeInHierarchy())
     if (Engine* e = Engine::TryCurrent()) e->WakeSubtree(this);
 }
@@ -52,6 +54,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
   std::unique_ptr<SceneObject> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  out->RefreshActiveInHierarchy();
   return out;
 }
 
@@ -72,6 +75,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     parent->children_.push_back(std::move(self));
     parent_ = parent;
     SetSceneRecursive(parent->scene_);
+    RefreshActiveInHierarchy();
   } else {
     Scene* scene = scene_;
     scene->AdoptRoot(std::move(self));
@@ -113,6 +117,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   SceneObject* raw = obj.get();
   raw->parent_ = parent;
   raw->scene_ = parent->scene_;
+  raw->activeInHierarchy_ = parent->activeInHierarchy_;
   parent->children_.push_back(std::move(obj));
   return raw;
 }
@@ -140,10 +145,15 @@ std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject* obj) {
 void Scene::AdoptRoot(std::unique_ptr<SceneObject> obj) {
   obj->parent_ = nullptr;
   obj->SetSceneRecursive(this);
+  obj->RefreshActiveInHierarchy();
   roots_.push_back(std::move(obj));
 }
 
 // ---- Component ----
+
+Component::~Component() {
+  if (engine_) engine_->Unlist(this);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 

@@ -29,7 +29,8 @@ class SceneObject final : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // This object and every parent active (kept as flags change, not walked).
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Showing an object wakes its never-woken components (and its children's).
   void SetActive(bool active);
 
@@ -54,6 +55,8 @@ class SceneObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->ticksFrame_ = detail::DeclaresUpdate<T>::value;
+    raw->ticksFixed_ = detail::DeclaresFixedUpdate<T>::value;
     Attach(std::move(c));
     return raw;
   }
@@ -83,10 +86,13 @@ class SceneObject final : public Object {
   friend class Engine;
   void Attach(std::unique_ptr<Component> c);
   void SetSceneRecursive(Scene* scene);
+  // Recomputes activeInHierarchy_ from the parent's, and below when it changed.
+  void RefreshActiveInHierarchy();
   std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
   std::string name_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/ObjectMemory.h"
 
 namespace snapfit {
 
@@ -31,7 +32,10 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
                " is not positive; using 100");
     pixelsPerUnit = 100.0f;
   }
-  return std::make_shared<Sprite>(PrivateTag{}, std::move(texture), rect, pivot, pixelsPerUnit);
+  // A board's sprites are read every frame (the pieces' sizes): they live
+  // in the object memory, next to each other.
+  return std::allocate_shared<Sprite>(detail::ObjectAllocator<Sprite>{}, PrivateTag{},
+                                      std::move(texture), rect, pivot, pixelsPerUnit);
 }
 
 Sprite::Bounds Sprite::bounds() const {

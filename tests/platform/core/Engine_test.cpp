@@ -1,0 +1,347 @@
+// The engine's bookkeeping that keeps a frame's cost to the work it does:
+// the tick lists (which components are called, in which order, as they
+// start late or go), the active state kept as flags change, the per-class
+// lookups, and the object memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TickOrders.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+
+namespace snapfit {
+namespace {
+
+constexpr double kFixed = 0.02;  // one fixed tick per frame
+
+// ---- Which hooks are called ---------------------------------------------------------
+
+struct Calls {
+  int frame = 0, fixed = 0;
+};
+
+class OwnHooks final : public Component {
+ public:
+  explicit OwnHooks(Calls* c) : calls(c) {}
+  // Frame tick: counts.
+  void Update() override { ++calls->frame; }
+  // Fixed tick: counts.
+  void FixedUpdate() override { ++calls->fixed; }
+  Calls* calls;
+};
+
+class TickingBase : public Component {
+ public:
+  explicit TickingBase(Calls* c) : calls(c) {}
+  // Frame tick: counts.
+  void Update() override { ++calls->frame; }
+  Calls* calls;
+};
+// Takes its frame tick from its base class.
+class InheritsUpdate final : public TickingBase {
+ public:
+  using TickingBase::TickingBase;
+};
+
+// Hooks declared out of the engine's reach still count.
+class PrivateHooks final : public Component {
+ public:
+  explicit PrivateHooks(Calls* c) : calls(c) {}
+
+ private:
+  // Frame tick: counts.
+  void Update() override { ++calls->frame; }
+  // Fixed tick: counts.
+  void FixedUpdate() override { ++calls->fixed; }
+  Calls* calls;
+};
+
+class FixedOnly final : public Component {
+ public:
+  explicit FixedOnly(Calls* c) : calls(c) {}
+  // Fixed tick: counts.
+  void FixedUpdate() override { ++calls->fixed; }
+  Calls* calls;
+};
+
+TEST(TickListsTest, EveryHookAClassDeclaresIsCalledWhereverItIsDeclared) {
+  struct Case {
+    const char* name;
+    Calls expected;  // after three frames of one fixed tick each
+    Component* (*add)(SceneObject&, Calls*);
+  };
+  const Case cases[] = {
+      {"OwnHooks", {3, 3}, [](SceneObject& o, Calls* c) -> Component* {
+         return o.AddComponent<OwnHooks>(c);
+       }},
+      {"InheritsUpdate", {3, 0}, [](SceneObject& o, Calls* c) -> Component* {
+         return o.AddComponent<InheritsUpdate>(c);
+       }},
+      {"PrivateHooks", {3, 3}, [](SceneObject& o, Calls* c) -> Component* {
+         return o.AddComponent<PrivateHooks>(c);
+       }},
+      {"FixedOnly", {0, 3}, [](SceneObject& o, Calls* c) -> Component* {
+         return o.AddComponent<FixedOnly>(c);
+       }},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    Calls calls;
+    Component* made = c.add(*engine.CreateObject(c.name), &calls);
+    for (int i = 0; i < 3; ++i) engine.Step(kFixed);
+    EXPECT_EQ(calls.frame, c.expected.frame) << c.name;
+    EXPECT_EQ(calls.fixed, c.expected.fixed) << c.name;
+    // Disabled, it is skipped; enabled again, it ticks again.
+    made->enabled = false;
+    engine.Step(kFixed);
+    made->enabled = true;
+    engine.Step(kFixed);
+    EXPECT_EQ(calls.frame, c.expected.frame ? 4 : 0) << c.name;
+    EXPECT_EQ(calls.fixed, c.expected.fixed ? 4 : 0) << c.name;
+  }
+}
+
+// ---- Creation order, whenever a component starts --------------------------------------
+
+struct Tick {
+  int id;
+  bool fixed;
+  bool operator==(const Tick&) const = default;
+};
+
+class Numbered final : public Component {
+ public:
+  Numbered(int id, std::vector<Tick>* out) : id_(id), out_(out) {}
+  // Frame tick: records its number.
+  void Update() override { out_->push_back({id_, false}); }
+  // Fixed tick: records its number.
+  void FixedUpdate() override { out_->push_back({id_, true}); }
+
+ private:
+  int id_;
+  std::vector<Tick>* out_;
+};
+
+class TickListOrderTest : public ::testing::TestWithParam<TickOrder> {
+ protected:
+  // The numbers of this frame's frame ticks (fixed ticks must come first and
+  // in creation order, whatever the frame ticks' order).
+  std::vector<int> Frame() {
+    out.clear();
+    engine.Step(kFixed);
+    std::vector<int> fixed, frame;
+    for (const Tick& t : out) {
+      if (t.fixed) {
+        EXPECT_TRUE(frame.empty()) << "a fixed tick after a frame tick";
+        fixed.push_back(t.id);
+      } else {
+        frame.push_back(t.id);
+      }
+    }
+    EXPECT_TRUE(std::is_sorted(fixed.begin(), fixed.end())) << "fixed ticks in creation order";
+    EXPECT_EQ(std::multiset<int>(fixed.begin(), fixed.end()),
+              std::multiset<int>(frame.begin(), frame.end()));
+    return frame;
+  }
+  // What the frame ticks of `ids` (in creation order) must look like.
+  void ExpectOrder(const std::vector<int>& got, std::vector<int> ids) {
+    if (GetParam() == TickOrder::Forward) {
+      EXPECT_EQ(got, ids);
+    } else if (GetParam() == TickOrder::Reverse) {
+      EXPECT_EQ(got, std::vector<int>(ids.rbegin(), ids.rend()));
+    } else {
+      EXPECT_EQ(std::set<int>(got.begin(), got.end()), std::set<int>(ids.begin(), ids.end()));
+      EXPECT_EQ(got.size(), ids.size());
+    }
+  }
+
+  Engine engine;
+  std::vector<Tick> out;
+};
+
+TEST_P(TickListOrderTest, ComponentsShownLateTickInTheirPlaceAndDestroyedOnesNoMore) {
+  engine.SetTickOrder(GetParam(), 3);
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 8; ++i) {
+    objects.push_back(engine.CreateObject("o" + std::to_string(i)));
+    if (i == 1 || i == 3 || i == 6) objects.back()->SetActive(false);
+    objects.back()->AddComponent<Numbered>(i, &out);
+  }
+  ExpectOrder(Frame(), {0, 2, 4, 5, 7});
+  // Shown in another order than they were made, over two frames.
+  objects[6]->SetActive(true);
+  objects[3]->SetActive(true);
+  ExpectOrder(Frame(), {0, 2, 3, 4, 5, 6, 7});
+  // Shown, made and destroyed between two frames.
+  objects[1]->SetActive(true);
+  engine.CreateObject("late")->AddComponent<Numbered>(8, &out);
+  Destroy(objects[4]);
+  ExpectOrder(Frame(), {0, 1, 2, 3, 5, 6, 7, 8});
+  ExpectOrder(Frame(), {0, 1, 2, 3, 5, 6, 7, 8});
+  // A hidden one is skipped while it stays in its place.
+  objects[2]->SetActive(false);
+  ExpectOrder(Frame(), {0, 1, 3, 5, 6, 7, 8});
+  objects[2]->SetActive(true);
+  Destroy(objects[0]->GetComponent<Numbered>());
+  ExpectOrder(Frame(), {0, 1, 2, 3, 5, 6, 7, 8});
+  ExpectOrder(Frame(), {1, 2, 3, 5, 6, 7, 8});
+}
+
+INSTANTIATE_TEST_SUITE_P(TickOrders, TickListOrderTest, test::AllTickOrders(), test::OrderName);
+
+// ---- Active state ---------------------------------------------------------------------
+
+// The active state as the hierarchy defines it, walked.
+bool WalkedActive(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (!o->activeSelf()) return false;
+  return true;
+}
+
+bool IsBelow(const SceneObject* o, const SceneObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+TEST(ActiveStateTest, KeptFlagAgreesWithTheHierarchyThroughEveryKindOfChange) {
+  Engine engine;
+  RandomGenerator rng(11);
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 6; ++i) objects.push_back(engine.CreateObject("root" + std::to_string(i)));
+  for (int step = 0; step < 600; ++step) {
+    SceneObject* o = objects[size_t(rng.Range(0, int(objects.size())))];
+    SceneObject* other = objects[size_t(rng.Range(0, int(objects.size())))];
+    std::string what;
+    switch (rng.Range(0, 4)) {
+      case 0:
+        o->SetActive(!o->activeSelf());
+        what = "SetActive";
+        break;
+      case 1:
+        if (!IsBelow(other, o)) o->SetParent(other, rng.Range(0, 2) == 0);
+        what = "SetParent";
+        break;
+      case 2:
+        o->SetParent(nullptr);
+        what = "SetParent(null)";
+        break;
+      default:
+        if (objects.size() < 40)
+          objects.push_back(engine.activeScene().CreateObject("child", o));
+        what = "CreateObject";
+    }
+    for (const SceneObject* each : objects)
+      ASSERT_EQ(each->activeInHierarchy(), WalkedActive(each)) << "after " << what << ", step " << step;
+  }
+}
+
+// ---- Lookups by class -------------------------------------------------------------------
+
+class Marker final : public Component {
+ public:
+  explicit Marker(int n) : id(n) {}
+  int id;
+};
+
+std::vector<int> Ids(const std::vector<Marker*>& found) {
+  std::vector<int> ids;
+  for (const Marker* m : found) ids.push_back(m->id);
+  return ids;
+}
+
+TEST(LookupTest, ClassListsFollowComponentsAsTheyComeAndGo) {
+  Engine engine;
+  Calls calls;
+  engine.CreateObject("a")->AddComponent<Marker>(1);
+  engine.CreateObject("b")->AddComponent<OwnHooks>(&calls);
+  SceneObject* c = engine.CreateObject("c");
+  c->AddComponent<Marker>(2);
+  EXPECT_EQ(Ids(engine.FindObjectsOfType<Marker>()), (std::vector<int>{1, 2}));  // first ask: found
+  SceneObject* d = engine.CreateObject("d");
+  d->AddComponent<Marker>(3);
+  engine.CreateObject("e")->AddComponent<Marker>(4);
+  EXPECT_EQ(Ids(engine.FindObjectsOfType<Marker>()), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(engine.FindObjectsOfType<Component>().size(), 5u);
+
+  // The first one hidden, the second marked for destruction: the single
+  // lookup skips both; the list still holds the marked one until it goes.
+  engine.activeScene().Find("a")->SetActive(false);
+  Destroy(c);
+  EXPECT_EQ(engine.FindObjectOfType<Marker>()->id, 3);
+  EXPECT_EQ(Ids(engine.FindObjectsOfType<Marker>()), (std::vector<int>{1, 2, 3, 4}));
+  engine.Step(kFixed);
+  EXPECT_EQ(Ids(engine.FindObjectsOfType<Marker>()), (std::vector<int>{1, 3, 4}));
+  Destroy(d->GetComponent<Marker>());
+  engine.Step(kFixed);
+  EXPECT_EQ(Ids(engine.FindObjectsOfType<Marker>()), (std::vector<int>{1, 4}));
+  EXPECT_EQ(engine.FindObjectOfType<Marker>()->id, 4);
+  EXPECT_EQ(engine.FindObjectOfType<FixedOnly>(), nullptr);
+}
+
+// ---- Object memory ----------------------------------------------------------------------
+
+template <size_t N>
+class Blob final : public Object {
+ public:
+  explicit Blob(uint8_t fill) { std::memset(bytes, fill, N); }
+  bool Holds(uint8_t fill) const {
+    for (uint8_t b : bytes)
+      if (b != fill) return false;
+    return true;
+  }
+  uint8_t bytes[N];
+};
+
+// Objects of many sizes made and deleted through their base, interleaved:
+// each keeps its own bytes, every block is aligned, and freed blocks are
+// used again without overlapping live ones.
+TEST(ObjectMemoryTest, BlocksOfEverySizeStayApartAlignedAndAreReused) {
+  struct Live {
+    std::unique_ptr<Object> object;
+    uint8_t fill;
+    bool (*holds)(const Object&, uint8_t);
+  };
+  auto make = [](int kind, uint8_t fill) -> Live {
+    switch (kind) {
+      case 0:
+        return {std::make_unique<Blob<1>>(fill), fill,
+                [](const Object& o, uint8_t f) { return static_cast<const Blob<1>&>(o).Holds(f); }};
+      case 1:
+        return {std::make_unique<Blob<24>>(fill), fill,
+                [](const Object& o, uint8_t f) { return static_cast<const Blob<24>&>(o).Holds(f); }};
+      case 2:
+        return {std::make_unique<Blob<200>>(fill), fill,
+                [](const Object& o, uint8_t f) { return static_cast<const Blob<200>&>(o).Holds(f); }};
+      case 3:
+        return {std::make_unique<Blob<2100>>(fill), fill,  // beyond the largest size class
+                [](const Object& o, uint8_t f) { return static_cast<const Blob<2100>&>(o).Holds(f); }};
+      default:
+        return {std::make_unique<Blob<4000>>(fill), fill,
+                [](const Object& o, uint8_t f) { return static_cast<const Blob<4000>&>(o).Holds(f); }};
+    }
+  };
+  RandomGenerator rng(5);
+  std::vector<Live> live;
+  for (int step = 0; step < 20000; ++step) {
+    if (!live.empty() && rng.Range(0, 3) == 0) {
+      const size_t k = size_t(rng.Range(0, int(live.size())));
+      ASSERT_TRUE(live[k].holds(*live[k].object, live[k].fill)) << "step " << step;
+      live.erase(live.begin() + std::ptrdiff_t(k));
+    } else {
+      live.push_back(make(rng.Range(0, 5), uint8_t(step)));
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(live.back().object.get()) % 16, 0u);
+    }
+  }
+  for (const Live& l : live) EXPECT_TRUE(l.holds(*l.object, l.fill));
+}
+
+}  // namespace
+}  // namespace snapfit

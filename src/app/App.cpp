@@ -107,6 +107,7 @@ int App::Start() {
   backend_ = CreateBackend(options_.headless, {options_.width, options_.height});
   if (!backend_) return 1;
   if (options_.dpi) Screen::SetDpi(*options_.dpi);
+  engine_.SetWaitForBackgroundLoads(backend_->waitsForBackgroundWork());
 
   // The frame draws only when something will show it: every frame in a
   // window, only frames a screenshot is taken of without one.

@@ -46,6 +46,10 @@ class Backend {
   virtual double lastPacingWait() const { return 0; }
   // The duration of the frame about to run, in seconds.
   virtual double FrameTime() = 0;
+  // True when the frame's end waits for the background work begun in it
+  // (scene decodes, file writes), so that a run on a fixed clock reaches the
+  // same state at the same frame however fast the machine is (headless).
+  virtual bool waitsForBackgroundWork() const { return false; }
 };
 
 // Settings a backend gives the platform before anything opens (the default

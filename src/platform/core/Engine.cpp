@@ -254,6 +254,8 @@ void Engine::Step(double dt) {
   FlushDestroys();
 
   // 8. Pending scene switch.
+  if (waitForLoads_ && asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->worker.joinable())
+    asyncLoad_->worker.join();  // sets preloaded_
   if (asyncLoad_ && asyncLoad_->preloaded_ && !asyncLoad_->done_) {
     if (asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
     pendingScene_.clear();

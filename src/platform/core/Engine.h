@@ -118,6 +118,11 @@ class Engine final {
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetTickOrder(TickOrder order, uint64_t seed = 1);
   TickOrder tickOrder() const { return tickOrder_; }
+  // When set, a background scene load finishes at the end of the frame that
+  // began it (its decode is waited for) instead of at the end of whichever
+  // frame sees it done: on a fixed clock the switch then comes at the same
+  // frame however fast the machine runs. The headless program sets it.
+  void SetWaitForBackgroundLoads(bool wait) { waitForLoads_ = wait; }
 
   RandomGenerator& random() { return random_; }
   const InputState& input() const { return input_; }
@@ -200,6 +205,7 @@ class Engine final {
   std::vector<Component*> shuffled_;  // the shuffled order's frame ticks (reused)
   uint64_t nextSerial_ = 0;
   bool compactDue_ = false;  // components were deleted since the last Compact
+  bool waitForLoads_ = false;
   std::string pendingScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int awakeBatch_ = 0;

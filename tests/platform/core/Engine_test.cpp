@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TickOrders.h"
@@ -284,6 +287,39 @@ TEST(LookupTest, ClassListsFollowComponentsAsTheyComeAndGo) {
   EXPECT_EQ(Ids(engine.FindObjectsOfType<Marker>()), (std::vector<int>{1, 4}));
   EXPECT_EQ(engine.FindObjectOfType<Marker>()->id, 4);
   EXPECT_EQ(engine.FindObjectOfType<FixedOnly>(), nullptr);
+}
+
+// ---- Background loads on a fixed clock --------------------------------------------------
+
+TEST(BackgroundLoadTest, WaitedForItSwitchesAtTheEndOfTheFrameThatBeganIt) {
+  for (const bool before : {true, false}) {
+    Engine engine;
+    engine.SetWaitForBackgroundLoads(true);
+    bool decoded = false;
+    engine.RegisterScene("slow", {[](Scene& s) { s.CreateObject("made"); },
+                                  [&decoded](const std::function<void(float)>& progress) {
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                                    progress(1);
+                                    decoded = true;
+                                  }});
+    std::shared_ptr<AsyncLoad> load;
+    if (before) load = engine.LoadSceneAsync("slow");
+    class Asker final : public Component {
+     public:
+      explicit Asker(std::shared_ptr<AsyncLoad>* l) : load(l) {}
+      // Frame tick: begins the load when the test did not.
+      void Update() override {
+        if (!*load) *load = Engine::Current().LoadSceneAsync("slow");
+      }
+      std::shared_ptr<AsyncLoad>* load;
+    };
+    engine.CreateObject("asker")->AddComponent<Asker>(&load);
+    engine.Step(kFixed);
+    EXPECT_TRUE(decoded) << (before ? "begun between frames" : "begun in a tick");
+    EXPECT_TRUE(load && load->isDone());
+    EXPECT_EQ(engine.activeSceneName(), "slow");
+    EXPECT_NE(engine.activeScene().Find("made"), nullptr);
+  }
 }
 
 // ---- Object memory ----------------------------------------------------------------------

@@ -4,8 +4,12 @@
 //
 // Implemented: no window, no device opened; the screen is the --window size
 // (default 540x960); a fixed clock of 1/60 s per frame, run as fast as the
-// machine allows (no sleeping); the CPU reference renderer, used only for the
-// frames a picture is taken of; input comes from scripts and tests only.
+// machine allows (no sleeping); background work waited for at the end of the
+// frame that begins it, so a scripted run replays frame for frame (a scene
+// decoded in the background switches in, and a file written in the
+// background is on disk, when the frame that asked for it ends); the CPU
+// reference renderer, used only for the frames a picture is taken of; input
+// comes from scripts and tests only.
 // Missing: nothing a test needs; there are no system events to report, so
 // focus, pause and quit come from the script or the program's end.
 #include <memory>
@@ -26,6 +30,7 @@ class HeadlessBackend final : public Backend {
   bool drawsEveryFrame() const override { return false; }
   void Present() override {}
   double FrameTime() override { return kFrameTime; }
+  bool waitsForBackgroundWork() const override { return true; }
 
  private:
   CpuRenderer renderer_;

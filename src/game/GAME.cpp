@@ -82,6 +82,15 @@ void GAME::ResetCam() {
   zoom->ResetPosition(min.x, min.y, max.x, max.y);
 }
 
+void GAME::FitViewIn(Rect area) {
+  PinchZoom* zoom = pinchZoom.get();
+  Puzzle_Field* board = puzzle_Field.get();
+  if (!zoom || !board) return;
+  const Vec2 min = board->GetMinPos();
+  const Vec2 max = board->GetMaxPos();
+  zoom->ResetPositionIn(min.x, min.y, max.x, max.y, area);
+}
+
 void GAME::FixedUpdate() {
   if (is_first) {
     ResetCam();

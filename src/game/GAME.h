@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
+#include "platform/gfx/Sprite.h"
 #include "settings/PieceCount.h"
 #include "settings/Settings.h"
 
@@ -61,6 +62,10 @@ class GAME final : public Component {
   // Pieces joined to the biggest group, and all pieces.
   int GetPlaced() const;
   int GetPieceCount() const;
+
+  // Fits the view to the box around all pieces within the part `area` of
+  // the screen (pixels), e.g. beside the end-of-level card.
+  void FitViewIn(Rect area);
 
   // Template of the board: an object carrying a Puzzle_Field (editor-set).
   PrefabRef PuzzleField;

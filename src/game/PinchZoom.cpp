@@ -76,6 +76,31 @@ void PinchZoom::ResetPosition(float _min_x, float _min_y, float _max_x, float _m
   SetZoom(std::max(std::fabs(b.y - a.y) / 1.9f, std::fabs(b.x - a.x) / 1.9f * aspect));
 }
 
+void PinchZoom::ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y,
+                                Rect area) {
+  SceneObject* panel = scrollPanel.get();
+  Camera* cam = Camera::main();
+  const float W = float(Screen::width()), H = float(Screen::height());
+  if (!panel || !cam || area.width <= 0 || area.height <= 0 || W <= 0 || H <= 0) return;
+  wheel_target = 0;
+  const Vec3 p = panel->transform().position();
+  const Vec2 a{_min_x - p.x, _min_y - p.y};
+  const Vec2 b{_max_x - p.x, _max_y - p.y};
+  DeltaPos = {0, 0, 0};
+  // The size at which the box takes 95% of the area's height, or of its width.
+  const float byHeight = std::fabs(b.y - a.y) / 1.9f * H / area.height;
+  const float byWidth = std::fabs(b.x - a.x) / 1.9f * H / area.width;
+  SetZoom(std::max(byHeight, byWidth));
+  // The area's centre in world units, seen from the camera's centre.
+  const float size = cam->orthographicSize;
+  const float unitsPerPixel = 2 * size / H;
+  const Vec3 camAt = cam->transform().position();
+  const Vec2 target{camAt.x + (area.x + area.width / 2 - W / 2) * unitsPerPixel,
+                    camAt.y + (area.y + area.height / 2 - H / 2) * unitsPerPixel};
+  const Vec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+  Move({target.x - c.x, target.y - c.y, 0});
+}
+
 void PinchZoom::Update() {
   if (is_pause || !IsMove) return;
   // Every step below converts screen points through the main camera; a scene

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/gfx/Sprite.h"
 
 namespace snapfit {
 
@@ -26,6 +27,11 @@ class PinchZoom final : public Component {
   // `scrollPanel` and zooms so that it takes at most 95% of the view's height
   // and width, within [minScale, maxScale]. Nothing without a `scrollPanel`.
   void ResetPosition(float _min_x, float _min_y, float _max_x, float _max_y);
+  // The same fit into the part `area` of the screen (pixels, origin bottom
+  // left) instead of the whole screen: the box's centre goes to the area's
+  // centre and the box takes at most 95% of the area's height and width,
+  // within [minScale, maxScale]. Used where a panel covers the rest.
+  void ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area);
   void SetPause(bool b) { is_pause = b; }
   void SetMove(bool b) { IsMove = b; }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/gfx/Screen.h"
 #include "platform/gfx/Texture.h"
 #include "platform/services/Ads.h"
 #include "platform/storage/AppSettings.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OrientationPlacement.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "settings/Complexity.h"
 #include "settings/LOADING.h"
@@ -140,6 +143,27 @@ void UI_GAME::FixedUpdate() {
 
 void UI_GAME::Update() {
   if (help_frame >= 0 && Time::frameCount() > help_frame) RecordHelpSeen();
+  const Vec2 screen{float(Screen::width()), float(Screen::height())};
+  if (end_fit_screen.x > 0 && (screen.x != end_fit_screen.x || screen.y != end_fit_screen.y))
+    FitEndView();
+}
+
+void UI_GAME::FitEndView() {
+  OrientationPlacement* card = EndCard.get();
+  GAME* g = game.get();
+  if (!card || !g) return;
+  card->Apply();
+  const float W = float(Screen::width()), H = float(Screen::height());
+  end_fit_screen = {W, H};
+  // Below the top bar (the bar the pause button sits on).
+  float top = H;
+  if (Button* p = Pause.get())
+    if (SceneObject* bar = p->gameObject().parent()) top = UiScreenRectOf(*bar).y;
+  const Rect c = UiScreenRectOf(card->gameObject());
+  const Rect left{0, 0, std::max(c.x, 0.0f), top};
+  const Rect above{0, c.y + c.height, W, std::max(top - (c.y + c.height), 0.0f)};
+  const Rect& area = left.width * left.height > above.width * above.height ? left : above;
+  if (area.width > 0 && area.height > 0) g->FitViewIn(area);
 }
 
 void UI_GAME::RecordHelpSeen() {
@@ -164,6 +188,7 @@ void UI_GAME::SetPause(bool b) {
   SetShown(Music, !end);
   SetShown(Sound, !end);
   SetShown(SaveTexture, end);
+  if (b && end) FitEndView();
   // Next says where it goes: on to a picture, or back to the menu after the
   // last picture of the last difficulty.
   Settings* s = settings.get();

@@ -28,6 +28,7 @@ class Canvas;
 class GAME;
 class Image;
 class LOADING;
+class OrientationPlacement;
 class PanelBackground;
 class PlayButtonSound;
 class SceneObject;
@@ -44,7 +45,8 @@ class UI_GAME final : public Component {
   // game is not paused; opens the end-of-level menu after Max_t seconds.
   void FixedUpdate() override;
   // Frame tick: records the help as seen on the first frame after the one
-  // that showed it (a scene that leaves at once never showed it).
+  // that showed it (a scene that leaves at once never showed it); fits the
+  // finished picture again beside the end card when the screen turned.
   void Update() override;
 
   // Refreshes every tile's selection mark, then the background image; a tile
@@ -70,6 +72,10 @@ class UI_GAME final : public Component {
   // progression is over and Next goes back to the menu.
   Ref<SceneObject> NextForward;
   Ref<SceneObject> NextToMenu;
+  // May be empty: the pause canvas's card, placed below the picture on a
+  // portrait screen and beside it on a landscape one; the finished picture
+  // is fitted into the screen it leaves free.
+  Ref<OrientationPlacement> EndCard;
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;
@@ -95,6 +101,9 @@ class UI_GAME final : public Component {
   // The music / sound switch pictures from the stored switches.
   void UpdMusic();
   void UpdSound();
+  // With the end menu open: fits the finished picture into the larger part of
+  // the screen that the end card and the top bar leave free.
+  void FitEndView();
   // Stores "FirstStart": the help has been on the screen.
   void RecordHelpSeen();
   // ImgBack shows the stored background.
@@ -128,6 +137,7 @@ class UI_GAME final : public Component {
   std::vector<Ref<PanelBackground>> ListBacks;
   float t = 0;      // end timer, seconds since the picture was finished
   float Max_t = 3;  // seconds after which the end timer opens the end menu
+  Vec2 end_fit_screen{0, 0};  // the screen size of the last FitEndView
   long help_frame = -1;  // the frame that opened the help, until it counts as seen
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
@@ -323,11 +324,26 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   // the gear opens the settings, Pause and the move switch refuse.
   MakeOverlay(canvasObj, "Dim", kit::Inset(0, 0, 0, kTopBarHeight))->GetComponent<Image>()->color =
       {0, 0, 0, 0.4f};
-  // A sheet at the bottom, so the finished picture stays in view above it.
+  // A sheet at the bottom in portrait, at the right in landscape (below the
+  // top bar), so the finished picture stays in view beside it.
   constexpr float kW = 960, kH = 600;
-  Image* card =
-      kit::MakeCard(canvasObj, "Card", kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH}));
+  const Place below = kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH});
+  const Place beside = kit::Anchored({1, 0.5f}, {-32 - kW / 2, -kTopBarHeight / 2}, {kW, kH});
+  Image* card = kit::MakeCard(canvasObj, "Card", below);
   SceneObject* c = &card->gameObject();
+  // The card and its shadow (a sibling a little larger and lower) move together.
+  auto place = [](SceneObject* obj, const Place& portrait, const Place& landscape, Vec2 grow0,
+                  Vec2 grow1) {
+    auto* p = obj->AddComponent<OrientationPlacement>();
+    p->portrait = {portrait.anchorMin, portrait.anchorMax, portrait.pivot,
+                   portrait.offsetMin + grow0, portrait.offsetMax + grow1};
+    p->landscape = {landscape.anchorMin, landscape.anchorMax, landscape.pivot,
+                    landscape.offsetMin + grow0, landscape.offsetMax + grow1};
+    return p;
+  };
+  ui.EndCard = place(c, below, beside, {0, 0}, {0, 0});
+  if (SceneObject* shadow = canvasObj->Find("CardShadow"))
+    place(shadow, below, beside, {-6, -18}, {6, -4});
 
   // Rows, as heights of their centres above the card's centre.
   constexpr float kHeadingY = 236, kScoreY = 148, kPrimaryY = 48, kRowY = -152;

@@ -87,6 +87,36 @@ TEST_F(PinchZoomTest, ResetPositionCentresTheBoxAndFitsItWithinTheClamp) {
   EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
 }
 
+// A fit into a part of the screen puts the box's centre on the part's centre
+// and gives it 95% of the part; into the whole screen it is the plain fit.
+TEST_F(PinchZoomTest, ResetPositionInFitsTheBoxIntoAPartOfTheScreen) {
+  struct Case {
+    const char* name;
+    Rect area;  // pixels of the 1080 x 1920 screen
+  };
+  for (const Case& c : {Case{"WholeScreen", {0, 0, 1080, 1920}}, Case{"LeftHalf", {0, 0, 540, 1920}},
+                        Case{"UpperThird", {0, 1280, 1080, 640}}}) {
+    SCOPED_TRACE(c.name);
+    panel->transform().SetPosition({3, -2, 0});
+    // The box is 10 x 6, from (-4, 0) to (6, 6) relative to the panel.
+    zoom->ResetPositionIn(-1, -2, 9, 4, c.area);
+    if (std::string(c.name) == "WholeScreen") {
+      const float size = camera->orthographicSize;
+      const Vec3 at = PanelAt();
+      panel->transform().SetPosition({3, -2, 0});
+      zoom->ResetPosition(-1, -2, 9, 4);
+      EXPECT_EQ(camera->orthographicSize, size);
+      ExpectVec3Near(PanelAt(), at);
+    }
+    const Vec3 lo = camera->WorldToScreenPoint(PanelAt() + Vec3{-4, 0, 0});
+    const Vec3 hi = camera->WorldToScreenPoint(PanelAt() + Vec3{6, 6, 0});
+    EXPECT_NEAR((lo.x + hi.x) / 2, c.area.x + c.area.width / 2, 0.5f);
+    EXPECT_NEAR((lo.y + hi.y) / 2, c.area.y + c.area.height / 2, 0.5f);
+    const float fill = std::max((hi.x - lo.x) / c.area.width, (hi.y - lo.y) / c.area.height);
+    EXPECT_NEAR(fill, 0.95f, 1e-3f);
+  }
+}
+
 TEST_F(PinchZoomTest, ResetPositionWithoutPanelChangesNothing) {
   zoom->scrollPanel = nullptr;
   zoom->ResetPosition(-25, -25, 25, 25);

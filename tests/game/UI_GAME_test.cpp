@@ -177,6 +177,59 @@ TEST_F(UI_GAMETest, EndMenuOpensThreeSecondsOfFixedTicksAfterCompletion) {
   EXPECT_EQ(Clicks(), clicks);  // opened by the timer, not by a press
 }
 
+// The end card lies below the finished picture on a portrait screen and
+// beside it on a landscape one, and the picture is fitted into the rest of
+// the screen below the top bar, also after the screen turns.
+struct EndCardCase {
+  const char* name;
+  int w, h;          // the screen while the end menu opens
+  int turnW, turnH;  // then turned to this, 0: not turned
+};
+
+class UI_GAMEEndCardTest : public UI_GAMETest, public ::testing::WithParamInterface<EndCardCase> {};
+
+TEST_P(UI_GAMEEndCardTest, FinishedPictureStaysInViewBesideTheCard) {
+  const EndCardCase& tc = GetParam();
+  Screen::SetSize(tc.w, tc.h);
+  OpenEndMenu();
+  if (tc.turnW > 0) {
+    Screen::SetSize(tc.turnW, tc.turnH);
+    Step();
+  }
+  UpdateUiLayout();
+  // The picture as drawn, in screen pixels.
+  Sprite::Bounds world{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+  for (const ListPuzzle& e : board->GetPuzzles()) {
+    const Sprite::Bounds b = e.sr->worldBounds();
+    world.min = {std::min(world.min.x, b.min.x), std::min(world.min.y, b.min.y)};
+    world.max = {std::max(world.max.x, b.max.x), std::max(world.max.y, b.max.y)};
+  }
+  const Vec3 lo = Camera::main()->WorldToScreenPoint({world.min.x, world.min.y, 0});
+  const Vec3 hi = Camera::main()->WorldToScreenPoint({world.max.x, world.max.y, 0});
+  const Rect card = UiScreenRectOf(*Find("UI_PAUSE/Card"));
+  const float barBottom = UiScreenRectOf(*Find("GameCanvas/TopBar")).y;
+  const float W = float(Screen::width());
+  constexpr float kPixel = 1.01f;
+  EXPECT_GE(lo.x, -kPixel);
+  EXPECT_GE(lo.y, -kPixel);
+  EXPECT_LE(hi.x, W + kPixel);
+  EXPECT_LE(hi.y, barBottom + kPixel) << "under the top bar";
+  const bool apart = hi.x <= card.x + kPixel || lo.y >= card.y + card.height - kPixel;
+  EXPECT_TRUE(apart) << "picture " << lo.x << "," << lo.y << " - " << hi.x << "," << hi.y
+                     << " card " << card.x << "," << card.y << " " << card.width << " x "
+                     << card.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, UI_GAMEEndCardTest,
+    ::testing::Values(EndCardCase{"Portrait", 540, 960, 0, 0},
+                      EndCardCase{"Landscape", 1280, 720, 0, 0},
+                      EndCardCase{"WideLandscape", 1920, 1080, 0, 0},
+                      EndCardCase{"Square", 700, 700, 0, 0},
+                      EndCardCase{"TurnedToLandscape", 540, 960, 1280, 720},
+                      EndCardCase{"TurnedToPortrait", 1280, 720, 540, 960}),
+    [](const ::testing::TestParamInfo<EndCardCase>& p) { return std::string(p.param.name); });
+
 TEST_F(UI_GAMETest, ResumeInTheEndMenuOnlyClicks) {
   OpenEndMenu();
   // Resume is hidden in the end menu, so no press reaches it; its handler

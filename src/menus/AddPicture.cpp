@@ -89,7 +89,8 @@ void AddPicture::OpenAdd() {
     for (const std::string& path : PictureStore::OfferedFiles()) {
       SceneObject* item = Instantiate(PrefabFile, list);
       if (!item) break;
-      if (Text* label = item->GetComponentInChildren<Text>())
+      SceneObject* labelObj = item->Find("Label");
+      if (Text* label = labelObj ? labelObj->GetComponent<Text>() : nullptr)
         label->text = std::filesystem::path(path).filename().string();
       if (auto* button = item->GetComponent<Button>())
         Wire(button, [this, path] {

@@ -45,7 +45,7 @@ class AddPicture final : public Component {
 
   // Editor-set: the add panel, its list of offered files (a container that
   // lays them out), the template of one file's button (a Button with a Text
-  // child), the hint line and the close control.
+  // child "Label"), the hint line and the close control.
   Ref<SceneObject> PanelAdd;
   Ref<SceneObject> ListFiles;
   PrefabRef PrefabFile;

@@ -166,8 +166,9 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     own->CloseAdd =
         kit::MakeIconButton(card, "CloseAdd", kit::Anchored({1, 1}, {-84, -84}, {100, 100}),
                             kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
-    own->AddHint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -200}, {860, 130}),
+    own->AddHint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -210}, {860, 150}),
                                   "", kit::kSmallSize, kit::kColorTextMuted);
+    own->AddHint->wrap = true;
     SceneObject* strip = kit::MakeRect(card, "FileScroll", kit::Inset(50, 40, 50, 290));
     SceneObject* files = kit::MakeRect(strip, "ListFiles", kit::TopStrip(96));
     GridLayout* grid = AddGrid(files, {820, 96}, 16, TextAnchor::UpperCenter);
@@ -186,6 +187,7 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 460}))->gameObject();
     own->MessageText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -150}, {800, 220}),
                                       "", kit::kBodySize, kit::kColorText);
+    own->MessageText->wrap = true;
     own->CloseMessage = kit::MakeTextButton(card, "CloseMessage",
                                             kit::Anchored({0.5f, 0}, {0, 90}, {300, 112}), "OK");
     own->PanelMessage = panel;
@@ -196,6 +198,7 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 500}))->gameObject();
     own->RemoveText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -160}, {800, 240}),
                                      "", kit::kBodySize, kit::kColorText);
+    own->RemoveText->wrap = true;
     own->ConfirmRemove =
         kit::MakeTextButton(card, "ConfirmRemove", kit::Anchored({0.5f, 0}, {-200, 90}, {340, 112}),
                             "Remove", {0.78f, 0.24f, 0.24f, 1});

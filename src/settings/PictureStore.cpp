@@ -68,11 +68,15 @@ std::string PictureStore::IdOf(const std::string& bytes) {
   return id;
 }
 
-std::string PictureStore::TitleOf(const std::string& name) {
+std::string PictureStore::TitleOf(const std::string& name) { return Cleaned(name, false); }
+
+std::string PictureStore::FileNameOf(const std::string& name) { return Cleaned(name, true); }
+
+std::string PictureStore::Cleaned(const std::string& name, bool keepExtension) {
   std::string base = name;
   if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos)
     base = base.substr(slash + 1);
-  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+  if (const size_t dot = base.rfind('.'); !keepExtension && dot != std::string::npos && dot > 0)
     base = base.substr(0, dot);
   std::string out;
   size_t chars = 0;
@@ -193,8 +197,9 @@ bool PictureStore::WriteList(const std::vector<Entry>& entries, std::string* err
 PictureStore::Added PictureStore::Add(const std::string& bytes, const std::string& name) {
   Added out;
   const std::string title = TitleOf(name);
+  const std::string shown = FileNameOf(name);
   auto cannot = [&](const std::string& why) {
-    out.message = "Cannot add \xE2\x80\x9C" + title + "\xE2\x80\x9D: it " + why + ".";
+    out.message = "Cannot add \xE2\x80\x9C" + shown + "\xE2\x80\x9D: it " + why + ".";
     Log::Error("PictureStore: " + out.message + " Nothing was changed");
     return out;
   };
@@ -208,7 +213,7 @@ PictureStore::Added PictureStore::Add(const std::string& bytes, const std::strin
     if (e.id == id) {
       out.already = true;
       out.entry = e;
-      out.message = "\xE2\x80\x9C" + title + "\xE2\x80\x9D is already among your pictures.";
+      out.message = "\xE2\x80\x9C" + shown + "\xE2\x80\x9D is already among your pictures.";
       return out;
     }
   Entry entry{id, title, id + "." + picture.extension};
@@ -235,7 +240,7 @@ PictureStore::Added PictureStore::AddFile(const std::string& path) {
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxPictureFileBytes) {
     Added out;
-    out.message = "Cannot add \xE2\x80\x9C" + TitleOf(path) + "\xE2\x80\x9D: it is too large (" +
+    out.message = "Cannot add \xE2\x80\x9C" + FileNameOf(path) + "\xE2\x80\x9D: it is too large (" +
                   std::to_string(size >> 20) + " MB, up to " +
                   std::to_string(kMaxPictureFileBytes >> 20) + " MB).";
     Log::Error("PictureStore: " + out.message + " Nothing was changed");
@@ -244,7 +249,7 @@ PictureStore::Added PictureStore::AddFile(const std::string& path) {
   std::string bytes, error;
   if (ec || !std::filesystem::is_regular_file(path, ec) || !ReadFile(path, bytes, &error)) {
     Added out;
-    out.message = "Cannot add \xE2\x80\x9C" + TitleOf(path) + "\xE2\x80\x9D: it cannot be read.";
+    out.message = "Cannot add \xE2\x80\x9C" + FileNameOf(path) + "\xE2\x80\x9D: it cannot be read.";
     Log::Error("PictureStore: " + out.message + " " + error + " Nothing was changed");
     return out;
   }

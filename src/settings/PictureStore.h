@@ -60,6 +60,8 @@ class PictureStore final {
   // "dog" for "/home/me/Pictures/dog.jpg": no folder, no extension, control
   // characters dropped, at most 40 characters (whole UTF-8 characters).
   static std::string TitleOf(const std::string& name);
+  // The same with the extension kept ("dog.jpg"), for messages.
+  static std::string FileNameOf(const std::string& name);
   // The store's id of file bytes: FNV-1a 64 in 16 lower-case hex digits.
   static std::string IdOf(const std::string& bytes);
   // 16 lower-case hex digits.
@@ -71,6 +73,7 @@ class PictureStore final {
   static std::vector<std::string> OfferedFiles();
 
  private:
+  static std::string Cleaned(const std::string& name, bool keepExtension);
   bool WriteList(const std::vector<Entry>& entries, std::string* error) const;
   std::string PathOf(const std::string& file) const;
 

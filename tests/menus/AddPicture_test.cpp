@@ -98,7 +98,7 @@ TEST_F(AddPictureTest, AFileThatCannotBeAddedSaysSoAndChangesNothing) {
   Drop(File("notes.txt", "shopping: eggs, milk"));
   EXPECT_TRUE(Find("PanelMessage")->activeSelf());
   EXPECT_EQ(Text("PanelMessage/Card/Text"),
-            "Cannot add \xE2\x80\x9Cnotes\xE2\x80\x9D: it is not a JPEG or PNG picture.");
+            "Cannot add \xE2\x80\x9Cnotes.txt\xE2\x80\x9D: it is not a JPEG or PNG picture.");
   EXPECT_EQ(settings->SpriteLevels.size(), 10u);
   EXPECT_EQ(LevelTiles().size(), 10u);
   EXPECT_EQ(prefs().All(), before);
@@ -126,8 +126,8 @@ TEST_F(AddPictureTest, ThePlusTileOffersThePicturesFoldersFiles) {
   EXPECT_NE(Text("PanelAdd/Card/Hint").find(pictures / "Snapfit"), std::string::npos);
   SceneObject* list = Find("PanelAdd/Card/FileScroll/ListFiles");
   ASSERT_EQ(list->children().size(), 2u);
-  EXPECT_EQ(list->children()[0]->GetComponentInChildren<snapfit::Text>()->text, "Hills.PNG");
-  EXPECT_EQ(list->children()[1]->GetComponentInChildren<snapfit::Text>()->text, "beach.jpg");
+  EXPECT_EQ(list->children()[0]->Find("Label")->GetComponent<snapfit::Text>()->text, "Hills.PNG");
+  EXPECT_EQ(list->children()[1]->Find("Label")->GetComponent<snapfit::Text>()->text, "beach.jpg");
 
   Tap(list->children()[1].get());
   for (int i = 0; i < 4; ++i) engine.Step(kFrame);

@@ -81,7 +81,7 @@ TEST_F(PictureStoreTest, AFileThatCannotBeAddedChangesNothingAndSaysWhy) {
     std::string bytes, name, message;
   };
   for (const Case& c : {Case{"not a picture", "notes.txt",
-                             "Cannot add \xE2\x80\x9Cnotes\xE2\x80\x9D: it is not a JPEG or PNG picture."},
+                             "Cannot add \xE2\x80\x9Cnotes.txt\xE2\x80\x9D: it is not a JPEG or PNG picture."},
                         Case{RedBlueJpeg(300, 200).substr(0, 300), "half.jpg", "Cannot add"}}) {
     const PictureStore::Added r = store.Add(c.bytes, c.name);
     EXPECT_FALSE(r.ok);
@@ -136,6 +136,7 @@ TEST_F(PictureStoreTest, RemoveTakesTheFileAndTheLineOnly) {
 TEST_F(PictureStoreTest, TitlesAreShortCleanTextOfTheOutsideName) {
   EXPECT_EQ(PictureStore::TitleOf("/home/me/Pictures/Dog on the beach.jpeg"), "Dog on the beach");
   EXPECT_EQ(PictureStore::TitleOf("C:\\photos\\cat.png"), "cat");
+  EXPECT_EQ(PictureStore::FileNameOf("/home/me/../dog.jpg"), "dog.jpg");
   EXPECT_EQ(PictureStore::TitleOf(".jpg"), ".jpg");
   EXPECT_EQ(PictureStore::TitleOf("\x01\x02"), "My picture");
   EXPECT_EQ(PictureStore::TitleOf("caf\xC3\xA9\xFF.png"), "caf\xC3\xA9");

@@ -1,10 +1,20 @@
 #include "platform/gfx/Material.h"
 
+#include <atomic>
+
 #include "platform/core/Log.h"
 
 namespace snapfit {
+namespace {
 
-Material::Material(std::shared_ptr<const Shader> shader) : shader_(std::move(shader)) {
+std::atomic<uint64_t> g_nextVersion{1};
+
+uint64_t NextVersion() { return g_nextVersion.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace
+
+Material::Material(std::shared_ptr<const Shader> shader)
+    : shader_(std::move(shader)), version_(NextVersion()) {
   if (!shader_) {
     Log::Error("Material - made without a shader; using the plain sprite shader");
     shader_ = Shader::Sprite();
@@ -19,6 +29,7 @@ const Material::Slot* Material::FindSlot(std::string_view name) const {
 }
 
 Material::Slot& Material::SlotFor(std::string_view name) {
+  version_ = NextVersion();  // every caller changes the slot
   for (Slot& s : slots_) {
     if (s.name == name) return s;
   }

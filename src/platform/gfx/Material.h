@@ -1,6 +1,7 @@
 #pragma once
 // A material: a shader, named textures each with a texture offset and scale
 // (uv' = uv * scale + offset), and a colour.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,12 +43,18 @@ class Material final {
   };
   const Slot* FindSlot(std::string_view name) const;
 
+  // Changes with every SetTexture, SetTextureOffset and SetTextureScale, and
+  // is never shared with another material, so a renderer can tell that a
+  // material it drew before is unchanged (the colour it compares itself).
+  uint64_t version() const { return version_; }
+
   Color color{1, 1, 1, 1};
 
  private:
   Slot& SlotFor(std::string_view name);
 
   std::shared_ptr<const Shader> shader_;
+  uint64_t version_ = 0;
   std::vector<Slot> slots_;
 };
 

@@ -275,5 +275,30 @@ TEST_F(GlRendererTest, ReuploadsAfterApplyAndFreesDestroyedTextures) {
   EXPECT_LT(renderer_->textureCount(), held);
 }
 
+// The GL renderer keeps each item's quad from frame to frame while nothing
+// about it changes: a change that leaves the draw item itself as it was (the
+// material's colour, a texture offset, new pixels, a mask taken away, the
+// filter) still reaches the screen.
+TEST_F(GlRendererTest, AnUnchangedItemRedrawsWhenItsMaterialOrTexturesChange) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight);
+  Piece piece(2);
+  std::vector<DrawItem> world;
+  piece.AddTo(world, gfxtest::AtPixel(view, 100, 80), 0, 0);
+  for (DrawItem& item : world) item.scale = {2, 2, 1};
+  ExpectSameFrame(world, {}, view);
+  piece.bodyMaterial->color = {0.4f, 1.0f, 0.7f, 1.0f};
+  ExpectSameFrame(world, {}, view);
+  piece.bodyMaterial->SetTextureOffset(Shader::kAlpha, {0.25f, 0.0f});
+  ExpectSameFrame(world, {}, view);
+  auto picture = piece.body->texture();
+  picture->SetPixels32(std::vector<uint8_t>(size_t(32) * 32 * 4, 200));
+  picture->Apply();
+  ExpectSameFrame(world, {}, view);
+  piece.tabMaterial->SetTexture(Shader::kAlpha, nullptr);
+  ExpectSameFrame(world, {}, view);
+  piece.tab->texture()->SetFilterMode(Texture::FilterMode::Bilinear);
+  ExpectSameFrame(world, {}, view);
+}
+
 }  // namespace
 }  // namespace snapfit

@@ -171,8 +171,32 @@ struct GlRenderer::Impl {
     GLuint name = 0;
   };
 
+  // An item as drawn last frame at its place in the draw order: when the
+  // item, its sprite, material, textures and the view are as they were, its
+  // quad and state are taken from here instead of being worked out again.
+  struct ItemMemo {
+    DrawItem item;
+    float size = 0;  // the view's
+    Vec3 viewAt;
+    int viewWidth = 0, viewHeight = 0;
+    Rect rect;
+    Vec2 pivot;
+    float ppu = 0;
+    uint64_t mainId = 0, mainVersion = 0;
+    Texture::FilterMode mainFilter = Texture::FilterMode::Bilinear;
+    const Texture* alpha = nullptr;  // held by the material while its version stands
+    uint64_t alphaVersion = 0;
+    Texture::FilterMode alphaFilter = Texture::FilterMode::Bilinear;
+    uint64_t materialVersion = 0;
+    Color materialColor;
+    bool drawn = false;
+    BatchState state;
+    Vertex v[4];
+  };
+
   Program programs[2];  // indexed by Shader::Kind
   GLuint vbo = 0, ibo = 0, white = 0;
+  std::vector<ItemMemo> memos;  // by place in the draw order
   // The world's quads stay in `worldVbo` between frames; `worldHeld` is the
   // copy of what it holds, so a frame sends only the quads that changed.
   GLuint worldVbo = 0;
@@ -304,17 +328,29 @@ struct GlRenderer::Impl {
     return out->main && out->alpha;
   }
 
-  static void AppendQuad(const DrawQuad& q, std::vector<Vertex>& out) {
+  // The four corners of a quad: (0, 0), (1, 0), (1, 1), (0, 1) in (s, t).
+  static void QuadVertices(const DrawQuad& q, Vertex out[4]) {
     const Vec2 p[4] = {q.origin, q.origin + q.axisS, q.origin + q.axisS + q.axisT,
                        q.origin + q.axisT};
     const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
     for (int i = 0; i < 4; ++i) {
-      out.push_back({p[i].x, p[i].y, q.main.u0 + s[i] * (q.main.u1 - q.main.u0),
-                     q.main.v0 + t[i] * (q.main.v1 - q.main.v0),
-                     q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
-                     q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0), q.color.r, q.color.g, q.color.b,
-                     q.color.a});
+      out[i] = Vertex{p[i].x,
+                      p[i].y,
+                      q.main.u0 + s[i] * (q.main.u1 - q.main.u0),
+                      q.main.v0 + t[i] * (q.main.v1 - q.main.v0),
+                      q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
+                      q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0),
+                      q.color.r,
+                      q.color.g,
+                      q.color.b,
+                      q.color.a};
     }
+  }
+
+  static void AppendQuad(const DrawQuad& q, std::vector<Vertex>& out) {
+    Vertex v[4];
+    QuadVertices(q, v);
+    out.insert(out.end(), v, v + 4);
   }
 
   // Applies a batch's program, textures and scissor.
@@ -352,20 +388,81 @@ struct GlRenderer::Impl {
     stats.quads += int(quads);
   }
 
-  // The world's quads in draw order, with their batches.
+  static bool SameItem(const DrawItem& a, const DrawItem& b) {
+    return a.sprite == b.sprite && a.material == b.material && a.color == b.color &&
+           a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.position.z == b.position.z && a.rotation.x == b.rotation.x &&
+           a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+           a.rotation.w == b.rotation.w && a.scale.x == b.scale.x && a.scale.y == b.scale.y &&
+           a.scale.z == b.scale.z && a.layer == b.layer && a.order == b.order && a.key == b.key;
+  }
+
+  // True when `m` still holds what `item` draws. Reads only live objects: the
+  // item's own sprite and material, and the mask the unchanged material holds.
+  static bool StillHolds(const ItemMemo& m, const CameraView& view, const DrawItem& item) {
+    if (!SameItem(m.item, item) || m.size != view.size || m.viewWidth != view.width ||
+        m.viewHeight != view.height || !(m.viewAt.x == view.position.x) ||
+        !(m.viewAt.y == view.position.y) || !(m.viewAt.z == view.position.z))
+      return false;
+    const Sprite* sprite = item.sprite;
+    const Texture* main = sprite ? sprite->texture().get() : nullptr;
+    if (!main || main->destroyed() || main->id() != m.mainId || main->version() != m.mainVersion ||
+        main->filterMode() != m.mainFilter || !(sprite->rect() == m.rect) ||
+        !(sprite->pivot() == m.pivot) || sprite->pixelsPerUnit() != m.ppu)
+      return false;
+    if (const Material* mat = item.material) {
+      if (mat->version() != m.materialVersion || !(mat->color == m.materialColor)) return false;
+      if (m.alpha && (m.alpha->destroyed() || m.alpha->version() != m.alphaVersion ||
+                      m.alpha->filterMode() != m.alphaFilter))
+        return false;
+    }
+    return true;
+  }
+
+  // The world's quads in draw order, with their batches; items unchanged
+  // since the last frame reuse their quads.
   void BuildWorld(const CameraView& view, const std::vector<DrawItem>& world) {
     worldNext.clear();
     worldBatches.clear();
     DrawQuad quad;
-    BatchState state;
-    for (uint32_t index : order.Sort(world)) {
-      if (!MakeWorldQuad(view, world[index], &quad) || !StateOf(quad, &state)) continue;
-      if (worldBatches.empty() || !(worldBatches.back().state == state) ||
+    const std::vector<uint32_t>& sorted = order.Sort(world);
+    memos.resize(sorted.size());
+    for (size_t place = 0; place < sorted.size(); ++place) {
+      const DrawItem& item = world[sorted[place]];
+      ItemMemo& m = memos[place];
+      if (!StillHolds(m, view, item)) {
+        m.item = item;
+        m.size = view.size;
+        m.viewAt = view.position;
+        m.viewWidth = view.width;
+        m.viewHeight = view.height;
+        m.drawn = MakeWorldQuad(view, item, &quad) && StateOf(quad, &m.state);
+        m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
+        if (item.sprite && item.sprite->texture()) {
+          const Texture& t = *item.sprite->texture();
+          m.rect = item.sprite->rect();
+          m.pivot = item.sprite->pivot();
+          m.ppu = item.sprite->pixelsPerUnit();
+          m.mainId = t.id();
+          m.mainVersion = t.version();
+          m.mainFilter = t.filterMode();
+        }
+        m.materialVersion = item.material ? item.material->version() : 0;
+        m.materialColor = item.material ? item.material->color : Color{};
+        m.alpha = m.drawn && quad.kind == Shader::Kind::Piece ? quad.alpha.texture : nullptr;
+        if (m.alpha) {
+          m.alphaVersion = m.alpha->version();
+          m.alphaFilter = m.alpha->filterMode();
+        }
+        if (m.drawn) QuadVertices(quad, m.v);
+      }
+      if (!m.drawn) continue;
+      if (worldBatches.empty() || !(worldBatches.back().state == m.state) ||
           worldBatches.back().quads >= size_t(kMaxQuads)) {
-        worldBatches.push_back({state, worldNext.size() / 4, 0});
+        worldBatches.push_back({m.state, worldNext.size() / 4, 0});
       }
       ++worldBatches.back().quads;
-      AppendQuad(quad, worldNext);
+      worldNext.insert(worldNext.end(), m.v, m.v + 4);
     }
   }
 

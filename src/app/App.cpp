@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <random>
 
 #include "app/Dump.h"
@@ -59,7 +60,11 @@ int App::Start() {
   Log::Info("Snapfit starting; data folder " + data);
   Prefs::Global().Open(PathJoin(data, "prefs.xml"));
 
-  if (!options_.scriptFile.empty()) {
+  if (options_.scriptFile == "-") {
+    script_.SetLiveSource(
+        [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); },
+        "standard input");
+  } else if (!options_.scriptFile.empty()) {
     Script script;
     std::string error;
     if (!LoadScript(options_.scriptFile, script, &error)) {

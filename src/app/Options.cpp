@@ -217,7 +217,8 @@ Options:
   --seconds S             quit after S seconds of game time
   --scene NAME            open scene NAME at once after the start-up scene's kept objects
   --tick-order ORDER      frame-tick order: forward, reverse or shuffle
-  --script FILE           play the timed input and commands of FILE
+  --script FILE           play the timed input and commands of FILE ("-": read them live
+                          from the standard input, waiting for each line when none is due)
   --dump FILE.json        write the state dump at the end
   --screenshot FILE.png   write a picture of the screen at the end
   --stats FILE.tsv        write each frame's work time and draw calls to FILE.tsv

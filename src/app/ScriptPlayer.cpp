@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/storage/PictureInbox.h"
 
 namespace snapfit {
@@ -18,8 +19,27 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std:
                    [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
 }
 
+void ScriptPlayer::SetLiveSource(std::function<bool(std::string&)> readLine, std::string source) {
+  readLine_ = std::move(readLine);
+  source_ = std::move(source);
+}
+
 ScriptFrameActions ScriptPlayer::DeliverDue(Engine& engine, double frameTime) {
   ScriptFrameActions actions;
+  // Live lines come in time order; one read before each frame that has
+  // nothing waiting (a line in the past is due at once).
+  while (readLine_ && next_ >= commands_.size()) {
+    std::string line;
+    if (!readLine_(line)) {
+      readLine_ = nullptr;
+      Log::Info("Quit: " + source_ + " ended after " + std::to_string(liveLines_) + " lines");
+      actions.quit = true;
+      break;
+    }
+    Script read = ParseScript(line, source_ + " line " + std::to_string(++liveLines_));
+    for (const std::string& bad : read.errors) Log::Error("Script - " + bad + "; line skipped");
+    for (ScriptCommand& cmd : read.commands) commands_.push_back(std::move(cmd));
+  }
   while (next_ < commands_.size() && commands_[next_].time <= frameTime + kTimeSlack) {
     const ScriptCommand& cmd = commands_[next_++];
     switch (cmd.kind) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ScriptPlayer.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -165,6 +166,46 @@ TEST(ScriptPlayerTest, CommandsReachTheEngineAtTheFirstFrameThatReachesTheirTime
   EXPECT_FALSE(after[5].quit);
   EXPECT_EQ(after[11].screenshots, std::vector<std::string>{"s.png"});
   EXPECT_TRUE(after[11].quit);
+}
+
+// A live script is read a line at a time, and only when nothing read is
+// waiting: a player that asked for a dump can read it before it answers.
+TEST(ScriptPlayerTest, LiveLinesAreReadOnlyWhenNothingIsWaitingAndTheirEndQuits) {
+  constexpr double kFrame = 1.0 / 60;
+  const std::vector<std::string> lines = {"0.05 dump first.json", "not a command",
+                                          "0.1 mouse down 3 4", "0.1 mouse up 3 4"};
+  std::vector<long> readBefore;  // the frame before which each line was read
+  long frame = 0;
+  size_t next = 0;
+  Engine engine;
+  InputSpy* spy = engine.CreateObject("spy")->AddComponent<InputSpy>();
+  ScriptPlayer player;
+  player.SetLiveSource(
+      [&](std::string& line) {
+        readBefore.push_back(frame);
+        if (next >= lines.size()) return false;
+        line = lines[next++];
+        return true;
+      },
+      "standard input");
+  Log::SetQuiet(true);
+  Log::Clear();
+  std::map<long, ScriptFrameActions> after;
+  for (; frame < 12 && !player.finished(); ++frame) {
+    ScriptFrameActions actions = player.DeliverDue(engine, engine.time() + kFrame);
+    engine.Step(kFrame);
+    if (!actions.dumps.empty() || actions.quit) after[frame] = std::move(actions);
+  }
+  Log::SetQuiet(false);
+  // The dump is due before frame 2 and acts after it; the next lines are read
+  // before frame 3, the bad one skipped; the up is read once the down is gone.
+  EXPECT_EQ(readBefore, (std::vector<long>{0, 3, 3, 6, 7}));
+  EXPECT_EQ(after[2].dumps, std::vector<std::string>{"first.json"});
+  EXPECT_EQ(spy->downs.size(), 1u);
+  EXPECT_EQ(spy->ups, std::vector<long>{6});
+  EXPECT_TRUE(Log::Contains("Script - standard input line 2:1: the time must be a number"));
+  EXPECT_TRUE(after[7].quit) << "the end of the source quits";
+  EXPECT_TRUE(player.finished());
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ class Routine {
 
 // Awaitable: resume once `seconds` of game time have passed.
 struct WaitSeconds {
+  // A constructor, not an aggregate: clang 14 has no parenthesised
+  // aggregate initialisation, and callers write WaitSeconds(1).
+  constexpr explicit WaitSeconds(float s) noexcept : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;

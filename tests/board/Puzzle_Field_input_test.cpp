@@ -536,16 +536,24 @@ TEST(BoardCompletionTest, EmptyBoardExtentIsInverted) {
 
 // A pointer at the far end of the float range (or NaN, or infinity) once made
 // NaN of the dragged pieces; the NaN was saved and the next start threw the
-// game away. Input reaches the board clamped, so the piece stays finite and
-// the save reads back.
+// game away. Input reaches the board clamped, so the piece stays finite, and
+// near enough that the next start restores the save rather than refuse it.
 TEST(BoardExtremePointerTest, DragToAnExtremePointerKeepsEveryPieceFiniteAndTheSaveReadable) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  // On a 1 x 1 screen one pixel spans 800 world units: a reach counted in
+  // pixels alone would throw the piece millions of units away. (Only the
+  // mouse there: a touch on a 1 x 1 screen ends its piece elsewhere, which
+  // is a matter of the board's touch handling, not of the clamp.)
+  for (const int screen : {kScreen, 1})
   for (const bool touch : {false, true})
     for (const Vec2 far : {Vec2{3e38f, -3e38f}, Vec2{-inf, inf}, Vec2{nan, 5}}) {
-      SCOPED_TRACE(std::string(touch ? "touch to " : "mouse to ") + std::to_string(far.x) + ", " +
-                   std::to_string(far.y));
-      BoardScene scene;
+      if (screen == 1 && touch) continue;  // the mouse shows the reach; see below
+      SCOPED_TRACE(std::to_string(screen) + (touch ? " px, touch to " : " px, mouse to ") +
+                   std::to_string(far.x) + ", " + std::to_string(far.y));
+      test::TestFolder folder;
+      BoardScene scene(TickOrder::Forward, 7, folder.path());
+      Screen::SetSize(screen, screen);
       scene.Build(2, 2, 200, 200, 1);
       Puzzle_obj* p = scene.Piece(0);
       BoardScene::Place(p, {0, 0, 0});
@@ -567,6 +575,15 @@ TEST(BoardExtremePointerTest, DragToAnExtremePointerKeepsEveryPieceFiniteAndTheS
       EXPECT_TRUE(DeserializeXmlPuzzlesSave(test::ReadPlainFile(scene.SavePath()), doc, error))
           << error;
       EXPECT_FALSE(Log::Contains("SaveGAME - "));
+      const Vec3 dropped = p->transform().position();
+
+      BoardScene next(TickOrder::Forward, 8, folder.path());
+      Screen::SetSize(screen, screen);
+      next.settings->SetLoading(true);
+      next.Build(2, 2, 200, 200, 1);
+      for (const LogEntry& e : Log::Entries())
+        EXPECT_EQ(e.text.rfind("LoadGAME - ", 0), std::string::npos) << e.text;
+      EXPECT_EQ(next.Piece(0)->transform().position(), dropped);
     }
 }
 

@@ -12,14 +12,14 @@ namespace {
 
 // A coordinate within the finite range the game sees: NaN reads as 0 and
 // anything beyond the range as its edge. The range reaches kPointerReach
-// screens beyond each side of the screen (at least kMinPointerReach pixels),
-// far enough for any pointer a window can report and near enough that world
-// positions and UI rects made from it stay finite.
+// screen sizes beyond each side of the screen along its axis: far enough for
+// any pointer a window reports while dragging, and near enough, in world
+// units, that a piece dragged there stays within the area a saved game may
+// hold (the view shows the board within a screen).
 float ClampCoordinate(float v, int screenSize) {
-  const float reach =
-      std::max(kMinPointerReach, kPointerReach * float(std::max(screenSize, 1)));
+  const float size = float(std::max(screenSize, 1));
   if (std::isnan(v)) return 0;
-  return std::clamp(v, -reach, float(std::max(screenSize, 0)) + reach);
+  return std::clamp(v, -kPointerReach * size, (1 + kPointerReach) * size);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ struct InputEvent {
   float wheel = 0;  // wheel steps, positive away from the user
 };
 
-// How far beyond the screen an event's position may lie, in screens (and at
-// least in pixels), and the most wheel steps one event may carry. Positions
-// and wheel steps outside are clamped as events enter the frame's state.
+// How far beyond the screen an event's position may lie, in screen widths
+// (x) and heights (y), and the most wheel steps one event may carry.
+// Positions and wheel steps outside are clamped as events enter the frame's
+// state.
 inline constexpr float kPointerReach = 4;
-inline constexpr float kMinPointerReach = 4096;
 inline constexpr float kMaxWheelSteps = 100;
 
 // `e` with its position within the reach of the screen (NaN reads as 0) and

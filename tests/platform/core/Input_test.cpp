@@ -70,11 +70,12 @@ TEST(InputState, EveryCoordinateIsClampedToAFiniteRangeAroundTheScreen) {
     const char* name;
     Vec2 in, out;
   };
-  // The reach is 4 screens, at least 4096 pixels: x in [-4096, 4896], y in [-4096, 4696].
+  // The reach is 4 screen sizes along each axis: x in [-3200, 4000], y in [-2400, 3000].
   const Case cases[] = {{"Inside", {10, 20}, {10, 20}},
                         {"JustOutside", {-300, 700}, {-300, 700}},
-                        {"Huge", {3e38f, -3e38f}, {4896, -4096}},
-                        {"Infinite", {-inf, inf}, {-4096, 4696}},
+                        {"AtTheReach", {-3200, 3000}, {-3200, 3000}},
+                        {"Huge", {3e38f, -3e38f}, {4000, -2400}},
+                        {"Infinite", {-inf, inf}, {-3200, 3000}},
                         {"NotANumber", {nan, nan}, {0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,8 @@
 #include "../platform/storage/PictureFixtures.h"
 #include "MenuTestKit.h"
 #include "TestFolder.h"
+#include "board/Puzzle_Field.h"
+#include "board/XmlPuzzlesSave.h"
 #include "menus/AddPicture.h"
 #include "menus/LevelSelect.h"
 #include "platform/storage/DataFolder.h"
@@ -27,6 +29,13 @@ using test::RedBlueJpeg;
 using test::RedBluePng;
 using test::TestFolder;
 using test::WritePlainFile;
+
+// Writes `doc` as the saved game.
+void WriteSavedGame(const XmlPuzzlesSave& doc) {
+  std::string text, error;
+  ASSERT_TRUE(SerializeXmlPuzzlesSave(doc, text, error)) << error;
+  WritePlainFile(Puzzle_Field::SavePath(), text);
+}
 
 class AddPictureTest : public menu_test::MenuTest {
  protected:
@@ -152,6 +161,16 @@ TEST_F(AddPictureTest, RemovingAPictureAsksFirstAndMovesNothingToAnother) {
   prefs().SetInt("set_0_10", 1);  // a star keyed by the place, as a bundled level's would be
   settings->SetLevel(11);
   settings->SetComplexity(Complexity::easy);
+  // The saved game is the second picture's.
+  auto saveGameOf = [&](const std::string& id, int level) {
+    XmlPuzzlesSave doc;
+    doc.level = level;
+    doc.picture = id;
+    doc.puzzleSave.emplace();
+    WriteSavedGame(doc);
+    settings->SetLoading(true);
+  };
+  saveGameOf(second, 11);
   const std::string firstFile = data / ("pictures/" + first + ".jpg");
 
   // Keep: nothing changes.
@@ -177,6 +196,7 @@ TEST_F(AddPictureTest, RemovingAPictureAsksFirstAndMovesNothingToAnother) {
   EXPECT_TRUE(prefs().HasKey("set_0_10")) << "keys of no own picture stay";
   EXPECT_EQ(prefs().GetInt("Level"), 10) << "the chosen second picture moved up a place";
   EXPECT_EQ(prefs().GetInt("Complexity"), 0);
+  EXPECT_EQ(prefs().GetInt("IsLoading"), 1) << "the second picture's saved game stays";
 
   // The second picture, now level 10, shows what it had.
   const auto tiles = LevelTiles();
@@ -185,6 +205,27 @@ TEST_F(AddPictureTest, RemovingAPictureAsksFirstAndMovesNothingToAnother) {
   EXPECT_EQ(tile->Caption->text, "second");
   EXPECT_TRUE(tile->Star_1->activeSelf());
   EXPECT_EQ(tile->Best->text, "1:00\n24 pieces");
+}
+
+TEST_F(AddPictureTest, RemovingThePictureOfTheSavedGameForgetsTheGame) {
+  OpenMenu(10);
+  Drop(File("only.jpg", RedBlueJpeg(300, 200)));
+  ASSERT_EQ(settings->OwnIds.size(), 1u);
+  XmlPuzzlesSave doc;
+  doc.level = 10;
+  doc.picture = settings->OwnIds[0];
+  doc.puzzleSave.emplace();
+  WriteSavedGame(doc);
+  settings->SetLoading(true);
+  settings->SetLevel(10);
+  auto* adder = engine.FindObjectOfType<AddPicture>();
+  ASSERT_NE(adder, nullptr);
+  ASSERT_TRUE(adder->Remove(settings->OwnIds[0]));
+  engine.Step(kFrame);  // the menu opens again
+  EXPECT_EQ(prefs().GetInt("IsLoading"), 0);
+  EXPECT_EQ(prefs().GetInt("Level"), -1);
+  EXPECT_EQ(prefs().GetInt("Complexity"), -1);
+  EXPECT_EQ(settings->SpriteLevels.size(), 10u);
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ void AddPicture::Update() {
   if (!PictureInbox::Pop(in)) return;
   Settings* s = settings.get();
   if (!s) return;
+  if (!in.refused.empty()) {
+    Log::Error("AddPicture: " + in.refused + " Nothing was changed");
+    ShowMessage(in.refused);
+    return;
+  }
   PictureStore& store = PictureStore::Global();
   const PictureStore::Added added = in.path.empty() ? store.Add(in.bytes, in.name)
                                                     : store.AddFile(in.path);

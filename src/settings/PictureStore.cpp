@@ -235,14 +235,18 @@ PictureStore::Added PictureStore::Add(const std::string& bytes, const std::strin
   return out;
 }
 
+std::string PictureStore::TooLargeMessage(const std::string& name, uint64_t bytes) {
+  return "Cannot add \xE2\x80\x9C" + FileNameOf(name) + "\xE2\x80\x9D: it is too large (" +
+         std::to_string((bytes + (1 << 19)) >> 20) + " MB, up to " +
+         std::to_string(kMaxPictureFileBytes >> 20) + " MB).";
+}
+
 PictureStore::Added PictureStore::AddFile(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxPictureFileBytes) {
     Added out;
-    out.message = "Cannot add \xE2\x80\x9C" + FileNameOf(path) + "\xE2\x80\x9D: it is too large (" +
-                  std::to_string(size >> 20) + " MB, up to " +
-                  std::to_string(kMaxPictureFileBytes >> 20) + " MB).";
+    out.message = TooLargeMessage(path, size);
     Log::Error("PictureStore: " + out.message + " Nothing was changed");
     return out;
   }

@@ -9,6 +9,7 @@
 // folder and extension, cleaned for display). Lines that name no stored file
 // are skipped and stored files the list misses are appended, so a damaged
 // list loses no picture.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ class PictureStore final {
   // says why in `message` ("Cannot add dog.heic: it is not a JPEG or PNG
   // picture.").
   Added Add(const std::string& bytes, const std::string& name);
+  // "Cannot add “dog.jpg”: it is too large (70 MB, up to 64 MB)."
+  static std::string TooLargeMessage(const std::string& name, uint64_t bytes);
   // Reads the outside file at `path` (at most kMaxPictureFileBytes) and adds it.
   Added AddFile(const std::string& path);
   // Removes the picture `id`: its file and its line. False (logged) when it

@@ -115,6 +115,13 @@ TEST_F(AddPictureTest, AFileThatCannotBeAddedSaysSoAndChangesNothing) {
   Tap(Find("PanelMessage/Card/CloseMessage"));
   EXPECT_FALSE(Find("PanelMessage")->activeSelf());
 
+  // The browser's page refuses a file too large before reading it.
+  PictureInbox::PushRefused("huge.jpg", PictureStore::TooLargeMessage("huge.jpg", 70u << 20));
+  for (int i = 0; i < 2; ++i) engine.Step(kFrame);
+  EXPECT_EQ(Text("PanelMessage/Card/Text"),
+            "Cannot add \xE2\x80\x9Chuge.jpg\xE2\x80\x9D: it is too large (70 MB, up to 64 MB).");
+  EXPECT_EQ(settings->SpriteLevels.size(), 10u);
+
   // The same picture twice: the second says so and adds nothing.
   Drop(File("a.png", RedBluePng(200, 200)));
   Drop(File("b.png", RedBluePng(200, 200)));

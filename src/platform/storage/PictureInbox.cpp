@@ -21,12 +21,17 @@ Inbox& TheInbox() {
 
 void PictureInbox::PushPath(const std::string& path) {
   std::lock_guard lock(TheInbox().mutex);
-  TheInbox().waiting.push_back({path, path, {}});
+  TheInbox().waiting.push_back({path, path, {}, {}});
 }
 
 void PictureInbox::PushBytes(const std::string& name, std::string bytes) {
   std::lock_guard lock(TheInbox().mutex);
-  TheInbox().waiting.push_back({name, {}, std::move(bytes)});
+  TheInbox().waiting.push_back({name, {}, std::move(bytes), {}});
+}
+
+void PictureInbox::PushRefused(const std::string& name, const std::string& why) {
+  std::lock_guard lock(TheInbox().mutex);
+  TheInbox().waiting.push_back({name, {}, {}, why});
 }
 
 bool PictureInbox::Pop(IncomingPicture& out) {

@@ -13,12 +13,15 @@ struct IncomingPicture {
   std::string name;   // the outside file's name, for messages and the title
   std::string path;   // a file to read (drops), or empty
   std::string bytes;  // the file's content (the browser's chooser), when no path
+  std::string refused;  // why the page did not even read it (too large), or empty
 };
 
 class PictureInbox final {
  public:
   static void PushPath(const std::string& path);
   static void PushBytes(const std::string& name, std::string bytes);
+  // A picture the platform refused before reading it; `why` is shown as it is.
+  static void PushRefused(const std::string& name, const std::string& why);
   // The oldest picture not yet taken; false when none waits.
   static bool Pop(IncomingPicture& out);
   // Forgets every waiting picture (tests).

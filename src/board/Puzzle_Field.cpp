@@ -26,6 +26,7 @@
 #include "platform/input/Input.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
 
 // The resize's window arithmetic fixes the tab shapes pixel for pixel: keep
@@ -346,6 +347,12 @@ void Puzzle_Field::CreateField() {
   std::vector<PieceCells> cells;
   cells.reserve(size_t(std::max(max_sort, 0)));
 
+  // Where the piece centres go: a box of half-size (X, Y) whose fitted view
+  // shows every piece whole and clear of the top bar.
+  const Vec2 half = ScatterHalfSize(float(cw) / ppu, float(ch) / ppu, float(tw) / ppu,
+                                    float(th) / ppu, Sx, Sy);
+  scatter_ = half;
+
   sr_puzzles.reserve(size_t(std::max(max_sort, 0)));
   const float du = 1.0f / float(nx);
   const float dv = 1.0f / float(ny);
@@ -367,8 +374,8 @@ void Puzzle_Field::CreateField() {
 
       SceneObject* copy = Instantiate(PuzzleObj, &gameObject());
       copy->SetName(copy->name() + "_" + std::to_string(r) + "_" + std::to_string(c));
-      const float x = cut_.Range(-Sx, Sx);
-      const float y = cut_.Range(-Sy, Sy);
+      const float x = cut_.Range(-half.x, half.x);
+      const float y = cut_.Range(-half.y, half.y);
       copy->transform().SetLocalPosition({x, y, 0});
       if (settings && settings->GetPovorot()) {
         const int k = cut_.Range(0, 4);
@@ -466,6 +473,58 @@ void Puzzle_Field::CreateField() {
 
   for (const auto& t : {up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft})
     t->Destroy();
+
+  // The fit zooms to the width of the bodies' extent: stretch the drawn x
+  // across the whole box so that the extent is the width planned for, and
+  // with it the margins left for the tabs and the top bar.
+  float lo = std::numeric_limits<float>::max(), hi = -lo;
+  for (const ListPuzzle& lp : sr_puzzles) {
+    const float x = lp.go->transform().localPosition().x;
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  for (const ListPuzzle& lp : sr_puzzles) {
+    Transform& t = lp.go->transform();
+    const Vec3 p = t.localPosition();
+    const float x = hi > lo ? -half.x + (p.x - lo) * (2 * half.x / (hi - lo)) : 0.0f;
+    t.SetLocalPosition({x, p.y, p.z});
+  }
+}
+
+Vec2 Puzzle_Field::ScatterHalfSize(float cell_w, float cell_h, float tab_w, float tab_h, float Sx,
+                                   float Sy) const {
+  const float W = float(std::max(Screen::width(), 1)), H = float(std::max(Screen::height(), 1));
+  const float aspect = W / H;
+  // The share of the screen's height that the top bar covers.
+  float bar = 0;
+  if (const SceneObject* top = TopBar.get()) {
+    const Rect r = UiScreenRectOf(*top);
+    bar = std::clamp((H - r.y) / H, 0.0f, 0.45f);
+  }
+  // How far a piece reaches beyond its centre, turned or not: sideways
+  // beyond the half body that the extent counts, and upwards in all.
+  const float reach = std::max(cell_w, cell_h) / 2 + std::max(tab_w, tab_h);
+  const float sideways = reach - cell_w / 2;
+  // The view fit shows the bodies' extent at 95% of the binding side: the
+  // extent is made wide enough for the screen's shape that its width binds,
+  // as wide as the area of a scatter over twice the picture each way asks
+  // for, and at least so wide that the 2.5% margin holds a tab (at 1/38 of
+  // the width; 1/40 leaves room for rounding).
+  const float area = (2 * Sx + cell_w) * (2 * Sy + cell_h);
+  float width = std::sqrt(area * aspect / (1 - 2 * bar));
+  width = std::max(width, 40 * sideways);
+  float size = width / (1.9f * aspect);  // the fitted view's half height
+  float halfX = (width - cell_w) / 2;
+  if (MaxViewSize > 0 && size > MaxViewSize) {
+    // The fit stops at the largest view: fill its width less a tab's reach,
+    // keeping the extent wide enough that the fit still asks for that view.
+    size = MaxViewSize;
+    const float halfView = size * aspect;
+    halfX = std::max(halfView - 1.05f * sideways, 0.951f * halfView) - cell_w / 2;
+  }
+  // The view is centred on the extent: the top bar's band is kept free at
+  // the top, and the same band at the bottom.
+  return {std::max(0.0f, halfX), std::max(0.0f, size * (1 - 2 * bar) - reach)};
 }
 
 // ---- Set-up, frame tick, draw order ----------------------------------------------

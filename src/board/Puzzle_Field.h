@@ -32,6 +32,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
@@ -178,6 +179,16 @@ class Puzzle_Field final : public Component {
   // this close to a piece, with none under it, takes the nearest piece.
   float LiftMillimetres = 8;
   float MarginMillimetres = 4;
+  // The game screen's top bar (game controller): no piece is scattered
+  // under it. None: the whole screen is free.
+  Ref<SceneObject> TopBar;
+  // The largest view size the fit may take (the camera controller's
+  // maxScale, game controller); 0: no limit.
+  float MaxViewSize = 0;
+
+  // Half the width and height of the box the piece centres were scattered
+  // over (centred on the board), for the dump and tests.
+  Vec2 GetScatter() const { return scatter_; }
 
  private:
   // The benchmarks (bench/bench_board.cpp) time the cut and the saved game alone.
@@ -186,6 +197,12 @@ class Puzzle_Field final : public Component {
   // The cut: makes every piece of the `SizeField` grid from `Sp`, with its
   // pictures, masks, place, turn, links and draw order (once, at set-up).
   void CreateField();
+  // Half the size of the box for the piece centres: the view fit of the
+  // scattered bodies, on this screen, shows every piece whole (tabs and
+  // turns included) and clear of `TopBar`. Cell and tab sizes and the
+  // picture's size `Sx` x `Sy` in world units.
+  Vec2 ScatterHalfSize(float cell_w, float cell_h, float tab_w, float tab_h, float Sx,
+                       float Sy) const;
   // Writes "GAME.xml" and sets the resume flag; a failure is logged as
   // "SaveGAME - ..." and clears the flag.
   void SaveGAME();
@@ -254,6 +271,7 @@ class Puzzle_Field final : public Component {
   int32_t max_sort = -1;
   // Pieces hit by the current press, in the order they were hit.
   std::vector<Ref<Puzzle_obj>> sel_puzzles;
+  Vec2 scatter_{0, 0};
   Vec2 Min_pos{0, 0};
   Vec2 Max_pos{0, 0};
   // The board's world position when the extent was measured.

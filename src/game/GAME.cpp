@@ -59,8 +59,12 @@ void GAME::Awake() {
   if (Puzzle_Field* board = puzzle_Field.get()) {
     board->Sp = settings->SpriteLevels[size_t(l)];
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
+    board->TopBar = TopBar;
   }
-  if (PinchZoom* zoom = PinchZoom::Instance()) zoom->scrollPanel = copy;
+  if (PinchZoom* zoom = PinchZoom::Instance()) {
+    zoom->scrollPanel = copy;
+    if (Puzzle_Field* board = puzzle_Field.get()) board->MaxViewSize = zoom->maxScale;
+  }
 }
 
 void GAME::Start() {

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
 #include "settings/PieceCount.h"
 #include "settings/Settings.h"
@@ -69,6 +70,9 @@ class GAME final : public Component {
 
   // Template of the board: an object carrying a Puzzle_Field (editor-set).
   PrefabRef PuzzleField;
+  // The game screen's top bar, which covers the top of the view: the board
+  // scatters its pieces below it (editor-set; none: nothing covered).
+  Ref<SceneObject> TopBar;
 
  private:
   // Fits the view to the box around all pieces, when board and camera

@@ -23,13 +23,17 @@ void SetupGameScene(Scene& scene) {
   cam->transform().SetPosition({0, 0, -10});
 
   // Made before the controller, whose creation hands it the board's copy.
-  // The pieces are scattered over twice the picture's size each way; a
-  // portrait phone needs a farther view than 20 units to show them all.
-  scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>()->maxScale = 40;
+  // The pieces are scattered over about twice the picture's size each way,
+  // wide enough that the fit leaves room for the outermost tabs: the big
+  // cells of an easy 2048-pixel picture on a portrait phone need a view of
+  // about 56 units to show them all.
+  scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>()->maxScale = 60;
 
-  scene.CreateObject("GAME")->AddComponent<GAME>()->PuzzleField = BoardTemplate();
+  GAME* game = scene.CreateObject("GAME")->AddComponent<GAME>();
+  game->PuzzleField = BoardTemplate();
 
   BuildGameScreen(scene);
+  game->TopBar = scene.Find("GameCanvas/TopBar");
 }
 
 }  // namespace snapfit

@@ -390,16 +390,26 @@ TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
   EXPECT_GT(board->GetMaxSort(), *std::max_element(orders.begin(), orders.end()));
 }
 
-TEST(CutTest, PiecesAreScatteredOverTwiceThePictureAroundTheBoard) {
+TEST(CutTest, PiecesAreScatteredOverTheWholeWidthOfTheScatterBox) {
   BoardScene scene(TickOrder::Forward, 4);
   scene.Build(5, 5, 500, 250, 100);  // Sx = 5, Sy = 2.5 world units
+  const Vec2 half = scene.board->GetScatter();
+  ASSERT_GT(half.x, 0.0f);
+  ASSERT_GT(half.y, 0.0f);
+  float lo = 1e9f, hi = -1e9f;
   for (size_t k = 0; k < scene.Count(); ++k) {
     const Vec3 p = scene.Piece(k)->transform().localPosition();
-    EXPECT_LE(std::fabs(p.x), 5.0f);
-    EXPECT_LE(std::fabs(p.y), 2.5f);
+    EXPECT_LE(std::fabs(p.x), half.x * (1 + 1e-6f));
+    EXPECT_LE(std::fabs(p.y), half.y);
     EXPECT_EQ(p.z, 0.0f);
     EXPECT_EQ(scene.Piece(k)->gameObject().parent(), &scene.board->gameObject());
+    lo = std::min(lo, p.x);
+    hi = std::max(hi, p.x);
   }
+  // The outermost centres lie on the box's sides, so the extent the view is
+  // fitted to is as wide as planned.
+  EXPECT_FLOAT_EQ(lo, -half.x);
+  EXPECT_FLOAT_EQ(hi, half.x);
 }
 
 TEST(CutTest, RotationOptionTurnsPiecesByQuarterTurns) {
@@ -438,18 +448,35 @@ TEST(CutTest, RandomDrawsComeInTheStatedOrder) {
     const uint32_t cutSeed = engineRandom.NextU32();
     EXPECT_EQ(scene.settings->GetCutSeed(), int32_t(cutSeed));
     RandomGenerator replay(cutSeed);
+    const Vec2 half = scene.board->GetScatter();
+    // The drawn x are stretched across the box afterwards.
+    std::vector<float> xs;
+    {
+      RandomGenerator ahead(cutSeed);
+      for (int n = 0; n < nx * ny; ++n) {
+        ahead.Range(0, 100);
+        ahead.Range(0, 100);
+        xs.push_back(ahead.Range(-half.x, half.x));
+        ahead.Range(-half.y, half.y);
+        if (povorot) ahead.Range(0, 4);
+        ahead.Range(0, nx * ny - n);
+      }
+    }
+    const float lo = *std::min_element(xs.begin(), xs.end());
+    const float hi = *std::max_element(xs.begin(), xs.end());
     std::vector<int> pool{0, 1, 2, 3, 4, 5};
     for (int r = 0; r < ny; ++r) {
       for (int c = 0; c < nx; ++c) {
         const std::string where = std::to_string(r) + "_" + std::to_string(c);
         const int d1 = replay.Range(0, 100), d2 = replay.Range(0, 100);
-        const float x = replay.Range(-3.0f, 3.0f), y = replay.Range(-2.0f, 2.0f);
+        const float x = replay.Range(-half.x, half.x), y = replay.Range(-half.y, half.y);
         const int k = povorot ? replay.Range(0, 4) : 0;
         const int index = replay.Range(0, int(pool.size()));
         const Puzzle_obj* p = scene.Piece(r, c);
         EXPECT_EQ(bool(p->SpBottomOut), d1 <= 49 && r < ny - 1) << where;
         EXPECT_EQ(bool(p->SpRightOut), d2 <= 49 && c < nx - 1) << where;
-        EXPECT_EQ(p->transform().localPosition(), (Vec3{x, y, 0})) << where;
+        const float stretched = -half.x + (x - lo) * (2 * half.x / (hi - lo));
+        EXPECT_EQ(p->transform().localPosition(), (Vec3{stretched, y, 0})) << where;
         EXPECT_NEAR(p->transform().eulerZ(), float((4 - k) % 4) * 90.0f, 1e-3f) << where;
         EXPECT_EQ(scene.Entry(r, c).sr->sortingOrder, pool[size_t(index)]) << where;
         pool.erase(pool.begin() + index);

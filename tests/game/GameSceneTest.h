@@ -71,9 +71,11 @@ class GameSceneTest : public ::testing::Test {
   // the test picture, the given grid sizes), stores the choice (c, l), and
   // enters the real game scene. The controller's creation has run when this
   // returns; its first activity comes with the first frame.
-  void EnterGame(std::vector<Vec2> grids, int c, int l) {
+  // `pictures` replaces the level pictures when given.
+  void EnterGame(std::vector<Vec2> grids, int c, int l,
+                 std::vector<std::shared_ptr<Sprite>> pictures = {}) {
     // Two sprites over the one picture, so a test can tell which one the board got.
-    std::vector<std::shared_ptr<Sprite>> pictures = {TestPicture(), TestPicture()};
+    if (pictures.empty()) pictures = {TestPicture(), TestPicture()};
     ASSERT_NE(pictures[0], nullptr);
     engine.RegisterScene("Start", {[this, grids, pictures](Scene& s) {
                            settings = s.CreateObject("Settings")->AddComponent<Settings>();

@@ -247,18 +247,41 @@ void Puzzle_Field::CreateField() {
   const auto left =
       oriented(RotatePixels32(RotatePixels32(maskPixels, mw, mh, true), mw, mh, true));
   const auto right = oriented(maskPixels);
-  auto hollow = [&](const std::shared_ptr<Texture>& tab) {
-    std::vector<Color> pixels = tab->GetPixels();
-    for (Color& c : pixels) c.a = 1.0f - c.a;
+  // A hollow is the tab's shape less a one-pixel rim: the body keeps that
+  // rim, under the neighbour's knob, which shows the same picture pixels
+  // there. Drawn at a place where a renderer's sampling of the two pieces
+  // rounds to neighbouring texels, knob and body then still overlap instead
+  // of leaving a pinhole of background between them. Beyond the block's
+  // side on the cell's edge (`mouth`: 0 left, 1 right, 2 bottom, 3 top) the
+  // tab counts as present, so the hollow stays open at its mouth; beyond
+  // the other sides it counts as absent, so the rim closes round the tip.
+  auto hollow = [&](const std::shared_ptr<Texture>& tab, int mouth) {
+    const std::vector<Color> tabPixels = tab->GetPixels();
+    std::vector<Color> pixels = tabPixels;
+    auto inTab = [&](int x, int y) {
+      if (x < 0) return mouth == 0;
+      if (x >= tw) return mouth == 1;
+      if (y < 0) return mouth == 2;
+      if (y >= th) return mouth == 3;
+      return tabPixels[size_t(y) * size_t(tw) + size_t(x)].a >= 0.5f;
+    };
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        bool core = true;
+        for (int dy = -1; dy <= 1 && core; ++dy)
+          for (int dx = -1; dx <= 1 && core; ++dx) core = inTab(x + dx, y + dy);
+        pixels[size_t(y) * size_t(tw) + size_t(x)].a = core ? 0.0f : 1.0f;
+      }
     auto t = Texture::Create(tw, th);
     t->SetPixels(pixels);
     t->Apply();
     return t;
   };
-  const auto hollowDown = hollow(down);
-  const auto hollowUp = hollow(up);
-  const auto hollowRight = hollow(right);
-  const auto hollowLeft = hollow(left);
+  // Each hollow lies against the body's edge its neighbour's tab comes from.
+  const auto hollowDown = hollow(down, 3);    // at the body's top
+  const auto hollowUp = hollow(up, 2);        // at its bottom
+  const auto hollowRight = hollow(right, 0);  // at its left
+  const auto hollowLeft = hollow(left, 1);    // at its right
 
   // Every per-piece copy below is a plain byte copy of these blocks (none
   // when a grid side below 1 leaves the blocks empty).

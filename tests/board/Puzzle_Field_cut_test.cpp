@@ -173,8 +173,8 @@ TEST(CutArithmeticTest, SevenBySevenLeavesPictureColumn284OutOfEveryCell) {
   EXPECT_GT(rightStrips, 0) << "no right tab in column 1 with this seed";
 }
 
-// Tabs and hollows: each inner edge carries one tab, and the tab's mask block
-// is exactly the block its neighbour's body mask leaves transparent.
+// Tabs and hollows: each inner edge carries one tab, and its neighbour's body
+// mask leaves the tab's shape transparent less a one-pixel rim.
 TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
   for (uint64_t seed : {1u, 2u, 3u, 4u}) {
     BoardScene scene(TickOrder::Forward, seed);
@@ -199,18 +199,32 @@ TEST(CutMasksTest, EveryInnerEdgeHasOneTabMatchingItsNeighboursHollow) {
           EXPECT_NE(bool(p->SpRightOut), bool(scene.Piece(r, c + 1)->SpLeftOut)) << where;
         }
 
+        // A hollow is the neighbour's tab less a one-pixel rim, open at its
+        // mouth (the block's side on the body's edge: 0 left, 1 right, 2
+        // bottom, 3 top), so knob and body overlap by a pixel all round.
         std::vector<uint8_t> expected(size_t(cw) * ch, 255);
-        auto hollow = [&](const std::shared_ptr<Sprite>& tab, int bx, int by, int tx, int ty) {
+        auto hollow = [&](const std::shared_ptr<Sprite>& tab, int bx, int by, int tx, int ty,
+                          int mouth) {
           if (!tab) return;
+          auto inTab = [&](int i, int j) {
+            if (i < 0) return mouth == 0;
+            if (i >= tw) return mouth == 1;
+            if (j < 0) return mouth == 2;
+            if (j >= th) return mouth == 3;
+            return AlphaAt(*CellOf(tab), tx + i, ty + j) == 255;
+          };
           for (int j = 0; j < th; ++j)
-            for (int i = 0; i < tw; ++i)
-              expected[size_t(by + j) * cw + size_t(bx + i)] =
-                  uint8_t(255 - AlphaAt(*CellOf(tab), tx + i, ty + j));
+            for (int i = 0; i < tw; ++i) {
+              bool core = true;
+              for (int dj = -1; dj <= 1; ++dj)
+                for (int di = -1; di <= 1; ++di) core = core && inTab(i + di, j + dj);
+              expected[size_t(by + j) * cw + size_t(bx + i)] = core ? 0 : 255;
+            }
         };
-        if (r > 0) hollow(scene.Piece(r - 1, c)->AlphaBottomOut, ox, ch - th, ox, 0);
-        if (r + 1 < ny) hollow(scene.Piece(r + 1, c)->AlphaTopOut, ox, 0, ox, 0);
-        if (c > 0) hollow(scene.Piece(r, c - 1)->AlphaRightOut, 0, oy, 0, oy);
-        if (c + 1 < nx) hollow(scene.Piece(r, c + 1)->AlphaLeftOut, cw - tw, oy, 0, oy);
+        if (r > 0) hollow(scene.Piece(r - 1, c)->AlphaBottomOut, ox, ch - th, ox, 0, 3);
+        if (r + 1 < ny) hollow(scene.Piece(r + 1, c)->AlphaTopOut, ox, 0, ox, 0, 2);
+        if (c > 0) hollow(scene.Piece(r, c - 1)->AlphaRightOut, 0, oy, 0, oy, 0);
+        if (c + 1 < nx) hollow(scene.Piece(r, c + 1)->AlphaLeftOut, cw - tw, oy, 0, oy, 1);
         const auto maskCell = CellOf(p->Alpha);
         const Texture& mask = *maskCell;
         int wrong = 0;

@@ -1,11 +1,13 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/Prefs.h"
 #include "settings/PrefKeys.h"
@@ -280,12 +282,23 @@ Routine Settings::DelayImpl(float waitTime, std::function<void()> act) {
 }
 
 Routine Settings::ProgressState(std::string nameLevel, std::function<void(float)> call) {
-  co_await WaitSeconds(1.0f);
-  // An unknown scene gives a load that is complete at once (the engine logs
-  // it): the sequence ends without a call and the open scene stays.
+  // The load begins at once, so the indicator follows the real work from
+  // the first frame instead of a second of unlit segments. An unknown scene
+  // gives a load that is complete at once (the engine logs it): the
+  // sequence ends without a call and the open scene stays.
+  const float calledAt = Time::time();
   std::shared_ptr<AsyncLoad> load = Engine::Current().LoadSceneAsync(nameLevel);
+  if (load->isDone()) co_return;
+  // The switch waits for the second the screens have always been shown for
+  // and for one frame drawn with the indicator complete.
+  load->SetAllowSceneActivation(false);
+  bool shownComplete = false;
   while (!load->isDone()) {
-    if (call) call(load->progress() * 100.0f);
+    // The engine holds a finished background load at 0.9 until the switch.
+    const float percent = std::min(load->progress() / 0.9f, 1.0f) * 100.0f;
+    if (call) call(percent);
+    if (shownComplete && Time::time() - calledAt >= 1.0f) load->SetAllowSceneActivation(true);
+    shownComplete = percent >= 100.0f;
     co_await NextFrame();
   }
 }

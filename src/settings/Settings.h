@@ -136,9 +136,12 @@ class Settings final : public Component {
   // Runs `act` once, `waitTime` seconds of game time from now (never during
   // this call). Runs on this kept component, so it survives scene changes.
   void Delay(float waitTime, std::function<void()> act);
-  // One second from now begins loading the scene `nameLevel` in the
-  // background, and on every frame until the load completes passes its
-  // progress in percent (0 to 100) to `call`; never after completion.
+  // Begins loading the scene `nameLevel` in the background at once and on
+  // every frame until the switch passes its progress in percent to `call`
+  // (100 once the background work is done); never after completion. The
+  // scene switches no sooner than one second after this call, and only
+  // after a frame on which `call` was given 100, so an indicator fed by it
+  // is seen complete before it goes.
   void LoadingLevel(std::string nameLevel, std::function<void(float)> call);
 
   // `l` indexes `SpriteLevels`; `c` indexes `SizeFieldComplexity`. Callers

@@ -3,12 +3,16 @@
 // second after the call and reports progress in percent until completion.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <string>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "StartupTestKit.h"
+#include "platform/ui/Image.h"
+#include "settings/LOADING.h"
 #include "platform/core/Time.h"
 
 namespace snapfit {
@@ -53,7 +57,7 @@ TEST_F(SceneLoadingTest, TwoDelaysRunSideBySide) {
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
-TEST_F(SceneLoadingTest, LoadingLevelBeginsOneSecondLaterAndReportsPercent) {
+TEST_F(SceneLoadingTest, LoadingLevelReportsFromTheStartAndSwitchesAfterOneSecond) {
   Settings* s = OpenSettingsScene(false);
   engine.RegisterScene("Next", {[](Scene&) {}});  // no preload: ready at once
   RunUntil(0.3);
@@ -66,18 +70,18 @@ TEST_F(SceneLoadingTest, LoadingLevelBeginsOneSecondLaterAndReportsPercent) {
     engine.Step(kFrame);
     if (beforeOneSecond) {
       EXPECT_EQ(engine.activeSceneName(), "Start") << "at " << engine.time();
-      EXPECT_TRUE(calls.empty());
     }
   }
   EXPECT_EQ(engine.activeSceneName(), "Next");
   EXPECT_GE(engine.time() + 1e-6, calledAt + 1);
   EXPECT_LT(engine.time(), calledAt + 1 + kFrame + 1e-6);
-  // The engine holds a finished preload at 90 % until the switch.
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_FLOAT_EQ(calls[0], 90.0f);
+  // Reported from the first frame on: a load with nothing to do is complete.
+  ASSERT_GE(calls.size(), 60u);
+  for (float p : calls) EXPECT_FLOAT_EQ(p, 100.0f);
 
+  const size_t atSwitch = calls.size();
   RunUntil(engine.time() + 0.5);
-  EXPECT_EQ(calls.size(), 1u) << "never called after completion";
+  EXPECT_EQ(calls.size(), atSwitch) << "never called after completion";
 }
 
 TEST_F(SceneLoadingTest, ProgressFollowsTheBackgroundLoadAndStopsAtCompletion) {
@@ -94,11 +98,13 @@ TEST_F(SceneLoadingTest, ProgressFollowsTheBackgroundLoadAndStopsAtCompletion) {
                                }});
   std::vector<float> calls;
   s->LoadingLevel("Big", [&](float p) { calls.push_back(p); });
-  RunUntil(1.0 + 2 * kFrame);  // the load has begun
-  ASSERT_TRUE(WaitFor(halfway));
+  ASSERT_TRUE(WaitFor(halfway));  // the load begins at once
+  engine.Step(kFrame);
   engine.Step(kFrame);
   ASSERT_FALSE(calls.empty());
-  EXPECT_FLOAT_EQ(calls.back(), 0.5f * 0.9f * 100.0f) << "progress in percent";
+  EXPECT_FLOAT_EQ(calls.back(), 50.0f) << "progress in percent";
+  RunUntil(3);
+  EXPECT_FLOAT_EQ(calls.back(), 50.0f) << "held while the background work is";
   EXPECT_EQ(engine.activeSceneName(), "Start");
 
   release = true;
@@ -108,10 +114,84 @@ TEST_F(SceneLoadingTest, ProgressFollowsTheBackgroundLoadAndStopsAtCompletion) {
   }
   ASSERT_EQ(engine.activeSceneName(), "Big");
   const size_t atSwitch = calls.size();
-  for (float p : calls) EXPECT_LT(p, 100.0f);
+  EXPECT_FLOAT_EQ(calls.back(), 100.0f) << "the indicator is seen complete before the switch";
   RunUntil(engine.time() + 0.5);
   EXPECT_EQ(calls.size(), atSwitch) << "never called after completion";
 }
+
+// The progress indicator fed by LoadingLevel, as the menus and the game
+// screen show it: every one of its four segments is seen fully lit on at
+// least one frame before the scene switches, whether the background work
+// is nothing at all, absent, or arrives step by step.
+struct IndicatorCase {
+  const char* name;
+  int steps;  // 0: no preload; 1: complete at once; n: n steps, one a frame at most
+};
+
+class IndicatorTest : public StartupTest, public ::testing::WithParamInterface<IndicatorCase> {};
+
+TEST_P(IndicatorTest, EverySegmentIsLitAtLeastOneFrameBeforeTheSwitch) {
+  const IndicatorCase& c = GetParam();
+  Settings* s = OpenSettingsScene(false);
+  SceneObject* root = engine.activeScene().CreateObject("Loading");
+  root->SetActive(false);
+  LOADING* loading = root->AddComponent<LOADING>();
+  std::array<Image*, 4> images{};
+  Ref<Image>* slots[] = {&loading->L1, &loading->L2, &loading->L3, &loading->L4};
+  for (int i = 0; i < 4; ++i) {
+    images[size_t(i)] =
+        engine.activeScene().CreateObject("L" + std::to_string(i + 1), root)->AddComponent<Image>();
+    *slots[i] = images[size_t(i)];
+  }
+  root->SetActive(true);
+  RunUntil(0.25);
+
+  // Static: the worker thread may outlive this body if an assertion fails.
+  static std::atomic<int> gate;
+  static std::atomic<int> steps;
+  gate = 0;
+  steps = c.steps;
+  SceneDef next{[](Scene&) {}};
+  if (c.steps > 0) {
+    next.preload = [](const std::function<void(float)>& progress) {
+      for (int i = 1; i <= steps; ++i) {
+        for (int k = 0; k < 5000 && gate.load() < i; ++k) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        progress(float(i) / float(steps));
+      }
+    };
+  }
+  engine.RegisterScene("Next", next);
+  s->LoadingLevel("Next", [ref = Ref<LOADING>(loading)](float p) {
+    if (LOADING* l = ref.get()) l->SetPrc(p);
+  });
+
+  std::array<int, 4> litFrames{};
+  int frames = 0;
+  while (engine.time() < 10) {
+    ++gate;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // lets the worker report
+    engine.Step(kFrame);
+    if (engine.activeSceneName() != "Start") break;
+    ++frames;
+    for (size_t i = 0; i < 4; ++i) litFrames[i] += images[i]->color.a >= 1.0f ? 1 : 0;
+  }
+  ASSERT_EQ(engine.activeSceneName(), "Next");
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_GE(litFrames[i], 1) << "L" << i + 1 << " never lit before the switch, in " << frames
+                               << " frames";
+  EXPECT_GE(litFrames[0], litFrames[3]) << "the segments light in order";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, IndicatorTest,
+                         ::testing::Values(IndicatorCase{"NoPreload", 0},
+                                           IndicatorCase{"NothingToDecode", 1},
+                                           IndicatorCase{"StepByStep", 8},
+                                           IndicatorCase{"SlowerThanASecond", 120}),
+                         [](const ::testing::TestParamInfo<IndicatorCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(SceneLoadingTest, UnknownSceneEndsTheSequenceWithoutACall) {
   Settings* s = OpenSettingsScene(false);

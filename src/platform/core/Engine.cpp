@@ -256,7 +256,7 @@ void Engine::Step(double dt) {
   // 8. Pending scene switch.
   if (waitForLoads_ && asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->worker.joinable())
     asyncLoad_->worker.join();  // sets preloaded_
-  if (asyncLoad_ && asyncLoad_->preloaded_ && !asyncLoad_->done_) {
+  if (asyncLoad_ && asyncLoad_->preloaded_ && asyncLoad_->allow_ && !asyncLoad_->done_) {
     if (asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
     pendingScene_.clear();
     SwitchScene(asyncLoad_->scene);

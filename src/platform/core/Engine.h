@@ -38,12 +38,18 @@ class AsyncLoad final {
  public:
   float progress() const { return progress_.load(); }
   bool isDone() const { return done_.load(); }
+  // While false, a finished preload is held at 0.9 and the scene does not
+  // switch; true (the default) switches at the end of the frame in which
+  // the preload is found finished. Main thread only.
+  void SetAllowSceneActivation(bool allow) { allow_ = allow; }
+  bool allowSceneActivation() const { return allow_.load(); }
 
  private:
   friend class Engine;
   std::atomic<float> progress_{0};
   std::atomic<bool> preloaded_{false};
   std::atomic<bool> done_{false};
+  std::atomic<bool> allow_{true};
   std::string scene;
   std::thread worker;
 };

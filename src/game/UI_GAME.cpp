@@ -1,6 +1,10 @@
 #include "game/UI_GAME.h"
 
+#include <atomic>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "audio/PlayButtonSound.h"
 #include "game/GAME.h"
@@ -141,11 +145,41 @@ void UI_GAME::FixedUpdate() {
   if (t >= Max_t) SetPause(true);
 }
 
+// One export: the picture's pixels copied on the main thread, encoded and
+// written by its own thread; the outcome is read on the main thread once
+// `done` is set.
+struct UI_GAME::ExportJob {
+  std::thread worker;
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::string file;   // the name written (or tried)
+  std::string error;  // why it failed
+  ~ExportJob() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
 void UI_GAME::Update() {
   if (help_frame >= 0 && Time::frameCount() > help_frame) RecordHelpSeen();
   const Vec2 screen{float(Screen::width()), float(Screen::height())};
   if (end_fit_screen.x > 0 && (screen.x != end_fit_screen.x || screen.y != end_fit_screen.y))
     FitEndView();
+  if (exportJob && exportJob->done) {
+    if (exportJob->worker.joinable()) exportJob->worker.join();
+    if (exportJob->ok) {
+      Log::Info("SaveTextureToFile - the picture is saved as " + exportJob->file);
+      ShowExportMessage("Saved " + exportJob->file);
+    } else {
+      Log::Error("SaveTextureToFile - " + exportJob->error +
+                 "; the picture is not saved, the game goes on");
+      ShowExportMessage("Could not save " + exportJob->file + ": " + exportJob->error);
+    }
+    exportJob.reset();
+  }
+  if (exportMessageUntil > 0 && Time::time() >= exportMessageUntil) {
+    exportMessageUntil = 0;
+    if (Text* text = ExportMessage.get()) text->gameObject().SetActive(false);
+  }
 }
 
 void UI_GAME::FitEndView() {
@@ -164,6 +198,16 @@ void UI_GAME::FitEndView() {
   const Rect above{0, c.y + c.height, W, std::max(top - (c.y + c.height), 0.0f)};
   const Rect& area = left.width * left.height > above.width * above.height ? left : above;
   if (area.width > 0 && area.height > 0) g->FitViewIn(area);
+}
+
+void UI_GAME::OnDestroy() { exportJob.reset(); }
+
+void UI_GAME::ShowExportMessage(const std::string& message) {
+  Text* text = ExportMessage.get();
+  if (!text) return;
+  text->text = message;
+  text->gameObject().SetActive(true);
+  exportMessageUntil = Time::time() + 4.0f;
 }
 
 void UI_GAME::RecordHelpSeen() {
@@ -388,8 +432,7 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
   const int w = static_cast<int>(r.width);
   const int h = static_cast<int>(r.height);
 
-  // A picture of its own for the export: the w x h block from the texture's
-  // corner, committed.
+  // The export's own copy of the w x h block from the texture's corner.
   const std::shared_ptr<Texture>& source = sprite->texture();
   if (w <= 0 || h <= 0 || w > source->width() || h > source->height() || source->destroyed()) {
     Log::Error(std::string(kOp) + "cannot read " + std::to_string(w) + " x " + std::to_string(h) +
@@ -397,35 +440,57 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
                std::to_string(source->height()) + "; nothing is exported");
     return;
   }
-  std::shared_ptr<Texture> picture = Texture::Create(w, h);
-  picture->SetPixels32(source->GetPixels32(0, 0, w, h));
-  picture->Apply();
+  std::vector<uint8_t> pixels = source->GetPixels32(0, 0, w, h);
 
+  if (exportJob) {
+    ShowExportMessage("The picture is still being saved");
+    return;
+  }
   const std::string folder =
       PicturesFolder::Path() + "/DedevoZedoru/" + add_dir + (add_dir.empty() ? "" : "/");
   const std::string temp = PathJoin(DataFolder::Path(), fileName);
-  const std::string target = folder + fileName;
 
-  std::string error;
-  const std::vector<uint8_t> bytes = EncodePng(w, h, picture->data(), &error);
-  if (bytes.empty()) {
-    Log::Error(kOp + error);
-    return;
-  }
-  if (!WriteFileAtomic(temp,
-                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                       &error)) {
-    Log::Error(kOp + error);
-    return;
-  }
-  if (!FileExists(temp)) return;
-  if (!CreateDirectories(folder, &error)) {
-    Log::Error(kOp + error);
-    return;
-  }
-  // Never replaces an earlier export: then the temporary file stays and
-  // the next export of this picture overwrites it.
-  if (!MoveFileNoReplace(temp, target, &error)) Log::Error(kOp + error);
+  // Encoding a large picture takes about a second: it and the writes run on
+  // their own thread, so the frame goes on; Update reports the outcome.
+  auto job = std::make_shared<ExportJob>();
+  job->file = fileName;
+  job->worker = std::thread([job = job.get(), pixels = std::move(pixels), w, h, folder, temp,
+                             fileName] {
+    std::string error;
+    const std::vector<uint8_t> bytes = EncodePng(w, h, pixels.data(), &error);
+    bool ok = !bytes.empty() &&
+              WriteFileAtomic(temp,
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size()),
+                              &error) &&
+              CreateDirectories(folder, &error);
+    if (ok) {
+      // An earlier export keeps its file: this one takes the next free
+      // name, "Level1 (2).png", "Level1 (3).png", ...
+      const size_t dot = fileName.rfind('.');
+      const std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+      const std::string ext = dot == std::string::npos ? "" : fileName.substr(dot);
+      ok = false;
+      for (int n = 1; n <= 999 && !ok; ++n) {
+        const std::string name = n == 1 ? fileName : stem + " (" + std::to_string(n) + ")" + ext;
+        if (FileExists(folder + name)) continue;
+        std::string moveError;
+        ok = MoveFileNoReplace(temp, folder + name, &moveError);
+        if (ok) job->file = name;
+        if (!ok && !FileExists(folder + name)) {
+          error = moveError;  // not a name taken meanwhile: give up
+          break;
+        }
+      }
+      if (!ok && error.empty()) error = "every name from " + fileName + " on is taken";
+    }
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);  // gone in every case
+    job->ok = ok;
+    job->error = error;
+    job->done = true;
+  });
+  exportJob = std::move(job);
 }
 
 }  // namespace snapfit

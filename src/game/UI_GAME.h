@@ -46,8 +46,12 @@ class UI_GAME final : public Component {
   void FixedUpdate() override;
   // Frame tick: records the help as seen on the first frame after the one
   // that showed it (a scene that leaves at once never showed it); fits the
-  // finished picture again beside the end card when the screen turned.
+  // finished picture again beside the end card when the screen turned;
+  // shows the outcome of a finished export and hides its message later.
   void Update() override;
+  // Removal (scene change or quit): waits for an export still being written,
+  // so its file is complete and its temporary file gone.
+  void OnDestroy() override;
 
   // Refreshes every tile's selection mark, then the background image; a tile
   // calls it after the player picks it.
@@ -79,6 +83,9 @@ class UI_GAME final : public Component {
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;
+  // May be empty: the short message that names the exported file, or says
+  // why it could not be written; hidden at set-up.
+  Ref<Text> ExportMessage;
   Ref<Text> Score;  // may be empty: the finished game's time and moves and the bests
   std::shared_ptr<Sprite> MusicOn;
   std::shared_ptr<Sprite> MusicOff;
@@ -130,6 +137,15 @@ class UI_GAME final : public Component {
   void Click();
   // Shows the loading indicator and reloads the active scene behind it.
   void ReloadBehindIndicator();
+
+  // Shows `message` in ExportMessage for a few seconds.
+  void ShowExportMessage(const std::string& message);
+
+  // The export being encoded and written on its own thread, if any.
+  struct ExportJob;
+  std::shared_ptr<ExportJob> exportJob;
+  // Game time at which the export message is hidden again; 0: not shown.
+  float exportMessageUntil = 0;
 
   Ref<GAME> game;
   Ref<PlayButtonSound> playButtonSound;

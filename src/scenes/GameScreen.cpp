@@ -413,6 +413,12 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   ui.Music = music;
   ui.Sound = sound;
   ui.SaveTexture = save;
+  // What became of an export: the file's name, or why it failed.
+  Text* exported = kit::MakeLabel(canvasObj, "ExportMessage",
+                                  kit::Anchored({0.5f, 0}, {0, 60}, {1000, 60}), "",
+                                  kit::kSmallSize, kit::kColorText);
+  exported->gameObject().SetActive(false);
+  ui.ExportMessage = exported;
   ui.Score = score;
 }
 

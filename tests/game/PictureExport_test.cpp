@@ -1,12 +1,16 @@
 // The export of the finished picture, pressed in the end menu: the folder
-// and file name rules, a second export that must not replace the first,
-// the size truncated from the sprite rectangle, the pixels read back from
-// the PNG, a stored level outside the list, and a shared folder that
-// cannot be written.
+// and file name rules, a second export written beside the first, the size
+// truncated from the sprite rectangle, the pixels read back from the PNG, a
+// stored level outside the list, and a shared folder that cannot be
+// written. The export is encoded and written off the main thread; the
+// game screen then names the file (or says why it failed), and the
+// temporary file is gone in every case.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameScreenTestKit.h"
@@ -61,6 +65,21 @@ class PictureExportTest : public GameScreenTest {
     ASSERT_TRUE(Shown(path::kSave));
   }
 
+  // Presses Save and runs frames until the export's message shows (the
+  // encode runs on its own thread); returns the message.
+  std::string Save() {
+    const std::string message = "UI_PAUSE/ExportMessage";
+    Tap(path::kSave);
+    for (int i = 0; i < 2000 && !Shown(message); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Step();
+    }
+    EXPECT_TRUE(Shown(message)) << "no message after the export";
+    const Text* text = Find(message)->GetComponent<Text>();
+    return text ? text->text : "";
+  }
+  std::string Temp(const std::string& file) const { return PathJoin(DataFolder::Path(), file); }
+
   std::string pictures;
 };
 
@@ -79,8 +98,9 @@ TEST_P(PictureExportNameTest, FileIsNamedAfterTheLevelUnderTheProductFolder) {
   Application::SetProductName(tc.product);
   OpenEndMenu(tc.c, tc.l);
   const int clicks = Clicks();
-  Tap(path::kSave);
+  const std::string message = Save();
   EXPECT_EQ(Clicks(), clicks + 1);
+  EXPECT_EQ(message, "Saved " + fs::path(tc.file).filename().string());
   const std::string target = pictures + "/" + tc.file;
   EXPECT_TRUE(FileExists(target)) << target;
   // Written in the data folder first, then moved: no temporary file is left.
@@ -103,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 // id, not its place, which moves when another is removed.
 TEST_F(PictureExportTest, OwnPictureIsNamedAfterItsId) {
   OpenEndMenu(0, 9, [](Settings& s) { s.OwnIds = {"00000000000000aa", "00000000000000bb"}; });
-  Tap(path::kSave);
+  Save();
   EXPECT_TRUE(FileExists(pictures + "/DedevoZedoru/Snapfit/Picture-00000000000000bb.png"));
   EXPECT_FALSE(FileExists(pictures + "/DedevoZedoru/Snapfit/Level10.png"));
 }
@@ -124,7 +144,7 @@ TEST_P(PictureExportPixelTest, PngHoldsTheBlockFromTheTextureCorner) {
   OpenEndMenu(0, 0, [&](Settings& s) {
     s.SpriteLevels[0] = Sprite::Create(tex, Rect{0, 0, tc.rectW, tc.rectH}, {0.5f, 0.5f});
   });
-  Tap(path::kSave);
+  Save();
   Bitmap png;
   std::string error;
   ASSERT_TRUE(DecodeImageFile(pictures + "/DedevoZedoru/Snapfit/Level1.png", png, &error)) << error;
@@ -139,26 +159,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureExportPixelTest,
                                                      383.2f, 511, 383}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(PictureExportTest, SecondExportLeavesTheFirstFileAndKeepsTheTemporaryOne) {
+// Exporting again never replaces an earlier file: the next export of the
+// picture is written beside it under the next free name.
+TEST_F(PictureExportTest, LaterExportsAreWrittenBesideTheFirstUnderTheNextFreeName) {
   OpenEndMenu(0, 0);
-  Tap(path::kSave);
-  const std::string target = pictures + "/DedevoZedoru/Snapfit/Level1.png";
+  const std::string dir = pictures + "/DedevoZedoru/Snapfit/";
+  EXPECT_EQ(Save(), "Saved Level1.png");
   std::string first;
-  ASSERT_TRUE(ReadFile(target, first));
+  ASSERT_TRUE(ReadFile(dir + "Level1.png", first));
 
-  // The same picture finished again with other pixels: the target stays.
+  // The same picture finished again with other pixels.
   settings->SpriteLevels[0] = Sprite::Create(Pattern(40, 30), Rect{0, 0, 40, 30}, {0.5f, 0.5f});
-  Log::Clear();
-  Tap(path::kSave);
+  struct Again {
+    const char* message;
+    const char* file;
+  };
+  for (const Again& a : {Again{"Saved Level1 (2).png", "Level1 (2).png"},
+                         Again{"Saved Level1 (3).png", "Level1 (3).png"}}) {
+    Step(5.0);  // the earlier message is gone
+    EXPECT_EQ(Save(), a.message);
+    Bitmap again;
+    ASSERT_TRUE(DecodeImageFile(dir + a.file, again)) << a.file;
+    EXPECT_EQ(again.width, 40) << a.file;
+    EXPECT_FALSE(FileExists(Temp("Level1.png"))) << a.file << ": no temporary file is left";
+  }
   std::string now;
-  ASSERT_TRUE(ReadFile(target, now));
-  EXPECT_TRUE(now == first);
-  EXPECT_TRUE(Log::Contains("SaveTextureToFile - "));
-  const std::string temp = PathJoin(DataFolder::Path(), "Level1.png");
-  ASSERT_TRUE(FileExists(temp));
-  Bitmap kept;
-  ASSERT_TRUE(DecodeImageFile(temp, kept));
-  EXPECT_EQ(kept.width, 40);
+  ASSERT_TRUE(ReadFile(dir + "Level1.png", now));
+  EXPECT_TRUE(now == first) << "the first export is kept as it was";
   EXPECT_TRUE(Shown(path::kSave));  // the game goes on
 }
 
@@ -175,9 +202,10 @@ TEST_F(PictureExportTest, UnwritableSharedFolderIsLoggedAndTheGameGoesOn) {
   WriteFileAtomic(pictures, "not a folder");
   OpenEndMenu(0, 0);
   Log::Clear();
-  Tap(path::kSave);
+  const std::string message = Save();
+  EXPECT_EQ(message.rfind("Could not save Level1.png: ", 0), 0u) << message;
   EXPECT_TRUE(Log::Contains("SaveTextureToFile - "));
-  EXPECT_TRUE(FileExists(PathJoin(DataFolder::Path(), "Level1.png")));
+  EXPECT_FALSE(FileExists(Temp("Level1.png"))) << "the temporary file is removed";
   Tap(path::kNext);
   EXPECT_EQ(Pref("Level"), 1);
 }

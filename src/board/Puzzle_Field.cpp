@@ -719,6 +719,37 @@ void Puzzle_Field::AddMovePuzzle(SceneObject* ObjPuzzle) {
 namespace {
 // The most GAME.xml may hold: a game of 10,000 pieces takes about 7 MiB.
 constexpr size_t kSaveFileCap = size_t(64) << 20;
+// Saved positions lie within a square this many times the picture's larger
+// side.
+constexpr float kSavedPositionReach = 100;
+
+// The square a saved position must lie in: centred on the median of the
+// positions (so a pan of the whole board moves it along, and one damaged
+// record cannot), reaching kSavedPositionReach / 2 picture sizes each way.
+struct SavedArea {
+  Vec2 centre;
+  float reach = 0;
+  bool Holds(Vec3 p) const {
+    return std::fabs(p.x - centre.x) <= reach && std::fabs(p.y - centre.y) <= reach &&
+           std::fabs(p.z) <= reach;
+  }
+};
+
+SavedArea AreaOf(std::vector<float> xs, std::vector<float> ys, const Sprite* picture) {
+  SavedArea area;
+  if (!xs.empty()) {
+    std::nth_element(xs.begin(), xs.begin() + std::ptrdiff_t(xs.size() / 2), xs.end());
+    std::nth_element(ys.begin(), ys.begin() + std::ptrdiff_t(ys.size() / 2), ys.end());
+    area.centre = {xs[xs.size() / 2], ys[ys.size() / 2]};
+  }
+  float size = 1;
+  if (picture && picture->pixelsPerUnit() > 0)
+    size = std::max({size, picture->rect().width / picture->pixelsPerUnit(),
+                     picture->rect().height / picture->pixelsPerUnit()});
+  area.reach = kSavedPositionReach * size / 2;
+  return area;
+}
+
 }  // namespace
 
 std::string Puzzle_Field::SavePath() { return PathJoin(DataFolder::Path(), "GAME.xml"); }
@@ -762,6 +793,21 @@ XmlPuzzlesSave Puzzle_Field::InitSave() const {
     record.HasPzBottom = po->GetPzBottom();
     record.HasPzLeft = po->GetPzLeft();
     record.HasPzRight = po->GetPzRight();
+  }
+  // A piece thrown far off (a drag in a tiny window, walked on and on) is
+  // written at the edge of the area a resumed game accepts, so the file can
+  // always be resumed; on the board it stays where it is.
+  std::vector<float> xs, ys;
+  for (const PuzzleSave& r : *doc.puzzleSave) {
+    xs.push_back(r.pos.x);
+    ys.push_back(r.pos.y);
+  }
+  const SavedArea area = AreaOf(std::move(xs), std::move(ys), Sp.get());
+  for (PuzzleSave& r : *doc.puzzleSave) {
+    if (area.Holds(r.pos) || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
+    r.pos.x = std::clamp(r.pos.x, area.centre.x - area.reach, area.centre.x + area.reach);
+    r.pos.y = std::clamp(r.pos.y, area.centre.y - area.reach, area.centre.y + area.reach);
+    r.pos.z = std::clamp(r.pos.z, -area.reach, area.reach);
   }
   return doc;
 }
@@ -825,9 +871,6 @@ int Puzzle_Field::GetPlayMilliseconds() const {
 
 namespace {
 
-// Saved positions lie within a square this many times the fresh board's
-// larger side, centred on it.
-constexpr float kSavedPositionReach = 100;
 // The sides of a piece, as indices of its join flags.
 constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
 
@@ -881,33 +924,29 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
   };
 
   // A first pass over the records that would be applied. A position far
-  // outside the board cannot come from play (a view fit over it would throw
-  // every piece out of sight, and the damage would be saved back): the file
-  // is damaged and none of it is applied. The join flags each record sets
+  // outside the board cannot come from play (the save keeps every piece
+  // within the area, and a view fit over such a position would throw every
+  // piece out of sight): the file is damaged and none of it is applied. The join flags each record sets
   // are gathered, so that only the joins both neighbours carry are restored.
-  Vec2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-  Vec2 high{-low.x, -low.y};
-  for (const ListPuzzle& lp : sr_puzzles) {
-    Puzzle_obj* po = lp.po.get();
-    if (!po) continue;
-    po->UpdPoints();
-    low = {std::min(low.x, po->pMin.x), std::min(low.y, po->pMin.y)};
-    high = {std::max(high.x, po->pMax.x), std::max(high.y, po->pMax.y)};
+  std::vector<float> xs, ys;
+  for (const PuzzleSave& record : *s.puzzleSave) {
+    if (!RecordFailure(record, count).empty()) break;
+    if (!applies(record)) continue;
+    xs.push_back(record.pos.x);
+    ys.push_back(record.pos.y);
   }
-  const Vec2 centre = low.x <= high.x ? (low + high) * 0.5f : Vec2{0, 0};
-  const float extent = low.x <= high.x ? std::max({high.x - low.x, high.y - low.y, 1.0f}) : 1.0f;
-  const float reach = kSavedPositionReach * extent / 2;
+  const SavedArea area = AreaOf(std::move(xs), std::move(ys), Sp.get());
   // flags[k][side]: some record of piece k sets the join on that side.
   std::vector<std::array<bool, 4>> flags(count, {false, false, false, false});
   for (const PuzzleSave& record : *s.puzzleSave) {
     if (!RecordFailure(record, count).empty()) break;
     if (!applies(record)) continue;
     const Vec3 p = record.pos;
-    if (!(std::fabs(p.x - centre.x) <= reach && std::fabs(p.y - centre.y) <= reach &&
-          std::fabs(p.z) <= reach)) {
+    if (!area.Holds(p)) {
       failure = "the record of \"" + record.NameObj + "\" puts its piece at " + Coordinates(p) +
                 ", outside the area of " + std::to_string(int(kSavedPositionReach)) +
-                " times the board's size around it " + Coordinates({centre.x, centre.y, 0}) +
+                " times the board's size around the pieces " +
+                Coordinates({area.centre.x, area.centre.y, 0}) +
                 "; the file is damaged and nothing of it is restored";
       return false;
     }

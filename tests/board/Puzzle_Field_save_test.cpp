@@ -543,9 +543,9 @@ TEST_F(SaveTest, PositionFarOutsideTheBoardRefusesTheWholeFile) {
     float x, y;
     bool refused;
   };
-  // The 4 x 3 board is 20 x 15 units, its pieces scattered over some 40:
-  // the accepted square reaches at least 1000 units from its centre.
-  const Case cases[] = {{"Near", 900, -900, false},
+  // The picture is 20 x 15 units: the accepted square reaches 1000 units each
+  // way from the median of the records, here (1001, 1000).
+  const Case cases[] = {{"Near", 1900, 1800, false},
                         {"FarUp", 0, 1.4e8f, true},
                         {"FarRight", 3.4e38f, 0, true},
                         {"FarLeftDown", -1e6f, -1e6f, true}};
@@ -574,6 +574,26 @@ TEST_F(SaveTest, PositionFarOutsideTheBoardRefusesTheWholeFile) {
     for (const PuzzleSave& r : *written.puzzleSave)
       EXPECT_LT(std::fabs(r.pos.y), 2000) << r.NameObj;
   }
+}
+
+// The save keeps what the reader accepts: a piece thrown far off in play is
+// written at the edge of the area, and the next start resumes the game.
+TEST_F(SaveTest, PieceFarOffIsSavedWithinTheAreaAndResumed) {
+  {
+    BoardScene scene(TickOrder::Forward, 3, folder);
+    scene.Build(4, 3, 200, 150, 10);
+    scene.Piece(5)->transform().SetPosition({-3e6f, 2e5f, 0});
+    scene.engine.DeliverPause(true);
+  }
+  XmlPuzzlesSave doc;
+  std::string error;
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), doc, error)) << error;
+  const Vec3 written = doc.puzzleSave->at(5).pos;
+  EXPECT_LT(std::fabs(written.x), 1100);
+  EXPECT_LT(std::fabs(written.y), 1100);
+  auto scene = Resume(false, 5);
+  EXPECT_FALSE(Log::Contains("LoadGAME - "));
+  EXPECT_EQ(scene->Piece(5)->transform().position(), written);
 }
 
 // GAME.xml is read only as a regular file of at most 64 MiB: anything else

@@ -1,8 +1,13 @@
 #include "board/MoveHistory.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <pugixml.hpp>
 #include <system_error>
 #include <utility>
@@ -51,13 +56,16 @@ std::vector<int> GroupOf(int start, int n, int columns, JoinsOf joinsOf, std::ve
 // A group smaller than this is recorded piece by piece, exactly.
 constexpr size_t kShiftMin = 16;
 
+// Nine significant digits read back to the same 32-bit float. (snprintf and
+// strtof, not the floating-point to_chars / from_chars, which not every
+// target's standard library has; the game runs in the "C" locale.)
 void AppendFloat(std::string& out, const char* name, float value) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  const int n = std::snprintf(buf, sizeof buf, "%.9g", double(value));
   out += ' ';
   out += name;
   out += "=\"";
-  out.append(buf, r.ptr);
+  out.append(buf, size_t(std::max(n, 0)));
   out += '"';
 }
 
@@ -69,11 +77,14 @@ void AppendInt(std::string& out, const char* name, long long value) {
 
 bool ReadFloat(const pugi::xml_node& node, const char* name, float& out, std::string& error) {
   const pugi::xml_attribute a = node.attribute(name);
-  const std::string_view s = a.value();
-  float value = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (!a || s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() ||
-      !std::isfinite(value)) {
+  const char* text = a.value();
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(text, &end);
+  const bool whole = end != text && *end == '\0' && errno == 0;
+  // strtof also takes hexadecimal, "inf" and "nan": only decimal numbers count.
+  const bool decimal = std::strpbrk(text, "xXnNiI") == nullptr && !std::isspace(uint8_t(*text));
+  if (!a || !whole || !decimal || !std::isfinite(value)) {
     error = std::string("<") + node.name() + "> has no finite number in \"" + name + "\"";
     return false;
   }

@@ -1179,7 +1179,7 @@ void Puzzle_Field::MoveAsOne(const std::vector<std::pair<int, Vec3>>& targets) {
   SaveGAME();
 }
 
-int Puzzle_Field::GatherEdges() {
+int Puzzle_Field::GatherEdges(Sprite::Bounds* extent) {
   if (!CanMovePieces()) return 0;
   const int nx = Columns();
   const int ny = std::max(int(SizeField.y), 1);
@@ -1288,6 +1288,11 @@ int Puzzle_Field::GatherEdges() {
     }
   }
   MoveAsOne(targets);
+  if (extent) {
+    const Sprite::Bounds outer = ringRect(rings - 1);
+    const float half = s * 0.5f;
+    *extent = {{outer.min.x - half, outer.min.y - half}, {outer.max.x + half, outer.max.y + half}};
+  }
   return int(targets.size());
 }
 

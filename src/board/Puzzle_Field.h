@@ -121,8 +121,9 @@ class Puzzle_Field final : public Component {
   // Lays every loose edge piece (not joined to any other) in rows around the
   // picture's place, each near its own side; joined groups and inner pieces
   // stay. One move for undo. Returns the number of pieces moved (refused, 0,
-  // when pieces cannot be moved now).
-  int GatherEdges();
+  // when pieces cannot be moved now); `extent` gets the box around the place
+  // and the rows.
+  int GatherEdges(Sprite::Bounds* extent = nullptr);
   // Brings every loose piece that is not wholly inside the world rectangle
   // `view` into it, each on a free spot where it covers no other piece while
   // spots last. One move for undo. Returns the number of pieces moved.

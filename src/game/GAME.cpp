@@ -169,9 +169,18 @@ bool GAME::GetPreview() const {
   return board && board->GetPreview();
 }
 
-int GAME::GatherEdges() {
+int GAME::GatherEdges(Vec2* extentMin, Vec2* extentMax) {
   Puzzle_Field* board = puzzle_Field.get();
-  return board ? board->GatherEdges() : 0;
+  if (!board) return 0;
+  Sprite::Bounds extent{};
+  const int moved = board->GatherEdges(&extent);
+  if (extentMin) *extentMin = extent.min;
+  if (extentMax) *extentMax = extent.max;
+  return moved;
+}
+
+void GAME::FitView(Vec2 min, Vec2 max) {
+  if (PinchZoom* zoom = pinchZoom.get()) zoom->ResetPosition(min.x, min.y, max.x, max.y);
 }
 
 int GAME::FindPieces(Vec2 viewMin, Vec2 viewMax) {

@@ -56,8 +56,11 @@ class GAME final : public Component {
   bool CanUndo() const;
   void SetPreview(bool on);
   bool GetPreview() const;
-  // Gathers the loose edge pieces; the number moved.
-  int GatherEdges();
+  // Gathers the loose edge pieces; the number moved, and the box they lie in.
+  int GatherEdges(Vec2* extentMin = nullptr, Vec2* extentMax = nullptr);
+  // Centres the view on the world box and zooms to fit it (the camera
+  // controller's fit); nothing without one.
+  void FitView(Vec2 min, Vec2 max);
   // Brings the loose pieces outside the world rectangle into it; the number moved.
   int FindPieces(Vec2 viewMin, Vec2 viewMax);
   // Pieces joined to the biggest group, and all pieces.

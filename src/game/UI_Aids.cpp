@@ -105,7 +105,20 @@ void UI_Aids::OnEdges() {
   GAME* g = game.get();
   if (!g || g->HasEnd() || g->GetPause()) return;
   Click();
-  g->GatherEdges();
+  Vec2 min, max;
+  if (g->GatherEdges(&min, &max) == 0) return;
+  // Rows that reach under the bars or off the screen: the view moves out to
+  // show them all between the bars.
+  Vec2 viewMin, viewMax;
+  if (!ViewRect(viewMin, viewMax)) return;
+  if (min.x >= viewMin.x && min.y >= viewMin.y && max.x <= viewMax.x && max.y <= viewMax.y) return;
+  const Canvas* canvas = gameObject().GetComponent<Canvas>();
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  const float h = float(Screen::height());
+  const float bars = 2.0f * std::max(TopInset, BottomInset) * scale;
+  const float free = h > bars ? (h - bars) / h : 1.0f;
+  const float cy = (min.y + max.y) * 0.5f, half = (max.y - min.y) * 0.5f / free;
+  g->FitView({min.x, cy - half}, {max.x, cy + half});
 }
 
 void UI_Aids::OnFind() {

@@ -40,6 +40,8 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--window", "800x600"},
        [](const AppOptions& o) { return o.width == 800 && o.height == 600; }},
       {{"--window=1x1"}, [](const AppOptions& o) { return o.width == 1 && o.height == 1; }},
+      {{"--dpi", "254"}, [](const AppOptions& o) { return o.dpi == 254.0f; }},
+      {{"--dpi=96.5"}, [](const AppOptions& o) { return o.dpi == 96.5f; }},
       {{"--frames", "30"}, [](const AppOptions& o) { return o.frames == 30; }},
       {{"--seconds", "2.5"}, [](const AppOptions& o) { return o.seconds == 2.5; }},
       {{"--scene", "GAME"}, [](const AppOptions& o) { return o.scene == "GAME"; }},
@@ -89,6 +91,9 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
       {{"--window", "0x600"}, "option --window"},
       {{"--window", "800x-6"}, "option --window"},
       {{"--window", "800x99999"}, "option --window"},
+      {{"--dpi", "0"}, "option --dpi"},
+      {{"--dpi", "5000"}, "option --dpi"},
+      {{"--dpi", "high"}, "option --dpi"},
       {{"--frames", "0"}, "option --frames"},
       {{"--frames", "1.5"}, "option --frames"},
       {{"--seconds", "0"}, "option --seconds"},
@@ -117,9 +122,9 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
 TEST(OptionsTest, UsageNamesEveryOption) {
   const std::string usage = UsageText("snapfit");
   for (const char* name :
-       {"--headless", "--data-dir", "--seed", "--window", "--frames", "--seconds", "--scene",
-        "--tick-order", "--script", "--dump", "--screenshot", "--stats", "--level", "--difficulty",
-        "--pictures-dir", "--help"})
+       {"--headless", "--data-dir", "--seed", "--window", "--dpi", "--frames", "--seconds",
+        "--scene", "--tick-order", "--script", "--dump", "--screenshot", "--stats", "--level",
+        "--difficulty", "--pictures-dir", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -128,27 +128,36 @@ TEST_F(UI_AidsTest, PreviewShowsWhileHeldAndStaysAfterATap) {
 
 TEST_F(UI_AidsTest, EdgesAndFindMovePiecesAsOneMoveEach) {
   OpenSettled();
+  // Where the pieces lie on the board: the view may move (the board with it).
+  auto local = [](const ListPuzzle& p) { return p.go->transform().localPosition(); };
   std::vector<Vec3> before;
-  for (const ListPuzzle& p : board->GetPuzzles()) before.push_back(WorldOf(p));
+  for (const ListPuzzle& p : board->GetPuzzles()) before.push_back(local(p));
   Tap(kEdges);
   EXPECT_EQ(board->GetUndoCount(), 1u) << "every piece of a 2 x 2 board is an edge piece";
+  Vec2 min, max;
+  ASSERT_TRUE(Aids()->ViewRect(min, max));
+  for (const ListPuzzle& p : board->GetPuzzles()) {
+    const Vec3 at = WorldOf(p);
+    EXPECT_TRUE(at.x > min.x && at.x < max.x && at.y > min.y && at.y < max.y)
+        << p.go->name() << ": the view moved out to show the gathered rows between the bars";
+  }
 
   // One piece far off to the right of the view: Find brings it back.
   const ListPuzzle& lost = board->GetPuzzles()[3];
   lost.go->transform().SetPosition(WorldOf(lost) + Vec3{100, 0, 0});
   Step();
   Tap(kFind);
-  Vec2 min, max;
   ASSERT_TRUE(Aids()->ViewRect(min, max));
   const Vec3 p = WorldOf(lost);
   EXPECT_TRUE(p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y);
   EXPECT_EQ(board->GetUndoCount(), 2u);
   Tap(kUndo);
   Tap(kUndo);
-  for (size_t k = 0; k < before.size(); ++k)
+  for (size_t k = 0; k < before.size(); ++k) {
     if (k != 3) {
-      EXPECT_EQ(WorldOf(board->GetPuzzles()[k]), before[k]) << k;
+      EXPECT_EQ(local(board->GetPuzzles()[k]), before[k]) << k;
     }
+  }
 }
 
 TEST_F(UI_AidsTest, CounterFollowsTheJoins) {

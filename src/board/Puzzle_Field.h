@@ -194,6 +194,8 @@ class Puzzle_Field final : public Component {
  private:
   // The benchmarks (bench/bench_board.cpp) time the cut and the saved game alone.
   friend struct BoardBench;
+  // And the play aids' benchmarks (bench/bench_aids.cpp) a move's record alone.
+  friend struct AidsBench;
 
   // The cut: makes every piece of the `SizeField` grid from `Sp`, with its
   // pictures, masks, place, turn, links and draw order (once, at set-up).

@@ -197,6 +197,12 @@ void App::RecordFrame(double stepSeconds, double presentSeconds) {
   stats_ << line;
 }
 
+void App::RunFrames() {
+  // The backend keeps the two calls; the App stays alive while it holds them.
+  std::shared_ptr<App> self = shared_from_this();
+  backend_->RunFrames([self] { return self->Frame(); }, [self] { self->Finish(); });
+}
+
 void App::Finish() {
   engine_.Shutdown();
   if (!options_.dumpFile.empty()) WriteDump(engine_, options_.dumpFile);
@@ -224,11 +230,10 @@ int RunApp(int argc, char** argv) {
     std::fputs(UsageText(program).c_str(), stdout);
     return 0;
   }
-  App app(std::move(options));
-  if (const int code = app.Start(); code != 0) return code;
-  while (app.Frame()) {
-  }
-  app.Finish();
+  // Shared by the loop's two calls: in the browser they outlive this function.
+  auto app = std::make_shared<App>(std::move(options));
+  if (const int code = app->Start(); code != 0) return code;
+  app->RunFrames();
   return 0;
 }
 

@@ -14,7 +14,7 @@
 
 namespace snapfit {
 
-class App final {
+class App final : public std::enable_shared_from_this<App> {
  public:
   explicit App(AppOptions options);
   ~App();
@@ -30,6 +30,9 @@ class App final {
   // program is to end (window closed, script quit, --frames or --seconds
   // reached, SIGINT or SIGTERM).
   bool Frame();
+  // Frame() until it says to end, then Finish(); through the backend, so the
+  // browser can call each frame. The App must be owned by a shared_ptr.
+  void RunFrames();
   // Every way of quitting ends here: focus lost and pause to every component,
   // the preference store saved, then the final --dump and --screenshot.
   void Finish();

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/core/CharConv.h"
 #include "platform/gfx/Screen.h"
 
 namespace snapfit {
@@ -16,7 +17,7 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

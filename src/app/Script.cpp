@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/CharConv.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace snapfit {
@@ -22,13 +23,13 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 bool ParseFloat(std::string_view text, double& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 bool ParseInt(std::string_view text, int& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

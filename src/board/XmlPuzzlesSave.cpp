@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "platform/core/CharConv.h"
+
 namespace snapfit {
 namespace {
 
@@ -67,7 +69,7 @@ class Writer {
   }
   void Int(int depth, std::string_view name, int32_t value) {
     char buf[16];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    const auto r = ToChars(buf, buf + sizeof buf, value);
     Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
   }
   // A value that is not finite is not written: the reader refuses it, so a
@@ -79,7 +81,7 @@ class Writer {
       return;
     }
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    const auto r = ToChars(buf, buf + sizeof buf, value);
     Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
   }
   void Bool(int depth, std::string_view name, bool value) {
@@ -160,7 +162,7 @@ class Reader {
     const std::string_view shown = Trim(node.text().get());
     const std::string_view s = WithoutPlus(shown);
     int32_t value = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto r = FromChars(s.data(), s.data() + s.size(), value);
     if (r.ec == std::errc::result_out_of_range)
       return Fail(node, "\"" + std::string(shown) + "\" lies outside the 32-bit integer range");
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
@@ -173,7 +175,7 @@ class Reader {
     const std::string_view shown = Trim(node.text().get());
     const std::string_view s = WithoutPlus(shown);
     float value = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto r = FromChars(s.data(), s.data() + s.size(), value);
     if (r.ec == std::errc::result_out_of_range)
       return Fail(node, "\"" + std::string(shown) + "\" lies outside the 32-bit float range");
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())

@@ -454,8 +454,7 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
   // their own thread, so the frame goes on; Update reports the outcome.
   auto job = std::make_shared<ExportJob>();
   job->file = fileName;
-  job->worker = std::thread([job = job.get(), pixels = std::move(pixels), w, h, folder, temp,
-                             fileName] {
+  auto work = [job = job.get(), pixels = std::move(pixels), w, h, folder, temp, fileName] {
     std::string error;
     const std::vector<uint8_t> bytes = EncodePng(w, h, pixels.data(), &error);
     bool ok = !bytes.empty() &&
@@ -476,7 +475,10 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
         if (FileExists(folder + name)) continue;
         std::string moveError;
         ok = MoveFileNoReplace(temp, folder + name, &moveError);
-        if (ok) job->file = name;
+        if (ok) {
+          job->file = name;
+          PicturesFolder::Exported(folder + name);
+        }
         if (!ok && !FileExists(folder + name)) {
           error = moveError;  // not a name taken meanwhile: give up
           break;
@@ -489,7 +491,13 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
     job->ok = ok;
     job->error = error;
     job->done = true;
-  });
+  };
+  // Without threads (the browser build) the export runs here, at once.
+  if (Engine::backgroundThreads()) {
+    job->worker = std::thread(std::move(work));
+  } else {
+    work();
+  }
   exportJob = std::move(job);
 }
 

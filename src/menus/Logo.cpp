@@ -17,7 +17,7 @@ void Logo::Start() {
 }
 
 Routine Logo::ToGo() {
-  co_await WaitSeconds(1.0f);
+  co_await WaitSeconds{1.0f};
   Settings* s = settings.get();
   if (s && s->GetLoading() && s->GetComplexity() != Complexity::none && s->GetLevel() >= 0) {
     const int c = int(s->GetComplexity());

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/ImageCodec.h"
@@ -50,6 +51,14 @@ void DecodeAll(const std::vector<std::string>& paths, const std::function<void(f
     if (!IsCached(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) todo.push_back(p);
   if (todo.empty()) {
     if (progress) progress(1);
+    return;
+  }
+  if (!Engine::backgroundThreads()) {
+    // No threads here: one after the other on this thread.
+    for (size_t i = 0; i < todo.size(); ++i) {
+      Content::Picture(todo[i]);
+      if (progress) progress(float(i + 1) / float(todo.size()));
+    }
     return;
   }
   std::atomic<size_t> next{0};
@@ -327,6 +336,17 @@ std::vector<std::string> Content::PicturePaths() const {
 
 void Content::Preload(const std::function<void(float)>& progress) const {
   DecodeAll(PicturePaths(), progress);
+}
+
+std::vector<std::function<void()>> Content::PreloadSteps() const {
+  std::vector<std::function<void()>> steps;
+  std::vector<std::string> seen;
+  for (const std::string& path : PicturePaths()) {
+    if (IsCached(path) || std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+    seen.push_back(path);
+    steps.push_back([path] { Content::Picture(path); });
+  }
+  return steps;
 }
 
 std::shared_ptr<Texture> Content::Picture(const std::string& path) {

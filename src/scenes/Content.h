@@ -94,6 +94,9 @@ class Content final {
   // Decodes every picture of the content not yet cached, using several
   // threads, reporting progress from 0 to 1. Safe on a worker thread.
   void Preload(const std::function<void(float)>& progress) const;
+  // The same work as Preload, one step per picture not decoded yet, for a
+  // program without threads (the engine runs the steps across frames).
+  std::vector<std::function<void()>> PreloadSteps() const;
 
   // The decoded picture at `path` (a full path) from the cache, decoded now
   // when not there yet. Null when it cannot be decoded; that is logged once.

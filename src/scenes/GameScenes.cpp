@@ -10,12 +10,16 @@ void PreloadContent(const std::function<void(float)>& progress) {
   Content::Global().Preload(progress);
 }
 
+std::vector<std::function<void()>> PreloadContentSteps() {
+  return Content::Global().PreloadSteps();
+}
+
 void RegisterGameScenes(Engine& engine) {
   // The start-up scene opens at once (nothing shows before it), so its
   // set-up decodes the pictures itself; later scenes find them decoded.
   engine.RegisterScene(kStartScene, {SetupLogoScene});
-  engine.RegisterScene(kMenuScene, {SetupLevelsScene, PreloadContent});
-  engine.RegisterScene(kGameScene, {SetupGameScene, PreloadContent});
+  engine.RegisterScene(kMenuScene, {SetupLevelsScene, PreloadContent, PreloadContentSteps});
+  engine.RegisterScene(kGameScene, {SetupGameScene, PreloadContent, PreloadContentSteps});
 }
 
 }  // namespace snapfit

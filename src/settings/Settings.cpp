@@ -277,7 +277,7 @@ void Settings::LoadingLevel(std::string nameLevel, std::function<void(float)> ca
 }
 
 Routine Settings::DelayImpl(float waitTime, std::function<void()> act) {
-  co_await WaitSeconds(waitTime);
+  co_await WaitSeconds{waitTime};
   if (act) act();
 }
 

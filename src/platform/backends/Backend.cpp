@@ -3,7 +3,12 @@
 #include <cstdlib>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/WebBackend.h"
+#else
 #include "platform/backends/sdl/SdlBackend.h"
+#endif
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace snapfit {
@@ -16,12 +21,31 @@ bool EnvSet(const char* name) {
 
 }  // namespace
 
+// The browser build has one window backend: the page's canvas.
+#ifdef __EMSCRIPTEN__
+using WindowBackend = WebBackend;
+#else
+using WindowBackend = SdlBackend;
+#endif
+
 Backend::~Backend() = default;
 
+void Backend::RunFrames(std::function<bool()> frame, std::function<void()> done) {
+  while (frame()) {
+  }
+  done();
+}
+
 void InstallBackendDefaults(bool headless) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The default page has no threads (they need a cross-origin isolated page):
+  // scene preloads run in steps on the main thread.
+  Engine::SetBackgroundThreads(false);
+#endif
   // The headless backend uses the data folder's own default; the window
-  // uses the folder SDL names for this platform.
-  if (!headless) SdlBackend::InstallDataFolderDefault();
+  // uses the folder SDL names for this platform (the browser: the folder the
+  // page keeps in IndexedDB).
+  if (!headless) WindowBackend::InstallDataFolderDefault();
 }
 
 std::unique_ptr<Backend> CreateBackend(bool headless, const BackendOptions& options) {
@@ -29,7 +53,7 @@ std::unique_ptr<Backend> CreateBackend(bool headless, const BackendOptions& opti
   if (headless) {
     backend = std::make_unique<HeadlessBackend>();
   } else {
-    backend = std::make_unique<SdlBackend>();
+    backend = std::make_unique<WindowBackend>();
   }
   std::string error;
   if (!backend->Init(options, &error)) {

@@ -2,9 +2,11 @@
 // A backend puts the engine on a machine: it opens (or does not open) a
 // window, turns the machine's events into input events, focus and pause
 // calls, owns the renderer that draws the frame, presents it and measures
-// the frame's duration. Two exist: "sdl" (a window with OpenGL ES 2.0) and
-// "headless" (nothing opened, a fixed clock, the CPU renderer).
+// the frame's duration. Three exist: "sdl" (a window with OpenGL ES 2.0),
+// "web" (the browser build: a page's canvas with WebGL 1) and "headless"
+// (nothing opened, a fixed clock, the CPU renderer).
 // This file's factory is the only code that chooses between them.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +29,7 @@ struct BackendEvents {
 class Backend {
  public:
   virtual ~Backend();
-  // "sdl" or "headless".
+  // "sdl", "web" or "headless".
   virtual const char* name() const = 0;
   // Opens what the backend needs. False, with the reason in *error, when it cannot.
   virtual bool Init(const BackendOptions& options, std::string* error) = 0;
@@ -50,13 +52,18 @@ class Backend {
   // (scene decodes, file writes), so that a run on a fixed clock reaches the
   // same state at the same frame however fast the machine is (headless).
   virtual bool waitsForBackgroundWork() const { return false; }
+  // Runs frame() until it returns false, then done(). Here the loop runs in
+  // this call; the browser's backend returns at once and the browser calls
+  // frame() once per display frame.
+  virtual void RunFrames(std::function<bool()> frame, std::function<void()> done);
 };
 
 // Settings a backend gives the platform before anything opens (the default
 // data folder). Call before DataFolder::Path() is first used.
 void InstallBackendDefaults(bool headless);
 
-// Makes and opens the backend: headless when asked, else the SDL window.
+// Makes and opens the backend: headless when asked, else the SDL window (the
+// page's canvas in the browser build).
 // Logs what it tried and why it failed; null on failure.
 std::unique_ptr<Backend> CreateBackend(bool headless, const BackendOptions& options);
 

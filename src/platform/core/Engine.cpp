@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "platform/core/Time.h"
@@ -9,6 +10,7 @@ namespace snapfit {
 namespace {
 Engine* g_current = nullptr;
 bool g_hasDefaultSeed = false;
+bool g_backgroundThreads = true;
 uint64_t g_defaultSeed = 0;
 }  // namespace
 
@@ -37,6 +39,27 @@ Engine::~Engine() {
   for (const Ref<Component>& r : components_)
     if (Component* c = r.get()) c->engine_ = nullptr;
   g_current = previous_;
+}
+
+void Engine::SetBackgroundThreads(bool available) { g_backgroundThreads = available; }
+bool Engine::backgroundThreads() { return g_backgroundThreads; }
+
+void Engine::RunPreloadSteps() {
+  AsyncLoad* load = asyncLoad_.get();
+  if (!load || load->preloaded_ || load->steps.empty()) return;
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double>(kPreloadStepBudgetSeconds);
+  do {
+    auto step = std::move(load->steps[load->stepsDone]);
+    ++load->stepsDone;
+    if (step) step();
+  } while (load->stepsDone < load->steps.size() &&
+           std::chrono::steady_clock::now() - start < budget);
+  load->progress_ = 0.9f * float(load->stepsDone) / float(load->steps.size());
+  if (load->stepsDone == load->steps.size()) {
+    load->steps.clear();
+    load->preloaded_ = true;
+  }
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -71,8 +94,21 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
   }
   if (asyncLoad_ && asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
   asyncLoad_ = load;
-  const auto& preload = sceneDefs_[name].preload;
-  if (!preload) {
+  const SceneDef& def = sceneDefs_[name];
+  const auto& preload = def.preload;
+  if (!g_backgroundThreads && (def.preloadSteps || preload)) {
+    // No threads: the work runs in steps at the end of the coming frames.
+    if (def.preloadSteps) {
+      load->steps = def.preloadSteps();
+    } else {
+      auto fn = preload;
+      load->steps.push_back([fn] { fn(nullptr); });
+    }
+    if (load->steps.empty()) {
+      load->preloaded_ = true;
+      load->progress_ = 0.9f;
+    }
+  } else if (!preload) {
     load->preloaded_ = true;
     load->progress_ = 0.9f;
   } else {
@@ -253,7 +289,8 @@ void Engine::Step(double dt) {
   // 7. Pending destroys.
   FlushDestroys();
 
-  // 8. Pending scene switch.
+  // 8. Pending scene switch (a stepped preload first does this frame's share).
+  RunPreloadSteps();
   if (waitForLoads_ && asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->worker.joinable())
     asyncLoad_->worker.join();  // sets preloaded_
   if (asyncLoad_ && asyncLoad_->preloaded_ && asyncLoad_->allow_ && !asyncLoad_->done_) {

@@ -28,9 +28,13 @@ enum class TickOrder { Forward, Reverse, Shuffle };
 // What a scene is made of. `setup` builds its objects on the main thread;
 // `preload`, when given, decodes the scene's assets on a worker thread first,
 // reporting progress from 0 to 1.
+// Where threads cannot run (the browser's single-threaded page), `preloadSteps`,
+// when given, lists the same work as short steps that the engine runs across
+// frames instead, a few milliseconds a frame.
 struct SceneDef {
   std::function<void(Scene&)> setup;
   std::function<void(const std::function<void(float)>& progress)> preload;
+  std::function<std::vector<std::function<void()>>()> preloadSteps;
 };
 
 // A background scene load. Progress runs from 0 to 1; done after the switch.
@@ -52,6 +56,8 @@ class AsyncLoad final {
   std::atomic<bool> allow_{true};
   std::string scene;
   std::thread worker;
+  std::vector<std::function<void()>> steps;  // the stepped preload's work left
+  size_t stepsDone = 0;
 };
 
 class Engine final {
@@ -66,6 +72,15 @@ class Engine final {
   // Engines made from now on seed their generator with `seed` instead of an
   // unpredictable one (test programs set it once, so every run is the same).
   static void SetDefaultSeed(uint64_t seed);
+  // False where the program has no threads (the browser build): scene
+  // preloads then run as steps on the main thread, and helpers that would
+  // start threads do their work on the calling thread. Set by the backend
+  // factory before the first scene loads.
+  static void SetBackgroundThreads(bool available);
+  static bool backgroundThreads();
+  // The stepped preload's work per frame: steps run until this much time has
+  // gone (at least one step a frame).
+  static constexpr double kPreloadStepBudgetSeconds = 0.012;
 
   // ---- Scenes ----
   void RegisterScene(const std::string& name, SceneDef def);
@@ -157,6 +172,7 @@ class Engine final {
   void Unlist(Component* c);
 
  private:
+  void RunPreloadSteps();
   // A started component with a frame or fixed tick, by creation order.
   struct Ticker {
     uint64_t serial;

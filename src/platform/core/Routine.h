@@ -1,14 +1,26 @@
 #pragma once
 // Timed sequences as C++20 coroutines. A component starts one with
-// StartRoutine(MyRoutine()); inside, `co_await WaitSeconds(1)` waits game
+// StartRoutine(MyRoutine()); inside, `co_await WaitSeconds{1}` waits game
 // time and `co_await NextFrame()` waits one frame. The engine resumes waiting
 // sequences once per frame, after the frame ticks; a sequence ends with its
 // owner's scene object.
-#include <coroutine>
 #include <exception>
 #include <utility>
+#if __has_include(<coroutine>)
+#include <coroutine>
+#else
+// libc++ before 14 (the browser build's) has the coroutine types only under
+// std::experimental; clang finds them there too.
+#include <experimental/coroutine>
+#endif
 
 namespace snapfit {
+
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
 
 class Routine {
  public:
@@ -16,14 +28,14 @@ class Routine {
     double wakeTime = 0;   // game time at which a WaitSeconds ends
     long wakeFrame = -1;   // frame number at which a NextFrame ends
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

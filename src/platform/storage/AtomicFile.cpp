@@ -25,6 +25,11 @@ std::function<void(const std::string&)>& Hook() {
   return hook;
 }
 
+std::function<void(const std::string&)>& WriteListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
 // Text of an errno value; thread safe, unlike strerror.
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
@@ -174,7 +179,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   if (!SyncFolder(FolderOf(path), &err)) {
     return Fail(error, "wrote " + path + " but cannot sync its folder", FolderOf(path), err);
   }
+  std::function<void(const std::string&)> listener;
+  {
+    std::lock_guard lock(HookMutex());
+    listener = WriteListener();
+  }
+  if (listener) listener(path);
   return true;
+}
+
+void SetWriteListener(std::function<void(const std::string& path)> listener) {
+  std::lock_guard lock(HookMutex());
+  WriteListener() = std::move(listener);
 }
 
 namespace {
@@ -279,7 +295,8 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to, std::stri
   if (::link(from.c_str(), to.c_str()) == 0) return RemoveOriginal(from, to, true, error);
   int err = errno;
   // Another file system, or one without hard links (FAT on shared storage).
-  if (err == EXDEV || err == EPERM || err == ENOTSUP || err == EOPNOTSUPP) {
+  // EMLINK: the browser build's in-memory file system refuses every link().
+  if (err == EXDEV || err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK) {
     if (!CopyToNewFile(from, to, error)) return false;
     return RemoveOriginal(from, to, false, error);
   }

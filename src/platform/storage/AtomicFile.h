@@ -17,6 +17,12 @@ namespace snapfit {
 // leaves any earlier file at `path` as it was.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Called after every successful WriteFileAtomic with the path written (on
+// the writing thread). The browser backend's files live in memory until it
+// copies them to the browser's storage: it listens here to do so after each
+// save. Pass nullptr to remove.
+void SetWriteListener(std::function<void(const std::string& path)> listener);
+
 // The most ReadFile reads unless told otherwise: more than any picture,
 // font or stored file of the game holds.
 inline constexpr size_t kReadFileDefaultCap = size_t(256) << 20;  // 256 MiB

@@ -13,6 +13,7 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_override;
+std::function<void(const std::string&)> g_exportListener;
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -96,6 +97,20 @@ std::string PicturesFolder::Path() {
     }
   }
   return PathJoin(home.empty() ? "/tmp" : home, "Pictures");
+}
+
+void PicturesFolder::SetExportListener(std::function<void(const std::string& path)> listener) {
+  std::lock_guard lock(g_mutex);
+  g_exportListener = std::move(listener);
+}
+
+void PicturesFolder::Exported(const std::string& path) {
+  std::function<void(const std::string&)> listener;
+  {
+    std::lock_guard lock(g_mutex);
+    listener = g_exportListener;
+  }
+  if (listener) listener(path);
 }
 
 }  // namespace snapfit

@@ -4,6 +4,7 @@
 // user's pictures folder: the XDG "PICTURES" directory named in
 // $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config/user-dirs.dirs), else
 // ~/Pictures. `--pictures-dir DIR` overrides it (tests).
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ class PicturesFolder final {
   // The override, else the user's pictures folder; without a trailing '/'.
   // The folder is not created here (the export creates what it writes into).
   static std::string Path();
+  // The export calls Exported with each picture it has put into the folder.
+  // A backend whose pictures folder nobody can open (the browser's, in
+  // memory) listens to hand the file on (as a download); nullptr removes it.
+  static void SetExportListener(std::function<void(const std::string& path)> listener);
+  static void Exported(const std::string& path);
 
   PicturesFolder() = delete;
 };

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/CharConv.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -32,7 +33,7 @@ struct StringWriter final : pugi::xml_writer {
 bool ParseInt(std::string_view text, int& out, bool& outOfRange) {
   outOfRange = false;
   int32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
   if (end != text.data() + text.size() || text.empty()) return false;
   if (ec == std::errc::result_out_of_range) {
     outOfRange = true;

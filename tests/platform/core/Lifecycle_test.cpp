@@ -183,7 +183,7 @@ TEST_F(LifecycleTest, TemplateCopiesAreNamedCloneAndWakeWhenWhole) {
 }
 
 Routine WaitThenMark(std::vector<float>* marks) {
-  co_await WaitSeconds(1.0f);
+  co_await WaitSeconds{1.0f};
   marks->push_back(Time::time());
   co_await NextFrame();
   marks->push_back(Time::time());

@@ -1,0 +1,332 @@
+#include "platform/backends/web/WebBackend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/sdl/SdlAudio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Screen.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PicturesFolder.h"
+#include "platform/storage/Prefs.h"
+
+namespace snapfit {
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;
+constexpr const char* kCanvas = "#canvas";
+
+WebBackend* g_backend = nullptr;  // the one open backend, for the page's callbacks
+
+// Copies the data folder to IndexedDB. Calls made while a copy runs are
+// joined into one more copy after it, so the last save always reaches it.
+// Module.snapfitStorage tells the page (and its tests) how far it is.
+EM_JS(void, SyncStorageToBrowser, (), {
+  var s = Module.snapfitStorage || (Module.snapfitStorage = {syncs : 0, busy : false, again : false});
+  if (s.busy) {
+    s.again = true;
+    return;
+  }
+  s.busy = true;
+  FS.syncfs(false, function(err) {
+    s.busy = false;
+    s.syncs++;
+    if (err) console.error("snapfit: saving to the browser's storage failed: " + err);
+    if (s.again) {
+      s.again = false;
+      _snapfit_web_sync_again();
+    }
+  });
+});
+
+// The exported picture becomes a download with the same name; the in-memory
+// copy goes (the browser keeps the file now).
+EM_JS(void, DownloadFile, (const char* pathPtr), {
+  var path = UTF8ToString(pathPtr);
+  var bytes = FS.readFile(path);
+  var blob = new Blob([bytes], {type : "image/png"});
+  var link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = path.substring(path.lastIndexOf("/") + 1);
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+  FS.unlink(path);
+});
+
+// The page hidden (another tab, the phone's home screen, the tab closed) and
+// shown again; pagehide also covers a page put into the back-forward cache.
+EM_JS(void, ListenToPageVisibility, (), {
+  document.addEventListener("visibilitychange",
+                            function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
+  window.addEventListener("pagehide", function() { _snapfit_web_page_hidden(1); });
+  window.addEventListener("pageshow", function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
+});
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  WebBackend* b = g_backend;
+  if (!b) return true;
+  using K = InputEvent::Kind;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const Vec2 at{float(t.targetX) * b->pixelsPerCssX(),
+                  float(b->screenHeight()) - float(t.targetY) * b->pixelsPerCssY()};
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        b->QueueInput({K::TouchBegan, at, b->TouchIdFor(t.identifier, true)});
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: {
+        const int id = b->TouchIdFor(t.identifier, false);
+        if (id >= 0) b->QueueInput({K::TouchMoved, at, id});
+        break;
+      }
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+      case EMSCRIPTEN_EVENT_TOUCHCANCEL: {
+        const int id = b->TouchIdFor(t.identifier, false);
+        if (id < 0) break;
+        b->QueueInput(
+            {type == EMSCRIPTEN_EVENT_TOUCHEND ? K::TouchEnded : K::TouchCancelled, at, id});
+        b->ReleaseTouch(t.identifier);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return true;  // handled: the page neither scrolls, zooms nor makes mouse events of it
+}
+
+int MouseButtonIndex(unsigned short browserButton) {
+  switch (browserButton) {
+    case 0:
+      return 0;
+    case 1:
+      return 2;  // middle
+    case 2:
+      return 1;  // right
+    default:
+      return -1;
+  }
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  WebBackend* b = g_backend;
+  if (!b) return true;
+  using K = InputEvent::Kind;
+  // The pixel centre under the pointer, origin bottom left.
+  const Vec2 at{(float(e->targetX) + 0.5f) * b->pixelsPerCssX(),
+                float(b->screenHeight()) - (float(e->targetY) + 0.5f) * b->pixelsPerCssY()};
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      b->QueueInput({K::MouseMove, at, 0});
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+    case EMSCRIPTEN_EVENT_MOUSEUP: {
+      const int button = MouseButtonIndex(e->button);
+      if (button >= 0)
+        b->QueueInput({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? K::MouseDown : K::MouseUp, at, button});
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+  WebBackend* b = g_backend;
+  if (!b) return true;
+  // One wheel step is about 100 CSS pixels (or 3 lines) in the browsers.
+  double steps = e->deltaY;
+  if (e->deltaMode == DOM_DELTA_PIXEL) steps /= 100.0;
+  if (e->deltaMode == DOM_DELTA_LINE) steps /= 3.0;
+  if (e->deltaMode == DOM_DELTA_PAGE) steps *= 3.0;
+  InputEvent wheel{InputEvent::Kind::Wheel, {}, 0};
+  wheel.wheel = float(-steps);  // the browser's positive deltaY is towards the user
+  b->QueueInput(wheel);
+  return true;
+}
+
+EM_BOOL OnContextMenu(int, const EmscriptenMouseEvent*, void*) { return true; }
+
+}  // namespace
+
+}  // namespace snapfit
+
+extern "C" {
+
+// The page became hidden (1) or visible (0).
+EMSCRIPTEN_KEEPALIVE void snapfit_web_page_hidden(int hidden) {
+  if (snapfit::g_backend) snapfit::g_backend->OnPageHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void snapfit_web_sync_again() { snapfit::SyncStorageToBrowser(); }
+
+}  // extern "C"
+
+namespace snapfit {
+
+WebBackend::WebBackend() = default;
+
+WebBackend::~WebBackend() {
+  if (g_backend == this) g_backend = nullptr;
+  SetWriteListener(nullptr);
+  PicturesFolder::SetExportListener(nullptr);
+  if (audioOpened_) SetAudioDevice(nullptr);
+  if (context_ > 0) emscripten_webgl_make_context_current(context_);
+  renderer_.reset();
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebBackend::InstallDataFolderDefault() {
+  DataFolder::SetDefaultProvider([] { return std::string(kDataFolder); });
+  Log::SetFileLimit(kLogLimit);
+}
+
+bool WebBackend::Init(const BackendOptions&, std::string* error) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.alpha = false;  // the page behind never shows through
+  attrs.depth = false;
+  attrs.stencil = false;
+  attrs.antialias = false;
+  attrs.premultipliedAlpha = false;
+  attrs.majorVersion = 1;  // WebGL 1 is OpenGL ES 2.0
+  attrs.minorVersion = 0;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (context <= 0) {
+    if (error) *error = "this browser gives the page no WebGL";
+    return false;
+  }
+  context_ = int(context);
+  emscripten_webgl_make_context_current(context);
+  std::string why;
+  renderer_ = GlRenderer::Create(&why);
+  if (!renderer_) {
+    if (error) *error = "the WebGL renderer could not start: " + why;
+    return false;
+  }
+  g_backend = this;
+  UpdateScreenSize();
+
+  emscripten_set_touchstart_callback(kCanvas, nullptr, false, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, nullptr, false, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, nullptr, false, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, false, OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, false, OnMouse);
+  emscripten_set_mouseup_callback(kCanvas, nullptr, false, OnMouse);
+  emscripten_set_mousemove_callback(kCanvas, nullptr, false, OnMouse);
+  emscripten_set_wheel_callback(kCanvas, nullptr, false, OnWheel);
+  emscripten_set_dblclick_callback(kCanvas, nullptr, false, OnContextMenu);
+  ListenToPageVisibility();
+
+  // Every saved file reaches the browser's storage right after the save.
+  SetWriteListener([](const std::string&) { SyncStorageToBrowser(); });
+  PicturesFolder::SetExportListener([](const std::string& path) { DownloadFile(path.c_str()); });
+
+  SetAudioDevice(SdlAudio::Open());
+  audioOpened_ = true;
+  return true;
+}
+
+Renderer* WebBackend::renderer() { return renderer_.get(); }
+
+void WebBackend::UpdateScreenSize() {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int w = std::max(1, int(std::lround(cssW * ratio)));
+  const int h = std::max(1, int(std::lround(cssH * ratio)));
+  int canvasW = 0, canvasH = 0;
+  emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
+  if (canvasW != w || canvasH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+  screenWidth_ = w;
+  screenHeight_ = h;
+  pixelsPerCssX_ = cssW > 0 ? float(w / cssW) : 1.0f;
+  pixelsPerCssY_ = cssH > 0 ? float(h / cssH) : 1.0f;
+  Screen::SetSize(w, h);
+}
+
+int WebBackend::TouchIdFor(long browserId, bool allocate) {
+  for (const auto& [browser, id] : touches_)
+    if (browser == browserId) return id;
+  if (!allocate) return -1;
+  int id = 0;
+  while (std::any_of(touches_.begin(), touches_.end(),
+                     [&](const auto& entry) { return entry.second == id; }))
+    ++id;
+  touches_.emplace_back(browserId, id);
+  return id;
+}
+
+void WebBackend::ReleaseTouch(long browserId) {
+  std::erase_if(touches_, [&](const auto& entry) { return entry.first == browserId; });
+}
+
+void WebBackend::OnPageHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  // No frame runs while the page is hidden, so the game hears it now, saves
+  // now, and the storage is synced now: the tab may never come back.
+  Engine* engine = Engine::TryCurrent();
+  if (hidden) {
+    Audio().SetPaused(true);
+    if (engine) {
+      engine->DeliverFocus(false);
+      engine->DeliverPause(true);
+    }
+    if (Prefs::Global().dirty()) Prefs::Global().Flush();
+    SyncStorageToBrowser();
+  } else {
+    Audio().SetPaused(false);
+    if (engine) {
+      engine->DeliverPause(false);
+      engine->DeliverFocus(true);
+    }
+    lastFrameMs_ = 0;  // the hidden time is no frame time
+  }
+}
+
+BackendEvents WebBackend::PollEvents(Engine& engine) {
+  if (!focusDelivered_ && !hidden_) {
+    focusDelivered_ = true;
+    engine.DeliverFocus(true);
+  }
+  UpdateScreenSize();
+  for (const InputEvent& e : queued_) engine.PushInput(e);
+  queued_.clear();
+  return {};
+}
+
+double WebBackend::FrameTime() {
+  const double now = emscripten_get_now();
+  double dt = 1.0 / 60;  // the first frame
+  if (lastFrameMs_ > 0) dt = (now - lastFrameMs_) / 1000.0;
+  lastFrameMs_ = now;
+  return std::clamp(dt, 1e-4, kMaxFrameTime);
+}
+
+void WebBackend::RunFrames(std::function<bool()> frame, std::function<void()> done) {
+  frame_ = std::move(frame);
+  done_ = std::move(done);
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* self = static_cast<WebBackend*>(arg);
+        if (self->frame_ && self->frame_()) return;
+        emscripten_cancel_main_loop();
+        self->frame_ = nullptr;
+        if (auto done = std::move(self->done_)) done();
+      },
+      this, 0, true);
+}
+
+}  // namespace snapfit

@@ -1,5 +1,5 @@
 // The functions the browser build's page (and its tests) call: the same state
-// dump the desktop program writes with --dump, as text.
+// dump the desktop program writes with --dump, as text, and the frame count.
 #include <emscripten.h>
 
 #include <string>
@@ -18,6 +18,13 @@ EMSCRIPTEN_KEEPALIVE const char* snapfit_dump() {
                                                     nlohmann::json::error_handler_t::replace)
                 : "null";
   return text.c_str();
+}
+
+// Frames completed so far (-1 before the game has started): cheap enough to
+// poll every frame, where the dump is not.
+EMSCRIPTEN_KEEPALIVE long snapfit_frame() {
+  snapfit::Engine* engine = snapfit::Engine::TryCurrent();
+  return engine ? engine->frame() : -1;
 }
 
 }  // extern "C"

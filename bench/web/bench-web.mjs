@@ -1,0 +1,89 @@
+// Browser benchmarks of the WebAssembly build in headless Chromium (phone
+// context, WebGL through SwiftShader), printed as a table:
+//   node bench/web/bench-web.mjs BUILD_DIR   (./run bench-web builds and runs it)
+// - start-up: navigation to the first drawn frame, and to the level menu
+// - dragging a piece by touch on boards of 24, 96 and 999 pieces: the
+//   browser's frame times (requestAnimationFrame deltas) over the drag:
+//   median, 99th percentile, share of frames longer than 16.7 ms.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const tests = path.join(here, '../../tests/web');
+const { startServer } = await import(path.join(tests, 'serve.mjs'));
+const { launch, phonePage, waitForState, PHONE } = await import(path.join(tests, 'browser.mjs'));
+const { Touchscreen, frames } = await import(path.join(tests, 'touch.mjs'));
+
+const build = process.argv[2] || path.join(here, '../../build-web/src');
+const RUNS = 3;        // start-up runs (the median is printed)
+const DRAG_MOVES = 120; // touch moves per drag, one each frame
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
+
+const { server, url } = await startServer(build);
+const browser = await launch();
+try {
+  // Start-up: a fresh context each run (nothing cached, empty storage).
+  const firstFrame = [], menu = [];
+  for (let run = 0; run < RUNS; ++run) {
+    const { context, page } = await phonePage(browser);
+    await page.addInitScript(() => {
+      // performance.now() is measured from the navigation's start.
+      const watch = () => {
+        if (window.Snapfit && Snapfit.frame() >= 1 && !window.firstFrameMs) window.firstFrameMs = performance.now();
+        if (!window.firstFrameMs) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.firstFrameMs, null, { timeout: 60000 });
+    firstFrame.push(await page.evaluate(() => window.firstFrameMs));
+    await waitForState(page, (s) => s.scene === 'Levels', 'the menu');
+    menu.push(await page.evaluate(() => performance.now()));
+    await context.close();
+  }
+  console.log('Snapfit browser benchmarks (headless Chromium, 412x915 at device scale 2, SwiftShader WebGL)');
+  console.log(`start-up, median of ${RUNS}: first frame ${median(firstFrame).toFixed(0)} ms after navigation, ` +
+    `level menu ${median(menu).toFixed(0)} ms`);
+  console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
+  for (const pieces of [24, 96, 999]) {
+    const { context, page } = await phonePage(browser);
+    await page.goto(`${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
+    let d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 120000);
+    const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+    const close = d.ui.find((e) => e.active && e.path.endsWith('PanelHelp/Card/CloseHelp'));
+    if (close) await touch.tap({ x: (close.rect[0] + close.rect[2]) / 2, y: (close.rect[1] + close.rect[3]) / 2 });
+    await frames(page, 30);
+    d = await waitForState(page, (s) => !s.board.IsPause, 'the board playing');
+    // The topmost piece whose centre is on the screen.
+    const onScreen = d.pieces.filter((p) => {
+      const [x0, y0, x1, y1] = p.body_screen;
+      return x0 > 40 && y0 > 200 && x1 < d.screen.width - 40 && y1 < d.screen.height - 300;
+    }).sort((a, b) => b.order - a.order);
+    const p = onScreen[0];
+    const from = { x: (p.body_screen[0] + p.body_screen[2]) / 2, y: (p.body_screen[1] + p.body_screen[3]) / 2 };
+    await touch.send('touchStart', [from]);
+    await frames(page, 2);
+    await page.evaluate(() => {
+      window.benchGaps = [];
+      let last = performance.now();
+      const tick = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    for (let k = 1; k <= DRAG_MOVES; ++k) {
+      const a = (k / DRAG_MOVES) * Math.PI * 2;
+      await touch.send('touchMove', [{ x: from.x + 150 * Math.sin(a), y: from.y + 150 * (1 - Math.cos(a)) }]);
+      await frames(page, 1);
+    }
+    const gaps = (await page.evaluate(() => window.benchGaps)).slice(1);
+    await touch.send('touchEnd', []);
+    const over = gaps.filter((g) => g > 16.7).length / gaps.length;
+    console.log(`${String(pieces).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
+      `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}

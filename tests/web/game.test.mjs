@@ -1,5 +1,6 @@
-// Playing in a phone's browser by touch: a fresh page to an easy game, and
-// two fingers that zoom the board.
+// Playing in a phone's browser by touch: a fresh page to the end of an easy
+// puzzle and its star (kept in the browser's storage), two-finger zoom, and
+// the double tap that turns a piece.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -77,6 +78,41 @@ async function startEasyGame(page, context, query = '', turned = false) {
   return { touch, d: await readyBoard(page, touch) };
 }
 
+test('a fresh page plays an easy puzzle to the end by touch and keeps its star', async () => {
+  const { context, page } = await phonePage(browser);
+  const { touch } = await startEasyGame(page, context, '?seed=' + (process.env.SNAPFIT_TEST_SEED || 7));
+  let d = await dump(page);
+  assert.equal(d.pieces.length, 24);
+  assert.equal(joinedPieces(d), 0);
+  // A touch lets the piece go a little above the finger (so the finger does
+  // not cover it): measure how far with one short drag, and aim below.
+  const probe = d.pieces.filter((p) => p.body_screen[1] > 300).sort((a, b) => b.order - a.order)[0];
+  const start = centre(probe.body_screen);
+  await touch.drag(start, { x: start.x, y: start.y - 1 });
+  d = await atRest(page);
+  const moved = d.pieces.find((p) => p.name === probe.name);
+  const lift = centre(moved.body_screen).y - (start.y - 1);
+  for (let round = 0; round < 12 && !d.board.IsEnd; ++round) {
+    const drags = planDrags(d).map(({ from, to }) => ({ from, to: { x: to.x, y: to.y - lift } }));
+    assert.ok(drags.length > 0, `round ${round}: no piece could be moved`);
+    for (const { from, to } of drags) {
+      await touch.drag(from, to);
+      await atRest(page); // the snap has ended before the next drag
+    }
+    if (process.env.SNAPFIT_TEST_VERBOSE) console.log(`round ${round}: ${drags.length} drags, ${joinedPieces(await dump(page))} joined`);
+    d = await atRest(page);
+  }
+  assert.ok(d.board.IsEnd, `${joinedPieces(d)} of 24 pieces joined`);
+  d = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Next'), 'the end menu');
+  assert.equal(d.prefs.set_0_0, 1);
+  // The star is in the browser's storage: a new page of the same site reads it.
+  await page.waitForFunction(() => Snapfit.storage() && !Snapfit.storage().busy && Snapfit.storage().syncs > 0);
+  await page.reload();
+  d = await waitForState(page, (s) => s.scene === 'Levels' || s.scene === 'GAME', 'the game again');
+  assert.equal(d.prefs.set_0_0, 1);
+  await context.close();
+});
+
 test('two fingers spread apart zoom the board in', async () => {
   const { context, page } = await phonePage(browser);
   const { touch, d } = await startEasyGame(page, context, '?seed=3');
@@ -90,3 +126,28 @@ test('two fingers spread apart zoom the board in', async () => {
   await context.close();
 });
 
+test('a double tap turns a loose piece when pieces come turned', async () => {
+  const { context, page } = await phonePage(browser);
+  const { touch, d } = await startEasyGame(page, context, '?seed=11', true);
+  const piece = d.pieces.find((p) => !p.joins.some(Boolean) &&
+    p.body_screen[0] > 0 && p.body_screen[1] > 0 &&
+    p.body_screen[2] < d.screen.width && p.body_screen[3] < d.screen.height);
+  assert.ok(piece, 'a loose piece on the screen');
+  const at = centre(piece.body_screen);
+  // Two quick taps, a game frame apart.
+  await touch.send('touchStart', [at]);
+  await frames(page, 1);
+  await touch.send('touchEnd', []);
+  await touch.send('touchStart', [at]);
+  await frames(page, 1);
+  await touch.send('touchEnd', []);
+  const quarter = (a, b) => {
+    const turn = (((a - b) % 360) + 360) % 360;
+    return Math.abs(turn - 90) < 1 || Math.abs(turn - 270) < 1;
+  };
+  await waitForState(page, (s) => {
+    const now = s.pieces.find((q) => q.name === piece.name);
+    return quarter(now.rotation_z, piece.rotation_z);
+  }, 'the piece to turn a quarter');
+  await context.close();
+});

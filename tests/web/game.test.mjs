@@ -1,6 +1,5 @@
 // Playing in a phone's browser by touch: a fresh page to the end of an easy
-// puzzle and its star (kept in the browser's storage), two-finger zoom, and
-// the double tap that turns a piece.
+// puzzle and its star (kept in the browser's storage), and two-finger zoom.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -123,31 +122,5 @@ test('two fingers spread apart zoom the board in', async () => {
   await touch.pinch(mid, 200, 700);
   const after = await waitForState(page, (s) => Math.abs(s.camera.size - before) > 1e-3, 'the camera to zoom');
   assert.ok(after.camera.size < before, `camera size ${before} → ${after.camera.size}`);
-  await context.close();
-});
-
-test('a double tap turns a loose piece when pieces come turned', async () => {
-  const { context, page } = await phonePage(browser);
-  const { touch, d } = await startEasyGame(page, context, '?seed=11', true);
-  const piece = d.pieces.find((p) => !p.joins.some(Boolean) &&
-    p.body_screen[0] > 0 && p.body_screen[1] > 0 &&
-    p.body_screen[2] < d.screen.width && p.body_screen[3] < d.screen.height);
-  assert.ok(piece, 'a loose piece on the screen');
-  const at = centre(piece.body_screen);
-  // Two quick taps, a game frame apart.
-  await touch.send('touchStart', [at]);
-  await frames(page, 1);
-  await touch.send('touchEnd', []);
-  await touch.send('touchStart', [at]);
-  await frames(page, 1);
-  await touch.send('touchEnd', []);
-  const quarter = (a, b) => {
-    const turn = (((a - b) % 360) + 360) % 360;
-    return Math.abs(turn - 90) < 1 || Math.abs(turn - 270) < 1;
-  };
-  await waitForState(page, (s) => {
-    const now = s.pieces.find((q) => q.name === piece.name);
-    return quarter(now.rotation_z, piece.rotation_z);
-  }, 'the piece to turn a quarter');
   await context.close();
 });

@@ -415,6 +415,7 @@ Text* MakeIcon(SceneObject* parent, const std::string& name, const Place& place,
   } else {
     // Without the icon font (logged once when it was read) the icon is a
     // short word in the text font, sized to fit its place.
+    t->font = FontPath(FontWeight::Bold);
     t->text = IconLabel(icon);
     t->wrap = false;
     if (fixed)

@@ -88,6 +88,60 @@ int TiffOrientation(const uint8_t* tiff, size_t size) {
   return 1;
 }
 
+// Debian's stb_image (2.27) trusts a JPEG's Huffman tables: a table whose
+// 16 code counts add up to more than 256 symbols makes it write past its
+// arrays, and a second frame header makes it reuse freed buffers. The
+// markers are walked here first, the way stb finds them (bytes between
+// segments skipped up to the next FF, a segment cut short read as far as it
+// goes, bytes past the end read as 0), and such a file is refused.
+bool JpegStructureSound(const uint8_t* d, size_t n, std::string& why) {
+  auto byteAt = [&](size_t at) -> size_t { return at < n ? d[at] : 0; };
+  size_t pos = 2;
+  int frames = 0;
+  while (pos + 1 < n) {
+    if (d[pos] != 0xFF) {
+      ++pos;
+      continue;
+    }
+    const uint8_t marker = d[pos + 1];
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    if (marker == 0xD9) return true;
+    const size_t length = byteAt(pos + 2) << 8 | byteAt(pos + 3);
+    if (length < 2) return true;  // stb refuses it
+    const size_t body = pos + 4;
+    const size_t bodySize = length - 2;
+    const bool sof = (marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 &&
+                     marker != 0xCC;
+    if (sof && ++frames > 1) return why = "has more than one frame header", false;
+    if (marker == 0xC4) {
+      for (size_t at = 0; at < bodySize && body + at < n;) {
+        const size_t q = byteAt(body + at);
+        if ((q >> 4) > 1 || (q & 15) > 3) return why = "has a damaged Huffman table", false;
+        size_t symbols = 0;
+        for (size_t i = 1; i <= 16; ++i) symbols += byteAt(body + at + i);
+        if (symbols > 256) return why = "has a damaged Huffman table", false;
+        at += 17 + symbols;
+      }
+    }
+    pos = body + bodySize;
+    if (marker == 0xDA) {
+      // The scan's coded data runs to the next marker that is not a stuffed
+      // byte (FF 00) or a restart.
+      while (pos + 1 < n && !(d[pos] == 0xFF && d[pos + 1] != 0 &&
+                              !(d[pos + 1] >= 0xD0 && d[pos + 1] <= 0xD7)))
+        ++pos;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int JpegOrientation(const uint8_t* data, size_t size) {
@@ -190,6 +244,9 @@ bool DecodePictureChecked(const uint8_t* data, size_t size, Bitmap& out, std::st
     return Fail(why, "is too large: " + Megabytes(size) + " (up to " +
                          Megabytes(kMaxPictureFileBytes) + ")");
   if (!IsJpeg(data, size) && !IsPng(data, size)) return Fail(why, "is not a JPEG or PNG picture");
+  std::string flaw;
+  if (IsJpeg(data, size) && !JpegStructureSound(data, size, flaw))
+    return Fail(why, "is damaged (it " + flaw + ")");
   // The header's size first: nothing is allocated for a picture beyond the limits.
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &w, &h, &channels))

@@ -110,7 +110,18 @@ TEST(PictureImportTest, FilesThatAreNoPictureOrBreakALimitAreRefusedWithAReason)
   huge[16] = 0, huge[17] = 0, huge[18] = char(0x27), huge[19] = char(0x10);
   huge[20] = 0, huge[21] = 0, huge[22] = char(0x27), huge[23] = char(0x10);
   const std::string jpeg = RedBlueJpeg(300, 200);
+  // The decoder would write past its tables for a Huffman table of more than
+  // 256 symbols, and reuse freed buffers after a second frame header.
+  std::string bigTable = jpeg;
+  const size_t dht = bigTable.find("\xFF\xC4");
+  for (size_t i = 0; i < 16; ++i) bigTable[dht + 5 + i] = char(0x20);  // 16 x 32 = 512 symbols
+  std::string twoFrames = jpeg;
+  const size_t sof = twoFrames.find("\xFF\xC0");
+  const size_t sofLength = size_t(uint8_t(twoFrames[sof + 2])) << 8 | uint8_t(twoFrames[sof + 3]);
+  twoFrames.insert(sof, twoFrames.substr(sof, 2 + sofLength));
   const Case cases[] = {
+      {"huffman table of 512 symbols", bigTable, "is damaged (it has a damaged Huffman table)"},
+      {"two frame headers", twoFrames, "is damaged (it has more than one frame header)"},
       {"empty", "", "is empty"},
       {"text", "hello, this is not a picture", "is not a JPEG or PNG picture"},
       {"gif", "GIF89a\x01\x00\x01\x00", "is not a JPEG or PNG picture"},

@@ -300,5 +300,33 @@ TEST_F(GlRendererTest, AnUnchangedItemRedrawsWhenItsMaterialOrTexturesChange) {
   ExpectSameFrame(world, {}, view);
 }
 
+// Screen quads of up to four textures, and solid ones, share a draw call;
+// the fifth texture, or a clip rectangle, starts another. Every pixel still
+// matches the CPU renderer.
+TEST_F(GlRendererTest, ScreenQuadsOfFourTexturesShareADrawCall) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  std::vector<std::shared_ptr<Texture>> textures;
+  for (int i = 0; i < 5; ++i) textures.push_back(Picture(8 + i, 8));
+  std::vector<ScreenItem> screen;
+  auto quad = [&](const Texture* t, float x, float y) {
+    ScreenItem item;
+    item.texture = t;
+    item.x0 = x + 0.3f, item.y0 = y + 0.2f, item.x1 = x + 29.6f, item.y1 = y + 23.9f;
+    item.color = t ? Color{1, 1, 1, 1} : Color{0.2f, 0.7f, 0.3f, 0.8f};
+    screen.push_back(item);
+  };
+  // Textures 0..3 and solids in one call, texture 4 in the next.
+  for (int i = 0; i < 4; ++i) {
+    quad(textures[size_t(i)].get(), 10.0f + 40.0f * float(i), 10);
+    quad(nullptr, 20.0f + 40.0f * float(i), 20);
+    quad(textures[size_t(3 - i)].get(), 10.0f + 40.0f * float(i), 60);
+  }
+  quad(textures[4].get(), 10, 110);
+  quad(textures[0].get(), 50, 110);
+  ExpectSameFrame({}, screen, view);
+  EXPECT_EQ(renderer_->stats().drawCalls, 2);
+  EXPECT_EQ(renderer_->stats().quads, int(screen.size()));
+}
+
 }  // namespace
 }  // namespace snapfit

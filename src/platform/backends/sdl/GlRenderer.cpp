@@ -48,12 +48,32 @@ varying vec2 v_uv1;
 varying vec4 v_color;
 )";
 
-// Colour = "_MainTex" x colour.
+// Colour = "_MainTex" x colour. A batch of screen quads may use up to four
+// textures: v_uv1.y picks the unit (u_main, u_tex1, u_tex2, u_tex3), constant
+// over a quad; a solid quad (v_uv1.x = 1) reads white instead.
 const char* kSpriteFragment = R"(
+uniform sampler2D u_tex1;
+uniform sampler2D u_tex2;
+uniform sampler2D u_tex3;
 void main() {
-  gl_FragColor = texture2D(u_main, v_uv0) * v_color;
+  vec4 texel;
+  if (v_uv1.y < 0.5) {
+    texel = texture2D(u_main, v_uv0);
+  } else if (v_uv1.y < 1.5) {
+    texel = texture2D(u_tex1, v_uv0);
+  } else if (v_uv1.y < 2.5) {
+    texel = texture2D(u_tex2, v_uv0);
+  } else {
+    texel = texture2D(u_tex3, v_uv0);
+  }
+  gl_FragColor = mix(texel, vec4(1.0), v_uv1.x) * v_color;
 }
 )";
+
+// Texture units: 0 "_MainTex" (u_main), 1 "_Alpha" (u_alpha), then the
+// sprite shader's three more textures of a screen batch.
+constexpr int kUnits = 5;
+constexpr int kExtraUnits = 3;
 
 // Colour from "_MainTex", opacity from the alpha of "_Alpha".
 const char* kPieceFragment = R"(
@@ -128,6 +148,11 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   glUniform1i(glGetUniformLocation(p, "u_main"), 0);
   const GLint alpha = glGetUniformLocation(p, "u_alpha");
   if (alpha >= 0) glUniform1i(alpha, 1);
+  const char* extra[kExtraUnits] = {"u_tex1", "u_tex2", "u_tex3"};
+  for (int i = 0; i < kExtraUnits; ++i) {
+    const GLint at = glGetUniformLocation(p, extra[i]);
+    if (at >= 0) glUniform1i(at, 2 + i);
+  }
   out->program = p;
   out->uScale = glGetUniformLocation(p, "u_scale");
   return true;
@@ -146,10 +171,12 @@ struct GlRenderer::Impl {
   struct BatchState {
     Shader::Kind kind = Shader::Kind::Sprite;
     GLuint main = 0, alpha = 0;
+    GLuint extra[kExtraUnits] = {0, 0, 0};  // sprite batches: units 2.. (0 = none)
     bool scissor = false;
     PixelBox box;
     bool operator==(const BatchState& o) const {
-      return kind == o.kind && main == o.main && alpha == o.alpha && scissor == o.scissor &&
+      return kind == o.kind && main == o.main && alpha == o.alpha && extra[0] == o.extra[0] &&
+             extra[1] == o.extra[1] && extra[2] == o.extra[2] && scissor == o.scissor &&
              (!scissor || (box.x0 == o.box.x0 && box.y0 == o.box.y0 && box.x1 == o.box.x1 &&
                            box.y1 == o.box.y1));
     }
@@ -210,7 +237,7 @@ struct GlRenderer::Impl {
   std::unordered_set<uint64_t> tooLarge;  // logged once each
   Texture::ReleaseLog released;
   Memo memo[2];
-  GLuint bound[2] = {0, 0};  // texture bound to units 0 and 1
+  GLuint bound[kUnits] = {};  // texture bound to each unit
   int activeUnit = 0;
   uint64_t uploads = 0;
   RenderStats stats;             // of the frame being drawn
@@ -261,8 +288,8 @@ struct GlRenderer::Impl {
       tooLarge.erase(id);
       auto it = cache.find(id);
       if (it == cache.end()) continue;
-      for (int unit = 0; unit < 2; ++unit)
-        if (bound[unit] == it->second.name) bound[unit] = 0;
+      for (GLuint& name : bound)
+        if (name == it->second.name) name = 0;
       glDeleteTextures(1, &it->second.name);
       cache.erase(it);
     }
@@ -333,13 +360,16 @@ struct GlRenderer::Impl {
     const Vec2 p[4] = {q.origin, q.origin + q.axisS, q.origin + q.axisS + q.axisT,
                        q.origin + q.axisT};
     const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+    // The sprite shader reads a_uv1.x as "solid" (1) or "textured" (0).
+    const bool sprite = q.kind == Shader::Kind::Sprite;
+    const float solid = sprite && !q.main.texture ? 1.0f : 0.0f;
     for (int i = 0; i < 4; ++i) {
       out[i] = Vertex{p[i].x,
                       p[i].y,
                       q.main.u0 + s[i] * (q.main.u1 - q.main.u0),
                       q.main.v0 + t[i] * (q.main.v1 - q.main.v0),
-                      q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
-                      q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0),
+                      sprite ? solid : q.alpha.u0 + s[i] * (q.alpha.u1 - q.alpha.u0),
+                      sprite ? 0.0f : q.alpha.v0 + t[i] * (q.alpha.v1 - q.alpha.v0),
                       q.color.r,
                       q.color.g,
                       q.color.b,
@@ -353,12 +383,17 @@ struct GlRenderer::Impl {
     out.insert(out.end(), v, v + 4);
   }
 
+  // A quad of the sprite shader without a texture: white times its colour.
+  static bool Solid(const DrawQuad& q) { return q.kind == Shader::Kind::Sprite && !q.main.texture; }
+
   // Applies a batch's program, textures and scissor.
   void Apply(const BatchState& b) {
     const Program& p = programs[b.kind == Shader::Kind::Piece ? 1 : 0];
     glUseProgram(p.program);
     glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
     BindTexture(1, b.kind == Shader::Kind::Piece ? b.alpha : white);
+    if (b.kind == Shader::Kind::Sprite)
+      for (int i = 0; i < kExtraUnits; ++i) BindTexture(2 + i, b.extra[i] ? b.extra[i] : white);
     BindTexture(0, b.main);
     if (b.scissor) {
       glEnable(GL_SCISSOR_TEST);
@@ -538,11 +573,38 @@ struct GlRenderer::Impl {
     if (!StateOf(q, &next)) return;
     next.scissor = scissor;
     next.box = box;
+    // A sprite quad joins the open sprite batch when its texture is one of the
+    // batch's four, or takes a free one; a solid quad joins with any.
+    const BatchState fresh = next;
+    int unit = 0;
+    if (next.kind == Shader::Kind::Sprite && batch.kind == Shader::Kind::Sprite &&
+        !vertices.empty() && next.scissor == batch.scissor &&
+        (!next.scissor || (next.box.x0 == batch.box.x0 && next.box.y0 == batch.box.y0 &&
+                           next.box.x1 == batch.box.x1 && next.box.y1 == batch.box.y1))) {
+      BatchState joined = batch;
+      bool fits = Solid(q) || next.main == batch.main;
+      for (int i = 0; !fits && i < kExtraUnits; ++i) {
+        if (joined.extra[i] == 0) joined.extra[i] = next.main;
+        if (joined.extra[i] == next.main) {
+          fits = true;
+          unit = 1 + i;
+        }
+      }
+      if (fits) {
+        batch = joined;  // the textures bound so far keep their units
+        next = joined;
+      } else {
+        unit = 0;
+      }
+    }
     if (!(next == batch) || vertices.size() >= size_t(kMaxQuads) * 4) {
       Flush();
-      batch = next;
+      batch = fresh;
+      unit = 0;
     }
     AppendQuad(q, vertices);
+    if (unit > 0)
+      for (size_t v = vertices.size() - 4; v < vertices.size(); ++v) vertices[v].v1 = float(unit);
   }
 };
 

@@ -3,6 +3,10 @@
 //   test/test-picture.png     256 x 192 RGBA, synthetic picture for unit tests
 //   test/test-picture-300.png 300 x 300 RGBA, the same pattern at another size
 //   sounds/click.wav          44.1 kHz 16-bit mono, a 40 ms soft click
+//   web/icon-*.png            the browser app's icons: one jigsaw piece cut from
+//                             levels/citrus-fruits.jpg on the menu's backdrop colour
+//                             (192, 512 and 180 for iOS; icon-maskable-512.png keeps the
+//                             piece inside the 80 % circle a launcher may cut out)
 //
 // Usage: make_generated_assets <assets-dir>
 // The output is fully deterministic (no clock, no system random source), so running the
@@ -18,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -77,6 +83,66 @@ std::vector<uint8_t> DrawTabMask() {
       uint8_t* p = &rgba[(static_cast<size_t>(y) * kMaskSize + x) * 4];
       p[0] = p[1] = p[2] = 255;
       p[3] = static_cast<uint8_t>((inside * 255 + total / 2) / total);
+    }
+  }
+  return rgba;
+}
+
+// ---- Browser app icons -------------------------------------------------------
+// One piece with tabs on the right and top and holes on the left and bottom, in unit
+// coordinates of the icon (x right, y down). The piece is filled with the centred square of a
+// level picture and sits on the menu's backdrop colour (kColorBackdrop).
+constexpr uint8_t kBackdrop[3] = {21, 27, 40};
+constexpr int kIconSamples = 4;  // 4 x 4 samples per pixel
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+};
+
+bool InIconPiece(double x, double y, double scale) {
+  // The whole piece spans body + tab; centred on (0.5, 0.5) at `scale`.
+  const double body = 0.56 * scale;
+  const double tab = 0.42 * body;
+  const double reach = body + 0.95 * tab;
+  const double x0 = 0.5 - reach / 2, y0 = 0.5 - reach / 2 + 0.95 * tab;
+  const double x1 = x0 + body, y1 = y0 + body;
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  auto in_tab = [&](double u, double v) { return u >= 0 && TabField(u, v) < 0.0; };
+  const bool in_body = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+  const bool hole = in_tab((x - x0) / tab, (y - (cy - tab / 2)) / tab) ||
+                    in_tab((y1 - y) / tab, (x - (cx - tab / 2)) / tab);
+  const bool out_tab = in_tab((x - x1) / tab, (y - (cy - tab / 2)) / tab) ||
+                       in_tab((y0 - y) / tab, (x - (cx - tab / 2)) / tab);
+  return (in_body && !hole) || out_tab;
+}
+
+std::vector<uint8_t> DrawIcon(const Picture& picture, int size, double scale) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
+  const int side = std::min(picture.w, picture.h);
+  const int left = (picture.w - side) / 2, top = (picture.h - side) / 2;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      double sum[3] = {0, 0, 0};
+      for (int sy = 0; sy < kIconSamples; ++sy) {
+        for (int sx = 0; sx < kIconSamples; ++sx) {
+          const double u = (x + (sx + 0.5) / kIconSamples) / size;
+          const double v = (y + (sy + 0.5) / kIconSamples) / size;
+          const uint8_t* c = kBackdrop;
+          if (InIconPiece(u, v, scale)) {
+            // The picture's square maps onto the piece's square of reach.
+            const double px = 0.5 + (u - 0.5) / scale, py = 0.5 + (v - 0.5) / scale;
+            const int ix = left + std::clamp(static_cast<int>(px * side), 0, side - 1);
+            const int iy = top + std::clamp(static_cast<int>(py * side), 0, side - 1);
+            c = &picture.rgb[(static_cast<size_t>(iy) * picture.w + ix) * 3];
+          }
+          for (int i = 0; i < 3; ++i) sum[i] += c[i];
+        }
+      }
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+      for (int i = 0; i < 3; ++i)
+        p[i] = static_cast<uint8_t>(std::lround(sum[i] / (kIconSamples * kIconSamples)));
+      p[3] = 255;
     }
   }
   return rgba;
@@ -204,7 +270,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   std::error_code ec;
-  for (const char* dir : {"mask", "test", "sounds"}) {
+  for (const char* dir : {"mask", "test", "sounds", "web"}) {
     std::filesystem::create_directories(root / dir, ec);
     if (ec) {
       std::fprintf(stderr, "cannot create %s: %s\n", (root / dir).string().c_str(),
@@ -217,13 +283,29 @@ int main(int argc, char** argv) {
   ok &= WritePng(root / "test" / "test-picture.png", 256, 192, DrawTestPicture(256, 192));
   ok &= WritePng(root / "test" / "test-picture-300.png", 300, 300, DrawTestPicture(300, 300));
   ok &= WriteWav(root / "sounds" / "click.wav", SynthesiseClick());
+  Picture picture;
+  int channels = 0;
+  const std::string icon_source = (root / "levels" / "citrus-fruits.jpg").string();
+  if (uint8_t* data = stbi_load(icon_source.c_str(), &picture.w, &picture.h, &channels, 3)) {
+    picture.rgb.assign(data, data + static_cast<size_t>(picture.w) * picture.h * 3);
+    stbi_image_free(data);
+    for (int size : {180, 192, 512}) {
+      const std::string name = "icon-" + std::to_string(size) + ".png";
+      ok &= WritePng(root / "web" / name, size, size, DrawIcon(picture, size, 1.0));
+    }
+    // The maskable icon's safe zone is the centred circle of 80 % of its width.
+    ok &= WritePng(root / "web" / "icon-maskable-512.png", 512, 512, DrawIcon(picture, 512, 0.72));
+  } else {
+    std::fprintf(stderr, "cannot read %s for the icons\n", icon_source.c_str());
+    ok = false;
+  }
   if (!ok) {
     std::fprintf(stderr, "writing the generated assets under %s failed\n", root.string().c_str());
     return 1;
   }
   std::printf(
       "wrote mask/tab.png, test/test-picture.png, test/test-picture-300.png, "
-      "sounds/click.wav under %s\n",
+      "sounds/click.wav, web/icon-*.png under %s\n",
       root.string().c_str());
   return 0;
 }

@@ -1,7 +1,9 @@
 // Browser benchmarks of the WebAssembly build in headless Chromium (phone
 // context, WebGL through SwiftShader), printed as a table:
 //   node bench/web/bench-web.mjs BUILD_DIR   (./run bench-web builds and runs it)
-// - start-up: navigation to the first drawn frame, and to the level menu
+// - start-up: navigation to the first drawn frame, and to the level menu,
+//   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
+//   latency), with the bytes the first load fetched
 // - dragging a piece by touch on boards of 24, 96 and 999 pieces: the
 //   browser's frame times (requestAnimationFrame deltas) over the drag:
 //   median, 99th percentile, share of frames longer than 16.7 ms.
@@ -25,9 +27,14 @@ const { server, url } = await startServer(build);
 const browser = await launch();
 try {
   // Start-up: a fresh context each run (nothing cached, empty storage).
-  const firstFrame = [], menu = [];
-  for (let run = 0; run < RUNS; ++run) {
+  // `network`: DevTools' network conditions, or null for none.
+  async function startUp(network) {
     const { context, page } = await phonePage(browser);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    if (network) await cdp.send('Network.emulateNetworkConditions', network);
+    let bytes = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
     await page.addInitScript(() => {
       // performance.now() is measured from the navigation's start.
       const watch = () => {
@@ -37,15 +44,23 @@ try {
       requestAnimationFrame(watch);
     });
     await page.goto(url);
-    await page.waitForFunction(() => window.firstFrameMs, null, { timeout: 60000 });
-    firstFrame.push(await page.evaluate(() => window.firstFrameMs));
-    await waitForState(page, (s) => s.scene === 'Levels', 'the menu');
-    menu.push(await page.evaluate(() => performance.now()));
+    await page.waitForFunction(() => window.firstFrameMs, null, { timeout: 300000, polling: 50 });
+    const first = await page.evaluate(() => window.firstFrameMs);
+    await waitForState(page, (s) => s.scene === 'Levels' && s.frame > 1, 'the menu', 300000);
+    const menu = await page.evaluate(() => performance.now());
     await context.close();
+    return { first, menu, bytes };
   }
+  const plain = [];
+  for (let run = 0; run < RUNS; ++run) plain.push(await startUp(null));
+  const slow = await startUp({
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+  });
   console.log('Snapfit browser benchmarks (headless Chromium, 412x915 at device scale 2, SwiftShader WebGL)');
-  console.log(`start-up, median of ${RUNS}: first frame ${median(firstFrame).toFixed(0)} ms after navigation, ` +
-    `level menu ${median(menu).toFixed(0)} ms`);
+  console.log(`start-up, median of ${RUNS}: first frame ${median(plain.map((r) => r.first)).toFixed(0)} ms after navigation, ` +
+    `level menu ${median(plain.map((r) => r.menu)).toFixed(0)} ms; first load ${(plain[0].bytes / 1e6).toFixed(2)} MB`);
+  console.log(`start-up at 1.6 Mbit/s, 150 ms latency: first frame ${slow.first.toFixed(0)} ms, ` +
+    `level menu ${slow.menu.toFixed(0)} ms; first load ${(slow.bytes / 1e6).toFixed(2)} MB`);
   console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
   for (const pieces of [24, 96, 999]) {
     const { context, page } = await phonePage(browser);

@@ -1,0 +1,104 @@
+// The page as an installable app: the manifest the browser reads, the
+// service worker that takes control, and a reload with the network gone.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startServer } from './serve.mjs';
+import { launch, phonePage, waitForState, PHONE } from './browser.mjs';
+import { Touchscreen } from './touch.mjs';
+
+const BUILD = process.env.SNAPFIT_WEB_BUILD ||
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// A server of its own for each test, so one can stop it (the network gone).
+async function serve() {
+  const { server, url } = await startServer(BUILD);
+  server.stop = () => {
+    server.closeAllConnections();
+    return new Promise((resolve) => server.close(resolve));
+  };
+  return { server, url };
+}
+
+const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
+const active = (d, tail) => (d.ui || []).find((e) => e.active && e.path.endsWith(tail));
+const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind === 'button' &&
+  (e.text || '').toLowerCase() === label.toLowerCase());
+
+// Waits until the service worker controls the page and has stored its files.
+async function controlled(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+    navigator.serviceWorker.controller.state === 'activated', null, { timeout: 60000 });
+  return page.evaluate(async () => {
+    const keys = (await caches.keys()).filter((k) => k.startsWith('snapfit-'));
+    const cache = await caches.open(keys[0]);
+    return { keys, stored: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+  });
+}
+
+// From the level menu, the first picture at Easy, until the board is dealt.
+async function playFirstPicture(page, context) {
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'),
+    'the level menu');
+  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+  await touch.tap(centre(active(d, 'Level(Clone)').rect));
+  d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+  await touch.tap(centre(button(d, 'Easy').rect));
+  return waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24,
+    'the board of 24 pieces');
+}
+
+test('the manifest makes the page installable and the service worker takes control', async (t) => {
+  const { server, url } = await serve();
+  const { context, page } = await phonePage(browser);
+  t.after(() => server.stop());
+  await page.goto(url);
+  const cdp = await context.newCDPSession(page);
+  const { url: manifestUrl, errors, data } = await cdp.send('Page.getAppManifest');
+  assert.match(manifestUrl, /manifest\.webmanifest$/);
+  assert.deepEqual(errors, []);
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, 'Snapfit');
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'any');
+  assert.equal(manifest.theme_color, '#151b28');
+  // Each icon is a PNG of the size it declares.
+  for (const icon of manifest.icons) {
+    const bytes = await page.evaluate(async (src) =>
+      Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer()).slice(0, 24)), icon.src);
+    const size = (at) => (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    assert.equal(`${size(16)}x${size(20)}`, icon.sizes, icon.src);
+  }
+  const { keys, stored } = await controlled(page);
+  assert.equal(keys.length, 1, 'one cache: ' + keys.join(', '));
+  for (const file of ['/', '/snapfit.js', '/snapfit.wasm', '/snapfit.data'])
+    assert.ok(stored.includes(file), `${file} kept offline (kept: ${stored.join(', ')})`);
+  // The browser would offer to install it (the tests' contexts are incognito,
+  // where no browser installs anything).
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito'), []);
+  await context.close();
+});
+
+test('after a first visit a reload with the network gone opens the game and plays', async () => {
+  const { server, url } = await serve();
+  const { context, page } = await phonePage(browser);
+  await page.goto(url);
+  await playFirstPicture(page, context);
+  await controlled(page);
+  // The network is gone: the browser is offline and the server has stopped.
+  await context.setOffline(true);
+  await server.stop();
+  await page.reload();
+  await playFirstPicture(page, context);
+  await context.close();
+});

@@ -14,6 +14,7 @@
 #include "platform/gfx/RendererDump.h"
 #include "platform/gfx/Screen.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PicturesFolder.h"
 #include "platform/storage/Prefs.h"
@@ -123,7 +124,10 @@ int App::Start() {
     drawSeconds_ += SecondsSince(start);
   };
   // The preference store reaches its file at most once a frame.
-  engine_.onEndOfFrame = [] {
+  // Files written in the background are on disk when a headless frame ends,
+  // so a scripted run replays frame for frame.
+  engine_.onEndOfFrame = [wait = backend_->waitsForBackgroundWork()] {
+    if (wait) BackgroundWriter::Global().Flush();
     if (Prefs::Global().dirty()) Prefs::Global().Flush();
   };
 
@@ -205,6 +209,7 @@ void App::RunFrames() {
 
 void App::Finish() {
   engine_.Shutdown();
+  BackgroundWriter::Global().Flush();  // whatever else is still being written
   if (!options_.dumpFile.empty()) WriteDump(engine_, options_.dumpFile);
   if (!options_.screenshotFile.empty()) {
     drawer_.Draw(*backend_->renderer());

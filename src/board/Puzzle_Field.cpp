@@ -579,13 +579,16 @@ void Puzzle_Field::Start() {
   UpdMinMaxPos();
   groups_.Rebuild(sr_puzzles, Columns());
   if (restoredChecksum_ != 0) LoadUndo(restoredChecksum_);
+  // The set-up's save is on disk before the first move.
   SaveGAME();
+  FinishSaves();
 }
 
 void Puzzle_Field::Update() {
   // The clock runs while the picture is unfinished and the game not paused,
   // in move mode too: panning is part of solving.
   if (!IsPause && !IsEnd) playSeconds_ += double(Time::deltaTime());
+  CollectSaves();
   if (IsPause || !IsMove) return;
   if (!IsEnd) {
     Vec2 screen{0, 0};
@@ -641,7 +644,12 @@ void Puzzle_Field::Update() {
       endMoveScheduled_ = true;
       StartRoutine(EndMoveAfterTicks());
     }
-    if (released && !IsEnd) SaveGAME();
+    // Saved once every release of this frame is handled: in the pieces'
+    // own ticks, which may come after this one.
+    if (released && !IsEnd && !saveScheduled_) {
+      saveScheduled_ = true;
+      StartRoutine(SaveAfterTicks());
+    }
   }
   UpdHasEnd();
 }
@@ -758,9 +766,23 @@ std::string Puzzle_Field::UndoPath() { return PathJoin(DataFolder::Path(), "UNDO
 
 void Puzzle_Field::OnApplicationFocus(bool /*hasFocus*/) {
   if (!IsEnd && settings) SaveGAME();
+  FinishSaves();
 }
 
 void Puzzle_Field::OnApplicationPause(bool /*paused*/) {
+  // The game may be stopped at any moment now: the save is on disk when
+  // this returns.
+  if (!IsEnd && settings) SaveGAME();
+  FinishSaves();
+}
+
+void Puzzle_Field::OnDestroy() { FinishSaves(); }
+
+Routine Puzzle_Field::SaveAfterTicks() {
+  // A wait of no time ends in this frame's resume step, after every frame
+  // tick (and after the end of the move, started before it).
+  co_await WaitSeconds(0);
+  saveScheduled_ = false;
   if (!IsEnd && settings) SaveGAME();
 }
 
@@ -817,28 +839,76 @@ void Puzzle_Field::SaveGAME() {
     Log::Error("SaveGAME - the settings component no longer exists; the game is not saved");
     return;
   }
-  std::string text, error;
-  if (!SerializeXmlPuzzlesSave(InitSave(), text, error)) {
-    // The file written last still holds a game the next start can resume.
-    Log::Error("SaveGAME - " + error + "; the game is not saved and the previous file is kept");
-    return;
-  }
-  if (!WriteFileAtomic(SavePath(), text, &error)) {
-    settings->SetLoading(false);
-    Log::Error("SaveGAME - " + error + "; the game is not saved and will not be resumed");
-    return;
-  }
-  // What "GAME.xml" does not hold goes with it into the preference store:
-  // the cut's seed, the previous order, the clock and the moves.
-  settings->SetCutSeed(cutSeed_);
-  settings->SetOldSort(old_sort);
-  settings->SetGameTime(GetPlayMilliseconds());
-  settings->SetGameMoves(moves_);
+  // The state is taken now; its text is built and written on the writer's
+  // thread, so the frame goes on at once.
+  auto doc = std::make_shared<const XmlPuzzlesSave>(InitSave());
+  PendingSave save;
+  save.checksum = std::make_shared<uint64_t>(0);
+  save.cutSeed = cutSeed_;
+  save.oldSort = old_sort;
+  save.milliseconds = GetPlayMilliseconds();
+  save.moves = moves_;
+  save.boardAt = transform().position();
+  save.ticket = BackgroundWriter::Global().Write(
+      SavePath(), [doc, checksum = save.checksum](std::string& out, std::string& error) {
+        if (!SerializeXmlPuzzlesSave(*doc, out, error)) return false;
+        *checksum = TextChecksum(out);
+        return true;
+      });
+  pendingSaves_.push_back(std::move(save));
+  // Flagged now, as the game leaves it: a later clear (a restart) stands,
+  // and a failure found when the outcome comes in clears it again. The
+  // flag can only turn on here after the set-up's save or a failed one,
+  // both written before the flag reaches its file.
   settings->SetLoading(true);
-  gameChecksum_ = TextChecksum(text);
-  gameBoardAt_ = transform().position();
-  // A move about to end saves the history itself, with its record.
-  if (!endMoveScheduled_) SaveUndo();
+  CollectSaves();  // a synchronous writer has written it already
+}
+
+void Puzzle_Field::CollectSaves() {
+  while (!pendingSaves_.empty() && pendingSaves_.front().ticket->done()) {
+    const PendingSave save = std::move(pendingSaves_.front());
+    pendingSaves_.erase(pendingSaves_.begin());
+    const BackgroundWriter::Ticket& t = *save.ticket;
+    if (!t.ok()) {
+      if (!t.built()) {
+        // The file written last still holds a game the next start can resume.
+        Log::Error("SaveGAME - " + t.error() +
+                   "; the game is not saved and the previous file is kept");
+      } else {
+        if (settings) settings->SetLoading(false);
+        Log::Error("SaveGAME - " + t.error() + "; the game is not saved and will not be resumed");
+      }
+      continue;
+    }
+    // A save replaced by a newer one before it was built has no text of
+    // its own: the newer one, collected next, stands for it.
+    if (*save.checksum == 0 || !settings) continue;
+    // What "GAME.xml" does not hold goes with it into the preference store:
+    // the cut's seed, the previous order, the clock and the moves.
+    settings->SetCutSeed(save.cutSeed);
+    settings->SetOldSort(save.oldSort);
+    settings->SetGameTime(save.milliseconds);
+    settings->SetGameMoves(save.moves);
+    gameChecksum_ = *save.checksum;
+    gameBoardAt_ = save.boardAt;
+    // A move about to end saves the history itself, with its record.
+    if (!endMoveScheduled_) SaveUndo();
+  }
+  while (!pendingUndo_.empty() && pendingUndo_.front()->done()) {
+    const BackgroundWriter::Ticket& t = *pendingUndo_.front();
+    if (!t.ok()) {
+      undoWrittenFor_ = 0;  // written again at the next chance
+      Log::Error("Undo history - " + t.error() +
+                 "; undo keeps working, but not after a restart");
+    }
+    pendingUndo_.erase(pendingUndo_.begin());
+  }
+}
+
+void Puzzle_Field::FinishSaves() {
+  if (pendingSaves_.empty() && pendingUndo_.empty()) return;
+  BackgroundWriter::Global().Flush();
+  CollectSaves();
 }
 
 void Puzzle_Field::LoadGAME() {
@@ -1411,11 +1481,12 @@ void Puzzle_Field::SaveUndo() {
   header.pieces = GetPieceCount();
   header.game = gameChecksum_;
   header.board = gameBoardAt_;
-  std::string error;
-  if (!WriteFileAtomic(UndoPath(), history_.Serialize(header), &error)) {
-    Log::Error("Undo history - " + error + "; undo keeps working, but not after a restart");
-    return;
-  }
+  // Written by the saved game's writer, after the saved game it pairs with.
+  pendingUndo_.push_back(BackgroundWriter::Global().Write(
+      UndoPath(), [text = history_.Serialize(header)](std::string& out, std::string&) {
+        out = text;
+        return true;
+      }));
   undoWrittenFor_ = gameChecksum_;
   undoWrittenVersion_ = history_.version();
 }

@@ -36,6 +36,7 @@
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
+#include "platform/storage/BackgroundWriter.h"
 
 namespace snapfit {
 
@@ -57,6 +58,9 @@ class Puzzle_Field final : public Component {
   void OnApplicationFocus(bool hasFocus) override;
   // Paused or resumed: saves unless the picture is complete.
   void OnApplicationPause(bool paused) override;
+  // Destruction: waits for the saves still being written and takes in
+  // their outcome (a failure is logged and clears the resume flag).
+  void OnDestroy() override;
 
   // ---- For the pieces and the game controller ----
 
@@ -252,6 +256,32 @@ class Puzzle_Field final : public Component {
   bool preview_ = false;
   // A release started EndMoveAfterTicks and it has not run yet.
   bool endMoveScheduled_ = false;
+
+  // ---- Saving in the background ----
+  // Saves after every frame tick of this frame, so that the joins made at
+  // this frame's releases (in the pieces' own ticks) are in the file.
+  Routine SaveAfterTicks();
+  // Takes in the outcome of the saves written since the last call: the
+  // values that go with the file into the preference store and the resume
+  // flag, or the logged failure.
+  void CollectSaves();
+  // Waits until every save asked for so far is written, then collects.
+  void FinishSaves();
+  // A release started SaveAfterTicks and it has not run yet.
+  bool saveScheduled_ = false;
+  // A saved game handed to the background writer, with what goes into the
+  // preference store once it is on disk (the state when it was taken).
+  struct PendingSave {
+    std::shared_ptr<const BackgroundWriter::Ticket> ticket;
+    std::shared_ptr<uint64_t> checksum;  // of the text, set where it is built
+    int32_t cutSeed = 0;
+    int32_t oldSort = -1;
+    int32_t milliseconds = 0;
+    int32_t moves = 0;
+    Vec3 boardAt{};
+  };
+  std::vector<PendingSave> pendingSaves_;
+  std::vector<std::shared_ptr<const BackgroundWriter::Ticket>> pendingUndo_;
   // The finger that took the moving group, -1 for the mouse.
   int liftFinger_ = -1;
   // The saved game last written: its text's checksum and the board's place then.

@@ -24,6 +24,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Screen.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/BoardTemplate.h"
@@ -132,6 +133,7 @@ class BoardScene {
     settings->SetLevel(0);
   }
   ~BoardScene() {
+    BackgroundWriter::Global().Flush();  // nothing lands in the folder once it is gone
     Settings::ResetStatics();
     DataFolder::SetOverride("");
     ownFolder.reset();
@@ -172,7 +174,11 @@ class BoardScene {
   }
 
   void Push(InputEvent::Kind kind, Vec2 at, int id = 0) { engine.PushInput({kind, at, id}); }
-  void Step(double dt = kFrame) { engine.Step(dt); }
+  // One frame; the files it saved in the background are on disk after it.
+  void Step(double dt = kFrame) {
+    engine.Step(dt);
+    BackgroundWriter::Global().Flush();
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Step();
   }

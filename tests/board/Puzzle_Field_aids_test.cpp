@@ -111,7 +111,8 @@ TEST_P(AidsTest, UndoOfAJoinPutsBothPiecesBackApart) {
   // The body rectangles follow, so the next press finds the piece where it is.
   EXPECT_EQ(P(1)->pMin, was1 - Vec3(25, 25, 0));
 
-  // The undo saved the game as a move does.
+  // The undo saved the game as a move does (in the background, as a move does).
+  BackgroundWriter::Global().Flush();
   XmlPuzzlesSave saved;
   std::string error;
   ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(scene->SavePath()), saved, error)) << error;

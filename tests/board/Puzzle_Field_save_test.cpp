@@ -760,6 +760,57 @@ TEST_F(SaveTest, KilledDuringASaveLoopTheNextStartResumes) {
   }
 }
 
+// The last move joins two pieces, and the game is killed right after that
+// frame: the file holds the join, in every tick order (the board's own tick
+// may come before the pieces handle the release).
+class KilledAfterAJoinTest : public ::testing::TestWithParam<TickOrder> {
+ protected:
+  TestFolder dataFolder;
+  const std::string folder = dataFolder.path();
+};
+
+TEST_P(KilledAfterAJoinTest, TheJoinIsInTheFile) {
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(done[0]);
+    BoardScene scene(GetParam(), 3, folder);
+    scene.Build(3, 1, 150, 50, 10);  // cells of 5 x 5 units; the third keeps the picture unfinished
+    BoardScene::Place(scene.Piece(0), {0, 0, 0});
+    BoardScene::Place(scene.Piece(1), {40, 0, 0});
+    BoardScene::Place(scene.Piece(2), {-40, 0, 0});
+    scene.Frames(64);  // no press counts as a double press
+    scene.Push(InputEvent::Kind::MouseDown, scene.Screen({40, 0, 0}));
+    scene.Step();
+    scene.Push(InputEvent::Kind::MouseMove, scene.Screen({5.3f, 0.2f, 0}));
+    scene.Step();
+    scene.Push(InputEvent::Kind::MouseUp, scene.Screen({5.3f, 0.2f, 0}));
+    scene.Step();  // the release: the pieces join in their ticks
+    const char joined = scene.Piece(0)->GetPzRight() && scene.Piece(1)->GetPzLeft() ? 'j' : 'n';
+    [[maybe_unused]] const ssize_t n = ::write(done[1], &joined, 1);
+    for (;;) scene.Step();  // the game goes on until it is killed
+  }
+  ::close(done[1]);
+  char joined = 0;
+  ASSERT_EQ(::read(done[0], &joined, 1), 1);
+  ::close(done[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(joined, 'j') << "the pieces did not join in the game";
+  XmlPuzzlesSave doc;
+  std::string error;
+  ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(PathJoin(folder, "GAME.xml")), doc, error))
+      << error;
+  ASSERT_EQ(doc.puzzleSave->size(), 3u);
+  EXPECT_TRUE(doc.puzzleSave->at(0).HasPzRight);
+  EXPECT_TRUE(doc.puzzleSave->at(1).HasPzLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(TickOrders, KilledAfterAJoinTest, AllTickOrders(), OrderName);
+
 TEST_F(SaveTest, DyingBeforeTheRenameLeavesThePreviousSave) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

@@ -18,6 +18,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/BoardTemplate.h"
@@ -196,6 +197,18 @@ void SaveGame10kBench(benchmark::State& state) {
   state.counters["file_KB"] = double(std::filesystem::file_size(Puzzle_Field::SavePath())) / 1e3;
 }
 
+// The same save carried through: its text built and written to disk (the
+// background writer's share, which the frame does not wait for).
+void SaveGameFile10kBench(benchmark::State& state) {
+  bench::GameBoard game(115, 87);
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  for (auto _ : state) {
+    BoardBench::Save(*game.board);
+    BackgroundWriter::Global().Flush();
+  }
+  state.counters["pieces"] = double(game.pieces());
+}
+
 void LoadGameBench(benchmark::State& state) {
   ThousandPieces scene;
   BoardBench::Save(*scene.board);
@@ -216,6 +229,9 @@ const bool kRegistered = [] {
   benchmark::RegisterBenchmark("FrameTicks/1000", FrameTicksBench)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("SaveGame/1000", SaveGameBench)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SaveGame/10000", SaveGame10kBench)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SaveGameFile/10000", SaveGameFile10kBench)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("LoadGame/1000", LoadGameBench)->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -3,10 +3,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <pugixml.hpp>
 #include <system_error>
 
 #include "platform/core/CharConv.h"
+#include "platform/storage/FloatText.h"
 
 namespace snapfit {
 namespace {
@@ -34,33 +36,43 @@ const char* ComplexityName(Complexity c) {
   return nullptr;
 }
 
+// Writes into a buffer made large enough beforehand (see Bound), so no
+// piece of text checks for room or grows the buffer.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(char* at) : p_(at) {}
+  char* end() const { return p_; }
 
-  void Indent(int depth) { out_.append(size_t(depth) * 2, ' '); }
+  void Raw(std::string_view s) {
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+  }
+  void Indent(int depth) {
+    std::memset(p_, ' ', size_t(depth) * 2);
+    p_ += size_t(depth) * 2;
+  }
   void Open(int depth, std::string_view name) {
     Indent(depth);
-    out_ += '<';
-    out_ += name;
-    out_ += ">\n";
+    *p_++ = '<';
+    Raw(name);
+    Raw(">\n");
   }
   void Close(int depth, std::string_view name) {
     Indent(depth);
-    out_ += "</";
-    out_ += name;
-    out_ += ">\n";
+    Raw("</");
+    Raw(name);
+    Raw(">\n");
   }
   void Begin(int depth, std::string_view name) {
     Indent(depth);
-    out_ += '<';
-    out_ += name;
-    out_ += '>';
+    *p_++ = '<';
+    Raw(name);
+    *p_++ = '>';
   }
   void End(std::string_view name) {
-    out_ += "</";
-    out_ += name;
-    out_ += ">\n";
+    Raw("</");
+    Raw(name);
+    Raw(">\n");
   }
   void Text(int depth, std::string_view name, std::string_view text) {
     Begin(depth, name);
@@ -68,9 +80,9 @@ class Writer {
     End(name);
   }
   void Int(int depth, std::string_view name, int32_t value) {
-    char buf[16];
-    const auto r = ToChars(buf, buf + sizeof buf, value);
-    Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
+    Begin(depth, name);
+    p_ = ToChars(p_, p_ + kIntMax, value).ptr;
+    End(name);
   }
   // A value that is not finite is not written: the reader refuses it, so a
   // file holding one would lose the whole game at the next start. The first
@@ -80,9 +92,9 @@ class Writer {
       if (nonFinite.empty()) nonFinite = std::string(name) + " = " + std::to_string(value);
       return;
     }
-    char buf[32];
-    const auto r = ToChars(buf, buf + sizeof buf, value);
-    Text(depth, name, std::string_view(buf, size_t(r.ptr - buf)));
+    Begin(depth, name);
+    p_ = WriteShortestFloat(p_, value);
+    End(name);
   }
   void Bool(int depth, std::string_view name, bool value) {
     Text(depth, name, value ? "true" : "false");
@@ -90,30 +102,43 @@ class Writer {
 
   std::string nonFinite;  // the first value that was not finite, "" while none
 
+  static constexpr size_t kIntMax = 11;  // "-2147483648"
+
  private:
   void Escaped(std::string_view text) {
     for (const char ch : text) {
       switch (ch) {
         case '&':
-          out_ += "&amp;";
+          Raw("&amp;");
           break;
         case '<':
-          out_ += "&lt;";
+          Raw("&lt;");
           break;
         case '>':
-          out_ += "&gt;";
+          Raw("&gt;");
           break;
         case '\r':
-          out_ += "&#xD;";
+          Raw("&#xD;");
           break;
         default:
-          out_ += ch;
+          *p_++ = ch;
       }
     }
   }
 
-  std::string& out_;
+  char* p_;
 };
+
+// The most bytes the document's text can take: every element's fixed text
+// (a record's is under 560 bytes with its numbers at their longest), and
+// names escaped at 5 bytes a character.
+size_t Bound(const XmlPuzzlesSave& doc) {
+  constexpr size_t kRecord = 560 + 7 * (kFloatTextMax - 15);
+  size_t bytes = kHead.size() + 256 + (doc.picture ? 5 * doc.picture->size() : 0);
+  if (doc.puzzleSave)
+    for (const PuzzleSave& r : *doc.puzzleSave) bytes += kRecord + 5 * r.NameObj.size();
+  return bytes;
+}
 
 // ---- Reading ------------------------------------------------------------------
 
@@ -299,12 +324,10 @@ class Reader {
 }  // namespace
 
 bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::string& error) {
-  out.clear();
   error.clear();
-  const size_t records = doc.puzzleSave ? doc.puzzleSave->size() : 0;
-  out.reserve(kHead.size() + 128 + records * 640);
-  out += kHead;
-  Writer w(out);
+  out.resize(Bound(doc));
+  Writer w(out.data());
+  w.Raw(kHead);
   const char* complName = ComplexityName(doc.compl_);
   if (complName) {
     w.Text(1, "compl", complName);
@@ -318,7 +341,7 @@ bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::s
   if (doc.rows) w.Int(1, "rows", *doc.rows);
   if (doc.puzzleSave) {
     if (doc.puzzleSave->empty()) {
-      out += "  <puzzleSave />\n";
+      w.Raw("  <puzzleSave />\n");
     } else {
       w.Open(1, "puzzleSave");
       for (const PuzzleSave& r : *doc.puzzleSave) {
@@ -355,7 +378,8 @@ bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::s
     out.clear();
     return false;
   }
-  out += "</XmlPuzzlesSave>";
+  w.Raw("</XmlPuzzlesSave>");
+  out.resize(size_t(w.end() - out.data()));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #endif
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/storage/BackgroundWriter.h"
 
 namespace snapfit {
 namespace {
@@ -41,6 +42,8 @@ void InstallBackendDefaults(bool headless) {
   // The default page has no threads (they need a cross-origin isolated page):
   // scene preloads run in steps on the main thread.
   Engine::SetBackgroundThreads(false);
+  // The saved game is then built and written inside the save itself.
+  BackgroundWriter::Global().SetSynchronous(true);
 #endif
   // The headless backend uses the data folder's own default; the window
   // uses the folder SDL names for this platform (the browser: the folder the

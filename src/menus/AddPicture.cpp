@@ -143,7 +143,9 @@ void AddPicture::AskRemove(int l) {
   Show(PanelRemove, true);
 }
 
-bool AddPicture::Remove(const std::string& id) {
+bool AddPicture::Remove(const std::string& idRef) {
+  // A copy: the caller's string may be the entry of OwnIds erased below.
+  const std::string id = idRef;
   Settings* s = settings.get();
   if (!s) return false;
   int at = -1;

@@ -254,6 +254,9 @@ void WebBackend::UpdateScreenSize() {
   pixelsPerCssX_ = cssW > 0 ? float(w / cssW) : 1.0f;
   pixelsPerCssY_ = cssH > 0 ? float(h / cssH) : 1.0f;
   Screen::SetSize(w, h);
+  // A CSS pixel is 1/96 inch by definition; browsers keep to it closely
+  // enough for finger sizes (the phone's own density is not exposed).
+  Screen::SetDpi(96.0f * float(ratio > 0 ? ratio : 1.0));
 }
 
 int WebBackend::TouchIdFor(long browserId, bool allocate) {

@@ -127,7 +127,9 @@ void AddPicture::Update() {
   s->OwnIds.push_back(added.entry.id);
   Show(PanelAdd, false);
   // The grid is built when the menu opens: open it again, with the new tile.
-  Engine::Current().LoadScene(MenuScene);
+  // A copy: loading between frames ends this component at once.
+  const std::string scene = MenuScene;
+  Engine::Current().LoadScene(scene);
 }
 
 void AddPicture::AskRemove(int l) {
@@ -180,7 +182,9 @@ bool AddPicture::Remove(const std::string& idRef) {
   for (const std::string& key : keys) Prefs::Global().DeleteKey(key);
   Log::Info("AddPicture: removed the picture " + id + " with " + std::to_string(keys.size()) +
             " stars and bests");
-  Engine::Current().LoadScene(MenuScene);
+  // A copy: loading between frames ends this component at once.
+  const std::string scene = MenuScene;
+  Engine::Current().LoadScene(scene);
   return true;
 }
 

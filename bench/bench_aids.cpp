@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
@@ -48,15 +49,10 @@ std::shared_ptr<Sprite> Picture(int w, int h) {
 // An engine with settings, a camera and a set-up 100 x 100 board, its data
 // folder in a fresh temporary folder.
 class TenThousandPieces {
+  bench::BenchDataFolder data_;  // first: outlives the engine
+
  public:
   TenThousandPieces() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "snapfit-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
-    DataFolder::SetOverride(folder_);
-    Prefs::Global().DeleteAll();
-    Settings::ResetStatics();
-    Log::SetQuiet(true);
     Screen::SetSize(1080, 1920);
     settings = engine.CreateObject("Settings")->AddComponent<Settings>();
     settings->SetComplexity(Complexity::heavy);
@@ -67,12 +63,6 @@ class TenThousandPieces {
     board->Sp = Picture(2000, 2000);
     board->SizeField = {kSide, kSide};
     engine.Step(1.0 / 60);  // cut, save, piece set-up
-  }
-  ~TenThousandPieces() {
-    Settings::ResetStatics();
-    DataFolder::SetOverride("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
   Puzzle_obj* Piece(int k) const { return board->GetPuzzles()[size_t(k)].po.get(); }
   Vec3 At(int k) const { return Piece(k)->transform().position(); }
@@ -96,8 +86,6 @@ class TenThousandPieces {
   Settings* settings = nullptr;
   Puzzle_Field* board = nullptr;
 
- private:
-  std::string folder_;
 };
 
 // One loose piece dragged: the snapshot at the press and the comparison

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "GameBoard.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
@@ -134,15 +135,10 @@ void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
 // An engine with settings, a camera and a set-up 40 x 25 board (1,000
 // pieces), its data folder in a fresh temporary folder.
 class ThousandPieces {
+  bench::BenchDataFolder data_;  // first: outlives the engine
+
  public:
   ThousandPieces() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "snapfit-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
-    DataFolder::SetOverride(folder_);
-    Prefs::Global().DeleteAll();
-    Settings::ResetStatics();
-    Log::SetQuiet(true);
     Screen::SetSize(1080, 1920);
     settings = engine.CreateObject("Settings")->AddComponent<Settings>();
     settings->SetComplexity(Complexity::heavy);
@@ -154,19 +150,11 @@ class ThousandPieces {
     board->SizeField = {40, 25};
     engine.Step(1.0 / 60);  // cut, save, piece set-up
   }
-  ~ThousandPieces() {
-    Settings::ResetStatics();
-    DataFolder::SetOverride("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
 
   Engine engine;
   Settings* settings = nullptr;
   Puzzle_Field* board = nullptr;
 
- private:
-  std::string folder_;
 };
 
 void FrameTicksBench(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/backends/sdl/GlContext.h"
@@ -62,15 +63,10 @@ Vec2 GridFor(int pieces) {
 // An engine with settings, a camera that shows the whole scatter in a
 // 540 x 960 portrait screen, and a board of the largest picture not yet set up.
 class BoardScene {
+  bench::BenchDataFolder data_;  // first: outlives the engine
+
  public:
   explicit BoardScene(int pieces) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "snapfit-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
-    DataFolder::SetOverride(folder_);
-    Prefs::Global().DeleteAll();
-    Settings::ResetStatics();
-    Log::SetQuiet(true);
     Screen::SetSize(kWidth, kHeight);
     settings = engine.CreateObject("Settings")->AddComponent<Settings>();
     settings->SetComplexity(Complexity::easy);
@@ -88,12 +84,6 @@ class BoardScene {
     board->Sp = picture;
     board->SizeField = GridFor(pieces);
   }
-  ~BoardScene() {
-    Settings::ResetStatics();
-    DataFolder::SetOverride("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
   // The first frame: the cut, the pieces' set-up and the first save.
   void SetUp() { engine.Step(1.0 / 60); }
 
@@ -102,8 +92,6 @@ class BoardScene {
   Camera* camera = nullptr;
   Puzzle_Field* board = nullptr;
 
- private:
-  std::string folder_;
 };
 
 // An offscreen GL context and its renderer, made once for the program.

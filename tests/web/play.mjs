@@ -1,0 +1,93 @@
+// Playing a level in the phone page by touch, from what Snapfit.dump() shows:
+// the steps the browser tests share (open the page, start the first level at
+// Easy, wait for the board to rest, put the puzzle together).
+import assert from 'node:assert/strict';
+import { waitForState, dump, PHONE } from './browser.mjs';
+import { Touchscreen, frames } from './touch.mjs';
+import { planDrags, joinedPieces } from './solver.mjs';
+
+export const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
+export const active = (d, tail) => (d.ui || []).find((e) => e.active && (e.path === tail || e.path.endsWith('/' + tail) || e.path.endsWith(tail)));
+export const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind === 'button' &&
+  (e.text || '').toLowerCase() === label.toLowerCase());
+export const pieceAt = (d, row, col) => d.pieces.find((p) => p.row === row && p.col === col);
+
+// Opens the page and waits for the game to run; returns the touchscreen.
+export async function open(page, context, url) {
+  await page.goto(url);
+  const d = await waitForState(page, (s) => s.frame > 2, 'the first frames');
+  return Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+}
+
+// Waits until no piece moves between two dumps a few frames apart (the deal
+// and every snap have ended).
+export async function atRest(page) {
+  const where = (s) => JSON.stringify(s.pieces.map((p) => p.position));
+  let last = await dump(page);
+  for (;;) {
+    await frames(page, 3);
+    const now = await dump(page);
+    if (where(now) === where(last)) return now;
+    last = now;
+  }
+}
+
+// Waits until the board has stopped moving pieces in (the deal) and the
+// help, when shown, is closed.
+async function readyBoard(page, touch) {
+  const d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length > 0 &&
+    (active(s, 'GameCanvas/PanelHelp/Card/CloseHelp') || !s.board.IsPause), 'the board');
+  const close = active(d, 'GameCanvas/PanelHelp/Card/CloseHelp');
+  if (close) await touch.tap(centre(close.rect));
+  await waitForState(page, (s) => !active(s, 'GameCanvas/PanelHelp') && !s.board.IsPause,
+    'the help closed');
+  return atRest(page);
+}
+
+// Fresh page at `url`, the first level at Easy, straight into the game.
+// With `turned`, the difficulty card's rotation switch is turned on first.
+export async function startEasyGame(page, context, url, turned = false) {
+  const touch = await open(page, context, url);
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu');
+  await touch.tap(centre(active(d, 'Level(Clone)').rect));
+  d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+  if (turned) {
+    const toggle = d.ui.find((e) => e.active && e.kind === 'toggle');
+    assert.ok(toggle, 'the rotation switch on the difficulty card');
+    await touch.tap(centre(toggle.rect));
+    d = await waitForState(page, (s) => s.prefs.Povorot === 1, 'the rotation option stored');
+  }
+  await touch.tap(centre(button(d, 'Easy').rect));
+  return { touch, d: await readyBoard(page, touch) };
+}
+
+// A touch lets the piece go a little above the finger (so the finger does
+// not cover it): measures how far in screen pixels with one short drag of
+// the topmost piece low on the screen. The drag is a move like any other.
+export async function measureLift(page, touch) {
+  const d = await dump(page);
+  const probe = d.pieces.filter((p) => p.body_screen[1] > 300).sort((a, b) => b.order - a.order)[0];
+  const start = centre(probe.body_screen);
+  await touch.drag(start, { x: start.x, y: start.y - 1 });
+  const after = await atRest(page);
+  const moved = after.pieces.find((p) => p.name === probe.name);
+  return { lift: centre(moved.body_screen).y - (start.y - 1), d: after };
+}
+
+// Drags pieces together, round after round, until the board says the puzzle
+// is done; `lift` is measureLift's. Returns the last dump.
+export async function solve(page, touch, lift) {
+  let d = await atRest(page);
+  for (let round = 0; round < 12 && !d.board.IsEnd; ++round) {
+    const drags = planDrags(d).map(({ from, to }) => ({ from, to: { x: to.x, y: to.y - lift } }));
+    assert.ok(drags.length > 0, `round ${round}: no piece could be moved`);
+    for (const { from, to } of drags) {
+      await touch.drag(from, to);
+      await atRest(page); // the snap has ended before the next drag
+    }
+    if (process.env.SNAPFIT_TEST_VERBOSE) console.log(`round ${round}: ${drags.length} drags, ${joinedPieces(await dump(page))} joined`);
+    d = await atRest(page);
+  }
+  assert.ok(d.board.IsEnd, `${joinedPieces(d)} of ${d.pieces.length} pieces joined`);
+  return d;
+}

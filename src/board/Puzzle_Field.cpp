@@ -306,8 +306,8 @@ void Puzzle_Field::CreateField() {
   // picture, so the piece materials read both at the sprite's own texture
   // coordinates and the whole board draws from one pair of textures.
   constexpr int kPicture = 0, kMask = 1;
-  const int pad = 1;
-  auto padded = [pad](int w, int h) {
+  constexpr int pad = 1;
+  auto padded = [](int w, int h) {
     return w > 0 && h > 0 ? double(w + 2 * pad) * double(h + 2 * pad) : 0.0;
   };
   const double area = double(nx) * ny * padded(cw, ch) +

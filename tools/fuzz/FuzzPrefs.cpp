@@ -10,37 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Prefs.h"
 
-namespace {
-
-// The fuzzer's data folder, removed at exit (kept alive for the exit handler).
-const std::string& Folder() {
-  static const std::string* folder = new std::string([] {
-    // Memory-backed where there is such a folder: every save syncs its file.
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "snapfit-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return pattern;
-  }());
-  return *folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace snapfit;
   Log::SetQuiet(true);
-  const std::string path = PathJoin(Folder(), "prefs.xml");
+  const std::string path = PathJoin(fuzz::Folder(), "prefs.xml");
   std::error_code ec;
   std::filesystem::remove(path + ".damaged", ec);
   if (!WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(data), size)))

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "board/Puzzle_Field.h"
 #include "board/XmlPuzzlesSave.h"
 #include "pieces/Puzzle_obj.h"
@@ -38,25 +39,6 @@ using namespace snapfit;
 constexpr int kScreen = 800;
 constexpr double kFrame = 1.0 / 64;
 constexpr size_t kPressBytes = 24;
-
-// The fuzzer's data folder, removed at exit (kept alive for the exit handler).
-const std::string& Folder() {
-  static const std::string* folder = new std::string([] {
-    // Memory-backed where there is such a folder: every save syncs its file.
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "snapfit-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return pattern;
-  }());
-  return *folder;
-}
 
 // A small picture (cells of 24 pixels, quick to cut) of the bundled levels'
 // size in world units, about 12 x 8.
@@ -96,7 +78,7 @@ void CheckSavedFile() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Log::SetQuiet(true);
   Log::Clear();
-  DataFolder::SetOverride(Folder());
+  DataFolder::SetOverride(fuzz::Folder());
   Prefs::Global().DeleteAll();
   Settings::ResetStatics();
   Screen::SetSize(kScreen, kScreen);

@@ -14,6 +14,8 @@
 #include "platform/gfx/Screen.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/PictureImport.h"
+#include "platform/storage/PictureInbox.h"
 #include "platform/storage/PicturesFolder.h"
 #include "platform/storage/Prefs.h"
 
@@ -69,6 +71,69 @@ EM_JS(void, ListenToPageVisibility, (), {
                             function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
   window.addEventListener("pagehide", function() { _snapfit_web_page_hidden(1); });
   window.addEventListener("pageshow", function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
+});
+
+// The picture chooser: a hidden <input type=file accept="image/*"> (on a
+// phone it offers the camera and the gallery). Browsers open it only inside
+// a user's gesture, and the game learns of a tap in the frame after the
+// page's touchend, so: when the tap's activation still holds
+// (navigator.userActivation) it opens at once; otherwise it waits for the
+// next touchend or click on the page and opens there. A chosen file larger
+// than `limit` bytes is refused before it is read; otherwise its bytes go to
+// the game.
+EM_JS(void, InstallPictureChooser, (double limit), {
+  var input = document.createElement("input");
+  input.type = "file";
+  input.accept = "image/*";
+  input.id = "snapfit-picture-input";
+  input.style.display = "none";
+  document.body.appendChild(input);
+  var chooser = Module.snapfitPictureChooser = {wanted : false, input : input};
+  chooser.open = function() {
+    chooser.wanted = false;
+    input.value = "";
+    input.click();
+  };
+  var onGesture = function() {
+    if (chooser.wanted) chooser.open();
+  };
+  document.addEventListener("touchend", onGesture, true);
+  document.addEventListener("click", onGesture, true);
+  input.addEventListener("change", function() {
+    var file = input.files && input.files[0];
+    if (!file) return;
+    var name = file.name || "";
+    var nameSize = lengthBytesUTF8(name) + 1;
+    var namePtr = _malloc(nameSize);
+    stringToUTF8(name, namePtr, nameSize);
+    if (file.size > limit) {
+      _snapfit_web_picture_too_large(namePtr, file.size);
+      _free(namePtr);
+      return;
+    }
+    file.arrayBuffer().then(function(buffer) {
+      var bytes = new Uint8Array(buffer);
+      var data = _malloc(bytes.length || 1);
+      HEAPU8.set(bytes, data);
+      _snapfit_web_picture_read(namePtr, data, bytes.length);
+      _free(data);
+      _free(namePtr);
+    }, function(err) {
+      console.error("snapfit: the chosen picture could not be read: " + err);
+      _snapfit_web_picture_unreadable(namePtr);
+      _free(namePtr);
+    });
+  });
+});
+
+EM_JS(void, OpenPictureChooser, (), {
+  var chooser = Module.snapfitPictureChooser;
+  if (!chooser) return;
+  if (navigator.userActivation && navigator.userActivation.isActive) {
+    chooser.open();
+  } else {
+    chooser.wanted = true;
+  }
 });
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
@@ -158,6 +223,10 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
 
 EM_BOOL OnContextMenu(int, const EmscriptenMouseEvent*, void*) { return true; }
 
+std::string WholeMegabytes(double bytes) {
+  return std::to_string((static_cast<unsigned long long>(bytes) + (1u << 19)) >> 20) + " MB";
+}
+
 }  // namespace
 
 }  // namespace snapfit
@@ -171,6 +240,23 @@ EMSCRIPTEN_KEEPALIVE void snapfit_web_page_hidden(int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void snapfit_web_sync_again() { snapfit::SyncStorageToBrowser(); }
 
+// The chooser's file: its bytes, or why it was not read.
+EMSCRIPTEN_KEEPALIVE void snapfit_web_picture_read(const char* name, const unsigned char* data,
+                                                   int size) {
+  snapfit::PictureInbox::PushBytes(name, std::string(reinterpret_cast<const char*>(data),
+                                                     size_t(std::max(size, 0))));
+}
+
+EMSCRIPTEN_KEEPALIVE void snapfit_web_picture_too_large(const char* name, double size) {
+  snapfit::PictureInbox::PushRefused(
+      name, std::string(name) + " is too large: " + snapfit::WholeMegabytes(size) + " (up to " +
+                snapfit::WholeMegabytes(double(snapfit::kMaxPictureFileBytes)) + ")");
+}
+
+EMSCRIPTEN_KEEPALIVE void snapfit_web_picture_unreadable(const char* name) {
+  snapfit::PictureInbox::PushRefused(name, std::string(name) + " could not be read");
+}
+
 }  // extern "C"
 
 namespace snapfit {
@@ -181,6 +267,7 @@ WebBackend::~WebBackend() {
   if (g_backend == this) g_backend = nullptr;
   SetWriteListener(nullptr);
   PicturesFolder::SetExportListener(nullptr);
+  PictureInbox::SetPicker(nullptr);
   if (audioOpened_) SetAudioDevice(nullptr);
   if (context_ > 0) emscripten_webgl_make_context_current(context_);
   renderer_.reset();
@@ -232,6 +319,9 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   // Every saved file reaches the browser's storage right after the save.
   SetWriteListener([](const std::string&) { SyncStorageToBrowser(); });
   PicturesFolder::SetExportListener([](const std::string& path) { DownloadFile(path.c_str()); });
+  // The "+" tile opens the browser's picture chooser instead of the desktop's panel.
+  InstallPictureChooser(double(kMaxPictureFileBytes));
+  PictureInbox::SetPicker([] { OpenPictureChooser(); });
 
   SetAudioDevice(SdlAudio::Open());
   audioOpened_ = true;

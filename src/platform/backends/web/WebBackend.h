@@ -15,9 +15,14 @@
 // before the program starts) and copied back after every file the game
 // saves; the log file capped; sound through SDL_mixer on Web Audio (the
 // browser lets it start at the first touch or click); frame time measured
-// and clamped to 0.1 s.
+// and clamped to 0.1 s; the picture chooser (a file input accepting images:
+// a phone offers the camera and the gallery) for the menu's "+", opened
+// within the tap's user activation or else at the next touch or click, its
+// file refused above the picture size limit before reading, else its bytes
+// handed to the picture inbox.
 // Missing: a sleep time-out (the browser decides when the screen sleeps);
-// the back key (the browser's own history applies).
+// the back key (the browser's own history applies); dropping a file on the
+// page (pictures come through the chooser only).
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,0 +1,169 @@
+// A picture of the player's own, added in a phone's browser: the "+" tile
+// opens the page's file input, the chosen file becomes a new level tile (its
+// stored copy named by its content's hash) and is played to the end by touch.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startServer } from './serve.mjs';
+import { launch, phonePage, waitForState, dump, PHONE } from './browser.mjs';
+import { Touchscreen, frames } from './touch.mjs';
+import { planDrags, joinedPieces } from './solver.mjs';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const BUILD = process.env.SNAPFIT_WEB_BUILD || path.join(HERE, '../../build-web/src');
+const PICTURE = path.join(HERE, '../../assets/test/test-picture-300.png');
+
+let server, url, browser;
+before(async () => {
+  ({ server, url } = await startServer(BUILD));
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
+const active = (d, tail) => (d.ui || []).find((e) => e.active && (e.path === tail || e.path.endsWith('/' + tail) || e.path.endsWith(tail)));
+const tiles = (d) => (d.ui || []).filter((e) => e.active && e.path.endsWith('Level(Clone)'));
+const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind === 'button' &&
+  (e.text || '').toLowerCase() === label.toLowerCase());
+
+// Waits until no piece moves between two dumps a few frames apart.
+async function atRest(page) {
+  const where = (s) => JSON.stringify(s.pieces.map((p) => p.position));
+  let last = await dump(page);
+  for (;;) {
+    await frames(page, 3);
+    const now = await dump(page);
+    if (where(now) === where(last)) return now;
+    last = now;
+  }
+}
+
+// Scrolls the level list by touch until `find(dump)`'s rect is wholly on the
+// screen (origin bottom left) and the list has stopped moving.
+async function scrollIntoView(page, touch, find, what) {
+  for (let k = 0; k < 20; ++k) {
+    let d = await dump(page);
+    for (;;) {
+      await frames(page, 3);
+      const now = await dump(page);
+      if (JSON.stringify(find(now)?.rect) === JSON.stringify(find(d)?.rect)) break;
+      d = now;
+    }
+    const r = find(d)?.rect;
+    assert.ok(r, `${what} in the dump`);
+    const h = d.screen.height;
+    if (r[1] >= 0 && r[3] <= h) return d;
+    const x = d.screen.width / 2;
+    // Below the screen: the finger pushes the list up; above: down.
+    const dy = r[1] < 0 ? Math.min(h / 3, r[3] > 0 ? h / 3 : -r[1] + h / 4) : -h / 3;
+    const from = { x, y: h / 2 - dy / 2 };
+    await touch.drag(from, { x, y: from.y + dy }, 8);
+  }
+  throw new Error(`${what} never came onto the screen`);
+}
+
+const storedPictures = (page) => page.evaluate(() => {
+  try {
+    return window.Module.FS.readdir('/snapfit/pictures').filter((n) => n !== '.' && n !== '..');
+  } catch {
+    return [];
+  }
+});
+
+test('the + tile opens the file input; the chosen picture gets a tile and is played to the end', async () => {
+  const { context, page } = await phonePage(browser);
+  await page.goto(url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
+  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+  const bundled = tiles(d).length;
+  assert.deepEqual(await storedPictures(page), []);
+
+  // The tap on "+" opens the browser's chooser (not the desktop's panel).
+  d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
+  const chooser = page.waitForEvent('filechooser');
+  await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
+  const fileChooser = await chooser;
+  assert.equal(await fileChooser.element().getAttribute('accept'), 'image/*');
+  assert.ok(!active(await dump(page), 'PanelAdd'), 'the desktop add panel stays closed');
+  await fileChooser.setFiles(PICTURE);
+
+  d = await waitForState(page, (s) => s.scene === 'Levels' && tiles(s).length === bundled + 1,
+    'the new picture\'s tile');
+  const stored = await storedPictures(page);
+  const copies = stored.filter((n) => n !== 'pictures.txt');
+  assert.equal(copies.length, 1, `stored: ${stored}`);
+  assert.match(copies[0], /^[0-9a-f]{16}\.(png|jpg)$/, 'the copy is named by its hash');
+
+  // Own pictures follow the bundled ones: the last tile.
+  d = await scrollIntoView(page, touch, (s) => tiles(s)[bundled], 'the new tile');
+  await touch.tap(centre(tiles(d)[bundled].rect));
+  d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+  await touch.tap(centre(button(d, 'Easy').rect));
+  d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length > 0 &&
+    (active(s, 'GameCanvas/PanelHelp/Card/CloseHelp') || !s.board.IsPause), 'the board');
+  const close = active(d, 'GameCanvas/PanelHelp/Card/CloseHelp');
+  if (close) await touch.tap(centre(close.rect));
+  await waitForState(page, (s) => !active(s, 'GameCanvas/PanelHelp') && !s.board.IsPause, 'the help closed');
+  d = await atRest(page);
+  assert.equal(d.pieces.length, 24);
+  assert.equal(joinedPieces(d), 0);
+
+  // How far above the finger a touched piece goes: one short drag.
+  const probe = d.pieces.filter((p) => p.body_screen[1] > 300).sort((a, b) => b.order - a.order)[0];
+  const start = centre(probe.body_screen);
+  await touch.drag(start, { x: start.x, y: start.y - 1 });
+  d = await atRest(page);
+  const lift = centre(d.pieces.find((p) => p.name === probe.name).body_screen).y - (start.y - 1);
+  for (let round = 0; round < 12 && !d.board.IsEnd; ++round) {
+    const drags = planDrags(d).map(({ from, to }) => ({ from, to: { x: to.x, y: to.y - lift } }));
+    assert.ok(drags.length > 0, `round ${round}: no piece could be moved`);
+    for (const { from, to } of drags) {
+      await touch.drag(from, to);
+      await atRest(page);
+    }
+    d = await atRest(page);
+  }
+  assert.ok(d.board.IsEnd, `${joinedPieces(d)} of 24 pieces joined`);
+  d = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Next'), 'the end menu');
+  const id = copies[0].replace(/\.(png|jpg)$/, '');
+  assert.equal(d.prefs['set_0_p' + id], 1, `the star of the own picture; prefs ${Object.keys(d.prefs)}`);
+  await context.close();
+});
+
+test('a chosen file over the size limit is refused unread and adds nothing', async () => {
+  // 65 MiB, sparse: the page must turn it down from its size alone.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-'));
+  const big = path.join(dir, 'huge photo.jpg');
+  fs.writeFileSync(big, '');
+  fs.truncateSync(big, 65 * 1024 * 1024);
+  const { context, page } = await phonePage(browser);
+  try {
+    await page.goto(url);
+    let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
+    const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+    const bundled = tiles(d).length;
+    d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
+    const chooser = page.waitForEvent('filechooser');
+    await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
+    await (await chooser).setFiles(big);
+    d = await waitForState(page, (s) => (s.ui || []).some((e) => e.active && /too large/.test(e.text || '')),
+      'the refusal message');
+    const message = d.ui.find((e) => e.active && /too large/.test(e.text || '')).text;
+    assert.match(message, /huge photo\.jpg is too large: 65 MB \(up to 64 MB\)/);
+    // Only the page's refusal comes this way (a file read and then found too
+    // large is turned down by the import, with no such line).
+    assert.ok(d.log.some((l) => l.level === 'error' &&
+      /^AddPicture: huge photo\.jpg is too large: 65 MB \(up to 64 MB\) Nothing was changed/.test(l.text)));
+    assert.equal(tiles(d).length, bundled);
+    assert.deepEqual(await storedPictures(page), []);
+  } finally {
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

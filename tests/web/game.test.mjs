@@ -7,8 +7,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from './serve.mjs';
 import { launch, phonePage, waitForState, dump } from './browser.mjs';
-import { joinedPieces } from './solver.mjs';
-import { active, centre, startEasyGame, measureLift, solve } from './play.mjs';
+import { joinedPieces, planDrags } from './solver.mjs';
+import { frames } from './touch.mjs';
+import { active, centre, startEasyGame, measureLift, solve, atRest } from './play.mjs';
 
 const BUILD = process.env.SNAPFIT_WEB_BUILD ||
   path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
@@ -89,12 +90,13 @@ async function reloadGame(page, count) {
 
 test('a reload in the middle of a game resumes it as it was left', async () => {
   const { context, page } = await phonePage(browser);
-  const { touch } = await startEasyGame(page, context, '?seed=5');
-  let d = await dump(page);
+  const { touch } = await startEasyGame(page, context, url + '?seed=5');
+  const { lift } = await measureLift(page, touch);
+  let d = await atRest(page);
   // Planned drags until one has joined two pieces, then a loose piece moved
   // to where it joins nothing.
   for (const { from, to } of planDrags(d)) {
-    await touch.drag(from, to);
+    await touch.drag(from, { x: to.x, y: to.y - lift });
     d = await atRest(page);
     if (joinedPieces(d) > 0) break;
   }

@@ -116,12 +116,19 @@ void SetUpJoin(TenThousandPieces& scene, Vec3 slot) {
   for (int k = 0; k < last; ++k) scene.Place(k, scene.At(k) + Vec3{0.01f, 0, 0});
 }
 
-void JoinRecordBench(benchmark::State& state) {
-  TenThousandPieces scene;
+// Joins every piece but the last, which waits 50 units above its slot
+// beside the group's last piece; returns that slot.
+Vec3 JoinAllButTheLastAboveItsSlot(TenThousandPieces& scene) {
   scene.JoinAllButTheLast();
   const int last = kSide * kSide - 1;
   const Vec3 slot = scene.At(last - 1) + Vec3{scene.Piece(0)->Sp->bounds().size().x, 0, 0};
   scene.Place(last, slot + Vec3{0, 50, 0});
+  return slot;
+}
+
+void JoinRecordBench(benchmark::State& state) {
+  TenThousandPieces scene;
+  const Vec3 slot = JoinAllButTheLastAboveItsSlot(scene);
   for (auto _ : state) {
     AidsBench::Begin(*scene.board);
     state.PauseTiming();
@@ -136,10 +143,7 @@ void JoinRecordBench(benchmark::State& state) {
 
 void UndoJoinBench(benchmark::State& state) {
   TenThousandPieces scene;
-  scene.JoinAllButTheLast();
-  const int last = kSide * kSide - 1;
-  const Vec3 slot = scene.At(last - 1) + Vec3{scene.Piece(0)->Sp->bounds().size().x, 0, 0};
-  scene.Place(last, slot + Vec3{0, 50, 0});
+  const Vec3 slot = JoinAllButTheLastAboveItsSlot(scene);
   for (auto _ : state) {
     state.PauseTiming();
     AidsBench::Begin(*scene.board);

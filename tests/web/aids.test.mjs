@@ -2,27 +2,13 @@
 // the picture's preview shown and hidden by taps, and the puzzle played to
 // its end with the preview on; the lift a dragged piece gets comes from the
 // browser's screen density.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startServer } from './serve.mjs';
-import { launch, phonePage, waitForState, dump, PHONE } from './browser.mjs';
+import { phoneSuite, waitForState, dump, PHONE } from './browser.mjs';
 import { view, joinedPieces } from './solver.mjs';
 import { active, centre, startEasyGame, measureLift, solve, atRest } from './play.mjs';
 
-const BUILD = process.env.SNAPFIT_WEB_BUILD ||
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
-
-let server, url, browser;
-before(async () => {
-  ({ server, url } = await startServer(BUILD));
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const suite = phoneSuite();
 
 const inside = (rect, p, margin = 0) => p.x >= rect[0] - margin && p.x <= rect[2] + margin &&
   p.y >= rect[1] - margin && p.y <= rect[3] + margin;
@@ -48,9 +34,9 @@ function joinablePair(d) {
   return null;
 }
 
-test('undo takes a join apart and the preview shows while the puzzle is played to its end', async () => {
-  const { context, page } = await phonePage(browser);
-  const { touch } = await startEasyGame(page, context, url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
+test('undo takes a join apart and the preview shows while the puzzle is played to its end', async (t) => {
+  const { context, page } = await suite.phone(t);
+  const { touch } = await startEasyGame(page, context, suite.url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
   let d = await dump(page);
   assert.equal(joinedPieces(d), 0);
   assert.equal(d.aids.can_undo, false, 'nothing to undo before the first move');
@@ -106,5 +92,4 @@ test('undo takes a join apart and the preview shows while the puzzle is played t
   d = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Next'), 'the end menu');
   assert.equal(d.aids.preview, false, 'the preview ends with the puzzle');
   assert.equal(d.aids.placed, d.aids.pieces);
-  await context.close();
 });

@@ -2,6 +2,14 @@
 // the browser tests and benchmarks share.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { before, after } from 'node:test';
+import { startServer } from './serve.mjs';
+
+// The browser build's output folder (page, js, wasm, data).
+export const BUILD = process.env.SNAPFIT_WEB_BUILD ||
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
 
 export const PHONE = {
   viewport: { width: 412, height: 915 },
@@ -40,6 +48,48 @@ export async function phonePage(browser, options = {}) {
   page.on('console', (m) => page.log.push(m.text()));
   page.on('pageerror', (e) => page.log.push('pageerror: ' + e.message));
   return { context, page };
+}
+
+// The set-up of a test file: one server of the build and one Chromium,
+// started before its first test and ended after its last. In a test,
+// `suite.phone(t)` opens a fresh phone context and page, closed when the
+// test ends (passed or not); `suite.serve(t)` starts a server of the test's
+// own (for a test that takes the network away), stopped when it ends.
+//   const suite = phoneSuite();
+//   test('...', async (t) => { const { context, page } = await suite.phone(t); page.goto(suite.url); ... });
+export function phoneSuite() {
+  const suite = {
+    url: null,
+    browser: null,
+    server: null,
+    async phone(t, options = {}) {
+      const opened = await phonePage(suite.browser, options);
+      t.after(() => opened.context.close());
+      return opened;
+    },
+    async serve(t) {
+      const { server, url } = await startServer(BUILD);
+      let stopped = null;
+      server.stop = () => {
+        stopped ??= new Promise((resolve) => {
+          server.closeAllConnections();
+          server.close(resolve);
+        });
+        return stopped;
+      };
+      t.after(() => server.stop());
+      return { server, url };
+    },
+  };
+  before(async () => {
+    ({ server: suite.server, url: suite.url } = await startServer(BUILD));
+    suite.browser = await launch();
+  });
+  after(async () => {
+    await suite.browser?.close();
+    suite.server?.close();
+  });
+  return suite;
 }
 
 // The game's state dump, read from the page (null before the game runs).

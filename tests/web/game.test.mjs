@@ -1,32 +1,18 @@
 // Playing in a phone's browser by touch: a fresh page to the end of an easy
 // puzzle and its star (kept in the browser's storage), two-finger zoom, and a
 // game left in the middle and resumed after a reload.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startServer } from './serve.mjs';
-import { launch, phonePage, waitForState, dump } from './browser.mjs';
+import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { joinedPieces, planDrags } from './solver.mjs';
 import { frames } from './touch.mjs';
 import { active, centre, startEasyGame, measureLift, solve, atRest } from './play.mjs';
 
-const BUILD = process.env.SNAPFIT_WEB_BUILD ||
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
+const suite = phoneSuite();
 
-let server, url, browser;
-before(async () => {
-  ({ server, url } = await startServer(BUILD));
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-test('a fresh page plays an easy puzzle to the end by touch and keeps its star', async () => {
-  const { context, page } = await phonePage(browser);
-  const { touch } = await startEasyGame(page, context, url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 7));
+test('a fresh page plays an easy puzzle to the end by touch and keeps its star', async (t) => {
+  const { context, page } = await suite.phone(t);
+  const { touch } = await startEasyGame(page, context, suite.url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 7));
   let d = await dump(page);
   assert.equal(d.pieces.length, 24);
   assert.equal(joinedPieces(d), 0);
@@ -39,12 +25,11 @@ test('a fresh page plays an easy puzzle to the end by touch and keeps its star',
   await page.reload();
   d = await waitForState(page, (s) => s.scene === 'Levels' || s.scene === 'GAME', 'the game again');
   assert.equal(d.prefs.set_0_0, 1);
-  await context.close();
 });
 
-test('two fingers spread apart zoom the board in', async () => {
-  const { context, page } = await phonePage(browser);
-  const { touch, d } = await startEasyGame(page, context, url + '?seed=3');
+test('two fingers spread apart zoom the board in', async (t) => {
+  const { context, page } = await suite.phone(t);
+  const { touch, d } = await startEasyGame(page, context, suite.url + '?seed=3');
   // The hand switch: then fingers move and zoom the board.
   await touch.tap(centre(active(d, 'GameCanvas/TopBar/BMove').rect));
   const before = d.camera.size;
@@ -52,7 +37,6 @@ test('two fingers spread apart zoom the board in', async () => {
   await touch.pinch(mid, 200, 700);
   const after = await waitForState(page, (s) => Math.abs(s.camera.size - before) > 1e-3, 'the camera to zoom');
   assert.ok(after.camera.size < before, `camera size ${before} → ${after.camera.size}`);
-  await context.close();
 });
 
 // What a resumed game must give back of each piece: where it lies (as seen
@@ -88,9 +72,9 @@ async function reloadGame(page, count) {
   return atRest(page);
 }
 
-test('a reload in the middle of a game resumes it as it was left', async () => {
-  const { context, page } = await phonePage(browser);
-  const { touch } = await startEasyGame(page, context, url + '?seed=5');
+test('a reload in the middle of a game resumes it as it was left', async (t) => {
+  const { context, page } = await suite.phone(t);
+  const { touch } = await startEasyGame(page, context, suite.url + '?seed=5');
   const { lift } = await measureLift(page, touch);
   let d = await atRest(page);
   // Planned drags until one has joined two pieces, then a loose piece moved
@@ -131,5 +115,4 @@ test('a reload in the middle of a game resumes it as it was left', async () => {
     fs.writeFileSync('/tmp/resume-2.png', shotAgain);
   }
   assert.ok(shotAgain.equals(shot), 'the resumed page looks as it was left, pixel for pixel');
-  await context.close();
 });

@@ -1,38 +1,13 @@
 // The page as an installable app: the manifest the browser reads, the
 // service worker that takes control, and a reload with the network gone.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startServer } from './serve.mjs';
-import { launch, phonePage, waitForState, PHONE } from './browser.mjs';
+import { phoneSuite, waitForState, PHONE } from './browser.mjs';
 import { Touchscreen } from './touch.mjs';
+import { active, button, centre } from './play.mjs';
 
-const BUILD = process.env.SNAPFIT_WEB_BUILD ||
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
-
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
-
-// A server of its own for each test, so one can stop it (the network gone).
-async function serve() {
-  const { server, url } = await startServer(BUILD);
-  server.stop = () => {
-    server.closeAllConnections();
-    return new Promise((resolve) => server.close(resolve));
-  };
-  return { server, url };
-}
-
-const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
-const active = (d, tail) => (d.ui || []).find((e) => e.active && e.path.endsWith(tail));
-const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind === 'button' &&
-  (e.text || '').toLowerCase() === label.toLowerCase());
+// Each test has a server of its own, so that it can stop it (the network gone).
+const suite = phoneSuite();
 
 // Waits until the service worker controls the page and has stored its files.
 async function controlled(page) {
@@ -58,9 +33,8 @@ async function playFirstPicture(page, context) {
 }
 
 test('the manifest makes the page installable and the service worker takes control', async (t) => {
-  const { server, url } = await serve();
-  const { context, page } = await phonePage(browser);
-  t.after(() => server.stop());
+  const { url } = await suite.serve(t);
+  const { context, page } = await suite.phone(t);
   await page.goto(url);
   const cdp = await context.newCDPSession(page);
   const { url: manifestUrl, errors, data } = await cdp.send('Page.getAppManifest');
@@ -86,12 +60,11 @@ test('the manifest makes the page installable and the service worker takes contr
   // where no browser installs anything).
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito'), []);
-  await context.close();
 });
 
-test('after a first visit a reload with the network gone opens the game and plays', async () => {
-  const { server, url } = await serve();
-  const { context, page } = await phonePage(browser);
+test('after a first visit a reload with the network gone opens the game and plays', async (t) => {
+  const { server, url } = await suite.serve(t);
+  const { context, page } = await suite.phone(t);
   await page.goto(url);
   await playFirstPicture(page, context);
   await controlled(page);
@@ -104,5 +77,4 @@ test('after a first visit a reload with the network gone opens the game and play
   const d = await waitForState(page, (s) => s.scene === 'Levels' ||
     (s.scene === 'GAME' && s.pieces && s.pieces.length === 24), 'the game opened offline');
   if (d.scene === 'Levels') await playFirstPicture(page, context);
-  await context.close();
 });

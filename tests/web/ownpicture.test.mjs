@@ -1,48 +1,22 @@
 // A picture of the player's own, added in a phone's browser: the "+" tile
 // opens the page's file input, the chosen file becomes a new level tile (its
 // stored copy named by its content's hash) and is played to the end by touch.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer } from './serve.mjs';
-import { launch, phonePage, waitForState, dump, PHONE } from './browser.mjs';
+import { phoneSuite, waitForState, dump, PHONE } from './browser.mjs';
 import { Touchscreen, frames } from './touch.mjs';
-import { planDrags, joinedPieces } from './solver.mjs';
+import { joinedPieces } from './solver.mjs';
+import { active, button, centre, atRest, measureLift, solve } from './play.mjs';
 
-const HERE = path.dirname(fileURLToPath(import.meta.url));
-const BUILD = process.env.SNAPFIT_WEB_BUILD || path.join(HERE, '../../build-web/src');
-const PICTURE = path.join(HERE, '../../assets/test/test-picture-300.png');
+const PICTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../assets/test/test-picture-300.png');
 
-let server, url, browser;
-before(async () => {
-  ({ server, url } = await startServer(BUILD));
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const suite = phoneSuite();
 
-const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
-const active = (d, tail) => (d.ui || []).find((e) => e.active && (e.path === tail || e.path.endsWith('/' + tail) || e.path.endsWith(tail)));
 const tiles = (d) => (d.ui || []).filter((e) => e.active && e.path.endsWith('Level(Clone)'));
-const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind === 'button' &&
-  (e.text || '').toLowerCase() === label.toLowerCase());
-
-// Waits until no piece moves between two dumps a few frames apart.
-async function atRest(page) {
-  const where = (s) => JSON.stringify(s.pieces.map((p) => p.position));
-  let last = await dump(page);
-  for (;;) {
-    await frames(page, 3);
-    const now = await dump(page);
-    if (where(now) === where(last)) return now;
-    last = now;
-  }
-}
 
 // Scrolls the level list by touch until `find(dump)`'s rect is wholly on the
 // screen (origin bottom left) and the list has stopped moving.
@@ -76,9 +50,9 @@ const storedPictures = (page) => page.evaluate(() => {
   }
 });
 
-test('the + tile opens the file input; the chosen picture gets a tile and is played to the end', async () => {
-  const { context, page } = await phonePage(browser);
-  await page.goto(url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
+test('the + tile opens the file input; the chosen picture gets a tile and is played to the end', async (t) => {
+  const { context, page } = await suite.phone(t);
+  await page.goto(suite.url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
   let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
   const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
   const bundled = tiles(d).length;
@@ -114,56 +88,37 @@ test('the + tile opens the file input; the chosen picture gets a tile and is pla
   assert.equal(d.pieces.length, 24);
   assert.equal(joinedPieces(d), 0);
 
-  // How far above the finger a touched piece goes: one short drag.
-  const probe = d.pieces.filter((p) => p.body_screen[1] > 300).sort((a, b) => b.order - a.order)[0];
-  const start = centre(probe.body_screen);
-  await touch.drag(start, { x: start.x, y: start.y - 1 });
-  d = await atRest(page);
-  const lift = centre(d.pieces.find((p) => p.name === probe.name).body_screen).y - (start.y - 1);
-  for (let round = 0; round < 12 && !d.board.IsEnd; ++round) {
-    const drags = planDrags(d).map(({ from, to }) => ({ from, to: { x: to.x, y: to.y - lift } }));
-    assert.ok(drags.length > 0, `round ${round}: no piece could be moved`);
-    for (const { from, to } of drags) {
-      await touch.drag(from, to);
-      await atRest(page);
-    }
-    d = await atRest(page);
-  }
-  assert.ok(d.board.IsEnd, `${joinedPieces(d)} of 24 pieces joined`);
+  const { lift } = await measureLift(page, touch);
+  d = await solve(page, touch, lift);
   d = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Next'), 'the end menu');
   const id = copies[0].replace(/\.(png|jpg)$/, '');
   assert.equal(d.prefs['set_0_p' + id], 1, `the star of the own picture; prefs ${Object.keys(d.prefs)}`);
-  await context.close();
 });
 
-test('a chosen file over the size limit is refused unread and adds nothing', async () => {
+test('a chosen file over the size limit is refused unread and adds nothing', async (t) => {
   // 65 MiB, sparse: the page must turn it down from its size alone.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-'));
   const big = path.join(dir, 'huge photo.jpg');
   fs.writeFileSync(big, '');
   fs.truncateSync(big, 65 * 1024 * 1024);
-  const { context, page } = await phonePage(browser);
-  try {
-    await page.goto(url);
-    let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
-    const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
-    const bundled = tiles(d).length;
-    d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
-    const chooser = page.waitForEvent('filechooser');
-    await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
-    await (await chooser).setFiles(big);
-    d = await waitForState(page, (s) => (s.ui || []).some((e) => e.active && /too large/.test(e.text || '')),
-      'the refusal message');
-    const message = d.ui.find((e) => e.active && /too large/.test(e.text || '')).text;
-    assert.match(message, /huge photo\.jpg is too large: 65 MB \(up to 64 MB\)/);
-    // Only the page's refusal comes this way (a file read and then found too
-    // large is turned down by the import, with no such line).
-    assert.ok(d.log.some((l) => l.level === 'error' &&
-      /^AddPicture: huge photo\.jpg is too large: 65 MB \(up to 64 MB\) Nothing was changed/.test(l.text)));
-    assert.equal(tiles(d).length, bundled);
-    assert.deepEqual(await storedPictures(page), []);
-  } finally {
-    await context.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  const { context, page } = await suite.phone(t);
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  await page.goto(suite.url);
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
+  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+  const bundled = tiles(d).length;
+  d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
+  const chooser = page.waitForEvent('filechooser');
+  await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
+  await (await chooser).setFiles(big);
+  d = await waitForState(page, (s) => (s.ui || []).some((e) => e.active && /too large/.test(e.text || '')),
+    'the refusal message');
+  const message = d.ui.find((e) => e.active && /too large/.test(e.text || '')).text;
+  assert.match(message, /huge photo\.jpg is too large: 65 MB \(up to 64 MB\)/);
+  // Only the page's refusal comes this way (a file read and then found too
+  // large is turned down by the import, with no such line).
+  assert.ok(d.log.some((l) => l.level === 'error' &&
+    /^AddPicture: huge photo\.jpg is too large: 65 MB \(up to 64 MB\) Nothing was changed/.test(l.text)));
+  assert.equal(tiles(d).length, bundled);
+  assert.deepEqual(await storedPictures(page), []);
 });

@@ -1,28 +1,14 @@
 // The browser version starts on a phone: the page loads, the game runs its
 // frames in the browser's loop at the device's pixels, the level menu draws.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startServer } from './serve.mjs';
-import { launch, phonePage, waitForState, PHONE } from './browser.mjs';
+import { phoneSuite, waitForState, PHONE } from './browser.mjs';
 
-const BUILD = process.env.SNAPFIT_WEB_BUILD ||
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/src');
+const suite = phoneSuite();
 
-let server, url, browser;
-before(async () => {
-  ({ server, url } = await startServer(BUILD));
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-test('a fresh page reaches the level menu at the device pixels', async () => {
-  const { context, page } = await phonePage(browser);
-  await page.goto(url);
+test('a fresh page reaches the level menu at the device pixels', async (t) => {
+  const { page } = await suite.phone(t);
+  await page.goto(suite.url);
   const state = await waitForState(page, (d) => d.scene === 'Levels' && d.frame > 5, 'the menu');
   assert.deepEqual(state.screen, {
     width: PHONE.viewport.width * PHONE.deviceScaleFactor,
@@ -33,19 +19,17 @@ test('a fresh page reaches the level menu at the device pixels', async () => {
   // The canvas shows the menu: many colours, not one blank fill.
   const shot = await page.screenshot();
   assert.ok(shot.length > 50000, `the screenshot is nearly blank (${shot.length} bytes of PNG)`);
-  await context.close();
 });
 
-test('without WebGL the page says so in plain words', async () => {
-  const { context, page } = await phonePage(browser);
+test('without WebGL the page says so in plain words', async (t) => {
+  const { page } = await suite.phone(t);
   await page.addInitScript(() => {
     const real = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
       return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
     };
   });
-  await page.goto(url);
+  await page.goto(suite.url);
   const text = await page.locator('#message').innerText();
   assert.match(text, /needs WebGL/);
-  await context.close();
 });

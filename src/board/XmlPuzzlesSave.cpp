@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/core/CharConv.h"
-#include "platform/storage/FloatText.h"
+#include "platform/core/FloatText.h"
 
 namespace snapfit {
 namespace {

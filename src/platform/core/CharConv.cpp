@@ -3,11 +3,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
+
+#include "platform/core/FloatText.h"
 
 namespace snapfit {
 
@@ -22,17 +23,27 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
 std::to_chars_result ToChars(char* first, char* last, float value) {
   return std::to_chars(first, last, value);
 }
-std::to_chars_result ToChars(char* first, char* last, double value) {
-  return std::to_chars(first, last, value);
-}
 
 #else
 
+std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+  return detail::FromCharsPortable(first, last, value);
+}
+std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+  return detail::FromCharsPortable(first, last, value);
+}
+std::to_chars_result ToChars(char* first, char* last, float value) {
+  return detail::ToCharsPortable(first, last, value);
+}
+
+#endif
+
+namespace detail {
 namespace {
 
 // from_chars' general format on strtod: the text is copied so strtod stops at
 // `last`; what std::from_chars refuses (leading space, '+', "0x") is refused
-// first. An out-of-range value leaves `value` as it was.
+// first. A value out of range leaves `value` as it was.
 template <class T>
 std::from_chars_result ParseFloating(const char* first, const char* last, T& value) {
   const char* p = first;
@@ -50,48 +61,44 @@ std::from_chars_result ParseFloating(const char* first, const char* last, T& val
                                             : T(std::strtod(text.c_str(), &end));
   if (end == text.c_str()) return {first, std::errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
-  if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+  // strtod reports ERANGE for a subnormal result too; from_chars keeps it
+  // and refuses only what overflows or underflows to zero.
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed)))
+    return {stop, std::errc::result_out_of_range};
   value = parsed;
   return {stop, std::errc()};
 }
 
-// The shortest "%.Ng" text that reads back to `value`.
-template <class T>
-std::to_chars_result FormatFloating(char* first, char* last, T value) {
-  char buf[64];
-  int n = 0;
+}  // namespace
+
+std::from_chars_result FromCharsPortable(const char* first, const char* last, float& value) {
+  return ParseFloating(first, last, value);
+}
+std::from_chars_result FromCharsPortable(const char* first, const char* last, double& value) {
+  return ParseFloating(first, last, value);
+}
+
+// FloatText writes finite values; infinities and NaN are spelled here as
+// std::to_chars spells them.
+std::to_chars_result ToCharsPortable(char* first, char* last, float value) {
+  char buf[kFloatTextMax];
+  const char* end = buf;
   if (std::isnan(value)) {
-    n = std::snprintf(buf, sizeof buf, "%s", std::signbit(value) ? "-nan" : "nan");
+    const char* text = std::signbit(value) ? "-nan" : "nan";
+    std::memcpy(buf, text, std::strlen(text));
+    end = buf + std::strlen(text);
   } else if (std::isinf(value)) {
-    n = std::snprintf(buf, sizeof buf, "%s", value < 0 ? "-inf" : "inf");
+    const char* text = value < 0 ? "-inf" : "inf";
+    std::memcpy(buf, text, std::strlen(text));
+    end = buf + std::strlen(text);
   } else {
-    const int maxDigits = std::is_same_v<T, float> ? 9 : 17;
-    for (int digits = 1; digits <= maxDigits; ++digits) {
-      n = std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
-      T back = 0;
-      if (ParseFloating(buf, buf + n, back).ec == std::errc() && back == value) break;
-    }
+    end = WriteShortestFloatPortable(buf, value);
   }
-  if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
+  const auto n = end - buf;
+  if (n > last - first) return {last, std::errc::value_too_large};
   std::memcpy(first, buf, size_t(n));
   return {first + n, std::errc()};
 }
 
-}  // namespace
-
-std::from_chars_result FromChars(const char* first, const char* last, float& value) {
-  return ParseFloating(first, last, value);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-  return ParseFloating(first, last, value);
-}
-std::to_chars_result ToChars(char* first, char* last, float value) {
-  return FormatFloating(first, last, value);
-}
-std::to_chars_result ToChars(char* first, char* last, double value) {
-  return FormatFloating(first, last, value);
-}
-
-#endif
-
+}  // namespace detail
 }  // namespace snapfit

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/FloatText.h"
+#include "platform/core/FloatText.h"
 
 namespace snapfit {
 namespace {

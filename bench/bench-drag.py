@@ -12,8 +12,9 @@ fresh data folder, seed 7, straight into "GAME" at the first level, easy:
     2.0 s, drags it in a circle from 2.25 s to 10 s and lets it go.
 Frames from 2.05 s to 10 s are counted. Printed per count: the draw calls of
 a frame, the frame's work (median, 99th percentile, share over 16.7 ms), the
-engine's tick without drawing (median), and the work of the first frame, in
-which the board is cut, set up and drawn for the first time.
+engine's tick without drawing (median), and the time from the scene switch
+to the end of the first frame: the switch, then the first frame, in which the
+board is cut, set up, saved and drawn for the first time.
 
   bench/bench-drag.py --bin build/src/snapfit [PIECES...]
 
@@ -23,6 +24,7 @@ import argparse
 import json
 import math
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -134,6 +136,13 @@ def measure(binary, root, pieces, work):
     frames = [r for r in rows_ if 2.05 <= float(r["time"]) <= DRAG_TO]
     work_ms = sorted(float(r["work_ms"]) for r in frames)
     tick_ms = sorted(float(r["tick_ms"]) for r in frames)
+    # The switch into "GAME" comes before the first frame; the log says how long it took.
+    switch_ms = 0.0
+    with open(os.path.join(data, "snapfit.log"), errors="replace") as f:
+        for line in f:
+            found = re.search(r"Scene GAME opened in ([0-9.]+) ms", line)
+            if found:
+                switch_ms = float(found.group(1))
     with open(os.path.join(data, "mid.json")) as f:
         held = sum(1 for p in json.load(f)["pieces"] if p.get("isDown"))
     return {
@@ -145,7 +154,7 @@ def measure(binary, root, pieces, work):
         "p99": percentile(work_ms, 0.99),
         "slow": sum(1 for w in work_ms if w > SLOW_MS) / len(work_ms),
         "tick": statistics.median(tick_ms),
-        "first": float(rows_[0]["work_ms"]),
+        "first": switch_ms + float(rows_[0]["work_ms"]),
         "held": held,
     }
 
@@ -164,7 +173,7 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="snapfit-bench-drag-")
     os.makedirs(work, exist_ok=True)
     print("| pieces | grid | draw calls / frame | frame work, median / p99 | frames over 16.7 ms "
-          "| engine tick (median) | first frame |")
+          "| engine tick (median) | switch to first frame |")
     print("|---|---|---|---|---|---|---|")
     for pieces in args.pieces:
         r = measure(os.path.abspath(args.bin), root, pieces, os.path.join(work, str(pieces)))

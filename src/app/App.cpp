@@ -143,7 +143,13 @@ int App::Start() {
   if (!options_.scene.empty()) {
     // The start-up scene's kept objects stay; its own screen ends before its
     // first activity, so its timed sequence never runs.
+    const Clock::time_point start = Clock::now();
     engine_.LoadScene(options_.scene);
+    // This switch comes before the first frame, so no stats line holds it.
+    char took[96];
+    std::snprintf(took, sizeof took, "Scene %s opened in %.3f ms before the first frame",
+                  options_.scene.c_str(), SecondsSince(start) * 1000.0);
+    Log::Info(took);
   }
   Log::Info("Snapfit running: scene " + engine_.activeSceneName() + ", backend " +
             backend_->name());

@@ -170,7 +170,10 @@ bool App::Frame() {
     return false;
   }
 
-  const double dt = backend_->FrameTime();
+  // The backend measures every frame (it keeps its own clock running);
+  // --frame-time replaces what it measured.
+  const double measured = backend_->FrameTime();
+  const double dt = options_.frameTime ? *options_.frameTime : measured;
   const ScriptFrameActions actions = script_.DeliverDue(engine_, engine_.time() + dt);
   if (actions.paused) Prefs::Global().Flush();
   drawThisFrame_ = backend_->drawsEveryFrame() || !actions.screenshots.empty();

@@ -29,6 +29,9 @@ bool EndsWithPng(const std::string& path) {
 }
 
 constexpr int kMaxWindowSide = 16384;
+// The range every backend keeps a measured frame time in.
+constexpr double kMinFrameTime = 1e-4;
+constexpr double kMaxFrameTime = 0.1;
 
 }  // namespace
 
@@ -89,6 +92,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0)
            return "needs a number of seconds above 0";
          out.seconds = s;
+         return {};
+       }},
+      {"--frame-time",
+       [&](const std::string& v) -> std::string {
+         double s = 0;
+         if (!ParseNumber(v, s) || !(s >= kMinFrameTime && s <= kMaxFrameTime))
+           return "needs seconds from 0.0001 to 0.1";
+         out.frameTime = s;
          return {};
        }},
       {"--scene",
@@ -216,6 +227,8 @@ Options:
   --dpi N                 screen density in pixels per inch (default: the display's, else 160)
   --frames N              quit after N frames
   --seconds S             quit after S seconds of game time
+  --frame-time S          a fixed clock: every frame lasts S seconds of game time
+                          (0.0001 to 0.1), however long it really took
   --scene NAME            open scene NAME at once after the start-up scene's kept objects
   --tick-order ORDER      frame-tick order: forward, reverse or shuffle
   --script FILE           play the timed input and commands of FILE ("-": read them live

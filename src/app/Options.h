@@ -18,6 +18,7 @@ struct AppOptions {
   int height = 960;
   std::optional<long> frames;     // --frames: stop after this many frames
   std::optional<double> seconds;  // --seconds: stop after this much game time
+  std::optional<double> frameTime;  // --frame-time: every frame lasts this much game time
   std::string scene;              // --scene: opened at once after the start-up scene
   TickOrder tickOrder = TickOrder::Forward;
   std::string scriptFile;         // --script

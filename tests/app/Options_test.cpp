@@ -44,6 +44,8 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--dpi=96.5"}, [](const AppOptions& o) { return o.dpi == 96.5f; }},
       {{"--frames", "30"}, [](const AppOptions& o) { return o.frames == 30; }},
       {{"--seconds", "2.5"}, [](const AppOptions& o) { return o.seconds == 2.5; }},
+      {{"--frame-time", "0.016"}, [](const AppOptions& o) { return o.frameTime == 0.016; }},
+      {{"--frame-time=0.1"}, [](const AppOptions& o) { return o.frameTime == 0.1; }},
       {{"--scene", "GAME"}, [](const AppOptions& o) { return o.scene == "GAME"; }},
       {{"--tick-order", "reverse"},
        [](const AppOptions& o) { return o.tickOrder == TickOrder::Reverse; }},
@@ -100,6 +102,10 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
       {{"--seconds", "-2"}, "option --seconds"},
       {{"--seconds", "nan"}, "option --seconds"},
       {{"--seconds", "inf"}, "option --seconds"},
+      {{"--frame-time", "0"}, "option --frame-time needs seconds from 0.0001 to 0.1"},
+      {{"--frame-time", "0.5"}, "option --frame-time"},
+      {{"--frame-time", "nan"}, "option --frame-time"},
+      {{"--frame-time", "1/60"}, "option --frame-time"},
       {{"--tick-order", "sideways"}, "option --tick-order needs forward, reverse or shuffle"},
       {{"--difficulty", "hard"}, "option --difficulty needs easy, normal or heavy"},
       {{"--level", "-2"}, "option --level"},
@@ -123,6 +129,7 @@ TEST(OptionsTest, UsageNamesEveryOption) {
   const std::string usage = UsageText("snapfit");
   for (const char* name :
        {"--headless", "--data-dir", "--seed", "--window", "--dpi", "--frames", "--seconds",
+        "--frame-time",
         "--scene", "--tick-order", "--script", "--dump", "--screenshot", "--stats", "--level",
         "--difficulty", "--pictures-dir", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;

@@ -217,10 +217,12 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
   EXPECT_NE(Output().find("Backend: sdl"), std::string::npos) << Output();
 
   // A board of 24 pieces: --stats writes a line a frame, the dump's "render"
-  // tells the last frame's counts, and the board takes a few draw calls.
+  // tells the last frame's counts, and the board takes a few draw calls. On
+  // the fixed clock of --frame-time each frame lasts exactly 1/40 s.
   RunAndExpectSuccess(
       {"--data-dir", dir / "board", "--frames", "20", "--scene", "GAME", "--level", "0",
-       "--difficulty", "easy", "--stats", dir / "stats.tsv", "--dump", dir / "board.json"},
+       "--difficulty", "easy", "--stats", dir / "stats.tsv", "--dump", dir / "board.json",
+       "--frame-time", "0.025"},
       {{"SDL_VIDEODRIVER", *chosen}});
   std::istringstream stats(ReadPlainFile(dir / "stats.tsv"));
   std::string line;
@@ -235,6 +237,7 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
     int calls = 0;
     ASSERT_TRUE(fields >> frame >> time >> work >> tick >> draw >> calls) << line;
     EXPECT_EQ(frame, lines) << line;
+    EXPECT_NEAR(time, 0.025 * lines, 1e-4) << line;
     EXPECT_GE(work, 0.0) << line;
     EXPECT_GT(calls, 0) << line;
   }

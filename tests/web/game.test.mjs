@@ -1,6 +1,7 @@
 // Playing in a phone's browser by touch: a fresh page to the end of an easy
 // puzzle and its star (kept in the browser's storage), two-finger zoom, and a
-// game left in the middle and resumed after a reload.
+// game left in the middle and resumed after a reload, a double tap that turns
+// a piece.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
@@ -115,4 +116,67 @@ test('a reload in the middle of a game resumes it as it was left', async (t) => 
     fs.writeFileSync('/tmp/resume-2.png', shotAgain);
   }
   assert.ok(shotAgain.equals(shot), 'the resumed page looks as it was left, pixel for pixel');
+});
+
+// Turned by quarter turns: a's angle minus b's, as a quarter of a turn (1 or
+// 3), 0 when the same, else the angle.
+const quarters = (a, b) => {
+  const turn = (((a - b) % 360) + 360) % 360;
+  const q = Math.round(turn / 90);
+  return Math.abs(turn - q * 90) < 0.5 ? q % 4 : turn;
+};
+
+// A tap of one finger at `at`, resolved to the game frame whose input saw the
+// press: the frame the game was at when the press was sent, plus one.
+async function tapAt(page, touch, at) {
+  await touch.send('touchStart', [at]);
+  const pressed = await page.evaluate(() => Snapfit.frame());
+  await frames(page, 2);
+  await touch.send('touchEnd', []);
+  await frames(page, 2);
+  return pressed;
+}
+
+// The game counts two presses of one loose piece as a double tap when they
+// come within 0.3 s of game time. On the fixed clock of ?frame-time=0.01 that
+// is 30 frames, whatever the browser's frame rate: taps a few frames apart
+// turn the piece, taps 40 frames apart do not.
+test('a double tap turns a loose piece when pieces come turned', async (t) => {
+  const { context, page } = await suite.phone(t);
+  const { touch, d } = await startEasyGame(page, context, suite.url + '?seed=11&frame-time=0.01', true);
+  assert.ok(Math.abs(d.time - d.frame * 0.01) < 1e-6, `${d.frame} frames in ${d.time} s of game time`);
+  const buttons = d.ui.filter((e) => e.active && e.kind === 'button').map((e) => e.rect);
+  const clear = (r) => r[0] > 40 && r[1] > 40 && r[2] < d.screen.width - 40 &&
+    r[3] < d.screen.height - 40 - 2 * d.aids.lift_px &&
+    !buttons.some((b) => b[0] < r[2] && r[0] < b[2] && b[1] < r[3] + 2 * d.aids.lift_px && r[1] < b[3]);
+  // The topmost loose piece well inside the screen, away from the buttons
+  // (each tap lets it go a finger's lift higher).
+  const piece = d.pieces.filter((p) => !p.joins.some(Boolean) && clear(p.body_screen))
+    .sort((a, b) => b.order - a.order)[0];
+  assert.ok(piece, 'a loose piece free to tap');
+  const now = async () => (await dump(page)).pieces.find((p) => p.name === piece.name);
+
+  // Two taps with two frames between them: a quarter turn.
+  const first = await tapAt(page, touch, centre(piece.body_screen));
+  const lifted = await now();
+  const second = await tapAt(page, touch, centre(lifted.body_screen));
+  assert.ok(second - first < 30, `the presses came ${second - first} frames apart`);
+  const turned = await waitForState(page, (s) => {
+    const p = s.pieces.find((q) => q.name === piece.name);
+    return quarters(p.rotation_z, piece.rotation_z) !== 0;
+  }, 'the piece turned');
+  const after = turned.pieces.find((p) => p.name === piece.name);
+  assert.equal(quarters(after.rotation_z, piece.rotation_z), 3,
+    `one quarter turn clockwise: ${piece.rotation_z}° → ${after.rotation_z}°`);
+
+  // Two taps 40 frames (0.4 s of game time) apart: no turn.
+  await frames(page, 40);
+  const third = await tapAt(page, touch, centre(after.body_screen));
+  await frames(page, 40);
+  const fourth = await tapAt(page, touch, centre((await now()).body_screen));
+  assert.ok(fourth - third > 30, `the presses came ${fourth - third} frames apart`);
+  await frames(page, 3);
+  const last = await now();
+  assert.equal(quarters(last.rotation_z, after.rotation_z), 0,
+    `taps 0.4 s apart leave the piece at ${after.rotation_z}°, not ${last.rotation_z}°`);
 });

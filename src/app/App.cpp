@@ -94,7 +94,8 @@ int App::Start() {
     const RenderStats& s = renderer->stats();
     return {{"draw_calls", s.drawCalls}, {"texture_binds", s.textureBinds},
             {"uploads", s.uploads},      {"upload_bytes", s.uploadBytes},
-            {"quads", s.quads},          {"frame_ms", lastFrameMs_}};
+            {"quads", s.quads},          {"kept_quads", s.keptQuads},
+            {"layer", LayerName(s.layer)}, {"frame_ms", lastFrameMs_}};
   });
   if (!options_.statsFile.empty()) {
     stats_.open(options_.statsFile, std::ios::out | std::ios::trunc);

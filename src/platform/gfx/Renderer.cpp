@@ -6,6 +6,16 @@ namespace snapfit {
 
 Renderer::~Renderer() = default;
 
+const char* LayerName(RenderStats::Layer layer) {
+  switch (layer) {
+    case RenderStats::Layer::Kept: return "kept";
+    case RenderStats::Layer::Extended: return "extended";
+    case RenderStats::Layer::Rebuilt: return "rebuilt";
+    case RenderStats::Layer::None: break;
+  }
+  return "none";
+}
+
 namespace {
 
 bool DrawsBefore(const DrawItem& a, const DrawItem& b) {

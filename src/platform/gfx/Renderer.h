@@ -47,8 +47,22 @@ struct RenderStats {
   int textureBinds = 0;      // textures bound to a unit (uploads included)
   int uploads = 0;           // textures uploaded whole or refreshed
   uint64_t uploadBytes = 0;  // bytes of pixels and vertices sent to the GPU
-  int quads = 0;             // world and screen quads drawn
+  int quads = 0;             // world and screen quads of the frame
+  // Of `quads`, the world quads shown from the kept layer: drawn into it in an
+  // earlier frame and not drawn again in this one.
+  int keptQuads = 0;
+  // What the kept layer did this frame.
+  enum class Layer {
+    None,      // not used: the world was drawn straight to the screen
+    Kept,      // shown as it was
+    Extended,  // items that stood still were added to it, then shown
+    Rebuilt,   // an item in it or the view changed: drawn again, then shown
+  };
+  Layer layer = Layer::None;
 };
+
+// "none", "kept", "extended", "rebuilt".
+const char* LayerName(RenderStats::Layer layer);
 
 class Renderer {
  public:

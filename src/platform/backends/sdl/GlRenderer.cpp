@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/gfx/DrawGeometry.h"
@@ -92,6 +93,16 @@ struct Vertex {
 // A draw call addresses at most 65,536 vertices: 16-bit indices (WebGL 1 and
 // GLES 2 without extensions), the attributes pointed at the batch's first vertex.
 constexpr int kMaxQuads = 16384;
+
+// An item that changed while keeping its place (moved, turned, recoloured)
+// joins the kept layer only after standing still this many frames: a dragged
+// piece that pauses under a resting finger stays out of it, since the layer
+// would have to be drawn again as soon as it moves on.
+constexpr uint32_t kSettleFrames = 30;
+
+// The kept layer is used from this many still world quads on; below it a
+// straight draw costs less than the layer's full-screen copy.
+constexpr size_t kDefaultLayerMinQuads = 64;
 
 struct Program {
   GLuint program = 0;
@@ -217,8 +228,27 @@ struct GlRenderer::Impl {
     uint64_t materialVersion = 0;
     Color materialColor;
     bool drawn = false;
+    bool filled = false;  // false until first written
+    // Frames in a row this memo held, and whether the item changed while at
+    // this place the last time it changed (rather than an item moving in).
+    uint32_t heldFrames = 0;
+    bool moving = false;
+    size_t quad = 0;  // its quad's place in the world buffer, when drawn
     BatchState state;
     Vertex v[4];
+  };
+
+  // The kept layer: the first `places` items of last frame's draw order
+  // (`quads` quads of the world buffer) drawn over the background into an
+  // offscreen texture of the frame's size. While those items and the view
+  // stay as they were, a frame copies the texture to the screen, pixel for
+  // texel, and draws only the items after them.
+  struct KeptLayer {
+    GLuint fbo = 0, texture = 0, vbo = 0;  // vbo: the copy's screen quad
+    int width = 0, height = 0;
+    Color background;
+    size_t places = 0, quads = 0;  // 0: holds nothing
+    bool failed = false;           // the driver cannot draw into a texture
   };
 
   Program programs[2];  // indexed by Shader::Kind
@@ -229,8 +259,16 @@ struct GlRenderer::Impl {
   GLuint worldVbo = 0;
   size_t worldCapacity = 0;  // vertices the buffer has room for
   std::vector<Vertex> worldHeld;
-  std::vector<Vertex> worldNext;
+  std::vector<std::pair<size_t, size_t>> dirtyRuns;  // quads [first, last) to send
   std::vector<WorldBatch> worldBatches;
+  // Of this frame's draw order: the first `heldPlaces` items (`heldQuads`
+  // quads) are as they were last frame; the first `settledPlaces`
+  // (`settledQuads`) are expected to stay so.
+  size_t heldPlaces = 0, heldQuads = 0;
+  size_t settledPlaces = 0, settledQuads = 0;
+  KeptLayer layer;
+  size_t layerMinQuads = kDefaultLayerMinQuads;  // 0: the layer is never used
+  GLint screenFbo = 0;  // the framebuffer the frame is drawn into
   DrawOrder order;
   GLint maxTextureSize = 0;
   std::unordered_map<uint64_t, CachedTexture> cache;
@@ -256,6 +294,18 @@ struct GlRenderer::Impl {
     if (vbo) glDeleteBuffers(1, &vbo);
     if (worldVbo) glDeleteBuffers(1, &worldVbo);
     if (ibo) glDeleteBuffers(1, &ibo);
+    DropLayer();
+  }
+
+  void DropLayer() {
+    if (layer.fbo) glDeleteFramebuffers(1, &layer.fbo);
+    if (layer.texture) glDeleteTextures(1, &layer.texture);
+    if (layer.vbo) glDeleteBuffers(1, &layer.vbo);
+    for (GLuint& name : bound)
+      if (name == layer.texture) name = 0;
+    const bool failed = layer.failed;
+    layer = KeptLayer{};
+    layer.failed = failed;
   }
 
   // Binds `name` to texture unit `unit` unless it is bound there already.
@@ -454,18 +504,51 @@ struct GlRenderer::Impl {
     return true;
   }
 
-  // The world's quads in draw order, with their batches; items unchanged
-  // since the last frame reuse their quads.
+  // Marks world quad `q` as differing from what the world buffer holds.
+  void Dirty(size_t q) {
+    constexpr size_t kGap = 8;  // runs closer than 8 quads go as one
+    if (!dirtyRuns.empty() && q <= dirtyRuns.back().second + kGap) {
+      dirtyRuns.back().second = q + 1;
+    } else {
+      dirtyRuns.emplace_back(q, q + 1);
+    }
+  }
+
+  // The world's quads in draw order, with their batches, written where they
+  // differ into `worldHeld` (the copy of the world buffer); items unchanged
+  // since the last frame reuse their quads, and a quad that stays at its
+  // place in the buffer is not even compared.
   void BuildWorld(const CameraView& view, const std::vector<DrawItem>& world) {
-    worldNext.clear();
     worldBatches.clear();
+    dirtyRuns.clear();
     DrawQuad quad;
     const std::vector<uint32_t>& sorted = order.Sort(world);
     memos.resize(sorted.size());
+    bool held = true, settled = true;
+    heldPlaces = settledPlaces = sorted.size();
+    size_t quads = 0;
     for (size_t place = 0; place < sorted.size(); ++place) {
+      // The items come in draw order, not list order, and their sprites and
+      // materials lie all over the heap: ask for the item 16 places on and
+      // for the sprite and material of the one 8 places on while this one is
+      // checked.
+      constexpr size_t kAhead = 8;
+      if (place + 2 * kAhead < sorted.size()) __builtin_prefetch(&world[sorted[place + 2 * kAhead]]);
+      if (place + kAhead < sorted.size()) {
+        const DrawItem& ahead = world[sorted[place + kAhead]];
+        __builtin_prefetch(ahead.sprite);
+        __builtin_prefetch(ahead.material);
+      }
       const DrawItem& item = world[sorted[place]];
       ItemMemo& m = memos[place];
-      if (!StillHolds(m, view, item)) {
+      bool fresh = false;
+      if (StillHolds(m, view, item)) {
+        if (m.heldFrames < kSettleFrames) ++m.heldFrames;
+      } else {
+        fresh = true;
+        m.moving = m.filled && m.item.key == item.key && !SameItem(m.item, item);
+        m.heldFrames = 0;
+        m.filled = true;
         m.item = item;
         m.size = view.size;
         m.viewAt = view.position;
@@ -491,68 +574,159 @@ struct GlRenderer::Impl {
         }
         if (m.drawn) QuadVertices(quad, m.v);
       }
+      if (held && m.heldFrames == 0) {
+        held = false;
+        heldPlaces = place;
+        heldQuads = quads;
+      }
+      if (settled && m.heldFrames < (m.moving ? kSettleFrames : 1)) {
+        settled = false;
+        settledPlaces = place;
+        settledQuads = quads;
+      }
       if (!m.drawn) continue;
       if (worldBatches.empty() || !(worldBatches.back().state == m.state) ||
           worldBatches.back().quads >= size_t(kMaxQuads)) {
-        worldBatches.push_back({m.state, worldNext.size() / 4, 0});
+        worldBatches.push_back({m.state, quads, 0});
       }
       ++worldBatches.back().quads;
-      worldNext.insert(worldNext.end(), m.v, m.v + 4);
+      // A memo that held and sat at this quad last frame left these very
+      // vertices here; any other is written where it differs.
+      const size_t at = quads * 4;
+      if (at >= worldHeld.size()) {
+        worldHeld.insert(worldHeld.end(), m.v, m.v + 4);
+        Dirty(quads);
+      } else if ((fresh || m.quad != quads) &&
+                 std::memcmp(&worldHeld[at], m.v, sizeof m.v) != 0) {
+        std::memcpy(&worldHeld[at], m.v, sizeof m.v);
+        Dirty(quads);
+      }
+      m.quad = quads;
+      ++quads;
     }
+    worldHeld.resize(quads * 4);
+    if (held) heldQuads = quads;
+    if (settled) settledQuads = quads;
   }
 
-  // Sends the quads that differ from what the world buffer holds: runs of
-  // changed quads, neighbouring runs merged, or all of it when it grew.
+  // Sends the runs of quads that differ from what the world buffer holds,
+  // or all of them when the buffer had to grow.
   void UploadWorld() {
     glBindBuffer(GL_ARRAY_BUFFER, worldVbo);
-    const size_t n = worldNext.size();
+    const size_t n = worldHeld.size();
     if (n > worldCapacity) {
       worldCapacity = std::max(n + n / 2, size_t(4096));
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(worldCapacity * sizeof(Vertex)), nullptr,
                    GL_DYNAMIC_DRAW);
-      worldHeld.clear();
+      dirtyRuns.assign(1, {0, n / 4});
     }
-    auto send = [&](size_t from, size_t to) {  // vertices [from, to)
-      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(Vertex)),
-                      GLsizeiptr((to - from) * sizeof(Vertex)), worldNext.data() + from);
-      stats.uploadBytes += (to - from) * sizeof(Vertex);
-    };
-    const size_t same = std::min(n, worldHeld.size());
-    constexpr size_t kGap = 8 * 4;  // vertices: runs closer than 8 quads go as one
-    size_t runStart = 0, runEnd = 0;
-    bool inRun = false;
-    for (size_t v = 0; v < same; v += 4) {
-      if (std::memcmp(&worldNext[v], &worldHeld[v], 4 * sizeof(Vertex)) == 0) continue;
-      if (inRun && v <= runEnd + kGap) {
-        runEnd = v + 4;
-        continue;
-      }
-      if (inRun) send(runStart, runEnd);
-      runStart = v;
-      runEnd = v + 4;
-      inRun = true;
+    for (const auto& [from, to] : dirtyRuns) {
+      if (from >= to) continue;
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(from * 4 * sizeof(Vertex)),
+                      GLsizeiptr((to - from) * 4 * sizeof(Vertex)), worldHeld.data() + from * 4);
+      stats.uploadBytes += (to - from) * 4 * sizeof(Vertex);
     }
-    if (n > same) {
-      if (inRun && same <= runEnd + kGap) {
-        runEnd = n;
-      } else {
-        if (inRun) send(runStart, runEnd);
-        runStart = same;
-        runEnd = n;
-        inRun = true;
-      }
-    }
-    if (inRun) send(runStart, runEnd);
-    std::swap(worldHeld, worldNext);
   }
 
-  void DrawWorld() {
+  // Draws the world's quads [from, to) into the bound framebuffer.
+  void DrawWorldQuads(size_t from, size_t to) {
     glBindBuffer(GL_ARRAY_BUFFER, worldVbo);
     for (const WorldBatch& b : worldBatches) {
+      const size_t lo = std::max(from, b.firstQuad), hi = std::min(to, b.firstQuad + b.quads);
+      if (lo >= hi) continue;
       Apply(b.state);
-      Attributes(b.firstQuad * 4);
-      DrawQuads(b.quads);
+      Attributes(lo * 4);
+      DrawQuads(hi - lo);
     }
+  }
+
+  // Makes the layer's texture and framebuffer for a frame of width x height;
+  // false (logged once) when the driver cannot draw into such a texture.
+  bool MakeLayer() {
+    if (layer.fbo && layer.width == width && layer.height == height) return true;
+    DropLayer();
+    if (width > maxTextureSize || height > maxTextureSize) return false;
+    glGenTextures(1, &layer.texture);
+    BindTexture(0, layer.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // RGBA8 as the screen: blending into it gives the bytes blending into
+    // the screen gives (WebGL 1 promises this format for a framebuffer).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &layer.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Error("GlRenderer: cannot draw into a " + std::to_string(width) + "x" +
+                 std::to_string(height) + " texture (framebuffer status " +
+                 std::to_string(status) + "); the whole world is drawn every frame");
+      DropLayer();
+      layer.failed = true;
+      return false;
+    }
+    // The copy's quad: the whole frame, texel centres on pixel centres.
+    const float w = float(width), h = float(height);
+    const Vertex quad[4] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1},
+                            {w, 0, 1, 0, 0, 0, 1, 1, 1, 1},
+                            {w, h, 1, 1, 0, 0, 1, 1, 1, 1},
+                            {0, h, 0, 1, 0, 0, 1, 1, 1, 1}};
+    glGenBuffers(1, &layer.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, layer.vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    layer.width = width;
+    layer.height = height;
+    return true;
+  }
+
+  // Draws the world: the kept layer's copy and the items after it, or, while
+  // too little stands still, every item. The layer is kept while its items
+  // hold (the same items at the same places, drawn the same way, in the same
+  // view); items that came to stand still are added to it; any change among
+  // its items draws it again from the background up.
+  void DrawWorld(const CameraView& view) {
+    const size_t total = worldHeld.size() / 4;
+    const bool holds = layer.quads > 0 && layer.places <= heldPlaces && layer.width == width &&
+                       layer.height == height && layer.background == view.background;
+    const bool wanted = layerMinQuads > 0 && !layer.failed && settledQuads >= layerMinQuads;
+    if (!holds) layer.places = layer.quads = 0;
+    if (wanted && settledPlaces > layer.places && MakeLayer()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
+      if (layer.quads == 0) {
+        glClear(GL_COLOR_BUFFER_BIT);  // the background, as the screen's
+        stats.layer = RenderStats::Layer::Rebuilt;
+      } else {
+        stats.layer = RenderStats::Layer::Extended;
+      }
+      stats.keptQuads = int(layer.quads);
+      DrawWorldQuads(layer.quads, settledQuads);
+      layer.places = settledPlaces;
+      layer.quads = settledQuads;
+      layer.background = view.background;
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
+    } else if (layer.quads > 0) {
+      stats.layer = RenderStats::Layer::Kept;
+      stats.keptQuads = int(layer.quads);
+    }
+    stats.quads += stats.keptQuads;
+    if (layer.quads == 0) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      DrawWorldQuads(0, total);
+      return;
+    }
+    // The copy replaces every pixel, alpha included, as drawing the same
+    // items straight to the screen would have left it.
+    glDisable(GL_BLEND);
+    Apply(BatchState{Shader::Kind::Sprite, layer.texture, white, {0, 0, 0}, false, {}});
+    glBindBuffer(GL_ARRAY_BUFFER, layer.vbo);
+    Attributes(0);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    glEnable(GL_BLEND);
+    DrawWorldQuads(layer.quads, total);
   }
 
   // Screen quads: gathered into batches and sent each frame.
@@ -667,7 +841,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   glDisable(GL_DITHER);  // dithering would make pixels differ from the CPU renderer's
   glDisable(GL_SCISSOR_TEST);
   glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &g.screenFbo);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -683,7 +857,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
 
   g.BuildWorld(view, world);
   g.UploadWorld();
-  g.DrawWorld();
+  g.DrawWorld(view);
 
   g.batch = Impl::BatchState{};
   DrawQuad quad;
@@ -718,6 +892,11 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, in
 void GlRenderer::Finish() { glFinish(); }
 
 size_t GlRenderer::textureCount() const { return impl_->cache.size(); }
+
+void GlRenderer::SetLayerMinQuads(size_t quads) {
+  impl_->layerMinQuads = quads;
+  if (quads == 0) impl_->DropLayer();
+}
 
 uint64_t GlRenderer::uploadCount() const { return impl_->uploads; }
 

@@ -8,8 +8,13 @@
 // filtering per texture, clamped to the edge; GL textures freed once their
 // texture is destroyed or gone; straight alpha blending as the CPU renderer
 // (glBlendFuncSeparate keeps destination alpha = a + dst.a * (1 - a)); batches
-// of quads that share shader and textures; screen items clipped by scissor.
-// Missing: textures larger than GL_MAX_TEXTURE_SIZE (logged, not drawn).
+// of quads that share shader and textures; screen items clipped by scissor;
+// the kept layer: the longest run of world items from the bottom of the draw
+// order that did not change since the last frame stays drawn in a texture of
+// the frame's size, so a frame copies it and draws only the rest (a dragged
+// piece is raised to the top: the rest is that piece).
+// Missing: textures larger than GL_MAX_TEXTURE_SIZE (logged, not drawn); a
+// lost context (the renderer is made again).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +44,10 @@ class GlRenderer final : public Renderer {
   // Textures now held by GL, and uploads made since creation.
   size_t textureCount() const;
   uint64_t uploadCount() const;
+
+  // The kept layer is used once at least `quads` world quads stand still
+  // (64 unless set); 0 turns it off and frees it.
+  void SetLayerMinQuads(size_t quads);
 
   struct Impl;
 

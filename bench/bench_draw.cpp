@@ -1,8 +1,9 @@
 // Drawing a large board: one frame of the GLES2 renderer in an offscreen GL
 // context (SDL's offscreen driver) while one piece is dragged, with the
-// frame's draw calls as a counter; and the whole set-up of a 10,005-piece
-// board of the largest bundled picture (the cut, the pieces' set-up, the
-// first save) followed by its first frame drawn.
+// frame's draw calls as a counter (the rest of the board is shown from the
+// renderer's kept layer); one while the camera pans (all of it drawn); and
+// the whole set-up of a 10,005-piece board of the largest bundled picture
+// (the cut, the pieces' set-up, the first save) followed by its first frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -141,8 +142,33 @@ void DrawFrameBench(benchmark::State& state) {
   const RenderStats& s = gl.renderer->stats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["quads"] = s.quads;
+  state.counters["kept_quads"] = s.keptQuads;
   state.counters["upload_bytes"] = double(s.uploadBytes);
   state.counters["pieces"] = double(scene.board->GetPuzzles().size());
+}
+
+// A frame while the camera pans: every quad moves on the screen, so the kept
+// layer cannot help and the whole board is drawn (a pinch or a pan).
+void DrawFramePanBench(benchmark::State& state) {
+  Gl& gl = OffscreenGl();
+  if (!gl.renderer) {
+    state.SkipWithError(("no offscreen GL context: " + gl.error).c_str());
+    return;
+  }
+  BoardScene scene(int(state.range(0)));
+  scene.SetUp();
+  DrawOnce(*gl.renderer);
+  Transform& camera = scene.camera->transform();
+  float step = 0;
+  for (auto _ : state) {
+    step += 0.01f;
+    camera.SetPosition({step, 0, -10});
+    DrawOnce(*gl.renderer);
+  }
+  const RenderStats& s = gl.renderer->stats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["quads"] = s.quads;
+  state.counters["kept_quads"] = s.keptQuads;
 }
 
 void BoardSetUpBench(benchmark::State& state) {
@@ -164,6 +190,11 @@ void BoardSetUpBench(benchmark::State& state) {
 }
 
 BENCHMARK(DrawFrameBench)->Name("DrawFrame")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFramePanBench)
+    ->Name("DrawFramePan")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BoardSetUpBench)->Name("BoardSetUp")->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A cut board drawn by the GL renderer and by the CPU reference: the same
 // pixels within 2 per channel (atlas cells bleeding into each other would
 // show here, as the picture's every pixel differs), scattered and laid out
-// solved, at 24 and 999 pieces; the board's quads drawn in a few calls, and
-// a frame in which nothing moved sends no vertices. Needs a display (CI runs
+// solved, at 24 and 999 pieces; the board's quads drawn in a few calls, a
+// frame in which nothing moved sends no vertices, and while a piece is
+// dragged only that piece is drawn over the kept layer of the rest. Needs a display (CI runs
 // under xvfb-run) or SDL's offscreen driver.
 #include <gtest/gtest.h>
 
@@ -109,6 +110,14 @@ class BoardDrawTest : public ::testing::TestWithParam<DrawCase> {
     EXPECT_GT(covered, kScreen * kScreen / 10) << what << ": too little drawn";
   }
 
+  // Draws a frame of the scene's sprites on the GL renderer only.
+  void DrawOnly() {
+    std::vector<DrawItem> world;
+    SpriteRenderer::CollectAll(world);
+    gl_->Render(Camera::MainView(), world, {});
+    context_->Swap();
+  }
+
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<GlRenderer> gl_;
 };
@@ -151,7 +160,30 @@ TEST_P(BoardDrawTest, BothRenderersDrawTheBoardAlikeInFewCalls) {
   // Five quads at most, each sent with at most 8 unchanged ones between runs.
   EXPECT_LE(gl_->stats().uploadBytes, 5u * 9 * 4 * 40) << k.name;
   EXPECT_GT(gl_->stats().uploadBytes, 0u) << k.name;
-  (void)board;
+
+  // Once the board has stood still a while, a dragged piece (raised to the
+  // top, moved each frame) is all the GL renderer draws: the rest is copied
+  // from its kept layer in one call, and the frame still matches.
+  for (int f = 0; f < 30; ++f) DrawOnly();
+  Puzzle_obj* dragged = scene.Piece(size_t(7));
+  dragged->SetOwnOrder(board->GetMaxSort() + 1);
+  Vec3 at = dragged->transform().position();
+  for (int f = 0; f < 3; ++f) {
+    at = at + Vec3{2.31f, -1.17f, 0};
+    BoardScene::Place(dragged, at);
+    for (int tries = 0; tries < 8 && OnATie(dragged, k.ppu); ++tries)
+      BoardScene::Place(dragged, dragged->transform().position() + Vec3{0.09f, 0.07f, 0});
+    ExpectSameFrame(std::string(k.name) + " dragged " + std::to_string(f));
+  }
+  // Below 64 still quads (the 24 pieces' 57) a straight draw is cheaper.
+  const RenderStats drag = gl_->stats();
+  if (drag.quads - 5 >= 64) {
+    EXPECT_EQ(drag.layer, RenderStats::Layer::Kept) << k.name << ": " << LayerName(drag.layer);
+    EXPECT_LE(drag.quads - drag.keptQuads, 5) << k.name;  // a body and at most four tabs
+    EXPECT_LE(drag.drawCalls, 3) << k.name;  // the copy, the piece's body and tabs
+  } else {
+    EXPECT_EQ(drag.layer, RenderStats::Layer::None) << k.name << ": " << LayerName(drag.layer);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardDrawTest, ::testing::ValuesIn(kCases),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "GfxTestScene.h"
@@ -298,6 +299,146 @@ TEST_F(GlRendererTest, AnUnchangedItemRedrawsWhenItsMaterialOrTexturesChange) {
   ExpectSameFrame(world, {}, view);
   piece.tab->texture()->SetFilterMode(Texture::FilterMode::Bilinear);
   ExpectSameFrame(world, {}, view);
+}
+
+// The kept layer through a drag and every kind of change: each frame is
+// drawn by a renderer that keeps the still part of the world in a texture
+// and by one that draws everything straight, and the two must give the same
+// bytes (and match the CPU renderer). A change the layer missed would show
+// the old picture of the items under it.
+TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
+  std::string why;
+  std::unique_ptr<GlRenderer> straight = GlRenderer::Create(&why);
+  ASSERT_TRUE(straight) << why;
+  straight->SetLayerMinQuads(0);
+  renderer_->SetLayerMinQuads(1);
+  struct Restore {
+    ~Restore() { GlRendererTest::renderer_->SetLayerMinQuads(64); }
+  } restore;
+
+  CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  auto backdropTexture = Picture(20, 15);
+  auto backdrop = gfxtest::WholeSprite(backdropTexture);
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 5; ++i) pieces.emplace_back(i * 3);
+  // Draw order: backdrop, piece 4, 1, 2, 0, 3 (body, then tab), glass.
+  std::vector<DrawItem> world;
+  DrawItem back;
+  back.sprite = backdrop.get();
+  back.position = gfxtest::AtPixel(view, 120, 90);
+  back.scale = {10, 10, 1};
+  back.order = -10;
+  back.key = 100;
+  world.push_back(back);
+  const float spots[][2] = {{40, 40}, {64, 48}, {120, 100}, {136, 112}, {190, 60}};
+  const int orders[] = {3, 1, 2, 4, 0};
+  for (int i = 0; i < 5; ++i)
+    pieces[size_t(i)].AddTo(world, gfxtest::AtPixel(view, spots[i][0], spots[i][1]), 30.0f * float(i),
+                            orders[i]);
+  auto glassTexture = gfxtest::Solid(8, 8, {255, 255, 255, 160});
+  auto glass = gfxtest::WholeSprite(glassTexture);
+  DrawItem g;
+  g.sprite = glass.get();
+  g.color = {0.3f, 0.8f, 1.0f, 0.9f};
+  g.position = gfxtest::AtPixel(view, 128, 104);
+  g.scale = {4, 3, 1};
+  g.order = 5;
+  g.key = 101;
+  world.push_back(g);
+  // Piece i's body and tab are items 1 + 2i and 2 + 2i.
+  auto move = [&](int piece, float dx, float dy) {
+    for (size_t k : {size_t(1 + 2 * piece), size_t(2 + 2 * piece)})
+      world[k].position = world[k].position + Vec3{dx / 100, dy / 100, 0};
+  };
+  const size_t all = world.size();
+
+  using Layer = RenderStats::Layer;
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int frames;      // drawn after the change; the last one is checked
+    Layer layer;     // what the layer did on the last frame
+    int keptQuads;   // -1: not checked
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, 1, Layer::None, 0},
+      {"still: the layer is drawn", [] {}, 1, Layer::Rebuilt, 0},
+      {"still: the layer is shown", [] {}, 1, Layer::Kept, int(all)},
+      {"piece 1 picked up (raised to the top)",
+       [&] { world[3].order = world[4].order = 10; }, 1, Layer::Rebuilt, 0},
+      {"piece 1 dragged: the pieces it left join the layer", [&] { move(1, 7, 5); }, 1,
+       Layer::Extended, 3},
+      {"piece 1 dragged on", [&] { move(1, 6, -4); }, 1, Layer::Kept, int(all) - 2},
+      {"drag paused", [] {}, 1, Layer::Kept, int(all) - 2},
+      {"dragged after the pause", [&] { move(1, -3, 8); }, 1, Layer::Kept, int(all) - 2},
+      {"dropped and still for 30 frames", [] {}, 30, Layer::Extended, int(all) - 2},
+      {"still with the piece in the layer", [] {}, 1, Layer::Kept, int(all)},
+      {"a material's colour under the top",
+       [&] { pieces[2].bodyMaterial->color = {1.0f, 0.5f, 0.3f, 1.0f}; }, 1, Layer::Rebuilt, 0},
+      {"still: the items it left join", [] {}, 1, Layer::Extended, 3},
+      {"still: all in the layer again", [] {}, 1, Layer::Kept, int(all)},
+      {"an item's alpha under the top", [&] { world[9].color = {1, 1, 1, 0.5f}; }, 1,
+       Layer::Rebuilt, 0},
+      {"new pixels of the bottom item's texture",
+       [&] {
+         backdropTexture->SetPixels32(std::vector<uint8_t>(size_t(20) * 15 * 4, 90));
+         backdropTexture->Apply();
+       },
+       1, Layer::None, 0},
+      {"still: the item that changed its alpha is kept out", [] {}, 1, Layer::Rebuilt, 0},
+      {"camera moved", [&] { view.position.x += 0.037f; }, 1, Layer::None, 0},
+      {"still after the camera moved", [] {}, 1, Layer::Rebuilt, 0},
+      {"background changed", [&] { view.background = {0.3f, 0.2f, 0.1f, 1}; }, 1, Layer::Rebuilt,
+       0},
+      {"smaller frame", [&] { view.width = 200, view.height = 150; }, 1, Layer::None, 0},
+      {"still after the resize", [] {}, 1, Layer::Rebuilt, 0},
+      {"full size again", [&] { view.width = kWidth, view.height = kHeight; }, 1, Layer::None, 0},
+      {"still at full size", [] {}, 1, Layer::Rebuilt, 0},
+      {"a texture under the top destroyed", [&] { pieces[3].tab->texture()->Destroy(); }, 1,
+       Layer::Rebuilt, 0},
+      {"still: the item without a texture stays out", [] {}, 1, Layer::Kept, 8},
+      {"the bottom item removed", [&] { world.erase(world.begin()); }, 1, Layer::None, 0},
+      {"still after the removal", [] {}, 1, Layer::Rebuilt, 0},
+      {"still again", [] {}, 1, Layer::Kept, -1},
+  };
+  CpuRenderer cpu;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    for (int f = 0; f < step.frames; ++f) {
+      std::vector<DrawItem> copy = world;
+      renderer_->Render(view, copy, {});
+    }
+    const RenderStats kept = renderer_->stats();
+    std::vector<uint8_t> layered, plain, ref;
+    int w = 0, h = 0, pw = 0, ph = 0, rw = 0, rh = 0;
+    ASSERT_TRUE(renderer_->ReadPixels(layered, w, h));
+    context_->Swap();
+    std::vector<DrawItem> copy = world;
+    straight->Render(view, copy, {});
+    ASSERT_TRUE(straight->ReadPixels(plain, pw, ph));
+    context_->Swap();
+    copy = world;
+    cpu.Render(view, copy, {});
+    ASSERT_TRUE(cpu.ReadPixels(ref, rw, rh));
+    ASSERT_EQ(w, pw);
+    ASSERT_EQ(h, ph);
+    ASSERT_EQ(w, rw);
+    EXPECT_EQ(straight->stats().layer, Layer::None);
+    EXPECT_EQ(kept.layer, step.layer) << "layer " << LayerName(kept.layer);
+    if (step.keptQuads >= 0) EXPECT_EQ(kept.keptQuads, step.keptQuads);
+    EXPECT_EQ(kept.quads, straight->stats().quads);
+    if (kept.layer == Layer::Kept) {
+      // The copy and the items above the layer, a call for each texture.
+      EXPECT_LE(kept.drawCalls, 1 + (kept.quads - kept.keptQuads));
+    }
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < layered.size(); ++i) differing += layered[i] != plain[i];
+    for (size_t i = 0; i < layered.size(); ++i)
+      worst = std::max(worst, std::abs(int(layered[i]) - int(ref[i])));
+    EXPECT_EQ(differing, 0) << "bytes differing from drawing everything";
+    EXPECT_LE(worst, 2) << "against the CPU renderer";
+  }
 }
 
 // Screen quads of up to four textures, and solid ones, share a draw call;

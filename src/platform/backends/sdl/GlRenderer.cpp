@@ -851,7 +851,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   g.stats = RenderStats{};
   g.DropReleased();
   // Other code may have used the context since the last frame: bind afresh.
-  g.bound[0] = g.bound[1] = 0;
+  for (GLuint& name : g.bound) name = 0;
   g.activeUnit = 0;
   glActiveTexture(GL_TEXTURE0);
 

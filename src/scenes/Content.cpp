@@ -338,13 +338,13 @@ void Content::Preload(const std::function<void(float)>& progress) const {
   DecodeAll(PicturePaths(), progress);
 }
 
-std::vector<std::function<void()>> Content::PreloadSteps() const {
-  std::vector<std::function<void()>> steps;
+std::vector<PreloadStep> Content::PreloadSteps() const {
+  std::vector<PreloadStep> steps;
   std::vector<std::string> seen;
   for (const std::string& path : PicturePaths()) {
     if (IsCached(path) || std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
     seen.push_back(path);
-    steps.push_back([path] { Content::Picture(path); });
+    steps.emplace_back([path] { Content::Picture(path); });
   }
   return steps;
 }

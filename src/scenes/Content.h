@@ -24,6 +24,8 @@
 
 namespace snapfit {
 
+struct PreloadStep;
+
 class Content final {
  public:
   struct Level {
@@ -96,7 +98,7 @@ class Content final {
   void Preload(const std::function<void(float)>& progress) const;
   // The same work as Preload, one step per picture not decoded yet, for a
   // program without threads (the engine runs the steps across frames).
-  std::vector<std::function<void()>> PreloadSteps() const;
+  std::vector<PreloadStep> PreloadSteps() const;
 
   // The decoded picture at `path` (a full path) from the cache, decoded now
   // when not there yet. Null when it cannot be decoded; that is logged once.

@@ -10,7 +10,7 @@ void PreloadContent(const std::function<void(float)>& progress) {
   Content::Global().Preload(progress);
 }
 
-std::vector<std::function<void()>> PreloadContentSteps() {
+std::vector<PreloadStep> PreloadContentSteps() {
   return Content::Global().PreloadSteps();
 }
 

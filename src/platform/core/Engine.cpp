@@ -48,16 +48,30 @@ void Engine::RunPreloadSteps() {
   AsyncLoad* load = asyncLoad_.get();
   if (!load || load->preloaded_ || load->steps.empty()) return;
   const auto start = std::chrono::steady_clock::now();
-  const auto budget = std::chrono::duration<double>(kPreloadStepBudgetSeconds);
+  const auto budget = std::chrono::duration<double>(preloadBudget_);
+  double pending = 0;  // the weight done of a pending step
   do {
-    auto step = std::move(load->steps[load->stepsDone]);
+    PreloadStep& step = load->steps[load->stepsDone];
+    const PreloadStep::Result r = step.run ? step.run() : PreloadStep::Done();
+    if (!r.done) {
+      // Not a number counts as nothing done.
+      pending = double(std::clamp(r.fraction >= 0 ? r.fraction : 0.0f, 0.0f, 1.0f)) *
+                double(step.weight);
+      break;
+    }
+    load->weightDone += double(step.weight);
+    step = PreloadStep{};  // lets go of what the step held
     ++load->stepsDone;
-    if (step) step();
   } while (load->stepsDone < load->steps.size() &&
            std::chrono::steady_clock::now() - start < budget);
-  load->progress_ = 0.9f * float(load->stepsDone) / float(load->steps.size());
+  const double total = load->weightTotal;
+  const float share =
+      total > 0 ? float(std::min((load->weightDone + pending) / total, 1.0))
+                : float(load->stepsDone) / float(load->steps.size());
+  load->progress_ = std::max(load->progress_.load(), 0.9f * share);
   if (load->stepsDone == load->steps.size()) {
     load->steps.clear();
+    load->progress_ = 0.9f;
     load->preloaded_ = true;
   }
 }
@@ -102,7 +116,11 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
       load->steps = def.preloadSteps();
     } else {
       auto fn = preload;
-      load->steps.push_back([fn] { fn(nullptr); });
+      load->steps.emplace_back([fn] { fn(nullptr); });
+    }
+    for (PreloadStep& step : load->steps) {
+      if (!(step.weight >= 0)) step.weight = 0;  // a negative or NaN weight counts for nothing
+      load->weightTotal += double(step.weight);
     }
     if (load->steps.empty()) {
       load->preloaded_ = true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -25,16 +26,58 @@ namespace snapfit {
 
 enum class TickOrder { Forward, Reverse, Shuffle };
 
+// One step of a stepped preload (SceneDef::preloadSteps), run on the main
+// thread at the end of a frame.
+//
+// A plain step is any `void()` callable: one call does its work.
+// A waiting step is a `PreloadStep::Result()` callable, for work the page
+// hands to the browser and that finishes between frames (a fetch, a decode in
+// a Web Worker): each call starts or checks on that work and returns
+//   PreloadStep::Done()            finished; the next step may run at once;
+//   PreloadStep::Pending(fraction) not finished: the engine runs no more
+//                                  steps this frame and calls this one again
+//                                  at the end of the next frame; `fraction`
+//                                  (0 to 1) is how far it has come.
+// The load's progress counts each step by its `weight` (1 unless set), a
+// pending one by its fraction of that, and never goes back. A step may be
+// dropped before it is done (another load replaced this one, the engine
+// ended), so what it hands to the browser keeps its own state (a shared_ptr),
+// never a reference into the step.
+struct PreloadStep {
+  struct Result {
+    bool done = true;
+    float fraction = 1;
+  };
+  static Result Done() { return {true, 1}; }
+  static Result Pending(float fraction = 0) { return {false, fraction}; }
+
+  PreloadStep() = default;
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, PreloadStep>>>
+  PreloadStep(F work, float stepWeight = 1) : weight(stepWeight) {  // NOLINT: implicit on purpose
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>)
+      run = [work = std::move(work)]() mutable {
+        work();
+        return Done();
+      };
+    else
+      run = std::move(work);
+  }
+
+  std::function<Result()> run;  // empty: a step with nothing to do
+  float weight = 1;
+};
+
 // What a scene is made of. `setup` builds its objects on the main thread;
 // `preload`, when given, decodes the scene's assets on a worker thread first,
 // reporting progress from 0 to 1.
 // Where threads cannot run (the browser's single-threaded page), `preloadSteps`,
-// when given, lists the same work as short steps that the engine runs across
-// frames instead, a few milliseconds a frame.
+// when given, lists the same work as short steps that the engine runs in
+// order across frames instead: at the end of each frame, steps until
+// kPreloadStepBudgetSeconds have gone (at least one) or one is pending.
 struct SceneDef {
   std::function<void(Scene&)> setup;
   std::function<void(const std::function<void(float)>& progress)> preload;
-  std::function<std::vector<std::function<void()>>()> preloadSteps;
+  std::function<std::vector<PreloadStep>()> preloadSteps;
 };
 
 // A background scene load. Progress runs from 0 to 1; done after the switch.
@@ -56,8 +99,10 @@ class AsyncLoad final {
   std::atomic<bool> allow_{true};
   std::string scene;
   std::thread worker;
-  std::vector<std::function<void()>> steps;  // the stepped preload's work left
+  std::vector<PreloadStep> steps;  // the stepped preload's work
   size_t stepsDone = 0;
+  double weightDone = 0;  // of the steps done
+  double weightTotal = 0;
 };
 
 class Engine final {
@@ -79,8 +124,11 @@ class Engine final {
   static void SetBackgroundThreads(bool available);
   static bool backgroundThreads();
   // The stepped preload's work per frame: steps run until this much time has
-  // gone (at least one step a frame).
+  // gone (at least one step a frame), or until one is pending.
   static constexpr double kPreloadStepBudgetSeconds = 0.012;
+  // This engine's budget instead (tests set a large one, so how many steps
+  // share a frame does not hang on the machine's speed).
+  void SetPreloadStepBudget(double seconds) { preloadBudget_ = seconds; }
 
   // ---- Scenes ----
   void RegisterScene(const std::string& name, SceneDef def);
@@ -228,6 +276,7 @@ class Engine final {
   uint64_t nextSerial_ = 0;
   bool compactDue_ = false;  // components were deleted since the last Compact
   bool waitForLoads_ = false;
+  double preloadBudget_ = kPreloadStepBudgetSeconds;
   std::string pendingScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int awakeBatch_ = 0;

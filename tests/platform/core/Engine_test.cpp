@@ -322,6 +322,158 @@ TEST(BackgroundLoadTest, WaitedForItSwitchesAtTheEndOfTheFrameThatBeganIt) {
   }
 }
 
+// ---- Stepped background loads (no threads: the browser's page) -------------------------
+
+// Runs its body as the single-threaded page does: scene preloads in steps.
+class SteppedLoadTest : public ::testing::Test {
+ protected:
+  SteppedLoadTest() : threads_(Engine::backgroundThreads()) {
+    Engine::SetBackgroundThreads(false);
+    engine.SetPreloadStepBudget(3600);  // every step that is ready runs in the frame
+  }
+  ~SteppedLoadTest() override { Engine::SetBackgroundThreads(threads_); }
+
+  // Records each frame's ticks, draws and steps as words in `log`.
+  class Ticker final : public Component {
+   public:
+    explicit Ticker(std::vector<std::string>* l) : log(l) {}
+    // Frame tick: records "tick".
+    void Update() override { log->push_back("tick"); }
+    std::vector<std::string>* log;
+  };
+  void Watch() {
+    engine.CreateObject("ticker")->AddComponent<Ticker>(&log);
+    engine.onDraw = [this] { log.push_back("draw"); };
+  }
+  // One frame; the log of it.
+  std::vector<std::string> Frame() {
+    log.clear();
+    engine.Step(kFixed);
+    return log;
+  }
+
+  Engine engine;
+  std::vector<std::string> log;
+
+ private:
+  bool threads_;
+};
+
+TEST_F(SteppedLoadTest, PlainStepsRunInOrderAfterTheDrawAndTheSceneSwitchesWithTheLast) {
+  Watch();
+  engine.RegisterScene("next", {[](Scene& s) { s.CreateObject("made"); },
+                                [](const std::function<void(float)>&) {
+                                  ADD_FAILURE() << "no thread to run the preload on";
+                                },
+                                [this] {
+                                  return std::vector<PreloadStep>{[this] { log.push_back("a"); },
+                                                                  [this] { log.push_back("b"); },
+                                                                  PreloadStep{}};
+                                }});
+  const std::shared_ptr<AsyncLoad> load = engine.LoadSceneAsync("next");
+  EXPECT_EQ(load->progress(), 0.0f) << "nothing runs during the call";
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"tick", "draw", "a", "b"}));
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(load->progress(), 1.0f);
+  EXPECT_EQ(engine.activeSceneName(), "next");
+  EXPECT_NE(engine.activeScene().Find("made"), nullptr);
+}
+
+// A waiting step is called once a frame, holds back the steps after it and
+// reports its own share; progress never goes back and stays below the
+// switch's 1 until the scene has switched.
+TEST_F(SteppedLoadTest, AWaitingStepIsCalledAgainEachFrameUntilDoneWithItsOwnProgress) {
+  Watch();
+  // Fractions the waiting step reports on its calls, then done.
+  const std::vector<float> reports{0.0f, 0.5f, 0.25f, 1.0f};
+  size_t call = 0;
+  engine.RegisterScene(
+      "next", {[](Scene& s) { s.CreateObject("made"); }, nullptr, [&] {
+                 return std::vector<PreloadStep>{
+                     [this] { log.push_back("before"); },
+                     PreloadStep(
+                         [&]() -> PreloadStep::Result {
+                           log.push_back("wait");
+                           if (call < reports.size()) return PreloadStep::Pending(reports[call++]);
+                           return PreloadStep::Done();
+                         },
+                         2),
+                     [this] { log.push_back("after"); }};
+               }});
+  const std::shared_ptr<AsyncLoad> load = engine.LoadSceneAsync("next");
+  // Weights 1, 2, 1: "before" done and the waiting step at f count 0.9 * (1 + 2 f) / 4.
+  struct Expected {
+    std::vector<std::string> frame;
+    float progress;
+  };
+  const std::vector<Expected> frames{
+      {{"tick", "draw", "before", "wait"}, 0.9f * 1 / 4},
+      {{"tick", "draw", "wait"}, 0.9f * 2 / 4},
+      {{"tick", "draw", "wait"}, 0.9f * 2 / 4},  // 0.25 reported: no going back
+      {{"tick", "draw", "wait"}, 0.9f * 3 / 4},  // a fraction of 1 is still pending
+  };
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(Frame(), frames[i].frame) << "frame " << i;
+    EXPECT_NEAR(load->progress(), frames[i].progress, 1e-6) << "frame " << i;
+    EXPECT_FALSE(load->isDone()) << "frame " << i;
+    EXPECT_EQ(engine.activeSceneName(), "") << "frame " << i;
+  }
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"tick", "draw", "wait", "after"}));
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(engine.activeSceneName(), "next");
+}
+
+TEST_F(SteppedLoadTest, AFinishedPreloadWaitsForActivationAtNinetyPercent) {
+  engine.RegisterScene("next", {[](Scene&) {}, nullptr, [] {
+                                  return std::vector<PreloadStep>{[] {}};
+                                }});
+  const std::shared_ptr<AsyncLoad> load = engine.LoadSceneAsync("next");
+  load->SetAllowSceneActivation(false);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_FALSE(load->isDone());
+  load->SetAllowSceneActivation(true);
+  Frame();
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(engine.activeSceneName(), "next");
+}
+
+// A step still waiting when its load is replaced, or when the engine ends,
+// is dropped: it is called no more and lets go of what it holds.
+TEST_F(SteppedLoadTest, AWaitingStepIsDroppedWithItsLoad) {
+  for (const bool replaced : {true, false}) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    int calls = 0;
+    {
+      Engine local;
+      local.RegisterScene("slow", {[](Scene&) {}, nullptr, [&] {
+                                     return std::vector<PreloadStep>{
+                                         [held, &calls] {
+                                           ++calls;
+                                           return PreloadStep::Pending(0.5f);
+                                         }};
+                                   }});
+      local.RegisterScene("quick", {[](Scene&) {}, nullptr, [] {
+                                      return std::vector<PreloadStep>{};
+                                    }});
+      held.reset();
+      local.LoadSceneAsync("slow");
+      local.Step(kFixed);
+      local.Step(kFixed);
+      EXPECT_EQ(calls, 2);
+      if (replaced) {
+        EXPECT_TRUE(local.LoadSceneAsync("quick") != nullptr);
+        local.Step(kFixed);
+        EXPECT_EQ(local.activeSceneName(), "quick");
+        EXPECT_EQ(calls, 2) << "called no more once replaced";
+        EXPECT_TRUE(watch.expired()) << "replaced: its hold is let go";
+      }
+    }
+    EXPECT_TRUE(watch.expired()) << (replaced ? "replaced" : "engine ended");
+  }
+}
+
 // ---- Object memory ----------------------------------------------------------------------
 
 template <size_t N>

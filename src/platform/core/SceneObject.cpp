@@ -80,6 +80,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     Scene* scene = scene_;
     scene->AdoptRoot(std::move(self));
   }
+  // The kept world values below this object followed the old parent.
+  transform_.InvalidateWorld();
   if (keepWorld) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

@@ -23,33 +23,46 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Div(rotation().Inverse().Rotate(world - position()), lossyScale());
 }
 
-Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::InvalidateWorld() {
+  // A kept transform has kept ancestors, so below a marked one everything is
+  // marked already.
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (const auto& child : owner_->children()) child->transform().InvalidateWorld();
+}
+
+void Transform::ComputeWorld() const {
+  // The same arithmetic, in the same order, as walking the chain:
+  // world = parent world ∘ local.
+  if (const Transform* p = parent()) {
+    p->UpdateWorld();
+    worldPosition_ = p->worldRotation_.Rotate(Mul(localPosition_, p->worldScale_)) +
+                     p->worldPosition_;
+    worldRotation_ = p->worldRotation_ * localRotation_;
+    worldScale_ = Mul(p->worldScale_, localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
 }
 
 void Transform::SetPosition(Vec3 world) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
+  InvalidateWorld();
 }
 
 void Transform::SetRotation(Quat world) {
   const Transform* p = parent();
   localRotation_ = p ? p->rotation().Inverse() * world : world;
-}
-
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Mul(p->lossyScale(), localScale_) : localScale_;
+  InvalidateWorld();
 }
 
 void Transform::RotateZ(float degrees) {
   localRotation_ = localRotation_ * Quat::FromEulerZ(degrees);
+  InvalidateWorld();
 }
 
 }  // namespace snapfit

@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent; the
 // world values follow the parent chain (world = parent world ∘ local).
+// The world values are kept once computed: a change to the local values or
+// to the parent marks this transform and everything below it to be computed
+// again on the next read, so a frame that reads thousands of still objects
+// walks no parent chains. A kept transform's ancestors are always kept too,
+// which lets the marking stop at a transform that is already marked.
 #include "platform/core/Math.h"
 
 namespace snapfit {
@@ -15,18 +20,36 @@ class Transform final {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    InvalidateWorld();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    InvalidateWorld();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    InvalidateWorld();
+  }
 
-  Vec3 position() const;
+  Vec3 position() const {
+    UpdateWorld();
+    return worldPosition_;
+  }
   void SetPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+  }
   void SetRotation(Quat world);
   // World scale, assuming no rotated non-uniform scale up the chain (2D game).
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+  }
 
   // z Euler angle of the world rotation in degrees, 0 to 360.
   float eulerZ() const { return rotation().EulerZ(); }
@@ -39,10 +62,25 @@ class Transform final {
   Vec3 InverseTransformPoint(Vec3 world) const;
 
  private:
+  friend class SceneObject;
+  friend class Scene;
+  // Marks the world values of this transform and of every one below it to be
+  // computed again (the parent changed, or a local value did).
+  void InvalidateWorld();
+  void UpdateWorld() const {
+    if (worldDirty_) ComputeWorld();
+  }
+  // Computes the kept world values from the parent's (kept first).
+  void ComputeWorld() const;
+
   SceneObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace snapfit

@@ -2,6 +2,8 @@
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
+// DrawCollect: the world's draw list a frame hands the renderer, gathered
+// from every sprite renderer while one piece moves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 
 #include "GameBoard.h"
 #include "pieces/Puzzle_obj.h"
+#include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
 
 namespace snapfit::bench {
@@ -53,12 +56,32 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
   state.counters["held"] = double(held);
 }
 
+void DrawCollectBench(benchmark::State& state, long pieces) {
+  const BoardGrid grid = GridFor(pieces);
+  GameBoard game(grid.columns, grid.rows);
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  Transform& moved = game.board->GetPuzzles()[0].go->transform();
+  const Vec3 from = moved.position();
+  std::vector<DrawItem> world;
+  long frame = 0;
+  for (auto _ : state) {
+    moved.SetPosition(from + Vec3{float(frame++ % 40) * 0.01f, 0, 0});
+    world.clear();
+    SpriteRenderer::CollectAll(world);
+    benchmark::DoNotOptimize(world.data());
+  }
+  state.counters["items"] = double(world.size());
+}
+
 const bool kRegistered = [] {
   for (const long n : {1000L, 10000L}) {
     benchmark::RegisterBenchmark(("EngineFrame/" + std::to_string(n)).c_str(), EngineFrameBench, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("EngineFrameDrag/" + std::to_string(n)).c_str(),
                                  EngineFrameDragBench, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DrawCollect/" + std::to_string(n)).c_str(), DrawCollectBench,
+                                 n)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -6,14 +6,32 @@
 
 namespace snapfit {
 namespace {
-std::vector<Ref<SpriteRenderer>>& Registry() {
-  static std::vector<Ref<SpriteRenderer>> all;
-  return all;
+// Every live renderer in creation order. A renderer takes its slot when made
+// and empties it when deleted, so the frame's walk reads no weak references;
+// the list closes its gaps at the next collection after a deletion.
+struct LiveRenderers {
+  std::vector<SpriteRenderer*> slots;
+  size_t empty = 0;
+};
+// Never destroyed: a renderer deleted during the program's exit still finds it.
+LiveRenderers& Live() {
+  static LiveRenderers* live = new LiveRenderers;
+  return *live;
 }
 uint64_t g_nextKey = 1;
 }  // namespace
 
-SpriteRenderer::SpriteRenderer() : key_(g_nextKey++) { Registry().emplace_back(this); }
+SpriteRenderer::SpriteRenderer() : key_(g_nextKey++) {
+  LiveRenderers& live = Live();
+  slot_ = live.slots.size();
+  live.slots.push_back(this);
+}
+
+SpriteRenderer::~SpriteRenderer() {
+  LiveRenderers& live = Live();
+  live.slots[slot_] = nullptr;
+  ++live.empty;
+}
 
 Sprite::Bounds SpriteRenderer::worldBounds() const {
   Sprite::Bounds out{};
@@ -36,12 +54,30 @@ Sprite::Bounds SpriteRenderer::worldBounds() const {
 }
 
 void SpriteRenderer::CollectAll(std::vector<DrawItem>& out) {
-  auto& all = Registry();
-  std::erase_if(all, [](const Ref<SpriteRenderer>& r) { return !r; });
-  for (auto& r : all) {
-    SpriteRenderer* s = r.get();
-    if (!s->sprite || !s->isActiveAndEnabled() || s->gameObject().destroyPending()) continue;
-    const Transform& t = s->transform();
+  LiveRenderers& live = Live();
+  if (live.empty > 0) {
+    size_t kept = 0;
+    for (SpriteRenderer* r : live.slots) {
+      if (!r) continue;
+      r->slot_ = kept;
+      live.slots[kept++] = r;
+    }
+    live.slots.resize(kept);
+    live.empty = 0;
+  }
+  out.reserve(out.size() + live.slots.size());
+  // The walk waits on memory, not on arithmetic: each renderer and its object
+  // are asked for a few renderers ahead.
+  constexpr size_t kAhead = 8;
+  const size_t n = live.slots.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(live.slots[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(&live.slots[i + kAhead]->gameObject());
+    const SpriteRenderer* s = live.slots[i];
+    const SceneObject& object = s->gameObject();
+    if (!s->sprite || !s->enabled || !object.activeInHierarchy() || object.destroyPending())
+      continue;
+    const Transform& t = object.transform();
     DrawItem item;
     item.sprite = s->sprite.get();
     item.material = s->material.get();

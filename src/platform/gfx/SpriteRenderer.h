@@ -14,6 +14,7 @@ namespace snapfit {
 class SpriteRenderer final : public Component {
  public:
   SpriteRenderer();
+  ~SpriteRenderer() override;
 
   std::shared_ptr<Sprite> sprite;
   // One material per renderer; none draws with the plain sprite shader.
@@ -29,6 +30,7 @@ class SpriteRenderer final : public Component {
 
  private:
   uint64_t key_ = 0;
+  size_t slot_ = 0;  // place in the list of live renderers
 };
 
 }  // namespace snapfit

@@ -13,6 +13,7 @@
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/RendererDump.h"
 #include "platform/gfx/Screen.h"
+#include "platform/storage/AssetFetch.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
@@ -165,6 +166,7 @@ bool App::Frame() {
     return false;
   }
   const BackendEvents events = backend_->PollEvents(engine_);
+  AssetFetch::Pump();  // files fetched since the last frame reach those waiting
   if (events.wentToBackground) Prefs::Global().Flush();
   if (events.quit) {
     Log::Info("Quit: the window was closed");

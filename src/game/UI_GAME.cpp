@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/gfx/Screen.h"
+#include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
 #include "platform/services/Ads.h"
 #include "platform/storage/AppSettings.h"
@@ -285,6 +286,7 @@ void UI_GAME::SetBackgr() {
     s->SetBackgr(i);  // so the tiles mark the background shown
   }
   img->sprite = backs[static_cast<size_t>(i)];
+  Sprite::Fetch(img->sprite);  // a preview until the picture is in (the browser)
 }
 
 // ---- Handlers ----

@@ -5,6 +5,7 @@
 #include "audio/PlayButtonSound.h"
 #include "menus/PanelBackground.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "settings/Settings.h"
@@ -92,6 +93,7 @@ void UI_Levels::SetBackgr() {
     settings->SetBackgr(b);
   }
   ImgBack->sprite = backs[size_t(b)];
+  Sprite::Fetch(ImgBack->sprite);  // a preview until the picture is in (the browser)
 }
 
 }  // namespace snapfit

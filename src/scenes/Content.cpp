@@ -13,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFetch.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/ImageCodec.h"
 
@@ -36,6 +37,23 @@ PictureCache& Cache() {
 std::unique_ptr<Content>& GlobalSlot() {
   static std::unique_ptr<Content> content;
   return content;
+}
+
+// The stand-ins handed out, by the path of their picture.
+struct StandInList {
+  std::map<std::string, std::vector<std::weak_ptr<Sprite>>> sprites;
+  std::vector<std::string> fetching;  // pictures FetchStandIn waits for
+};
+
+StandInList& StandIns() {
+  static StandInList list;
+  return list;
+}
+
+// The picture is one the platform fetches and it is not here yet.
+bool Remote(const std::string& path) {
+  const AssetFetch::Status s = AssetFetch::Peek(path);
+  return s.state != AssetFetch::State::Local && AssetFetch::Knows(path);
 }
 
 bool IsCached(const std::string& path) {
@@ -135,6 +153,7 @@ Content::Content(std::string root) : root_(std::move(root)) {
     return;
   }
   loaded_ = true;
+  ReadPreviewSizes();
 
   auto list = [&](const char* key) -> const json& {
     static const json empty = json::array();
@@ -166,7 +185,7 @@ Content::Content(std::string root) : root_(std::move(root)) {
   int minWidth = std::numeric_limits<int>::max(), minHeight = std::numeric_limits<int>::max();
   for (const Level& l : levels_) {
     int w = kPlaceholderWidth, h = kPlaceholderHeight;
-    if (!ImageFileSize(PathOf(l.file), w, h)) {
+    if (!FullSize(l.file, w, h)) {
       w = kPlaceholderWidth;
       h = kPlaceholderHeight;
     }
@@ -224,6 +243,39 @@ Content::Content(std::string root) : root_(std::move(root)) {
 
 std::string Content::PathOf(const std::string& file) const { return root_ + "/" + file; }
 
+void Content::ReadPreviewSizes() {
+  const std::string path = PathOf(kPreviewSizes);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return;  // a build without previews
+  std::string text, error;
+  json doc;
+  if (ReadFile(path, text, &error)) doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) {
+    Log::Error("Content: " + (error.empty() ? path + " is not a JSON object" : error) +
+               "; pictures not here yet show as plain placeholders");
+    return;
+  }
+  for (const auto& [file, size] : doc.items())
+    if (size.is_array() && size.size() == 2 && size[0].is_number_integer() &&
+        size[1].is_number_integer() && size[0].get<int64_t>() > 0 && size[1].get<int64_t>() > 0 &&
+        size[0].get<int64_t>() < (1 << 16) && size[1].get<int64_t>() < (1 << 16))
+      previewSizes_[file] = {size[0].get<int>(), size[1].get<int>()};
+}
+
+bool Content::FullSize(const std::string& file, int& width, int& height) const {
+  if (ImageFileSize(PathOf(file), width, height)) return true;
+  auto it = previewSizes_.find(file);
+  if (it == previewSizes_.end()) return false;
+  width = it->second.first;
+  height = it->second.second;
+  return true;
+}
+
+std::string Content::PreviewOf(const std::string& file) {
+  const std::filesystem::path p(file);
+  return "web/thumbs/" + p.parent_path().string() + "/" + p.stem().string() + ".jpg";
+}
+
 std::vector<Vec2> Content::SizeFieldComplexity() const {
   std::vector<Vec2> out;
   for (const Size& s : sizes_) out.emplace_back(float(s.columns), float(s.rows));
@@ -254,11 +306,21 @@ std::shared_ptr<Texture> PlaceholderPicture() {
 
 std::vector<std::shared_ptr<Sprite>> Content::Sprites(const std::vector<std::string>& files,
                                                       const std::vector<std::string>& names) const {
-  std::vector<std::string> paths;
-  for (const auto& f : files) paths.push_back(PathOf(f));
-  DecodeAll(paths, nullptr);
+  std::vector<std::string> paths, here;
+  for (const auto& f : files) {
+    paths.push_back(PathOf(f));
+    if (!Remote(paths.back()) || IsCached(paths.back())) here.push_back(paths.back());
+  }
+  DecodeAll(here, nullptr);
   std::vector<std::shared_ptr<Sprite>> out;
   for (size_t i = 0; i < files.size(); ++i) {
+    if (std::find(here.begin(), here.end(), paths[i]) == here.end()) {
+      if (std::shared_ptr<Sprite> standIn = StandIn(files[i])) {
+        standIn->name = names[i];
+        out.push_back(std::move(standIn));
+        continue;
+      }
+    }
     std::shared_ptr<Texture> tex = Picture(paths[i]);
     if (!tex) {
       Log::Error("Content: " + names[i] + " is shown as a plain placeholder in its place");
@@ -306,7 +368,8 @@ std::vector<std::shared_ptr<AudioClip>> Content::MusicClips(bool game) const {
   for (const std::string& file : game ? gameMusic_ : menuMusic_) {
     const std::string path = PathOf(file);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // A file the platform fetches on first need is there for the player.
+    if (!std::filesystem::is_regular_file(path, ec) && !AssetFetch::Knows(path)) {
       Log::Error("Content: the music file " + path + " is missing; it is left out");
       continue;
     }
@@ -331,7 +394,97 @@ std::vector<std::string> Content::PicturePaths() const {
   for (const Level& l : levels_) paths.push_back(PathOf(l.file));
   for (const auto& b : backgrounds_) paths.push_back(PathOf(b));
   if (!mask_.empty()) paths.push_back(PathOf(mask_));
+  std::erase_if(paths, [](const std::string& p) { return Remote(p); });
   return paths;
+}
+
+std::shared_ptr<Sprite> Content::StandIn(const std::string& file) const {
+  int w = 0, h = 0;
+  if (!FullSize(file, w, h)) return nullptr;
+  const std::string preview = PathOf(PreviewOf(file));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(preview, ec)) return nullptr;
+  std::shared_ptr<Texture> tex = Picture(preview);
+  if (!tex) return nullptr;
+  auto sprite = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
+                               Vec2{0.5f, 0.5f}, 100.0f);
+  sprite->MakeStandIn(PathOf(file), Vec2{float(w), float(h)});
+  StandIns().sprites[PathOf(file)].push_back(sprite);
+  return sprite;
+}
+
+void Content::ReplaceStandIns(const std::string& path) {
+  auto it = StandIns().sprites.find(path);
+  if (it == StandIns().sprites.end()) return;
+  std::shared_ptr<Texture> tex = Picture(path);
+  if (!tex) return;  // logged by Picture; the previews stay
+  for (const std::weak_ptr<Sprite>& w : it->second)
+    if (std::shared_ptr<Sprite> sprite = w.lock())
+      sprite->Replace(tex, Rect{0, 0, float(tex->width()), float(tex->height())}, 100.0f);
+  StandIns().sprites.erase(it);
+}
+
+void Content::FetchStandIn(const std::shared_ptr<Sprite>& sprite) {
+  if (!sprite || !sprite->standIn()) return;
+  const std::string path = sprite->source();
+  auto& fetching = StandIns().fetching;
+  if (std::find(fetching.begin(), fetching.end(), path) != fetching.end()) return;
+  fetching.push_back(path);
+  AssetFetch::WhenReady(path, [path](const AssetFetch::Status& status) {
+    std::erase(StandIns().fetching, path);
+    if (status.state == AssetFetch::State::Local) {
+      ReplaceStandIns(path);
+    } else {
+      Log::Error("Content: the picture " + path + " could not be fetched (" +
+                 (status.error.empty() ? std::string("it is not on the server") : status.error) +
+                 "); its preview stays in its place");
+    }
+  });
+}
+
+std::vector<PreloadStep> Content::FetchSteps(const std::string& path) const {
+  std::vector<PreloadStep> steps;
+  if (!Remote(path) && IsCached(path)) return steps;
+  // The fetch counts for most of the wait on a phone's network; the decode
+  // for the rest.
+  constexpr float kFetchWeight = 4;
+  struct Fetch {
+    bool started = false;
+    bool failed = false;
+  };
+  auto fetch = std::make_shared<Fetch>();
+  steps.emplace_back(
+      [path, fetch]() -> PreloadStep::Result {
+        const AssetFetch::Status s =
+            fetch->started ? AssetFetch::Peek(path) : AssetFetch::Request(path);
+        fetch->started = true;
+        if (s.state == AssetFetch::State::Fetching) return PreloadStep::Pending(s.fraction);
+        if (s.state != AssetFetch::State::Local) {
+          fetch->failed = true;
+          Log::Error("Content: the picture " + path + " could not be fetched (" +
+                     (s.error.empty() ? std::string("it is not on the server") : s.error) +
+                     "); its preview stays in its place");
+        }
+        return PreloadStep::Done();
+      },
+      kFetchWeight);
+  steps.emplace_back([path, fetch] {
+    if (fetch->failed) return;
+    Picture(path);
+    ReplaceStandIns(path);
+  });
+  return steps;
+}
+
+std::vector<PreloadStep> Content::GameFetchSteps(int level, int background) const {
+  std::vector<PreloadStep> steps;
+  auto add = [&](std::vector<PreloadStep> more) {
+    for (PreloadStep& s : more) steps.push_back(std::move(s));
+  };
+  if (level >= 0 && level < int(levels_.size())) add(FetchSteps(PathOf(levels_[size_t(level)].file)));
+  if (background >= 0 && background < int(backgrounds_.size()))
+    add(FetchSteps(PathOf(backgrounds_[size_t(background)])));
+  return steps;
 }
 
 void Content::Preload(const std::function<void(float)>& progress) const {

@@ -13,11 +13,13 @@
 // entry without a file, a picture or sound that is missing or cannot be
 // decoded is logged (what failed and what the game does instead) and left out.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
@@ -104,15 +106,49 @@ class Content final {
   // when not there yet. Null when it cannot be decoded; that is logged once.
   static std::shared_ptr<Texture> Picture(const std::string& path);
 
+  // ---- Pictures fetched when first needed (the browser build) ----
+  // A picture the platform fetches on first need (AssetFetch) stands in as
+  // its preview, "web/thumbs/<folder>/<name>.jpg" under the asset root, with
+  // its full size from "web/thumbs/sizes.json": the level grid and the
+  // background tiles draw at once. Where every file is here (the desktop) no
+  // preview is used.
+  //
+  // Steps for a scene's preload that fetch `path` (when not here) and then
+  // decode it and put it in place of its stand-ins; a fetch that fails is
+  // logged and the stand-ins stay. None when the picture is here and decoded.
+  std::vector<PreloadStep> FetchSteps(const std::string& path) const;
+  // The steps of the game scene: the level picture `level` and the
+  // background `background` (positions in their lists; others are ignored).
+  std::vector<PreloadStep> GameFetchSteps(int level, int background) const;
+  // Fetches the stand-in's picture, then puts it in its place (what
+  // Sprite::Fetch does once the content is in use).
+  static void FetchStandIn(const std::shared_ptr<Sprite>& sprite);
+  // The picture at `path` is decoded: every stand-in for it shows it now.
+  static void ReplaceStandIns(const std::string& path);
+
  private:
+  // The pictures of the content that are here (not waiting to be fetched).
   std::vector<std::string> PicturePaths() const;
+  // A stand-in for the picture `file` (not here yet) over its preview, or
+  // null when it has none.
+  std::shared_ptr<Sprite> StandIn(const std::string& file) const;
   // A sprite over each picture of `files`, named names[i]; a placeholder for
   // one that cannot be decoded.
   std::vector<std::shared_ptr<Sprite>> Sprites(const std::vector<std::string>& files,
                                                const std::vector<std::string>& names) const;
 
+  // The full sizes of the pictures with previews (kPreviewSizes).
+  void ReadPreviewSizes();
+  // The size in pixels of the picture `file`: its own, or the one its
+  // preview records when it is not here yet.
+  bool FullSize(const std::string& file, int& width, int& height) const;
+  // The preview's file of the picture `file` ("levels/x.jpg" → "web/thumbs/levels/x.jpg").
+  static std::string PreviewOf(const std::string& file);
+  static constexpr const char* kPreviewSizes = "web/thumbs/sizes.json";
+
   std::string root_;
   bool loaded_ = false;
+  std::map<std::string, std::pair<int, int>> previewSizes_;
   std::vector<Level> levels_;
   std::vector<Size> sizes_;
   std::vector<std::string> backgrounds_;

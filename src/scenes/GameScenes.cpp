@@ -1,8 +1,10 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/core/Engine.h"
+#include "platform/gfx/Sprite.h"
 #include "scenes/Content.h"
 #include "scenes/SceneSetups.h"
+#include "settings/Settings.h"
 
 namespace snapfit {
 
@@ -10,16 +12,29 @@ void PreloadContent(const std::function<void(float)>& progress) {
   Content::Global().Preload(progress);
 }
 
-std::vector<PreloadStep> PreloadContentSteps() {
-  return Content::Global().PreloadSteps();
+std::vector<PreloadStep> PreloadContentSteps() { return Content::Global().PreloadSteps(); }
+
+// The game scene's steps also bring the chosen picture and background when
+// they wait to be fetched (the browser), so the board is cut from the picture
+// itself and the fetch shows on the loading indicator.
+std::vector<PreloadStep> PreloadGameSteps() {
+  std::vector<PreloadStep> steps = PreloadContentSteps();
+  if (Settings* settings = Engine::Current().FindObjectOfType<Settings>()) {
+    for (PreloadStep& s : Content::Global().GameFetchSteps(settings->GetLevel(), settings->GetBackgr()))
+      steps.push_back(std::move(s));
+  }
+  return steps;
 }
 
 void RegisterGameScenes(Engine& engine) {
+  // A stand-in (the preview of a picture not fetched yet) that is about to
+  // be shown brings its picture.
+  Sprite::SetStandInFetcher(Content::FetchStandIn);
   // The start-up scene opens at once (nothing shows before it), so its
   // set-up decodes the pictures itself; later scenes find them decoded.
   engine.RegisterScene(kStartScene, {SetupLogoScene});
   engine.RegisterScene(kMenuScene, {SetupLevelsScene, PreloadContent, PreloadContentSteps});
-  engine.RegisterScene(kGameScene, {SetupGameScene, PreloadContent, PreloadContentSteps});
+  engine.RegisterScene(kGameScene, {SetupGameScene, PreloadContent, PreloadGameSteps});
 }
 
 }  // namespace snapfit

@@ -173,8 +173,10 @@ Vec2 Settings::SizeFieldOf(Complexity c, int l) {
   if (c == Complexity::custom) {
     if (!HasLevelIndex(l)) return {0, 0};
     const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(l)];
-    const Rect r = sprite ? sprite->rect() : Rect{0, 0, 1, 1};
-    const Grid g = GridForCount(GetPieces(), r.width, r.height);
+    // A stand-in (a preview until the picture is fetched) counts at the
+    // picture's own size, so the grid is the one the game will cut.
+    const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
+    const Grid g = GridForCount(GetPieces(), size.x, size.y);
     return {float(g.columns), float(g.rows)};
   }
   if (!HasComplexityIndex(int(c))) return {0, 0};

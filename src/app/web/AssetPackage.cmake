@@ -1,14 +1,25 @@
-# The browser build's asset package: which files of assets/ the page loads
-# before the game starts, and where the game finds them. This is the one place
-# that decides it; snapfit-pre.js points the game at kWebAssetRoot.
+# The browser build's assets: which files of assets/ the page loads before
+# the game starts, which wait beside the page until first needed, and where
+# the game finds them. This is the one place that decides it; snapfit-pre.js
+# points the game at SNAPFIT_WEB_ASSET_ROOT.
 #
-# Today every asset the game uses is packed into one snapfit.data file that
-# emscripten's loader fetches (with progress) and mounts before main() runs.
-# The test pictures and the notes stay out.
+# Packed into snapfit.data (fetched with progress and mounted before main()
+# runs): what the start-up screen and the level grid need, which is small:
+# content.json, the fonts, the tab mask, the click, the previews of the
+# pictures (web/thumbs/, made by tools/make_thumbnails.cpp) and remote.json,
+# which lists the files left out with their SHA-256 and size.
+#
+# Beside the page under assets/ (the same names): the level pictures, the
+# backgrounds and the music, fetched by the game when first needed
+# (WebAssetFetch) and kept by the service worker once fetched; the licences,
+# for anyone reading the assets' terms. The test pictures and the notes stay out.
 set(SNAPFIT_WEB_ASSET_ROOT /assets)
-set(SNAPFIT_WEB_ASSET_DIRS backgrounds fonts levels licenses mask music sounds)
+set(SNAPFIT_WEB_ASSET_DIRS fonts mask sounds web/thumbs)
 set(SNAPFIT_WEB_ASSET_FILES content.json)
+set(SNAPFIT_WEB_REMOTE_DIRS levels backgrounds music)
+set(SNAPFIT_WEB_SERVED_DIRS licenses)
 
+set(page ${CMAKE_BINARY_DIR}/src)
 set(SNAPFIT_WEB_ASSET_LINK_OPTIONS)
 set(SNAPFIT_WEB_ASSET_DEPENDS)
 foreach(entry IN LISTS SNAPFIT_WEB_ASSET_DIRS SNAPFIT_WEB_ASSET_FILES)
@@ -22,3 +33,33 @@ endforeach()
 foreach(file IN LISTS SNAPFIT_WEB_ASSET_FILES)
   list(APPEND SNAPFIT_WEB_ASSET_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${file})
 endforeach()
+
+# The files beside the page: copied at configure time (a changed file is
+# copied again), listed for remote.json and the service worker.
+set(SNAPFIT_WEB_REMOTE_FILES)  # relative to the page: assets/levels/x.jpg
+foreach(dir IN LISTS SNAPFIT_WEB_REMOTE_DIRS SNAPFIT_WEB_SERVED_DIRS)
+  file(GLOB files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/${dir}/*)
+  list(SORT files)
+  foreach(name IN LISTS files)
+    configure_file(${CMAKE_SOURCE_DIR}/assets/${name} ${page}/assets/${name} COPYONLY)
+    if(dir IN_LIST SNAPFIT_WEB_REMOTE_DIRS)
+      list(APPEND SNAPFIT_WEB_REMOTE_FILES assets/${name})
+    endif()
+  endforeach()
+endforeach()
+set(remote_paths)
+foreach(name IN LISTS SNAPFIT_WEB_REMOTE_FILES)
+  list(APPEND remote_paths ${page}/${name})
+endforeach()
+list(JOIN SNAPFIT_WEB_REMOTE_FILES "," remote_arg)
+set(SNAPFIT_WEB_REMOTE_JSON ${CMAKE_BINARY_DIR}/src/app/remote.json)
+add_custom_command(OUTPUT ${SNAPFIT_WEB_REMOTE_JSON}
+  COMMAND ${CMAKE_COMMAND} -DDIR=${page} -DFILES=${remote_arg} -DOUT=${SNAPFIT_WEB_REMOTE_JSON}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/web/RemoteAssets.cmake
+  DEPENDS ${remote_paths} ${CMAKE_CURRENT_SOURCE_DIR}/web/RemoteAssets.cmake
+  COMMENT "Listing the assets fetched on first need with their hashes"
+  VERBATIM)
+add_custom_target(snapfit_remote_assets DEPENDS ${SNAPFIT_WEB_REMOTE_JSON})
+list(APPEND SNAPFIT_WEB_ASSET_LINK_OPTIONS
+  "SHELL:--preload-file ${SNAPFIT_WEB_REMOTE_JSON}@${SNAPFIT_WEB_ASSET_ROOT}/remote.json")
+list(APPEND SNAPFIT_WEB_ASSET_DEPENDS ${SNAPFIT_WEB_REMOTE_JSON})

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/storage/AssetFetch.h"
 
 namespace snapfit {
 
@@ -22,6 +23,7 @@ void AudioSource::Release() {
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
   if (isPlaying()) Stop();
+  waitingClip_.reset();
   clip_ = std::move(clip);
 }
 
@@ -49,10 +51,31 @@ void AudioSource::Play() {
     }
     return;
   }
+  const AssetFetch::Status file = AssetFetch::Request(clip_->path());
+  if (file.state == AssetFetch::State::Fetching || file.state == AssetFetch::State::Failed) {
+    const bool asked = waitingClip_ == clip_;
+    waitingClip_ = clip_;
+    if (asked) return;
+    Ref<AudioSource> self(this);
+    AssetFetch::WhenReady(clip_->path(), [self, clip = clip_](const AssetFetch::Status& s) {
+      AudioSource* source = self.get();
+      if (!source || source->waitingClip_ != clip) return;  // gone, stopped or changed
+      source->waitingClip_.reset();
+      if (s.state != AssetFetch::State::Local) {
+        Log::Error("AudioSource: the sound file " + clip->path() + " could not be fetched (" +
+                   (s.error.empty() ? std::string("it is not on the server") : s.error) +
+                   "); \"" + source->gameObject().path() + "\" stays silent");
+        return;
+      }
+      if (!source->released_) Audio().Play(source->voice_, clip, source->settings_);
+    });
+    return;
+  }
   Audio().Play(voice_, clip_, settings_);
 }
 
 void AudioSource::Stop() {
+  waitingClip_.reset();
   if (!released_) Audio().Stop(voice_);
 }
 

@@ -31,7 +31,10 @@ class AudioSource final : public Component {
   void SetVolume(float volume);
 
   // Starts the clip from its beginning (a playing clip restarts). Without a
-  // clip nothing plays; that is logged once for this source.
+  // clip nothing plays; that is logged once for this source. A clip whose
+  // file is still to be fetched (the browser's music) starts when the file
+  // arrives, unless stopped or changed before; one that cannot be fetched is
+  // logged and stays silent.
   void Play();
   void Stop();
   bool isPlaying() const;
@@ -47,6 +50,8 @@ class AudioSource final : public Component {
   VoiceId voice_ = AudioDevice::NewVoiceId();
   bool released_ = false;
   bool reportedNoClip_ = false;
+  // The clip waits for its file; Play starts it when the file is in.
+  std::shared_ptr<AudioClip> waitingClip_;
 };
 
 }  // namespace snapfit

@@ -90,6 +90,13 @@ void Engine::LoadScene(const std::string& name) {
     Log::Error("LoadScene - no scene named \"" + name + "\"; the current scene stays");
     return;
   }
+  if (!g_backgroundThreads && sceneDefs_[name].preloadSteps) {
+    // The switch waits for the scene's steps (they may fetch its assets).
+    if (asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->scene == name) return;
+    pendingScene_.clear();
+    LoadSceneAsync(name);
+    return;
+  }
   if (inStep_) {
     pendingScene_ = name;
   } else {

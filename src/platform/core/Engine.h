@@ -74,6 +74,9 @@ struct PreloadStep {
 // when given, lists the same work as short steps that the engine runs in
 // order across frames instead: at the end of each frame, steps until
 // kPreloadStepBudgetSeconds have gone (at least one) or one is pending.
+// There, a load "at once" of a scene with such steps runs them first too
+// (its switch waits for them): the browser fetches large assets on first
+// need, and a scene cannot be built before they are in.
 struct SceneDef {
   std::function<void(Scene&)> setup;
   std::function<void(const std::function<void(float)>& progress)> preload;
@@ -134,7 +137,10 @@ class Engine final {
   void RegisterScene(const std::string& name, SceneDef def);
   bool HasScene(const std::string& name) const { return sceneDefs_.count(name) != 0; }
   // Switches at the end of the current frame (or at once between frames when
-  // called outside Step, e.g. at start-up).
+  // called outside Step, e.g. at start-up). Where threads cannot run and the
+  // scene has preload steps, the switch waits for them (see SceneDef); asking
+  // again for the scene whose steps run changes nothing; asking for another
+  // scene with steps replaces the wait.
   void LoadScene(const std::string& name);
   // Decodes in the background, then switches at the end of the frame in which
   // the decode has finished.

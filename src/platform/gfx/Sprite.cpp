@@ -38,6 +38,35 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
                                       std::move(texture), rect, pivot, pixelsPerUnit);
 }
 
+void Sprite::MakeStandIn(std::string source, Vec2 fullSize) {
+  source_ = std::move(source);
+  sourceSize_ = fullSize;
+  if (fullSize.x > 0 && rect_.width > 0) pixelsPerUnit_ *= rect_.width / fullSize.x;
+}
+
+void Sprite::Replace(std::shared_ptr<Texture> texture, Rect rect, float pixelsPerUnit) {
+  texture_ = std::move(texture);
+  rect_ = rect;
+  pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+  source_.clear();
+  sourceSize_ = {};
+}
+
+namespace {
+std::function<void(const std::shared_ptr<Sprite>&)>& StandInFetcher() {
+  static std::function<void(const std::shared_ptr<Sprite>&)> fetcher;
+  return fetcher;
+}
+}  // namespace
+
+void Sprite::Fetch(const std::shared_ptr<Sprite>& sprite) {
+  if (sprite && sprite->standIn() && StandInFetcher()) StandInFetcher()(sprite);
+}
+
+void Sprite::SetStandInFetcher(std::function<void(const std::shared_ptr<Sprite>&)> fetcher) {
+  StandInFetcher() = std::move(fetcher);
+}
+
 Sprite::Bounds Sprite::bounds() const {
   const Vec2 size{rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_};
   const Vec2 min{-pivot_.x * size.x, -pivot_.y * size.y};

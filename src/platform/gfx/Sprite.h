@@ -1,6 +1,7 @@
 #pragma once
 // A sprite: a rectangle of a texture, with a pivot and a pixels-per-unit
 // scale that give it a size and an origin in world units.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,27 @@ class Sprite final {
   // min = -pivot * size, max = (1 - pivot) * size, size = rect size / pixels per unit.
   Bounds bounds() const;
 
+  // A stand-in shows a small preview of a picture that is not here yet (the
+  // browser fetches large pictures when first needed); its pixels per unit
+  // are scaled so that its world size is the full picture's already.
+  bool standIn() const { return !source_.empty(); }
+  // The stand-in's picture file; empty for any other sprite.
+  const std::string& source() const { return source_; }
+  // The size in pixels of the picture shown: the rect's, or the full
+  // picture's for a stand-in.
+  Vec2 sourceSize() const { return standIn() ? sourceSize_ : Vec2{rect_.width, rect_.height}; }
+  // Makes this sprite the stand-in for `source`, a picture of `fullSize` pixels.
+  void MakeStandIn(std::string source, Vec2 fullSize);
+  // The full picture is in: from now on the sprite shows `rect` of `texture`
+  // at `pixelsPerUnit`, and is a stand-in no more. Every holder of the sprite
+  // draws the picture from its next frame.
+  void Replace(std::shared_ptr<Texture> texture, Rect rect, float pixelsPerUnit);
+  // Asks for the full picture of a stand-in about to be shown (a chosen
+  // background); nothing for any other sprite. The content layer installs
+  // what fetches it (SetStandInFetcher); the sprite is replaced when it is in.
+  static void Fetch(const std::shared_ptr<Sprite>& sprite);
+  static void SetStandInFetcher(std::function<void(const std::shared_ptr<Sprite>&)> fetcher);
+
   std::string name;
 
  private:
@@ -51,6 +73,8 @@ class Sprite final {
   Rect rect_;
   Vec2 pivot_;
   float pixelsPerUnit_ = 100.0f;
+  std::string source_;
+  Vec2 sourceSize_;
 };
 
 }  // namespace snapfit

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/SdlAudio.h"
+#include "platform/backends/web/WebAssetFetch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
+#include "platform/storage/AssetFetch.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PictureImport.h"
@@ -280,6 +283,10 @@ void WebBackend::InstallDataFolderDefault() {
 }
 
 bool WebBackend::Init(const BackendOptions&, std::string* error) {
+  // The large assets wait beside the page (under "assets/") until first needed.
+  if (const char* root = std::getenv("SNAPFIT_ASSETS"); root && *root)
+    AssetFetch::Install(
+        std::make_unique<WebAssetFetch>(std::string(root) + "/remote.json", root, "assets/"));
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.alpha = false;  // the page behind never shows through

@@ -1,0 +1,171 @@
+#include "platform/backends/web/WebAssetFetch.h"
+
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+
+namespace snapfit {
+namespace {
+
+// The page's record of its fetches: Module.snapfitFetch.files[path] =
+// {state: 1 fetching, 2 stored, 3 failed; got, total (bytes); error}, and
+// .kept[url] for the files the service worker's cache holds (looked up once
+// when the list is made, and added to as fetches succeed under a worker).
+EM_JS(void, FetchListStart, (), {
+  var f = Module.snapfitFetch = {files : {}, kept : {}, warned : false};
+  f.note = function(path, state, error) {
+    var e = f.files[path];
+    e.state = state;
+    e.error = error || "";
+  };
+});
+
+EM_JS(void, FetchListAdd, (const char* urlPtr), {
+  var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
+  if (!("caches" in self)) return;
+  caches.match(url, {ignoreSearch : true}).then(function(hit) {
+    if (hit) Module.snapfitFetch.kept[url] = true;
+  }, function() {});
+});
+
+EM_JS(void, FetchStart, (const char* pathPtr, const char* urlPtr, const char* shaPtr, double total), {
+  var f = Module.snapfitFetch;
+  var path = UTF8ToString(pathPtr);
+  var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
+  var sha = UTF8ToString(shaPtr);
+  f.files[path] = {state : 1, got : 0, total : total, error : ""};
+  var entry = f.files[path];
+  var hex = function(buf) {
+    return Array.from(new Uint8Array(buf), function(b) { return b.toString(16).padStart(2, "0"); }).join("");
+  };
+  fetch(url).then(function(response) {
+    if (!response.ok) throw new Error("the server answered " + response.status + " " + response.statusText);
+    var reader = response.body.getReader();
+    var parts = [];
+    var pump = function() {
+      return reader.read().then(function(r) {
+        if (r.done) return;
+        parts.push(r.value);
+        entry.got += r.value.length;
+        return pump();
+      });
+    };
+    return pump().then(function() {
+      var bytes = new Uint8Array(entry.got);
+      var at = 0;
+      for (var i = 0; i < parts.length; ++i) { bytes.set(parts[i], at); at += parts[i].length; }
+      if (!(self.crypto && crypto.subtle)) {
+        if (!f.warned) console.warn("snapfit: this page cannot check the files it fetches (no crypto.subtle outside https); they are taken as they come");
+        f.warned = true;
+        return bytes;
+      }
+      return crypto.subtle.digest("SHA-256", bytes).then(function(digest) {
+        if (hex(digest) !== sha) throw new Error("the server has another version of the file (its SHA-256 is not this build's)");
+        return bytes;
+      });
+    });
+  }).then(function(bytes) {
+    var dir = path.substring(0, path.lastIndexOf("/"));
+    if (dir) FS.mkdirTree(dir);
+    FS.writeFile(path, bytes);
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) f.kept[url] = true;
+    f.note(path, 2);
+  }).catch(function(err) {
+    var why = String(err && err.message || err);
+    if (err instanceof TypeError || !navigator.onLine) why = "the network is not there (" + why + ")";
+    f.note(path, 3, why);
+  });
+});
+
+EM_JS(int, FetchState, (const char* pathPtr), {
+  var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
+  return e ? e.state : 0;
+});
+
+EM_JS(double, FetchFraction, (const char* pathPtr), {
+  var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
+  return e && e.total > 0 ? Math.min(e.got / e.total, 1) : 0;
+});
+
+EM_JS(char*, FetchError, (const char* pathPtr), {
+  var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
+  var text = e ? e.error : "";
+  var size = lengthBytesUTF8(text) + 1;
+  var out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+
+EM_JS(int, FetchReachable, (const char* urlPtr), {
+  var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
+  return navigator.onLine || Module.snapfitFetch.kept[url] ? 1 : 0;
+});
+
+}  // namespace
+
+WebAssetFetch::WebAssetFetch(const std::string& manifest, const std::string& assetRoot,
+                             const std::string& urlPrefix) {
+  FetchListStart();
+  std::string text, error;
+  if (!ReadFile(manifest, text, &error)) {
+    Log::Error("WebAssetFetch: " + error + "; only the assets packed with the page are there");
+    return;
+  }
+  const auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) {
+    Log::Error("WebAssetFetch: " + manifest +
+               " is not a JSON object; only the assets packed with the page are there");
+    return;
+  }
+  for (const auto& [name, entry] : doc.items()) {
+    if (!entry.is_object() || !entry.contains("sha256") || !entry["sha256"].is_string()) continue;
+    File f;
+    f.url = urlPrefix + name;
+    f.sha256 = entry["sha256"].get<std::string>();
+    f.bytes = entry.value("bytes", 0.0);
+    FetchListAdd(f.url.c_str());
+    files_[assetRoot + "/" + name] = std::move(f);
+  }
+}
+
+bool WebAssetFetch::Knows(const std::string& path) const { return files_.count(path) != 0; }
+
+void WebAssetFetch::Start(const std::string& path) {
+  auto it = files_.find(path);
+  if (it == files_.end() || FetchState(path.c_str()) == 1) return;
+  FetchStart(path.c_str(), it->second.url.c_str(), it->second.sha256.c_str(), it->second.bytes);
+}
+
+AssetFetch::Status WebAssetFetch::Poll(const std::string& path) {
+  AssetFetch::Status s;
+  switch (FetchState(path.c_str())) {
+    case 1:
+      s.state = AssetFetch::State::Fetching;
+      s.fraction = float(FetchFraction(path.c_str()));
+      break;
+    case 2:
+      s.state = AssetFetch::State::Local;
+      s.fraction = 1;
+      break;
+    case 3: {
+      s.state = AssetFetch::State::Failed;
+      char* error = FetchError(path.c_str());
+      s.error = error;
+      free(error);
+      break;
+    }
+    default:
+      s.state = AssetFetch::State::Missing;
+  }
+  return s;
+}
+
+bool WebAssetFetch::Reachable(const std::string& path) const {
+  auto it = files_.find(path);
+  return it != files_.end() && FetchReachable(it->second.url.c_str()) != 0;
+}
+
+}  // namespace snapfit

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "TestFolder.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFetch.h"
 #include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
@@ -180,6 +182,145 @@ TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
   EXPECT_TRUE(Log::Contains("is not a JSON object"));
   EXPECT_TRUE(damaged.LevelSprites().empty());
   EXPECT_TRUE(damaged.SizeFieldComplexity().empty());
+}
+
+
+// ---- Pictures fetched on first need (the browser build) ----
+
+namespace {
+
+// Stands for the browser's source: knows the files given, fetches none by
+// itself; the test copies a file into place to make it arrive.
+class ListedSource final : public AssetFetch::Source {
+ public:
+  explicit ListedSource(std::vector<std::string> files) : files_(std::move(files)) {}
+  bool Knows(const std::string& path) const override {
+    return std::find(files_.begin(), files_.end(), path) != files_.end();
+  }
+  void Start(const std::string& path) override { started.push_back(path); }
+  AssetFetch::Status Poll(const std::string& path) override {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return {AssetFetch::State::Local, 1, ""};
+    if (failing) return {AssetFetch::State::Failed, 0, "the network is not there"};
+    if (std::find(started.begin(), started.end(), path) != started.end())
+      return {AssetFetch::State::Fetching, 0.5f, ""};
+    return {};
+  }
+  bool Reachable(const std::string&) const override { return !failing; }
+
+  std::vector<std::string> started;
+  bool failing = false;
+
+ private:
+  std::vector<std::string> files_;
+};
+
+// Content whose one level picture (test-picture-300.png as levels/far.png,
+// 300 x 300) and one background wait on the server: only their previews
+// (a 256 x 192 picture) and sizes.json are here.
+class FetchedContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "web/thumbs/levels");
+    std::filesystem::create_directories(dir / "web/thumbs/backgrounds");
+    std::filesystem::create_directories(dir / "levels");
+    std::filesystem::create_directories(dir / "backgrounds");
+    std::filesystem::copy_file(kBundled + "/test/test-picture.png", dir / "web/thumbs/levels/far.jpg");
+    std::filesystem::copy_file(kBundled + "/test/test-picture.png", dir / "web/thumbs/backgrounds/back.jpg");
+    WritePlainFile(dir / "web/thumbs/sizes.json",
+                   R"({"levels/far.png": [300, 300], "backgrounds/back.png": [300, 300]})");
+    WritePlainFile(dir / "content.json", R"({
+      "levels": [{"file": "levels/far.png", "title": "Far"}],
+      "sizes": [{"name": "easy", "columns": 2, "rows": 2}],
+      "backgrounds": [{"file": "backgrounds/back.png"}]})");
+    auto s = std::make_unique<ListedSource>(
+        std::vector<std::string>{dir / "levels/far.png", dir / "backgrounds/back.png"});
+    source = s.get();
+    AssetFetch::Install(std::move(s));
+    Log::Clear();
+  }
+  void TearDown() override { AssetFetch::Install(nullptr); }
+  void Arrive(const std::string& file) {
+    std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", dir / file);
+  }
+  static void RunSteps(std::vector<PreloadStep>& steps, size_t& at) {
+    while (at < steps.size() && steps[at].run().done) ++at;
+  }
+
+  TestFolder dir;
+  ListedSource* source = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FetchedContentTest, APictureNotHereStandsInAsItsPreviewAtItsFullSize) {
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  ASSERT_EQ(levels.size(), 1u);
+  ASSERT_TRUE(levels[0]->standIn());
+  EXPECT_EQ(levels[0]->name, "Far");
+  EXPECT_EQ(levels[0]->texture()->width(), 256) << "the preview";
+  EXPECT_EQ(levels[0]->sourceSize(), (Vec2{300, 300})) << "counts as the picture";
+  EXPECT_FLOAT_EQ(levels[0]->bounds().size().x, 3.0f) << "and has its world size";
+  EXPECT_EQ(content.SizeFieldComplexity().size(), 1u) << "the grid is checked at the full size";
+  EXPECT_TRUE(source->started.empty()) << "nothing is fetched before it is needed";
+  content.Preload(nullptr);
+  EXPECT_TRUE(source->started.empty()) << "the preload decodes only what is here";
+  EXPECT_EQ(Log::Entries().size(), 0u) << Log::Entries().front().text;
+}
+
+TEST_F(FetchedContentTest, TheGameStepsFetchThePictureAndPutItInPlaceOfItsStandIn) {
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  const auto backs = content.BackgroundSprites();
+  auto steps = content.GameFetchSteps(0, 0);
+  ASSERT_EQ(steps.size(), 4u) << "fetch and decode, picture and background";
+  size_t at = 0;
+  RunSteps(steps, at);
+  EXPECT_EQ(at, 0u);
+  EXPECT_EQ(source->started, (std::vector<std::string>{dir / "levels/far.png"}));
+  EXPECT_FLOAT_EQ(steps[0].run().fraction, 0.5f) << "the fetch's progress";
+  Arrive("levels/far.png");
+  RunSteps(steps, at);
+  EXPECT_EQ(at, 2u) << "on to the background";
+  EXPECT_FALSE(levels[0]->standIn());
+  EXPECT_EQ(levels[0]->texture()->width(), 300) << "the picture itself, in the same sprite";
+  EXPECT_FLOAT_EQ(levels[0]->bounds().size().x, 3.0f);
+  EXPECT_TRUE(backs[0]->standIn());
+  Arrive("backgrounds/back.png");
+  RunSteps(steps, at);
+  EXPECT_EQ(at, 4u);
+  EXPECT_FALSE(backs[0]->standIn());
+  EXPECT_TRUE(content.GameFetchSteps(0, 0).empty()) << "nothing left to fetch";
+}
+
+TEST_F(FetchedContentTest, AFailedFetchIsLoggedAndTheStandInStays) {
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  source->failing = true;
+  auto steps = content.GameFetchSteps(0, -1);
+  size_t at = 0;
+  RunSteps(steps, at);
+  EXPECT_EQ(at, steps.size()) << "the scene goes on";
+  EXPECT_TRUE(levels[0]->standIn());
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_NE(Log::Entries().back().text.find("could not be fetched (the network is not there)"),
+            std::string::npos)
+      << Log::Entries().back().text;
+}
+
+TEST_F(FetchedContentTest, AShownStandInFetchesItsPictureOnce) {
+  Content content(dir.path());
+  const auto backs = content.BackgroundSprites();
+  Content::FetchStandIn(backs[0]);
+  Content::FetchStandIn(backs[0]);
+  EXPECT_EQ(source->started.size(), 1u);
+  AssetFetch::Pump();
+  EXPECT_TRUE(backs[0]->standIn()) << "still on its way";
+  Arrive("backgrounds/back.png");
+  AssetFetch::Pump();
+  EXPECT_FALSE(backs[0]->standIn());
+  EXPECT_EQ(backs[0]->texture()->width(), 300);
 }
 
 }  // namespace

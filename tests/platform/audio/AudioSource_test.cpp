@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AssetFetch.h"
 
 namespace snapfit {
 namespace {
@@ -86,6 +89,46 @@ TEST_F(AudioSourceTest, DestroyingTheObjectReleasesTheVoice) {
 TEST_F(AudioSourceTest, NullDeviceGoesBackToSilent) {
   SetAudioDevice(nullptr);
   EXPECT_EQ(Audio().name(), "silent");
+}
+
+// A clip whose file the platform still has to fetch (the browser's music):
+// Play waits for it and starts it when it arrives; Stop before that, or a
+// fetch that fails (logged), leaves the source silent.
+class WaitingSource final : public AssetFetch::Source {
+ public:
+  bool Knows(const std::string& path) const override { return path == "far/song.ogg"; }
+  void Start(const std::string&) override { status = {AssetFetch::State::Fetching, 0, ""}; }
+  AssetFetch::Status Poll(const std::string&) override { return status; }
+  bool Reachable(const std::string&) const override { return true; }
+  AssetFetch::Status status;
+};
+
+TEST_F(AudioSourceTest, AClipStillToBeFetchedStartsWhenItsFileArrives) {
+  auto fetcher = std::make_unique<WaitingSource>();
+  WaitingSource* far = fetcher.get();
+  AssetFetch::Install(std::move(fetcher));
+  auto farSong = AudioClip::Create("far/song.ogg", AudioClip::LoadType::Streaming);
+  for (const char* end : {"arrives", "stopped first", "fails"}) {
+    SCOPED_TRACE(end);
+    source->SetClip(farSong);
+    source->Play();
+    source->Play();
+    EXPECT_FALSE(source->isPlaying()) << "waiting";
+    const std::string e = end;
+    if (e == "stopped first") source->Stop();
+    far->status = e == "fails" ? AssetFetch::Status{AssetFetch::State::Failed, 0, "404"}
+                               : AssetFetch::Status{AssetFetch::State::Local, 1, ""};
+    Log::Clear();
+    AssetFetch::Pump();
+    EXPECT_EQ(source->isPlaying(), e == "arrives");
+    if (e == "arrives") {
+      EXPECT_EQ(voice()->clip, farSong);
+    }
+    EXPECT_EQ(Log::Entries().size(), e == "fails" ? 1u : 0u);
+    source->Stop();
+    far->status = {};
+  }
+  AssetFetch::Install(nullptr);
 }
 
 }  // namespace

@@ -472,6 +472,34 @@ TEST_F(SteppedLoadTest, AWaitingStepIsDroppedWithItsLoad) {
     }
     EXPECT_TRUE(watch.expired()) << (replaced ? "replaced" : "engine ended");
   }
+// Without threads a load "at once" of a scene with steps waits for them; a
+// second request for it changes nothing, and a scene without steps still
+// switches at the frame's end.
+TEST_F(SteppedLoadTest, ALoadAtOnceWaitsForTheScenesSteps) {
+  bool ready = false;
+  int setups = 0, stepsMade = 0;
+  engine.RegisterScene("plain", {[](Scene& s) { s.CreateObject("plain"); }});
+  engine.RegisterScene("far", {[&](Scene&) { ++setups; }, nullptr, [&] {
+                                 ++stepsMade;
+                                 return std::vector<PreloadStep>{[&]() -> PreloadStep::Result {
+                                   return ready ? PreloadStep::Done() : PreloadStep::Pending();
+                                 }};
+                               }});
+  engine.LoadScene("plain");
+  EXPECT_EQ(engine.activeSceneName(), "plain") << "between frames, at once";
+  class Asker final : public Component {
+   public:
+    // Frame tick: asks for the scene every frame, as the start-up screen does.
+    void Update() override { Engine::Current().LoadScene("far"); }
+  };
+  engine.activeScene().Find("plain")->AddComponent<Asker>();
+  for (int i = 0; i < 3; ++i) engine.Step(kFixed);
+  EXPECT_EQ(engine.activeSceneName(), "plain");
+  EXPECT_EQ(stepsMade, 1) << "asking again does not start the steps again";
+  ready = true;
+  engine.Step(kFixed);
+  EXPECT_EQ(engine.activeSceneName(), "far");
+  EXPECT_EQ(setups, 1);
 }
 
 // ---- Object memory ----------------------------------------------------------------------

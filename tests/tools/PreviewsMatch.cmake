@@ -1,0 +1,28 @@
+# The committed previews (assets/web/thumbs) are what tools/make_thumbnails
+# makes of the pictures now: a changed or added picture without its preview
+# fails here (run snapfit_make_thumbnails <repo>/assets). cmake -P with
+#   -DTOOL=<snapfit_make_thumbnails> -DASSETS=<repo>/assets -DWORK=<a scratch folder>
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+foreach(dir levels backgrounds)
+  file(COPY "${ASSETS}/${dir}" DESTINATION "${WORK}")
+endforeach()
+execute_process(COMMAND "${TOOL}" "${WORK}" RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "snapfit_make_thumbnails failed (${rc})")
+endif()
+file(GLOB_RECURSE made RELATIVE "${WORK}/web/thumbs" "${WORK}/web/thumbs/*")
+file(GLOB_RECURSE committed RELATIVE "${ASSETS}/web/thumbs" "${ASSETS}/web/thumbs/*")
+list(SORT made)
+list(SORT committed)
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "the previews differ in their files: made ${made}, committed ${committed}")
+endif()
+foreach(name IN LISTS made)
+  file(SHA256 "${WORK}/web/thumbs/${name}" a)
+  file(SHA256 "${ASSETS}/web/thumbs/${name}" b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "assets/web/thumbs/${name} is not what the tool makes of its picture now")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")

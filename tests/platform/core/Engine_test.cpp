@@ -472,6 +472,8 @@ TEST_F(SteppedLoadTest, AWaitingStepIsDroppedWithItsLoad) {
     }
     EXPECT_TRUE(watch.expired()) << (replaced ? "replaced" : "engine ended");
   }
+}
+
 // Without threads a load "at once" of a scene with steps waits for them; a
 // second request for it changes nothing, and a scene without steps still
 // switches at the frame's end.

@@ -19,10 +19,10 @@ FrameDrawer::FrameDrawer() {
 
 void FrameDrawer::Draw(Renderer& renderer) {
   CameraView view = Camera::MainView();
-  std::vector<DrawItem> world;
-  std::vector<ScreenItem> screen;
-  CollectDrawLists(view, world, screen);
-  renderer.Render(view, world, screen);
+  world_.clear();
+  screen_.clear();
+  CollectDrawLists(view, world_, screen_);
+  renderer.Render(view, world_, screen_);
 }
 
 bool FrameDrawer::WriteScreenshot(Renderer& renderer, const std::string& path) {

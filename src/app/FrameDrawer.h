@@ -3,10 +3,11 @@
 // of the screen without a camera), the draw lists of every registered
 // collector (DrawCollect.h), one Render call. Also takes screenshots.
 #include <string>
+#include <vector>
+
+#include "platform/gfx/Renderer.h"
 
 namespace snapfit {
-
-class Renderer;
 
 class FrameDrawer final {
  public:
@@ -17,6 +18,12 @@ class FrameDrawer final {
   void Draw(Renderer& renderer);
   // Writes the renderer's last frame to `path` as PNG; failures are logged.
   static bool WriteScreenshot(Renderer& renderer, const std::string& path);
+
+ private:
+  // The draw lists, kept from frame to frame: a 10k board's are megabytes,
+  // which a fresh list would allocate, fault in and grow again every frame.
+  std::vector<DrawItem> world_;
+  std::vector<ScreenItem> screen_;
 };
 
 }  // namespace snapfit

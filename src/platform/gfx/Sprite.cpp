@@ -1,12 +1,18 @@
 #include "platform/gfx/Sprite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/ObjectMemory.h"
 
 namespace snapfit {
+namespace {
+std::atomic<uint64_t> g_changes{0};
+}  // namespace
+
+uint64_t Sprite::changeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
                                        float pixelsPerUnit) {
@@ -32,6 +38,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
                " is not positive; using 100");
     pixelsPerUnit = 100.0f;
   }
+  g_changes.fetch_add(1, std::memory_order_relaxed);
   // A board's sprites are read every frame (the pieces' sizes): they live
   // in the object memory, next to each other.
   return std::allocate_shared<Sprite>(detail::ObjectAllocator<Sprite>{}, PrivateTag{},
@@ -39,12 +46,14 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
 }
 
 void Sprite::MakeStandIn(std::string source, Vec2 fullSize) {
+  g_changes.fetch_add(1, std::memory_order_relaxed);
   source_ = std::move(source);
   sourceSize_ = fullSize;
   if (fullSize.x > 0 && rect_.width > 0) pixelsPerUnit_ *= rect_.width / fullSize.x;
 }
 
 void Sprite::Replace(std::shared_ptr<Texture> texture, Rect rect, float pixelsPerUnit) {
+  g_changes.fetch_add(1, std::memory_order_relaxed);
   texture_ = std::move(texture);
   rect_ = rect;
   pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;

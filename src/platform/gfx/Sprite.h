@@ -1,6 +1,7 @@
 #pragma once
 // A sprite: a rectangle of a texture, with a pivot and a pixels-per-unit
 // scale that give it a size and an origin in world units.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ class Sprite final {
   // what fetches it (SetStandInFetcher); the sprite is replaced when it is in.
   static void Fetch(const std::shared_ptr<Sprite>& sprite);
   static void SetStandInFetcher(std::function<void(const std::shared_ptr<Sprite>&)> fetcher);
+
+  // Sprites made, and sprites changed in place (MakeStandIn, Replace), so
+  // far, on any thread. While this count stands a sprite's address still
+  // names the very sprite it named before, unchanged: no new one can have
+  // taken the place of one freed, and none was changed.
+  static uint64_t changeCount();
 
   std::string name;
 

@@ -441,6 +441,47 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
   }
 }
 
+// While no sprite is made or changed the renderer takes the same address for
+// the same, unchanged sprite; one made where a freed one was (the object
+// memory hands out freed places first) or one changed in place (a stand-in
+// replaced) is still drawn as it is.
+TEST_F(GlRendererTest, ASpriteMadeWhereAFreedOneWasOrReplacedIsDrawnAsItIs) {
+  renderer_->SetLayerMinQuads(1);
+  struct Restore {
+    ~Restore() { GlRendererTest::renderer_->SetLayerMinQuads(64); }
+  } restore;
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  auto backdrop = gfxtest::WholeSprite(Picture(20, 15));
+  auto first = Picture(24, 24), second = Picture(30, 20);
+  std::shared_ptr<Sprite> sprite =
+      Sprite::Create(first, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f);
+  std::vector<DrawItem> world(2);
+  world[0].sprite = backdrop.get();
+  world[0].position = gfxtest::AtPixel(view, 120, 90);
+  world[0].scale = {10, 10, 1};
+  world[0].key = 1;
+  world[1].sprite = sprite.get();
+  world[1].position = gfxtest::AtPixel(view, 100.3f, 70.2f);  // off the texel ties
+  world[1].scale = {3, 3, 1};
+  world[1].order = 1;
+  world[1].key = 2;
+  for (int f = 0; f < 3; ++f) ExpectSameFrame(world, {}, view);
+  EXPECT_EQ(renderer_->stats().layer, RenderStats::Layer::Kept);
+
+  const Sprite* place = sprite.get();
+  sprite.reset();
+  sprite = Sprite::Create(second, Rect{4, 2, 16, 12}, {0.5f, 0.5f}, 100.0f);
+  if (sprite.get() != place) std::printf("The new sprite did not take the freed one's place\n");
+  world[1].sprite = sprite.get();
+  ExpectSameFrame(world, {}, view);
+
+  // A stand-in's full picture arrives: the same sprite shows another texture.
+  for (int f = 0; f < 2; ++f) ExpectSameFrame(world, {}, view);
+  EXPECT_EQ(renderer_->stats().layer, RenderStats::Layer::Kept);
+  sprite->Replace(first, Rect{2, 3, 18, 14}, 100.0f);
+  ExpectSameFrame(world, {}, view);
+}
+
 // Screen quads of up to four textures, and solid ones, share a draw call;
 // the fifth texture, or a clip rectangle, starts another. Every pixel still
 // matches the CPU renderer.

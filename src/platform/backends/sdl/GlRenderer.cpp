@@ -83,6 +83,14 @@ void main() {
 }
 )";
 
+// The kept layer's copy to the screen: the texel as it is (nearest
+// sampling, texel centres on pixel centres), the cheapest fragment there is.
+const char* kCopyFragment = R"(
+void main() {
+  gl_FragColor = texture2D(u_main, v_uv0);
+}
+)";
+
 struct Vertex {
   float x, y;
   float u0, v0;  // "_MainTex"
@@ -220,6 +228,7 @@ struct GlRenderer::Impl {
     Rect rect;
     Vec2 pivot;
     float ppu = 0;
+    const Texture* main = nullptr;  // held by the sprite while it is not changed
     uint64_t mainId = 0, mainVersion = 0;
     Texture::FilterMode mainFilter = Texture::FilterMode::Bilinear;
     const Texture* alpha = nullptr;  // held by the material while its version stands
@@ -252,6 +261,7 @@ struct GlRenderer::Impl {
   };
 
   Program programs[2];  // indexed by Shader::Kind
+  Program copy;         // the kept layer to the screen
   GLuint vbo = 0, ibo = 0, white = 0;
   std::vector<ItemMemo> memos;  // by place in the draw order
   // The world's quads stay in `worldVbo` between frames; `worldHeld` is the
@@ -269,6 +279,7 @@ struct GlRenderer::Impl {
   KeptLayer layer;
   size_t layerMinQuads = kDefaultLayerMinQuads;  // 0: the layer is never used
   GLint screenFbo = 0;  // the framebuffer the frame is drawn into
+  uint64_t spriteChanges = 0;  // Sprite::changeCount() at the last frame
   DrawOrder order;
   GLint maxTextureSize = 0;
   std::unordered_map<uint64_t, CachedTexture> cache;
@@ -289,6 +300,7 @@ struct GlRenderer::Impl {
     for (Program& p : programs) {
       if (p.program) glDeleteProgram(p.program);
     }
+    if (copy.program) glDeleteProgram(copy.program);
     for (auto& [id, entry] : cache) glDeleteTextures(1, &entry.name);
     if (white) glDeleteTextures(1, &white);
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -483,17 +495,25 @@ struct GlRenderer::Impl {
   }
 
   // True when `m` still holds what `item` draws. Reads only live objects: the
-  // item's own sprite and material, and the mask the unchanged material holds.
-  static bool StillHolds(const ItemMemo& m, const CameraView& view, const DrawItem& item) {
+  // item's own sprite and material, the picture its sprite holds and the mask
+  // the unchanged material holds. `sameSprites`: no sprite was made or
+  // changed since the last frame, so the same address is the same sprite.
+  static bool StillHolds(const ItemMemo& m, const CameraView& view, const DrawItem& item,
+                         bool sameSprites) {
     if (!SameItem(m.item, item) || m.size != view.size || m.viewWidth != view.width ||
         m.viewHeight != view.height || !(m.viewAt.x == view.position.x) ||
         !(m.viewAt.y == view.position.y) || !(m.viewAt.z == view.position.z))
       return false;
-    const Sprite* sprite = item.sprite;
-    const Texture* main = sprite ? sprite->texture().get() : nullptr;
-    if (!main || main->destroyed() || main->id() != m.mainId || main->version() != m.mainVersion ||
-        main->filterMode() != m.mainFilter || !(sprite->rect() == m.rect) ||
-        !(sprite->pivot() == m.pivot) || sprite->pixelsPerUnit() != m.ppu)
+    const Texture* main = m.main;
+    if (!sameSprites) {
+      const Sprite* sprite = item.sprite;
+      main = sprite ? sprite->texture().get() : nullptr;
+      if (!main || main->id() != m.mainId || !(sprite->rect() == m.rect) ||
+          !(sprite->pivot() == m.pivot) || sprite->pixelsPerUnit() != m.ppu)
+        return false;
+    }
+    if (!main || main->destroyed() || main->version() != m.mainVersion ||
+        main->filterMode() != m.mainFilter)
       return false;
     if (const Material* mat = item.material) {
       if (mat->version() != m.materialVersion || !(mat->color == m.materialColor)) return false;
@@ -526,6 +546,9 @@ struct GlRenderer::Impl {
     memos.resize(sorted.size());
     bool held = true, settled = true;
     heldPlaces = settledPlaces = sorted.size();
+    const uint64_t sprites = Sprite::changeCount();
+    const bool sameSprites = sprites == spriteChanges;
+    spriteChanges = sprites;
     size_t quads = 0;
     for (size_t place = 0; place < sorted.size(); ++place) {
       // The items come in draw order, not list order, and their sprites and
@@ -536,13 +559,13 @@ struct GlRenderer::Impl {
       if (place + 2 * kAhead < sorted.size()) __builtin_prefetch(&world[sorted[place + 2 * kAhead]]);
       if (place + kAhead < sorted.size()) {
         const DrawItem& ahead = world[sorted[place + kAhead]];
-        __builtin_prefetch(ahead.sprite);
+        if (!sameSprites) __builtin_prefetch(ahead.sprite);
         __builtin_prefetch(ahead.material);
       }
       const DrawItem& item = world[sorted[place]];
       ItemMemo& m = memos[place];
       bool fresh = false;
-      if (StillHolds(m, view, item)) {
+      if (StillHolds(m, view, item, sameSprites)) {
         if (m.heldFrames < kSettleFrames) ++m.heldFrames;
       } else {
         fresh = true;
@@ -556,8 +579,10 @@ struct GlRenderer::Impl {
         m.viewHeight = view.height;
         m.drawn = MakeWorldQuad(view, item, &quad) && StateOf(quad, &m.state);
         m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
+        m.main = nullptr;
         if (item.sprite && item.sprite->texture()) {
           const Texture& t = *item.sprite->texture();
+          m.main = &t;
           m.rect = item.sprite->rect();
           m.pivot = item.sprite->pivot();
           m.ppu = item.sprite->pixelsPerUnit();
@@ -720,7 +745,10 @@ struct GlRenderer::Impl {
     // The copy replaces every pixel, alpha included, as drawing the same
     // items straight to the screen would have left it.
     glDisable(GL_BLEND);
-    Apply(BatchState{Shader::Kind::Sprite, layer.texture, white, {0, 0, 0}, false, {}});
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(copy.program);
+    glUniform2f(copy.uScale, 2.0f / float(width), 2.0f / float(height));
+    BindTexture(0, layer.texture);
     glBindBuffer(GL_ARRAY_BUFFER, layer.vbo);
     Attributes(0);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
@@ -786,7 +814,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
   std::string why;
   auto impl = std::make_unique<Impl>();
   if (!Link(kSpriteFragment, &impl->programs[0], &why) ||
-      !Link(kPieceFragment, &impl->programs[1], &why)) {
+      !Link(kPieceFragment, &impl->programs[1], &why) ||
+      !Link(kCopyFragment, &impl->copy, &why)) {
     if (error) *error = why;
     return nullptr;
   }

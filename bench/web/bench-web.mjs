@@ -4,6 +4,10 @@
 // - start-up: navigation to the first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
 //   latency), with the bytes the first load fetched
+// - loading the game: from the tap on a difficulty (the progress indicator
+//   shown) to the game's first drawn frames, at Easy and at 1,000 pieces:
+//   the total time (the indicator's one-second wait included) and the
+//   longest gap between two browser frames in it
 // - dragging a piece by touch on boards of 24, 96 and 999 pieces: the
 //   browser's frame times (requestAnimationFrame deltas) over the drag:
 //   median, 99th percentile, share of frames longer than 16.7 ms.
@@ -15,6 +19,7 @@ const tests = path.join(here, '../../tests/web');
 const { startServer } = await import(path.join(tests, 'serve.mjs'));
 const { launch, phonePage, waitForState, PHONE } = await import(path.join(tests, 'browser.mjs'));
 const { Touchscreen, frames } = await import(path.join(tests, 'touch.mjs'));
+const { open, active, button, centre, watchLoad, loadRecord } = await import(path.join(tests, 'play.mjs'));
 
 const build = process.argv[2] || path.join(here, '../../build-web/src');
 const RUNS = 3;        // start-up runs (the median is printed)
@@ -61,6 +66,34 @@ try {
     `level menu ${median(plain.map((r) => r.menu)).toFixed(0)} ms; first load ${(plain[0].bytes / 1e6).toFixed(2)} MB`);
   console.log(`start-up at 1.6 Mbit/s, 150 ms latency: first frame ${slow.first.toFixed(0)} ms, ` +
     `level menu ${slow.menu.toFixed(0)} ms; first load ${(slow.bytes / 1e6).toFixed(2)} MB`);
+
+  // Loading the game from the difficulty card: the first level at Easy, or
+  // on the count card at 1,000 pieces (?pieces chooses the count).
+  async function gameLoad(count) {
+    const { context, page } = await phonePage(browser);
+    const touch = await open(page, context, `${url}?seed=1${count ? `&pieces=${count}` : ''}`);
+    let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu', 300000);
+    await touch.tap(centre(active(d, 'Level(Clone)').rect));
+    d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+    const go = count ? active(d, 'Count(Clone)') : button(d, 'Easy');
+    await watchLoad(page);
+    await touch.tap(centre(go.rect));
+    const samples = await loadRecord(page);
+    const from = samples.findIndex((x) => x.lit >= 0);
+    let gap = 0;
+    for (let i = from + 1; i < samples.length; ++i) gap = Math.max(gap, samples[i].t - samples[i - 1].t);
+    const lit = samples.filter((x) => x.lit >= 0).map((x) => x.lit);
+    await context.close();
+    return { total: samples[samples.length - 1].t - samples[from].t, gap, steps: new Set(lit).size };
+  }
+  console.log('game load      total ms  longest frame gap ms  indicator values seen');
+  for (const [name, count] of [['Easy', 0], ['1000 pieces', 1000]]) {
+    const runs = [];
+    for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(count));
+    console.log(`${name.padEnd(12)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
+      `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}`);
+  }
+
   console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
   for (const pieces of [24, 96, 999]) {
     const { context, page } = await phonePage(browser);

@@ -91,3 +91,28 @@ export async function solve(page, touch, lift) {
   assert.ok(d.board.IsEnd, `${joinedPieces(d)} of ${d.pieces.length} pieces joined`);
   return d;
 }
+
+// Records, from now on, every browser frame (requestAnimationFrame) of the
+// page: its time, how lit the progress indicator is (Snapfit.loading(), -1
+// while none is shown) and the game's frame count, until the indicator has
+// been shown and then gone for three frames (the game scene's first frames
+// drawn). loadRecord() waits for that and returns the samples.
+export async function watchLoad(page) {
+  await page.evaluate(() => {
+    const rec = { samples: [], after: 0, done: false };
+    window.snapfitLoad = rec;
+    const tick = (t) => {
+      const lit = Snapfit.loading();
+      rec.samples.push({ t, lit, frame: Snapfit.frame() });
+      if (lit < 0 && rec.samples.some((s) => s.lit >= 0)) rec.after += 1;
+      if (rec.after >= 3) rec.done = true;
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+export async function loadRecord(page, timeoutMs = 300000) {
+  await page.waitForFunction(() => window.snapfitLoad && window.snapfitLoad.done, null,
+    { timeout: timeoutMs, polling: 100 });
+  return page.evaluate(() => window.snapfitLoad.samples);
+}

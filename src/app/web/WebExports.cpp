@@ -6,6 +6,8 @@
 
 #include "app/Dump.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "settings/LOADING.h"
 
 extern "C" {
 
@@ -25,6 +27,19 @@ EMSCRIPTEN_KEEPALIVE const char* snapfit_dump() {
 EMSCRIPTEN_KEEPALIVE long snapfit_frame() {
   snapfit::Engine* engine = snapfit::Engine::TryCurrent();
   return engine ? engine->frame() : -1;
+}
+
+// How lit the progress indicator is: the sum of its four segments' alpha
+// (0 to 4), or -1 while no indicator is shown. Cheap enough to poll every
+// frame while a scene loads.
+EMSCRIPTEN_KEEPALIVE float snapfit_loading() {
+  snapfit::Engine* engine = snapfit::Engine::TryCurrent();
+  snapfit::LOADING* loading = engine ? engine->FindObjectOfType<snapfit::LOADING>() : nullptr;
+  if (!loading) return -1;
+  float lit = 0;
+  for (const auto* segment : {&loading->L1, &loading->L2, &loading->L3, &loading->L4})
+    if (const snapfit::Image* image = segment->get()) lit += image->color.a;
+  return lit;
 }
 
 }  // extern "C"

@@ -308,8 +308,12 @@ void Engine::Step(double dt) {
   // 5. Timed sequences.
   RunRoutines();
 
-  // 6. Draw.
-  if (onDraw) onDraw();
+  // 6. Draw. Without threads (the page), the first frame of a scene that a
+  // background load switched to is not drawn: its first activities (a board's
+  // cut) and the first upload of its textures then fall in two browser
+  // frames instead of one long one; the screen keeps the loading screen.
+  if (onDraw && !holdFirstDraw_) onDraw();
+  holdFirstDraw_ = false;
 
   // 7. Pending destroys.
   FlushDestroys();
@@ -322,6 +326,7 @@ void Engine::Step(double dt) {
     if (asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
     pendingScene_.clear();
     SwitchScene(asyncLoad_->scene);
+    holdFirstDraw_ = !g_backgroundThreads;
     asyncLoad_->progress_ = 1;
     asyncLoad_->done_ = true;
   } else if (!pendingScene_.empty()) {

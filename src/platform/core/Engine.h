@@ -77,6 +77,9 @@ struct PreloadStep {
 // There, a load "at once" of a scene with such steps runs them first too
 // (its switch waits for them): the browser fetches large assets on first
 // need, and a scene cannot be built before they are in.
+// The first frame of a scene that a background load switched to runs but is
+// not drawn (the screen keeps the last frame), so its set-up and its first
+// texture uploads are two browser frames, not one.
 struct SceneDef {
   std::function<void(Scene&)> setup;
   std::function<void(const std::function<void(float)>& progress)> preload;
@@ -283,6 +286,7 @@ class Engine final {
   bool compactDue_ = false;  // components were deleted since the last Compact
   bool waitForLoads_ = false;
   double preloadBudget_ = kPreloadStepBudgetSeconds;
+  bool holdFirstDraw_ = false;  // the next frame is a stepped load's scene's first
   std::string pendingScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int awakeBatch_ = 0;

@@ -341,8 +341,11 @@ class SteppedLoadTest : public ::testing::Test {
     void Update() override { log->push_back("tick"); }
     std::vector<std::string>* log;
   };
+  // Kept across the scene switch, with the draws.
   void Watch() {
-    engine.CreateObject("ticker")->AddComponent<Ticker>(&log);
+    SceneObject* ticker = engine.CreateObject("ticker");
+    ticker->AddComponent<Ticker>(&log);
+    engine.DontDestroyOnLoad(ticker);
     engine.onDraw = [this] { log.push_back("draw"); };
   }
   // One frame; the log of it.
@@ -359,7 +362,7 @@ class SteppedLoadTest : public ::testing::Test {
   bool threads_;
 };
 
-TEST_F(SteppedLoadTest, PlainStepsRunInOrderAfterTheDrawAndTheSceneSwitchesWithTheLast) {
+TEST_F(SteppedLoadTest, PlainStepsRunAfterTheDrawAndTheNewSceneIsDrawnFromItsSecondFrame) {
   Watch();
   engine.RegisterScene("next", {[](Scene& s) { s.CreateObject("made"); },
                                 [](const std::function<void(float)>&) {
@@ -377,6 +380,9 @@ TEST_F(SteppedLoadTest, PlainStepsRunInOrderAfterTheDrawAndTheSceneSwitchesWithT
   EXPECT_EQ(load->progress(), 1.0f);
   EXPECT_EQ(engine.activeSceneName(), "next");
   EXPECT_NE(engine.activeScene().Find("made"), nullptr);
+  // Its set-up's first frame runs undrawn; the screen keeps the last one.
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"tick"}));
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"tick", "draw"}));
 }
 
 // A waiting step is called once a frame, holds back the steps after it and

@@ -205,40 +205,54 @@ std::vector<uint8_t> RotatePixels32(const std::vector<uint8_t>& original, int w,
   return result;
 }
 
-}  // namespace
-
-void Puzzle_Field::CreateField() {
-  NotMove();
-  sr_puzzles = {};
-  if (!Sp || !Sp->texture() || !Mask || !Mask->texture() || !PuzzleObj) {
-    Log::Error("Puzzle_Field - the board \"" + gameObject().name() +
-               "\" lacks its picture, tab mask or piece template; no pieces are cut");
-    return;
-  }
-  const int nx = int(SizeField.x);  // trunc
-  const int ny = int(SizeField.y);
-  max_sort = nx * ny;
-
-  const Rect rect = Sp->rect();
+// The cell and tab sizes in pixels of the cut of `picture` into `grid`.
+struct CellPixels {
+  int cw = 0, ch = 0, tw = 0, th = 0;
+};
+CellPixels CellPixelsOf(const Sprite& picture, Vec2 grid) {
+  const int nx = int(grid.x);  // trunc
+  const int ny = int(grid.y);
+  const Rect rect = picture.rect();
   const int W = int(rect.width), H = int(rect.height);
-  const Vec2 S = Sp->bounds().size();
-  const float Sx = S.x, Sy = S.y;
-  const float ppu = Sp->pixelsPerUnit();
-  const int cw = nx >= 1 ? int(float(W) / float(nx)) : 0;
-  const int ch = ny >= 1 ? int(float(H) / float(ny)) : 0;
-  const int tw = int(float(cw) / 3.0f);
-  const int th = int(float(ch) / 3.0f);
+  CellPixels p;
+  p.cw = nx >= 1 ? int(float(W) / float(nx)) : 0;
+  p.ch = ny >= 1 ? int(float(H) / float(ny)) : 0;
+  p.tw = int(float(p.cw) / 3.0f);
+  p.th = int(float(p.ch) / 3.0f);
+  return p;
+}
 
+// The tab shapes of a cut, which hang on the tab mask and the cell size
+// only, not on the cut's seed: the oriented tab blocks and the hollow blocks
+// (tw x th each) and the four tab masks of a cell, as bytes.
+struct CutShapes {
+  // What they were made from.
+  std::weak_ptr<Texture> mask;
+  Rect maskRect;
+  int cw = 0, ch = 0, tw = 0, th = 0;
+  std::vector<uint8_t> up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft;
+  std::vector<uint8_t> topMask, bottomMask, leftMask, rightMask;
+
+  bool MadeFor(const Sprite& Mask, const CellPixels& p) const {
+    const Rect r = Mask.rect();
+    return mask.lock() == Mask.texture() && maskRect.x == r.x && maskRect.y == r.y &&
+           maskRect.width == r.width && maskRect.height == r.height && cw == p.cw && ch == p.ch &&
+           tw == p.tw && th == p.th;
+  }
+};
+
+std::shared_ptr<const CutShapes> MakeCutShapes(const Sprite& Mask, const CellPixels& cell) {
+  const int cw = cell.cw, ch = cell.ch, tw = cell.tw, th = cell.th;
   // The four oriented tab masks, then the four hollow masks (alpha inverted),
   // made once for the whole board.
-  const Rect maskRect = Mask->rect();
-  const int mw = Mask->texture()->width(), mh = Mask->texture()->height();
-  const std::vector<uint8_t> maskPixels = Mask->texture()->GetPixels32();
+  const Rect maskRect = Mask.rect();
+  const int mw = Mask.texture()->width(), mh = Mask.texture()->height();
+  const std::vector<uint8_t> maskPixels = Mask.texture()->GetPixels32();
   auto oriented = [&](const std::vector<uint8_t>& pixels) {
     auto turned = Texture::Create(int(maskRect.width), int(maskRect.height));
     turned->SetPixels32(pixels);
     turned->Apply();
-    auto sized = ResizeTexture(turned, float(tw), float(th));
+    auto sized = Puzzle_Field::ResizeTexture(turned, float(tw), float(th));
     turned->Destroy();
     return sized;
   };
@@ -288,10 +302,79 @@ void Puzzle_Field::CreateField() {
   auto bytes = [](const std::shared_ptr<Texture>& t) {
     return t->width() > 0 && t->height() > 0 ? t->GetPixels32() : std::vector<uint8_t>();
   };
-  const std::vector<uint8_t> upBytes = bytes(up), downBytes = bytes(down), leftBytes = bytes(left),
-                             rightBytes = bytes(right), hollowDownBytes = bytes(hollowDown),
-                             hollowUpBytes = bytes(hollowUp), hollowRightBytes = bytes(hollowRight),
-                             hollowLeftBytes = bytes(hollowLeft);
+  auto shapes = std::make_shared<CutShapes>();
+  shapes->mask = Mask.texture();
+  shapes->maskRect = maskRect;
+  shapes->cw = cw;
+  shapes->ch = ch;
+  shapes->tw = tw;
+  shapes->th = th;
+  shapes->up = bytes(up);
+  shapes->down = bytes(down);
+  shapes->left = bytes(left);
+  shapes->right = bytes(right);
+  shapes->hollowDown = bytes(hollowDown);
+  shapes->hollowUp = bytes(hollowUp);
+  shapes->hollowRight = bytes(hollowRight);
+  shapes->hollowLeft = bytes(hollowLeft);
+  for (const auto& t : {up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft})
+    t->Destroy();
+
+  const int ox = (cw - tw) / 2;
+  const int oy = (ch - th) / 2;
+  // A tab mask: transparent, with the oriented tab block at (x, y).
+  auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y) {
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
+    Blit(pixels, w, x, y, tab, tw, th);
+    return pixels;
+  };
+  shapes->topMask = tabMask(cw, th, shapes->up, ox, 0);
+  shapes->bottomMask = tabMask(cw, th, shapes->down, ox, 0);
+  shapes->leftMask = tabMask(tw, ch, shapes->left, 0, oy);
+  shapes->rightMask = tabMask(tw, ch, shapes->right, 0, oy);
+  return shapes;
+}
+
+// The shapes PrepareCut made for the next cut (main thread only).
+std::shared_ptr<const CutShapes>& PreparedShapes() {
+  static std::shared_ptr<const CutShapes> prepared;
+  return prepared;
+}
+
+}  // namespace
+
+void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
+  if (!mask.texture()) return;
+  PreparedShapes() = MakeCutShapes(mask, CellPixelsOf(picture, grid));
+}
+
+void Puzzle_Field::CreateField() {
+  NotMove();
+  sr_puzzles = {};
+  if (!Sp || !Sp->texture() || !Mask || !Mask->texture() || !PuzzleObj) {
+    Log::Error("Puzzle_Field - the board \"" + gameObject().name() +
+               "\" lacks its picture, tab mask or piece template; no pieces are cut");
+    return;
+  }
+  const int nx = int(SizeField.x);  // trunc
+  const int ny = int(SizeField.y);
+  max_sort = nx * ny;
+
+  const Rect rect = Sp->rect();
+  const int W = int(rect.width), H = int(rect.height);
+  const Vec2 S = Sp->bounds().size();
+  const float Sx = S.x, Sy = S.y;
+  const float ppu = Sp->pixelsPerUnit();
+
+  const CellPixels cellPixels = CellPixelsOf(*Sp, SizeField);
+  const int cw = cellPixels.cw, ch = cellPixels.ch, tw = cellPixels.tw, th = cellPixels.th;
+  // The tab shapes: those made ahead for this cut, else made now.
+  std::shared_ptr<const CutShapes> shapes = std::move(PreparedShapes());
+  if (!shapes || !shapes->MadeFor(*Mask, cellPixels)) shapes = MakeCutShapes(*Mask, cellPixels);
+  const std::vector<uint8_t>& hollowDownBytes = shapes->hollowDown;
+  const std::vector<uint8_t>& hollowUpBytes = shapes->hollowUp;
+  const std::vector<uint8_t>& hollowRightBytes = shapes->hollowRight;
+  const std::vector<uint8_t>& hollowLeftBytes = shapes->hollowLeft;
 
   const int ox = (cw - tw) / 2;
   const int oy = (ch - th) / 2;
@@ -320,7 +403,7 @@ void Puzzle_Field::CreateField() {
   AtlasPages atlas(2, pageWidth, kMaxPage, pad);
 
   // The few mask shapes, made once: a body mask for each set of hollows
-  // (bit 0 top, 1 bottom, 2 left, 3 right) and the four tab masks.
+  // (bit 0 top, 1 bottom, 2 left, 3 right), and the four tab masks.
   std::vector<uint8_t> bodyMasks[16];
   auto bodyMask = [&](int hollows) -> const std::vector<uint8_t>& {
     std::vector<uint8_t>& body = bodyMasks[hollows];
@@ -332,16 +415,10 @@ void Puzzle_Field::CreateField() {
     if (hollows & 8) Blit(body, cw, cw - tw, oy, hollowLeftBytes, tw, th);
     return body;
   };
-  // A tab mask: transparent, with the oriented tab block at (x, y).
-  auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y) {
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
-    Blit(pixels, w, x, y, tab, tw, th);
-    return pixels;
-  };
-  const std::vector<uint8_t> topMask = tabMask(cw, th, upBytes, ox, 0);
-  const std::vector<uint8_t> bottomMask = tabMask(cw, th, downBytes, ox, 0);
-  const std::vector<uint8_t> leftMask = tabMask(tw, ch, leftBytes, 0, oy);
-  const std::vector<uint8_t> rightMask = tabMask(tw, ch, rightBytes, 0, oy);
+  const std::vector<uint8_t>& topMask = shapes->topMask;
+  const std::vector<uint8_t>& bottomMask = shapes->bottomMask;
+  const std::vector<uint8_t>& leftMask = shapes->leftMask;
+  const std::vector<uint8_t>& rightMask = shapes->rightMask;
 
   // A cell for the picture block at (x, y) and the mask `mask`, written once
   // every cell is reserved (so each page is allocated once). A block of no
@@ -493,9 +570,6 @@ void Puzzle_Field::CreateField() {
     po->SpRightOut = sprite(pc.right, false, {0, 0.5f});
     po->AlphaRightOut = sprite(pc.right, true, {0, 0.5f});
   }
-
-  for (const auto& t : {up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft})
-    t->Destroy();
 
   // The fit zooms to the width of the bodies' extent: stretch the drawn x
   // across the whole box so that the extent is the width planned for, and

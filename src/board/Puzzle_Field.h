@@ -169,6 +169,13 @@ class Puzzle_Field final : public Component {
                                           const std::shared_ptr<Texture>& mask, int32_t x,
                                           int32_t y);
 
+  // Makes the tab shapes of the cut of `picture` into `grid` with the tab
+  // mask `mask` ahead of time (a scene load's step, before the board
+  // exists): the next cut with that mask and cell size takes them instead
+  // of making them at its first activity, the same bytes either way; any
+  // other cut makes its own. Main thread.
+  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
+
   // ---- Editor-set and controller-set fields ----
 
   // The whole picture of the level (game controller). Its texture must be

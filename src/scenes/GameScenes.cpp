@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "board/Puzzle_Field.h"
 #include "platform/core/Engine.h"
 #include "platform/gfx/Sprite.h"
 #include "scenes/Content.h"
@@ -16,13 +17,25 @@ std::vector<PreloadStep> PreloadContentSteps() { return Content::Global().Preloa
 
 // The game scene's steps also bring the chosen picture and background when
 // they wait to be fetched (the browser), so the board is cut from the picture
-// itself and the fetch shows on the loading indicator.
+// itself and the fetch shows on the loading indicator. Last, the board's tab
+// shapes for the chosen picture and grid are made before the switch, so the
+// cut at the board's first activity has that much less to do.
 std::vector<PreloadStep> PreloadGameSteps() {
   std::vector<PreloadStep> steps = PreloadContentSteps();
   if (Settings* settings = Engine::Current().FindObjectOfType<Settings>()) {
     for (PreloadStep& s : Content::Global().GameFetchSteps(settings->GetLevel(), settings->GetBackgr()))
       steps.push_back(std::move(s));
   }
+  steps.emplace_back([] {
+    Settings* settings = Engine::Current().FindObjectOfType<Settings>();
+    if (!settings || Content::Global().mask().empty()) return;  // the board says what is missing
+    const Complexity c = settings->GetComplexity();
+    const int l = settings->GetLevel();
+    if (!settings->HasComplexity(int(c)) || !settings->HasLevelIndex(l)) return;
+    const std::shared_ptr<Sprite> picture = settings->SpriteLevels[size_t(l)];
+    const std::shared_ptr<Sprite> mask = Content::Global().MaskSprite();
+    if (picture && mask) Puzzle_Field::PrepareCut(*picture, settings->SizeFieldOf(c, l), *mask);
+  });
   return steps;
 }
 

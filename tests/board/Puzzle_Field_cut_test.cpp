@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -355,6 +356,54 @@ TEST(CutMasksTest, TabMasksAreTheMaskTurnedAsStatedThenResized) {
     }
     EXPECT_GT(checked, 0) << o.name;
   }
+}
+
+// Tab shapes made ahead of the board (as the page's scene load does) cut the
+// very board the cut makes for itself; shapes made for another cell size or
+// another mask are not taken.
+TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
+  const auto mask = BoxTabMask(64);
+  // The same size as `mask`, with a knob half as tall.
+  std::vector<uint8_t> px = mask->texture()->GetPixels32();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) px[(size_t(y) * 64 + size_t(x)) * 4 + 3] = x < 48 && y >= 24 && y < 40 ? 255 : 0;
+  const auto otherMask = Sprite::Create(Texture::FromRgba(64, 64, std::move(px)),
+                                        Rect{0, 0, 64, 64}, {0.5f, 0.5f});
+  const auto picture = PictureSprite(400, 300, 100);
+  // Every piece's sprites: their cells' bytes and rectangles, with its place.
+  auto cutWith = [&](const std::function<void()>& before) {
+    before();
+    BoardScene scene(TickOrder::Forward, 21);
+    scene.Build(4, 3, 400, 300, 100, mask);
+    std::vector<std::vector<uint8_t>> out;
+    for (size_t k = 0; k < scene.Count(); ++k) {
+      const Puzzle_obj* po = scene.Piece(k);
+      for (const auto* s : {&po->Sp, &po->Alpha, &po->SpTopOut, &po->AlphaTopOut, &po->SpBottomOut,
+                            &po->AlphaBottomOut, &po->SpLeftOut, &po->AlphaLeftOut,
+                            &po->SpRightOut, &po->AlphaRightOut}) {
+        out.push_back(*s ? CellOf(*s)->GetPixels32() : std::vector<uint8_t>());
+        const Rect r = *s ? (*s)->rect() : Rect{};
+        out.push_back({uint8_t(r.x), uint8_t(r.y), uint8_t(r.width), uint8_t(r.height)});
+      }
+      const Vec3 at = scene.Entry(int(k) / 4, int(k) % 4).go->transform().localPosition();
+      out.push_back({uint8_t(at.x * 10), uint8_t(at.y * 10)});
+    }
+    return out;
+  };
+  const auto own = cutWith([] {});
+  ASSERT_FALSE(own.empty());
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"made for this cut", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *mask); }},
+      {"made for another grid", [&] { Puzzle_Field::PrepareCut(*picture, {5, 3}, *mask); }},
+      {"made from another mask", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *otherMask); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cutWith(c.before), own) << c.name;
+  // A second cut finds nothing left over from the first.
+  EXPECT_EQ(cutWith([] {}), own) << "after shapes were taken";
 }
 
 TEST(CutTest, OneByOneIsOneWholePieceWithoutTabs) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "../TestFolder.h"
@@ -16,6 +18,9 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Content.h"
+#include "board/Puzzle_Field.h"
+#include "pieces/Puzzle_obj.h"
+#include "platform/gfx/SpriteRenderer.h"
 
 namespace snapfit {
 namespace {
@@ -163,6 +168,74 @@ class ScenePlayTest : public GameScenesTest {
 
   test::TestFolder folder;
 };
+
+// The page loads the game in steps on its one thread, making the board's tab
+// shapes before the switch; the desktop loads it on a worker. Both give the
+// same seeded board, piece for piece and pixel for pixel.
+TEST_F(ScenePlayTest, AGameLoadedInStepsIsTheGameLoadedOnAThread) {
+  struct Threads {
+    explicit Threads(bool on) : was(Engine::backgroundThreads()) { Engine::SetBackgroundThreads(on); }
+    ~Threads() { Engine::SetBackgroundThreads(was); }
+    bool was;
+  };
+  // Start-up, menu, then the second picture at Easy through the loading
+  // screen's sequence; the board's pieces as text.
+  auto play = [](Engine& e) {
+    RegisterGameScenes(e);
+    e.random().Seed(5);
+    e.LoadScene(kStartScene);
+    for (int i = 0; i < 600 && e.activeSceneName() != kMenuScene; ++i) e.Step(kFrame);
+    Settings* settings = Settings::Instance();
+    if (!settings) return std::string("no settings");
+    settings->SetComplexity(Complexity::easy);
+    settings->SetLevel(1);
+    settings->LoadingLevel(kGameScene, [](float) {});
+    for (int i = 0; i < 5000 && e.activeSceneName() != kGameScene; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // lets a worker finish
+      e.Step(kFrame);
+    }
+    for (int i = 0; i < 3; ++i) e.Step(kFrame);
+    Puzzle_Field* board = e.FindObjectOfType<Puzzle_Field>();
+    if (!board) return std::string("no board in ") + e.activeSceneName();
+    std::string out;
+    for (const ListPuzzle& lp : board->GetPuzzles()) {
+      const Vec3 at = lp.go->transform().localPosition();
+      const Puzzle_obj* po = lp.po.get();
+      out += lp.go->name() + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+             std::to_string(lp.sr->sortingOrder);
+      for (const auto* sprite : {&po->Sp, &po->Alpha, &po->SpTopOut, &po->AlphaTopOut,
+                                 &po->SpBottomOut, &po->AlphaBottomOut, &po->SpLeftOut,
+                                 &po->AlphaLeftOut, &po->SpRightOut, &po->AlphaRightOut}) {
+        if (!*sprite) continue;
+        const Rect r = (*sprite)->rect();
+        const std::vector<uint8_t> px = (*sprite)->texture()->GetPixels32(
+            int(r.x), int(r.y), int(r.width), int(r.height));
+        out += " " + std::to_string(std::hash<std::string_view>()(
+                         std::string_view(reinterpret_cast<const char*>(px.data()), px.size())));
+      }
+      out += "\n";
+    }
+    return out;
+  };
+  std::string threaded, stepped;
+  {
+    Threads on(true);
+    threaded = play(engine);
+  }
+  ASSERT_NE(threaded.find("_0_0 "), std::string::npos) << threaded;
+  for (auto reset : {&Settings::ResetStatics, &PlayFonMusic::ResetStatics,
+                     &PlayButtonSound::ResetStatics})
+    reset();
+  Prefs::Global().DeleteAll();
+  test::TestFolder second;
+  DataFolder::SetOverride(second.path());
+  {
+    Threads off(false);
+    Engine steps;
+    stepped = play(steps);
+  }
+  EXPECT_EQ(stepped, threaded);
+}
 
 TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGame) {
   engine.LoadScene(kStartScene);

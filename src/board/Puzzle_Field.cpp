@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -817,7 +818,7 @@ struct SavedArea {
   }
 };
 
-SavedArea AreaOf(std::vector<float> xs, std::vector<float> ys, const Sprite* picture) {
+SavedArea AreaOf(std::vector<float>& xs, std::vector<float>& ys, const Sprite* picture) {
   SavedArea area;
   if (!xs.empty()) {
     std::nth_element(xs.begin(), xs.begin() + std::ptrdiff_t(xs.size() / 2), xs.end());
@@ -860,27 +861,34 @@ Routine Puzzle_Field::SaveAfterTicks() {
   if (!IsEnd && settings) SaveGAME();
 }
 
-XmlPuzzlesSave Puzzle_Field::InitSave() const {
-  XmlPuzzlesSave doc;
+void Puzzle_Field::InitSave(XmlPuzzlesSave& doc) const {
   doc.compl_ = settings->GetComplexity();
   doc.level = settings->GetLevel();
   // Written only where the game needs them, so the difficulties' files of
   // the bundled pictures keep their form.
-  if (const std::string* id = settings->OwnIdOf(doc.level)) doc.picture = *id;
+  if (const std::string* id = settings->OwnIdOf(doc.level))
+    doc.picture = *id;
+  else
+    doc.picture.reset();
   if (doc.compl_ == Complexity::custom) {
     doc.columns = int32_t(SizeField.x);
     doc.rows = int32_t(SizeField.y);
+  } else {
+    doc.columns.reset();
+    doc.rows.reset();
   }
-  doc.puzzleSave.emplace();
-  doc.puzzleSave->reserve(sr_puzzles.size());
+  if (!doc.puzzleSave) doc.puzzleSave.emplace();
+  std::vector<PuzzleSave>& records = *doc.puzzleSave;
+  records.resize(sr_puzzles.size());
+  size_t n = 0;
   for (size_t k = 0; k < sr_puzzles.size(); ++k) {
     const ListPuzzle& lp = sr_puzzles[k];
     const SceneObject* go = lp.go.get();
     const SpriteRenderer* sr = lp.sr.get();
     const Puzzle_obj* po = lp.po.get();
     if (!go || !sr || !po) continue;
-    PuzzleSave& record = doc.puzzleSave->emplace_back();
-    record.NameObj = go->name();
+    PuzzleSave& record = records[n++];
+    if (record.NameObj != go->name()) record.NameObj = go->name();
     record.i = int32_t(k);
     record.pos = go->transform().position();
     record.rot = go->transform().rotation();
@@ -890,22 +898,23 @@ XmlPuzzlesSave Puzzle_Field::InitSave() const {
     record.HasPzLeft = po->GetPzLeft();
     record.HasPzRight = po->GetPzRight();
   }
+  records.resize(n);
   // A piece thrown far off (a drag in a tiny window, walked on and on) is
   // written at the edge of the area a resumed game accepts, so the file can
   // always be resumed; on the board it stays where it is.
-  std::vector<float> xs, ys;
-  for (const PuzzleSave& r : *doc.puzzleSave) {
-    xs.push_back(r.pos.x);
-    ys.push_back(r.pos.y);
+  saveXs_.clear();
+  saveYs_.clear();
+  for (const PuzzleSave& r : records) {
+    saveXs_.push_back(r.pos.x);
+    saveYs_.push_back(r.pos.y);
   }
-  const SavedArea area = AreaOf(std::move(xs), std::move(ys), Sp.get());
-  for (PuzzleSave& r : *doc.puzzleSave) {
+  const SavedArea area = AreaOf(saveXs_, saveYs_, Sp.get());
+  for (PuzzleSave& r : records) {
     if (area.Holds(r.pos) || !std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) continue;
     r.pos.x = std::clamp(r.pos.x, area.centre.x - area.reach, area.centre.x + area.reach);
     r.pos.y = std::clamp(r.pos.y, area.centre.y - area.reach, area.centre.y + area.reach);
     r.pos.z = std::clamp(r.pos.z, -area.reach, area.reach);
   }
-  return doc;
 }
 
 void Puzzle_Field::SaveGAME() {
@@ -915,7 +924,23 @@ void Puzzle_Field::SaveGAME() {
   }
   // The state is taken now; its text is built and written on the writer's
   // thread, so the frame goes on at once.
-  auto doc = std::make_shared<const XmlPuzzlesSave>(InitSave());
+  // The writer holds a document until its text is built; once it has let
+  // go, the board is its only holder and may fill it again (the fence pairs
+  // with the writer's release of its share).
+  std::shared_ptr<XmlPuzzlesSave>* spare = nullptr;
+  for (std::shared_ptr<XmlPuzzlesSave>& d : saveDocs_)
+    if (!d || d.use_count() == 1) {
+      spare = &d;
+      break;
+    }
+  if (!spare) {  // all in the writer's hands: this save gets a new one
+    spare = &saveDocs_[0];
+    spare->reset();
+  }
+  if (!*spare) *spare = std::make_shared<XmlPuzzlesSave>();
+  std::atomic_thread_fence(std::memory_order_acquire);
+  InitSave(**spare);
+  std::shared_ptr<const XmlPuzzlesSave> doc = *spare;
   PendingSave save;
   save.checksum = std::make_shared<uint64_t>(0);
   save.cutSeed = cutSeed_;
@@ -1079,7 +1104,7 @@ bool Puzzle_Field::InitLoad(const XmlPuzzlesSave& s, std::string& failure) {
     xs.push_back(record.pos.x);
     ys.push_back(record.pos.y);
   }
-  const SavedArea area = AreaOf(std::move(xs), std::move(ys), Sp.get());
+  const SavedArea area = AreaOf(xs, ys, Sp.get());
   // flags[k][side]: some record of piece k sets the join on that side.
   std::vector<std::array<bool, 4>> flags(count, {false, false, false, false});
   for (const PuzzleSave& record : *s.puzzleSave) {

@@ -17,6 +17,7 @@
 // pieces back into view; and on touch a dragged piece drawn lifted above the
 // finger and a press near a piece taking it. None of them changes GAME.xml.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -223,7 +224,10 @@ class Puzzle_Field final : public Component {
   // Restores "GAME.xml" onto the fresh cut; a failure is logged as
   // "LoadGAME - ..." and leaves what was applied before it.
   void LoadGAME();
-  XmlPuzzlesSave InitSave() const;
+  // The saved game's document of the board as it is now, in `doc`; the
+  // records already there are overwritten, so a document of the last save
+  // gives its memory (and its pieces' names) to the next.
+  void InitSave(XmlPuzzlesSave& doc) const;
   // Applies a document of this difficulty and level; false with `failure`
   // when a record cannot be applied (the ones before it stay applied).
   bool InitLoad(const XmlPuzzlesSave& s, std::string& failure);
@@ -288,6 +292,13 @@ class Puzzle_Field final : public Component {
     Vec3 boardAt{};
   };
   std::vector<PendingSave> pendingSaves_;
+  // The saves' documents, each filled again by a later save once the writer
+  // has let go of it, so 10k records and names are not made afresh each
+  // move. Three: one the writer may be building, one waiting (given up when
+  // a newer save comes), one to fill.
+  std::array<std::shared_ptr<XmlPuzzlesSave>, 3> saveDocs_;
+  // The median's scratch lists of positions, kept for the same reason.
+  mutable std::vector<float> saveXs_, saveYs_;
   std::vector<std::shared_ptr<const BackgroundWriter::Ticket>> pendingUndo_;
   // The finger that took the moving group, -1 for the mouse.
   int liftFinger_ = -1;

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "board/BoardDump.h"
+#include "board/RemainingOrders.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -380,8 +380,7 @@ void Puzzle_Field::CreateField() {
   const int ox = (cw - tw) / 2;
   const int oy = (ch - th) / 2;
 
-  std::vector<int> pool(size_t(std::max(max_sort, 0)));
-  std::iota(pool.begin(), pool.end(), 0);
+  RemainingOrders pool(max_sort);
 
   const Texture& picture = *Sp->texture();
 
@@ -507,11 +506,8 @@ void Puzzle_Field::CreateField() {
 
       // The drawn order goes to the tabs too: a knob left at the template's
       // order would hide under the neighbouring body.
-      const int index = cut_.Range(0, int(pool.size()));
-      if (!pool.empty()) {
-        po->SetOwnOrder(pool[size_t(index)]);
-        pool.erase(pool.begin() + index);
-      }
+      const int index = cut_.Range(0, pool.size());
+      if (!pool.empty()) po->SetOwnOrder(pool.Take(index));
 
       // Body picture and body mask, transparent where the neighbours' tabs reach in.
       PieceCells& pc = cells.emplace_back();

@@ -510,6 +510,41 @@ TEST_F(SteppedLoadTest, ALoadAtOnceWaitsForTheScenesSteps) {
   EXPECT_EQ(setups, 1);
 }
 
+// ---- Weak references ----------------------------------------------------------------
+
+// Refs skip the shared count while no object has been deleted since they last
+// saw their target: a deletion, even of an object whose memory a new one
+// takes at once, must still reach every Ref to it.
+TEST(RefTest, ARefSeenAliveReadsNoneOnceItsTargetIsDeletedEvenWhenItsPlaceIsReused) {
+  Engine engine;
+  std::vector<Ref<SceneObject>> refs;
+  std::vector<Ref<Marker>> markers;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject* o = engine.CreateObject("o" + std::to_string(i));
+    refs.emplace_back(o);
+    markers.emplace_back(o->AddComponent<Marker>(i));
+  }
+  for (int round = 0; round < 3; ++round)  // seen alive, again and again
+    for (size_t i = 0; i < refs.size(); ++i) {
+      ASSERT_TRUE(refs[i]);
+      ASSERT_EQ(markers[i]->id, int(i));
+    }
+  SceneObject* gone = refs[3].get();
+  engine.Destroy(gone);
+  engine.Step(1.0 / 60);
+  // A new object of the same classes, likely in the freed blocks.
+  SceneObject* again = engine.CreateObject("again");
+  again->AddComponent<Marker>(99);
+  for (size_t i = 0; i < refs.size(); ++i) {
+    EXPECT_EQ(bool(refs[i]), i != 3) << i;
+    EXPECT_EQ(bool(markers[i]), i != 3) << i;
+  }
+  EXPECT_EQ(refs[3].get(), nullptr);
+  const Ref<SceneObject> copy = refs[3];
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(markers[5]->id, 5);
+}
+
 // ---- Object memory ----------------------------------------------------------------------
 
 template <size_t N>

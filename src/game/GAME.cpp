@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/gfx/Sprite.h"
 #include "platform/services/Ads.h"
 #include "settings/Settings.h"
 
@@ -48,6 +49,17 @@ void GAME::Awake() {
     settings->SetLoading(false);
     settings->SetComplexity(Complexity::none);
     settings->SetLevel(-1);
+    back_to_menu = true;
+    return;
+  }
+
+  if (const auto& sprite = settings->SpriteLevels[size_t(l)]; sprite && sprite->standIn()) {
+    // Only its preview is here: the fetch failed (the network went while
+    // the scene loaded). A board cut from the preview would be a blurred
+    // picture of other pieces; the choice and any saved game stay for later.
+    Log::Error("GAME - the picture of level " + std::to_string(l) + " (" + sprite->source() +
+               ") is not on this device; no board is built and the game returns to the menu \"" +
+               kMenuScene + "\"");
     back_to_menu = true;
     return;
   }

@@ -42,6 +42,8 @@ class AddPicture final : public Component {
   // picture; the stored choice keeps pointing at the same picture (or at
   // none). Opens the menu again. False when the store refused (logged).
   bool Remove(const std::string& id);
+  // Shows `text` on the message panel (with OK), over the menu.
+  void ShowMessage(const std::string& text);
 
   // Editor-set: the add panel, its list of offered files (a container that
   // lays them out), the template of one file's button (a Button with a Text
@@ -64,7 +66,6 @@ class AddPicture final : public Component {
   std::string MenuScene = "Levels";
 
  private:
-  void ShowMessage(const std::string& text);
   void Click();
 
   Ref<PlayButtonSound> playButtonSound;

@@ -2,6 +2,9 @@
 
 #include "audio/PlayButtonSound.h"
 #include "menus/AddPicture.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/storage/AssetFetch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -42,13 +45,39 @@ void LevelSelect::Start() {
     });
   }
 
+  Update();
+
   GoButton->onClick.RemoveAllListeners();
   GoButton->onClick.AddListener([this] {
     if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
+    if (!PictureAvailable()) {
+      Log::Info("LevelSelect - level " + std::to_string(levelID) +
+                ": its picture is not on this device and there is no network; the tile says so");
+      if (AddPicture* owner = Owner.get()) owner->ShowMessage(kOfflineMessage);
+      return;
+    }
     settings->SetComplexity(Complexity::none);
     settings->SetLevel(levelID);
     PanelComplexity->parent()->SetActive(true);
   });
+}
+
+}  // namespace snapfit
+
+namespace snapfit {
+
+void LevelSelect::Update() {
+  if (SceneObject* offline = Offline.get()) {
+    const bool show = !PictureAvailable();
+    if (offline->activeSelf() != show) offline->SetActive(show);
+  }
+}
+
+bool LevelSelect::PictureAvailable() const {
+  const Settings* s = settings.get();
+  if (!s || levelID < 0 || levelID >= int(s->SpriteLevels.size())) return true;
+  const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[size_t(levelID)];
+  return !sprite || !sprite->standIn() || AssetFetch::Available(sprite->source());
 }
 
 }  // namespace snapfit

@@ -20,6 +20,17 @@ class LevelSelect final : public Component {
  public:
   // First activity: picture, stars, and the button's handler.
   void Start() override;
+  // Frame tick: shows the offline state while the picture is neither here
+  // nor fetchable (the browser without a network, the picture never opened).
+  void Update() override;
+
+  // The text shown on a tap of a tile in the offline state.
+  static constexpr const char* kOfflineMessage =
+      "This picture is not on this device yet. Connect to the internet and open it once; "
+      "after that it plays offline too.";
+
+  // The tile's picture can be played now: it is here, or it can be fetched.
+  bool PictureAvailable() const;
 
   // Set by Levels: level number (index into the level pictures).
   int levelID = 0;
@@ -41,8 +52,13 @@ class LevelSelect final : public Component {
   Ref<Text> Best;
   // Editor-set, may be empty: the remove control, shown on own pictures only.
   Ref<Button> Remove;
-  // Set by Levels, may be empty: the own pictures' menu, which asks before removing.
+  // Set by Levels, may be empty: the own pictures' menu, which asks before
+  // removing and shows the offline state's message.
   Ref<AddPicture> Owner;
+  // Editor-set, may be empty: shown over the picture while it is not
+  // available offline (PictureAvailable false); a press then shows
+  // kOfflineMessage instead of opening the difficulty panel.
+  Ref<SceneObject> Offline;
 
  private:
   Ref<PlayButtonSound> playButtonSound;

@@ -71,6 +71,18 @@ PrefabRef LevelTile() {
     kit::SetSliced(corners, kit::FrameCornersSprite(), kit::kTileRadius - 8);
     corners->raycastTarget = false;
 
+    // The picture is not on this device and cannot be fetched now (the
+    // browser offline): the picture dimmed under a crossed-out cloud.
+    Image* offline = kit::MakeImage(&root, "Offline", picture, nullptr, {0.05f, 0.07f, 0.11f, 0.72f});
+    offline->raycastTarget = false;
+    Text* cloud = kit::MakeIcon(&offline->gameObject(), "Icon", kit::Centered({150, 150}, {0, 20}),
+                                 kit::Icon::kCloudOff, kit::kColorText);
+    cloud->raycastTarget = false;
+    Text* note = kit::MakeLabel(&offline->gameObject(), "Note", kit::Anchored({0.5f, 0}, {0, 50}, {380, 56}),
+                                "Not offline yet", kit::kSmallSize - 6, kit::kColorText);
+    note->raycastTarget = false;
+    offline->gameObject().SetActive(false);
+
     SceneObject* stars = kit::MakeRect(&root, "Stars", kit::BottomStrip(kStarsRow));
     Ref<SceneObject> filled[3];
     for (int i = 0; i < 3; ++i) {
@@ -105,6 +117,7 @@ PrefabRef LevelTile() {
     select->ImgLevel = img;
     select->GoButton = button;
     select->Caption = caption;
+    select->Offline = &offline->gameObject();
   };
   return prefab;
 }

@@ -21,6 +21,7 @@ namespace {
 using gametest::GameSceneTest;
 using gametest::kFrame;
 using gametest::kScreen;
+using gametest::TestPicture;
 using K = InputEvent::Kind;
 
 // The fixed step: one Step of it runs exactly one fixed tick.
@@ -206,6 +207,23 @@ TEST_F(GAMETest, InstanceLogsTheSceneNameWhenNoControllerExists) {
   EnterGame({{2, 2}}, 0, 0);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(GAME::Instance(), game);
+}
+
+// The chosen picture is still only its preview (the browser's fetch failed
+// while the scene loaded): no board is cut from the preview; the game goes
+// back to the menu and keeps the choice and the saved game for later.
+TEST_F(GAMETest, APictureThatIsOnlyItsPreviewBuildsNoBoardAndKeepsTheChoice) {
+  auto preview = Sprite::Create(TestPicture()->texture(), TestPicture()->rect(), {0.5f, 0.5f});
+  preview->MakeStandIn("/far/picture.jpg", {2048, 1536});
+  Prefs::Global().SetInt("IsLoading", 1);
+  EnterGame({{2, 2}}, 0, 1, {TestPicture(), preview});
+  EXPECT_EQ(board, nullptr);
+  EXPECT_EQ(settings->GetComplexity(), Complexity::easy);
+  EXPECT_EQ(settings->GetLevel(), 1);
+  EXPECT_TRUE(settings->GetLoading());
+  EXPECT_TRUE(Log::Contains("(/far/picture.jpg) is not on this device; no board is built"));
+  Step();
+  EXPECT_EQ(engine.activeSceneName(), "Levels");
 }
 
 // A stored difficulty or level that indexes no entry of the content lists.

@@ -9,6 +9,8 @@
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
 #include "menus/LevelSelect.h"
+#include "platform/storage/AssetFetch.h"
+#include "platform/ui/Text.h"
 #include "settings/LOADING.h"
 #include "settings/PieceCount.h"
 
@@ -260,6 +262,49 @@ TEST_F(LevelsTest, TileShowsTheBestTimeAtTheLargestSizeFinished) {
   OpenMenu();
   EXPECT_EQ(LevelTiles()[4]->GetComponent<LevelSelect>()->Best->text, "1:02:03\n1,000 pieces");
   EXPECT_EQ(LevelTiles()[3]->GetComponent<LevelSelect>()->Best->text, "");
+}
+
+// A picture that is only a stand-in (its preview) while the platform cannot
+// fetch it (the browser offline): the tile shows the offline state, a tap
+// says why instead of opening the difficulty card, and once the picture can
+// be fetched again the tile is an ordinary one.
+class UnreachableSource final : public AssetFetch::Source {
+ public:
+  bool Knows(const std::string& path) const override { return path == "/far/level1.jpg"; }
+  void Start(const std::string&) override {}
+  AssetFetch::Status Poll(const std::string&) override { return {}; }
+  bool Reachable(const std::string&) const override { return reachable; }
+  bool reachable = false;
+};
+
+TEST_F(LevelsTest, APictureNotOnTheDeviceAndUnreachableSaysSoOnItsTile) {
+  auto source = std::make_unique<UnreachableSource>();
+  UnreachableSource* far = source.get();
+  AssetFetch::Install(std::move(source));
+  OpenMenu(3, [](Settings& s) {
+    auto standIn = startup_test::TinySprite("level1");
+    standIn->MakeStandIn("/far/level1.jpg", {64, 48});
+    s.SpriteLevels[1] = standIn;
+  });
+  EXPECT_FALSE(LevelTiles()[0]->Find("Offline")->activeSelf());
+  SceneObject* tile = LevelTiles()[1];
+  EXPECT_TRUE(tile->Find("Offline")->activeSelf());
+  prefs().SetInt("Level", 0);
+  Tap(tile);
+  EXPECT_EQ(Clicks(), 1);
+  EXPECT_EQ(prefs().GetInt("Level"), 0) << "no choice stored";
+  EXPECT_FALSE(Find("Complexity")->activeSelf());
+  EXPECT_TRUE(Find("PanelMessage")->activeSelf());
+  EXPECT_EQ(Find("PanelMessage/Card/Text")->GetComponent<Text>()->text, LevelSelect::kOfflineMessage);
+  Tap(Find("PanelMessage/Card/CloseMessage"));
+
+  far->reachable = true;
+  engine.Step(kFrame);
+  EXPECT_FALSE(tile->Find("Offline")->activeSelf());
+  Tap(tile);
+  EXPECT_EQ(prefs().GetInt("Level"), 1);
+  EXPECT_TRUE(Find("Complexity")->activeSelf());
+  AssetFetch::Install(nullptr);
 }
 
 }  // namespace

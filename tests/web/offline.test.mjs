@@ -62,7 +62,7 @@ test('the manifest makes the page installable and the service worker takes contr
   assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito'), []);
 });
 
-test('after a first visit a reload with the network gone opens the game and plays', async (t) => {
+test('after a first visit a reload with the network gone plays a picture opened before and marks one never opened', async (t) => {
   const { server, url } = await suite.serve(t);
   const { context, page } = await suite.phone(t);
   await page.goto(url);
@@ -77,4 +77,22 @@ test('after a first visit a reload with the network gone opens the game and play
   const d = await waitForState(page, (s) => s.scene === 'Levels' ||
     (s.scene === 'GAME' && s.pieces && s.pieces.length === 24), 'the game opened offline');
   if (d.scene === 'Levels') await playFirstPicture(page, context);
+
+  // The level menu again, still offline: the picture played shows as
+  // always, the one never opened says it is not on this device yet, and a
+  // tap on it tells the player what to do instead of failing.
+  await page.goto(url + '?scene=Levels');
+  const inside = (r, q) => { const c = centre(q); return c.x > r[0] && c.x < r[2] && c.y > r[1] && c.y < r[3]; };
+  const tiles = (s) => (s.ui || []).filter((e) => e.active && e.path.endsWith('Level(Clone)'));
+  const offline = (s, tile) => (s.ui || []).some((e) => e.active && e.path.endsWith('Level(Clone)/Offline') &&
+    inside(tile.rect, e.rect));
+  const menu = await waitForState(page, (s) => s.scene === 'Levels' && tiles(s).length >= 2 &&
+    offline(s, tiles(s)[1]), 'the menu with the second picture marked as not offline yet');
+  assert.ok(!offline(menu, tiles(menu)[0]), 'the picture played before is there offline');
+  const touch = await Touchscreen.open(page, context, menu.screen, PHONE.deviceScaleFactor);
+  await touch.tap(centre(tiles(menu)[1].rect));
+  const told = await waitForState(page, (s) => active(s, 'PanelMessage/Card/Text'), 'the message');
+  assert.match(active(told, 'PanelMessage/Card/Text').text, /not on this device yet/);
+  assert.equal(told.scene, 'Levels');
+  assert.ok(!button(told, 'Easy'), 'no difficulty card for a picture that is not here');
 });

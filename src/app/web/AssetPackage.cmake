@@ -5,7 +5,8 @@
 #
 # Packed into snapfit.data (fetched with progress and mounted before main()
 # runs): what the start-up screen and the level grid need, which is small:
-# content.json, the fonts, the tab mask, the click, the previews of the
+# content.json, the fonts (cut to the letters and icons the game uses), the
+# tab mask, the click, the previews of the
 # pictures (web/thumbs/, made by tools/make_thumbnails.cpp) and remote.json,
 # which lists the files left out with their SHA-256 and size.
 #
@@ -14,8 +15,10 @@
 # (WebAssetFetch) and kept by the service worker once fetched; the licences,
 # for anyone reading the assets' terms. The test pictures and the notes stay out.
 set(SNAPFIT_WEB_ASSET_ROOT /assets)
-set(SNAPFIT_WEB_ASSET_DIRS fonts mask sounds web/thumbs)
-set(SNAPFIT_WEB_ASSET_FILES content.json)
+set(SNAPFIT_WEB_ASSET_DIRS mask sounds web/thumbs)
+set(SNAPFIT_WEB_ASSET_FILES content.json fonts/icons.json)
+# The fonts' smaller copies (tools/web/subset-fonts.sh) take the fonts' places.
+set(SNAPFIT_WEB_FONTS Inter-Regular.otf Inter-SemiBold.otf MaterialIcons-Regular.ttf)
 set(SNAPFIT_WEB_REMOTE_DIRS levels backgrounds music)
 set(SNAPFIT_WEB_SERVED_DIRS licenses)
 
@@ -25,6 +28,11 @@ set(SNAPFIT_WEB_ASSET_DEPENDS)
 foreach(entry IN LISTS SNAPFIT_WEB_ASSET_DIRS SNAPFIT_WEB_ASSET_FILES)
   list(APPEND SNAPFIT_WEB_ASSET_LINK_OPTIONS
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${entry}@${SNAPFIT_WEB_ASSET_ROOT}/${entry}")
+endforeach()
+foreach(font IN LISTS SNAPFIT_WEB_FONTS)
+  list(APPEND SNAPFIT_WEB_ASSET_LINK_OPTIONS
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/web/fonts/${font}@${SNAPFIT_WEB_ASSET_ROOT}/fonts/${font}")
+  list(APPEND SNAPFIT_WEB_ASSET_DEPENDS ${CMAKE_SOURCE_DIR}/assets/web/fonts/${font})
 endforeach()
 foreach(dir IN LISTS SNAPFIT_WEB_ASSET_DIRS)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${dir}/*)

@@ -14,21 +14,38 @@ namespace {
 // {state: 1 fetching, 2 stored, 3 failed; got, total (bytes); error}, and
 // .kept[url] for the files the service worker's cache holds (looked up once
 // when the list is made, and added to as fetches succeed under a worker).
+// .offline: the server cannot be reached. navigator.onLine alone is not
+// enough (a phone on a dead network says it is online), so a HEAD request
+// for the page (which the service worker lets through) probes it at start,
+// when the browser says the network changed and every 15 s while it is
+// gone; a fetch that fails for want of a network sets it.
 EM_JS(void, FetchListStart, (), {
-  var f = Module.snapfitFetch = {files : {}, kept : {}, warned : false};
+  var f = Module.snapfitFetch = {files : {}, kept : {}, warned : false, offline : !navigator.onLine};
   f.note = function(path, state, error) {
     var e = f.files[path];
     e.state = state;
     e.error = error || "";
   };
+  f.probe = function() {
+    fetch(document.baseURI, {method : "HEAD", cache : "no-store"})
+        .then(function(r) { f.offline = false; }, function() { f.offline = true; });
+  };
+  f.probe();
+  window.addEventListener("online", f.probe);
+  window.addEventListener("offline", function() { f.offline = true; });
+  setInterval(function() { if (f.offline) f.probe(); }, 15000);
 });
 
 EM_JS(void, FetchListAdd, (const char* urlPtr), {
   var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
   if (!("caches" in self)) return;
+  var f = Module.snapfitFetch;
+  f.checking = (f.checking || 0) + 1;
+  var done = function() { f.checking--; };
   caches.match(url, {ignoreSearch : true}).then(function(hit) {
-    if (hit) Module.snapfitFetch.kept[url] = true;
-  }, function() {});
+    if (hit) f.kept[url] = true;
+    done();
+  }, done);
 });
 
 EM_JS(void, FetchStart, (const char* pathPtr, const char* urlPtr, const char* shaPtr, double total), {
@@ -72,10 +89,13 @@ EM_JS(void, FetchStart, (const char* pathPtr, const char* urlPtr, const char* sh
     if (dir) FS.mkdirTree(dir);
     FS.writeFile(path, bytes);
     if (navigator.serviceWorker && navigator.serviceWorker.controller) f.kept[url] = true;
-    f.note(path, 2);
+    f.note(path, 2);  // (maybe from the worker's cache: says nothing of the network)
   }).catch(function(err) {
     var why = String(err && err.message || err);
-    if (err instanceof TypeError || !navigator.onLine) why = "the network is not there (" + why + ")";
+    if (err instanceof TypeError || !navigator.onLine) {
+      why = "the network is not there (" + why + ")";
+      f.offline = true;
+    }
     f.note(path, 3, why);
   });
 });
@@ -101,7 +121,9 @@ EM_JS(char*, FetchError, (const char* pathPtr), {
 
 EM_JS(int, FetchReachable, (const char* urlPtr), {
   var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
-  return navigator.onLine || Module.snapfitFetch.kept[url] ? 1 : 0;
+  var f = Module.snapfitFetch;
+  // Until the worker's cache has answered, a file counts as kept.
+  return (navigator.onLine && !f.offline) || f.kept[url] || f.checking > 0 ? 1 : 0;
 });
 
 }  // namespace

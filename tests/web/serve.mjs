@@ -1,6 +1,8 @@
 // A static file server for the browser build, on 127.0.0.1 only.
-//   node serve.mjs DIR [PORT]   serves DIR and prints the page's address
-// The tests and benchmarks import startServer().
+//   node serve.mjs DIR [PORT] [--isolated]   serves DIR and prints the page's address
+// --isolated (the threaded build) sends the headers that make the page
+// cross-origin isolated, which browsers require before a page may share
+// memory between threads. The tests and benchmarks import startServer().
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -20,9 +22,19 @@ const TYPES = {
   '.wav': 'audio/wav',
 };
 
+// The headers of a cross-origin isolated page: no window of another origin
+// shares its process, and everything it loads is same-origin or says it may
+// be embedded (only same-origin files are served here).
+export const ISOLATION_HEADERS = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+  'Cross-Origin-Resource-Policy': 'same-origin',
+};
+
 // Serves the files below `dir` (nothing outside it); resolves to
-// {server, url} once listening. Port 0 picks a free one.
-export function startServer(dir, port = 0) {
+// {server, url} once listening. Port 0 picks a free one. `isolated` adds
+// ISOLATION_HEADERS to every response.
+export function startServer(dir, port = 0, { isolated = false } = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     let name;
@@ -47,6 +59,7 @@ export function startServer(dir, port = 0) {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': info.size,
         'Cache-Control': 'no-cache',
+        ...(isolated ? ISOLATION_HEADERS : {}),
       });
       if (req.method === 'HEAD') {
         res.end();
@@ -64,11 +77,13 @@ export function startServer(dir, port = 0) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const dir = process.argv[2];
+  const args = process.argv.slice(2);
+  const isolated = args.includes('--isolated');
+  const [dir, port] = args.filter((a) => a !== '--isolated');
   if (!dir) {
-    console.error('usage: node serve.mjs DIR [PORT]');
+    console.error('usage: node serve.mjs DIR [PORT] [--isolated]');
     process.exit(2);
   }
-  const { url } = await startServer(dir, Number(process.argv[3] || 8080));
-  console.log(`Snapfit is served at ${url} (Ctrl+C ends)`);
+  const { url } = await startServer(dir, Number(port || 8080), { isolated });
+  console.log(`Snapfit is served at ${url}${isolated ? ' (cross-origin isolated)' : ''} (Ctrl+C ends)`);
 }

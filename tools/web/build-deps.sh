@@ -2,27 +2,46 @@
 # Builds the browser build's libraries (SDL2, SDL2_mixer with its bundled
 # single-file decoders, pugixml) for WebAssembly from Debian's source
 # packages, with Debian's emscripten, into one folder the build keeps:
-#   tools/web/build-deps.sh PREFIX [--fresh-sdl-checks]
+#   tools/web/build-deps.sh PREFIX [--threads] [--fresh-sdl-checks]
 # PREFIX gets include/, lib/, lib/cmake/ and the header-only libraries the
 # game uses (nlohmann/json, stb) copied from their Debian packages. A stamp in
 # PREFIX records what was built; a second run with the same inputs does nothing.
 # SDL2's configure answers come from tools/web/sdl2-checks.cmake (its few
 # hundred link checks take minutes); --fresh-sdl-checks runs them again and
 # rewrites that file.
+# --threads builds the variant for the threaded page (-pthread everywhere,
+# SDL2 with its threads): WebAssembly objects built without -pthread cannot
+# be linked into a program with shared memory, so it goes to a PREFIX of its
+# own (build-web-threads-deps); the single-threaded libraries stay as they are.
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-PREFIX="${1:?usage: build-deps.sh PREFIX [--fresh-sdl-checks]}"
+PREFIX="${1:?usage: build-deps.sh PREFIX [--threads] [--fresh-sdl-checks]}"
+shift
 FRESH_CHECKS=0
-[ "${2:-}" = "--fresh-sdl-checks" ] && FRESH_CHECKS=1
+THREADS=0
+for arg in "$@"; do
+  case "$arg" in
+    --fresh-sdl-checks) FRESH_CHECKS=1 ;;
+    --threads) THREADS=1 ;;
+    *) echo "build-deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 mkdir -p "$PREFIX"
 PREFIX="$(cd "$PREFIX" && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 [ "$JOBS" -gt 15 ] && JOBS=15
 CHECKS="$HERE/sdl2-checks.cmake"
+# The threaded SDL2 runs a few checks more (its pthread support); their
+# answers are kept apart, so the single-threaded answers stay as they are.
+THREAD_CHECKS="$HERE/sdl2-checks-threads.cmake"
 export NODE_PATH=/usr/share/nodejs
 
-STAMP_TEXT="$(cat "${BASH_SOURCE[0]}" "$CHECKS" | sha256sum | cut -c1-16) $(emcc --version | head -1)"
+if [ "$THREADS" -eq 1 ]; then
+  STAMP_TEXT="$(cat "${BASH_SOURCE[0]}" "$CHECKS" "$THREAD_CHECKS" 2>/dev/null | sha256sum | cut -c1-16) $(emcc --version | sed -n 1p) threads"
+else
+  STAMP_TEXT="$(cat "${BASH_SOURCE[0]}" "$CHECKS" | sha256sum | cut -c1-16) $(emcc --version | sed -n 1p)"
+fi
 if [ "$FRESH_CHECKS" -eq 0 ] && [ -f "$PREFIX/.stamp" ] && [ "$(cat "$PREFIX/.stamp")" = "$STAMP_TEXT" ]; then
   exit 0
 fi
@@ -57,24 +76,49 @@ PUGI_SRC="$(src_of 'pugixml-*')"
 
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX"
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX")
+if [ "$THREADS" -eq 1 ]; then
+  common+=(-DCMAKE_C_FLAGS=-pthread -DCMAKE_CXX_FLAGS=-pthread -DCMAKE_EXE_LINKER_FLAGS=-pthread)
+fi
 
-# SDL2: static, no threads (the page is single-threaded by default).
-sdl_args=("${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF)
-if [ "$FRESH_CHECKS" -eq 0 ] && grep -q "SDL2 $(basename "$SDL_SRC" | sed 's/^SDL2-//') " "$CHECKS"; then
-  sdl_args=(-C "$CHECKS" "${sdl_args[@]}")
+# SDL2: static; no threads for the default single-threaded page, its
+# pthread backend for the threaded one (emscripten's SDL leaves it off unless asked).
+sdl_threads=OFF
+[ "$THREADS" -eq 1 ] && sdl_threads=ON
+sdl_args=("${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=$sdl_threads
+  -DSDL_PTHREADS=$sdl_threads)
+SDL_VERSION="$(basename "$SDL_SRC" | sed 's/^SDL2-//')"
+if [ "$FRESH_CHECKS" -eq 0 ] && grep -q "SDL2 $SDL_VERSION " "$CHECKS"; then
+  cp "$CHECKS" "$WORK/sdl2-checks.cmake"
+  # Without the threads' answers (or with another version's) those few checks run.
+  if [ "$THREADS" -eq 1 ] && [ -f "$THREAD_CHECKS" ] && grep -q "SDL2 $SDL_VERSION " "$THREAD_CHECKS"; then
+    cat "$THREAD_CHECKS" >>"$WORK/sdl2-checks.cmake"
+  fi
+  sdl_args=(-C "$WORK/sdl2-checks.cmake" "${sdl_args[@]}")
 else
   echo "build-deps: running SDL2's configure checks (a few minutes)"
 fi
 emcmake cmake -S "$SDL_SRC" -B "$WORK/sdl2" "${sdl_args[@]}" >"$WORK/sdl2.log" 2>&1 ||
   { cat "$WORK/sdl2.log" >&2; exit 1; }
-if [ "$FRESH_CHECKS" -eq 1 ]; then
+answers() {
+  grep -E "^(HAVE_[A-Za-z0-9_]*|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=" "$WORK/sdl2/CMakeCache.txt" |
+    sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+}
+if [ "$FRESH_CHECKS" -eq 1 ] && [ "$THREADS" -eq 1 ]; then
+  # The threaded build's answers that the single-threaded file does not hold.
   {
-    echo "# Answers of SDL2 $(basename "$SDL_SRC" | sed 's/^SDL2-//') 's configure checks for $(emcc --version | head -1 | sed 's/ (.*//; s/^emcc //')."
+    echo "# Answers of SDL2 $SDL_VERSION 's configure checks that only the threaded build runs"
+    echo "# (tools/web/build-deps.sh --threads adds them to sdl2-checks.cmake); made with"
+    echo "# --threads --fresh-sdl-checks."
+    answers | grep -vxF -f "$CHECKS"
+  } >"$THREAD_CHECKS"
+  echo "build-deps: wrote $THREAD_CHECKS"
+elif [ "$FRESH_CHECKS" -eq 1 ]; then
+  {
+    echo "# Answers of SDL2 $SDL_VERSION 's configure checks for $(emcc --version | sed -n 1p | sed 's/ (.*//; s/^emcc //')."
     echo "# tools/web/build-deps.sh passes them to cmake -C so the checks (a few hundred"
     echo "# compile-and-link runs, about 4 minutes) do not run again; it made this file"
     echo "# with --fresh-sdl-checks (run that after an SDL2 or emscripten upgrade)."
-    grep -E "^(HAVE_[A-Za-z0-9_]*|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=" "$WORK/sdl2/CMakeCache.txt" |
-      sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    answers
   } >"$CHECKS"
   echo "build-deps: wrote $CHECKS"
 fi

@@ -42,4 +42,7 @@ EMSCRIPTEN_KEEPALIVE float snapfit_loading() {
   return lit;
 }
 
+// 1 when scene loads and saves run on threads (the threaded build), else 0.
+EMSCRIPTEN_KEEPALIVE int snapfit_threads() { return snapfit::Engine::backgroundThreads() ? 1 : 0; }
+
 }  // extern "C"

@@ -3,6 +3,9 @@
 // the asset package's root is passed on. The page (index.html) defines
 // Module with its own hooks first.
 (function() {
+  // The threaded build's threads load this script too, in workers that have
+  // no page: the options and the storage are the page's alone.
+  if (Module["ENVIRONMENT_IS_PTHREAD"]) return;
   // ?seed=5&level=2&frames=600 → --seed 5 --level 2 --frames 600; a parameter
   // without a value (?headless) is a switch. Only names made of letters,
   // digits and '-' pass, so a parameter never becomes anything but an option.

@@ -44,6 +44,12 @@ void InstallBackendDefaults(bool headless) {
   Engine::SetBackgroundThreads(false);
   // The saved game is then built and written inside the save itself.
   BackgroundWriter::Global().SetSynchronous(true);
+#elif defined(__EMSCRIPTEN__)
+  // The threaded page (cross-origin isolated): preloads and saves run on
+  // threads as on the desktop. The save writer starts now, from the pool of
+  // workers made before main(), so a save waited for at pause never waits
+  // for a thread the page would only start after the frame.
+  BackgroundWriter::Global().StartWorker();
 #endif
   // The headless backend uses the data folder's own default; the window
   // uses the folder SDL names for this platform (the browser: the folder the

@@ -116,6 +116,11 @@ std::shared_ptr<const BackgroundWriter::Ticket> BackgroundWriter::Write(std::str
   return ticket;
 }
 
+void BackgroundWriter::StartWorker() {
+  std::lock_guard lock(mutex_);
+  if (!worker_ && !synchronous_) worker_ = std::make_unique<std::thread>([this] { Work(); });
+}
+
 void BackgroundWriter::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {

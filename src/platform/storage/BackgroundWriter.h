@@ -70,6 +70,11 @@ class BackgroundWriter final {
   std::shared_ptr<const Ticket> Write(std::string path, Build build);
   // Waits until every request made so far is done.
   void Flush();
+  // Starts the worker now instead of at the first request (the browser's
+  // threaded page: a thread started later may wait for the page's thread to
+  // return to the browser, so a Flush from it in the same frame would never
+  // end). Does nothing when synchronous or already started.
+  void StartWorker();
   // No request is waiting or being written.
   bool idle() const;
   // Write on the calling thread from now on (true), or on the worker

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/backends/sdl/GlRenderer.h"
@@ -66,6 +67,21 @@ EM_JS(void, DownloadFile, (const char* pathPtr), {
   setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
   FS.unlink(path);
 });
+
+// The page's file system, IndexedDB and DOM live on the page's thread: a
+// save or an export finished on another thread (the threaded build's writer
+// and export threads) queues its storage copy or download to that thread and
+// goes on at once; on the page's thread it runs there and then.
+void SyncStorageFromAnyThread() { MAIN_THREAD_ASYNC_EM_ASM(_snapfit_web_sync_again()); }
+
+// EM_ASM names its arguments $0, $1...: not an identifier C++ allows.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+void DownloadFromAnyThread(const std::string& path) {
+  char* copy = strdup(path.c_str());  // freed by snapfit_web_download
+  if (copy) MAIN_THREAD_ASYNC_EM_ASM(_snapfit_web_download($0), copy);
+}
+#pragma clang diagnostic pop
 
 // The page hidden (another tab, the phone's home screen, the tab closed) and
 // shown again; pagehide also covers a page put into the back-forward cache.
@@ -243,6 +259,12 @@ EMSCRIPTEN_KEEPALIVE void snapfit_web_page_hidden(int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void snapfit_web_sync_again() { snapfit::SyncStorageToBrowser(); }
 
+// An exported picture's download (the path was copied for the queue: freed here).
+EMSCRIPTEN_KEEPALIVE void snapfit_web_download(char* path) {
+  snapfit::DownloadFile(path);
+  std::free(path);
+}
+
 // The chooser's file: its bytes, or why it was not read.
 EMSCRIPTEN_KEEPALIVE void snapfit_web_picture_read(const char* name, const unsigned char* data,
                                                    int size) {
@@ -324,8 +346,8 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   ListenToPageVisibility();
 
   // Every saved file reaches the browser's storage right after the save.
-  SetWriteListener([](const std::string&) { SyncStorageToBrowser(); });
-  PicturesFolder::SetExportListener([](const std::string& path) { DownloadFile(path.c_str()); });
+  SetWriteListener([](const std::string&) { SyncStorageFromAnyThread(); });
+  PicturesFolder::SetExportListener([](const std::string& path) { DownloadFromAnyThread(path); });
   // The "+" tile opens the browser's picture chooser instead of the desktop's panel.
   InstallPictureChooser(double(kMaxPictureFileBytes));
   PictureInbox::SetPicker([] { OpenPictureChooser(); });

@@ -57,7 +57,9 @@ export async function phonePage(browser, options = {}) {
 // own (for a test that takes the network away), stopped when it ends.
 //   const suite = phoneSuite();
 //   test('...', async (t) => { const { context, page } = await suite.phone(t); page.goto(suite.url); ... });
-export function phoneSuite() {
+// `build` is another build's folder; `isolated` serves it cross-origin
+// isolated (serve.mjs's ISOLATION_HEADERS), as the threaded build needs.
+export function phoneSuite({ build = BUILD, isolated = false } = {}) {
   const suite = {
     url: null,
     browser: null,
@@ -68,7 +70,7 @@ export function phoneSuite() {
       return opened;
     },
     async serve(t) {
-      const { server, url } = await startServer(BUILD);
+      const { server, url } = await startServer(build, 0, { isolated });
       let stopped = null;
       server.stop = () => {
         stopped ??= new Promise((resolve) => {
@@ -82,7 +84,7 @@ export function phoneSuite() {
     },
   };
   before(async () => {
-    ({ server: suite.server, url: suite.url } = await startServer(BUILD));
+    ({ server: suite.server, url: suite.url } = await startServer(build, 0, { isolated }));
     suite.browser = await launch();
   });
   after(async () => {

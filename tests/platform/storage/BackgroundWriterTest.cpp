@@ -1,7 +1,8 @@
 // The background writer: the newest request for a file wins and older
 // waiting ones are never built, a failed build or write leaves the file as
-// it was and says why, Flush waits for everything asked so far, and the
-// synchronous writer has the file on disk when Write returns.
+// it was and says why, Flush waits for everything asked so far, the
+// synchronous writer has the file on disk when Write returns, and a worker
+// started ahead takes the requests.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestFolder.h"
@@ -137,6 +139,29 @@ TEST(BackgroundWriterTest, SynchronousWritesAreOnDiskWhenWriteReturns) {
   auto ticket = writer.Write(save, Bytes("now"));
   EXPECT_TRUE(ticket->done() && ticket->ok());
   EXPECT_EQ(ReadPlainFile(save), "now");
+}
+
+// The browser's threaded page starts the worker ahead of the first save.
+TEST(BackgroundWriterTest, AWorkerStartedAheadTakesTheRequestsAndASynchronousOneStartsNone) {
+  TestFolder dir;
+  const std::string save = dir / "GAME.xml";
+  for (const bool synchronous : {false, true}) {
+    SCOPED_TRACE(synchronous ? "synchronous" : "background");
+    BackgroundWriter writer;
+    writer.SetSynchronous(synchronous);
+    writer.StartWorker();
+    writer.StartWorker();  // a second call keeps the one worker
+    std::thread::id builtOn;
+    auto ticket = writer.Write(save, [&](std::string& out, std::string&) {
+      builtOn = std::this_thread::get_id();
+      out = "saved";
+      return true;
+    });
+    writer.Flush();
+    EXPECT_TRUE(ticket->done() && ticket->ok());
+    EXPECT_EQ(ReadPlainFile(save), "saved");
+    EXPECT_EQ(builtOn == std::this_thread::get_id(), synchronous);
+  }
 }
 
 }  // namespace

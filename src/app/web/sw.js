@@ -39,6 +39,8 @@ async function keep(cache, name, response) {
     console.warn('snapfit: ' + name + ' on the server is not this version\'s; not kept offline');
     return false;
   }
+  // The response is stored as the server sent it, headers and all: the
+  // threaded build's page stays cross-origin isolated when it opens offline.
   await cache.put(name === 'index.html' ? PAGE : new URL(name, PAGE).href, response);
   return true;
 }

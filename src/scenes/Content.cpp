@@ -111,6 +111,53 @@ void DecodeAll(const std::vector<std::string>& paths, const std::function<void(f
   for (auto& t : pool) t.join();
 }
 
+// A preload step for the browser's threaded page: decodes `paths` on
+// threads it starts itself, from the main thread (there a thread starts at
+// once from the page's pool of workers, where one started by another thread
+// would wait for the page's next turn), and is pending across frames until
+// they are done; `then` runs on the main thread after. Dropped before it is
+// done (another load replaced this one), it waits for its decoders.
+// Preloads run as steps where threads run too: the steps' decoding goes to threads.
+bool DecodeStepsOnThreads() { return Engine::steppedPreloads() && Engine::backgroundThreads(); }
+
+PreloadStep DecodeOnThreads(std::vector<std::string> paths, std::function<void()> then,
+                            float weight) {
+  struct Decode {
+    std::vector<std::string> paths;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    std::vector<std::thread> threads;
+    ~Decode() {
+      for (auto& t : threads)
+        if (t.joinable()) t.join();
+    }
+  };
+  auto state = std::make_shared<Decode>();
+  state->paths = std::move(paths);
+  return PreloadStep(
+      [state, then = std::move(then)]() -> PreloadStep::Result {
+        Decode& d = *state;
+        if (d.threads.empty() && d.done < d.paths.size()) {
+          const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                                  std::min<size_t>(d.paths.size(), 8));
+          for (size_t i = 0; i < count; ++i)
+            d.threads.emplace_back([&d] {
+              for (size_t k = d.next++; k < d.paths.size(); k = d.next++) {
+                Content::Picture(d.paths[k]);
+                ++d.done;
+              }
+            });
+        }
+        if (d.done < d.paths.size())
+          return PreloadStep::Pending(float(d.done) / float(d.paths.size()));
+        for (auto& t : d.threads) t.join();
+        d.threads.clear();
+        if (then) then();
+        return PreloadStep::Done();
+      },
+      weight);
+}
+
 // The most content.json may hold.
 constexpr size_t kContentFileCap = size_t(16) << 20;
 // The placeholder that stands in for a picture that cannot be decoded.
@@ -468,6 +515,14 @@ std::vector<PreloadStep> Content::FetchSteps(const std::string& path) const {
         return PreloadStep::Done();
       },
       kFetchWeight);
+  if (DecodeStepsOnThreads()) {
+    std::function<PreloadStep::Result()> decode =
+        DecodeOnThreads({path}, [path] { ReplaceStandIns(path); }, 1).run;
+    steps.emplace_back([fetch, decode]() -> PreloadStep::Result {
+      return fetch->failed ? PreloadStep::Done() : decode();
+    });
+    return steps;
+  }
   steps.emplace_back([path, fetch] {
     if (fetch->failed) return;
     Picture(path);
@@ -497,8 +552,13 @@ std::vector<PreloadStep> Content::PreloadSteps() const {
   for (const std::string& path : PicturePaths()) {
     if (IsCached(path) || std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
     seen.push_back(path);
-    steps.emplace_back([path] { Content::Picture(path); });
   }
+  if (DecodeStepsOnThreads()) {
+    // One step for all, its pictures decoded side by side on threads.
+    if (!seen.empty()) steps.push_back(DecodeOnThreads(seen, nullptr, float(seen.size())));
+    return steps;
+  }
+  for (const std::string& path : seen) steps.emplace_back([path] { Content::Picture(path); });
   return steps;
 }
 

@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestFolder.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/storage/ImageCodec.h"
@@ -321,6 +324,60 @@ TEST_F(FetchedContentTest, AShownStandInFetchesItsPictureOnce) {
   AssetFetch::Pump();
   EXPECT_FALSE(backs[0]->standIn());
   EXPECT_EQ(backs[0]->texture()->width(), 300);
+}
+
+// The browser's threaded page: preloads run as steps, which decode on
+// threads and stay pending until their decoders are done.
+TEST_F(FetchedContentTest, OnTheThreadedPageTheStepsDecodeOnThreadsAndWaitForThem) {
+  ASSERT_TRUE(Engine::backgroundThreads());
+  Engine::SetSteppedPreloads(true);
+  struct Restore {
+    ~Restore() { Engine::SetSteppedPreloads(false); }
+  } restore;
+  // Runs one step until it is done (its decoders finish on their own).
+  auto finish = [](PreloadStep& step) {
+    for (int calls = 0; calls < 100000; ++calls) {
+      const PreloadStep::Result r = step.run();
+      if (r.done) return true;
+      EXPECT_TRUE(r.fraction >= 0 && r.fraction <= 1) << r.fraction;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+  };
+
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  ASSERT_TRUE(levels[0]->standIn());
+  Arrive("levels/far.png");
+  auto steps = content.GameFetchSteps(0, -1);
+  ASSERT_EQ(steps.size(), 2u) << "fetch, then decode";
+  for (PreloadStep& step : steps) ASSERT_TRUE(finish(step));
+  EXPECT_FALSE(levels[0]->standIn()) << "put in place on this thread once decoded";
+  EXPECT_EQ(levels[0]->texture()->width(), 300);
+
+  // The content's own pictures: one step for all, weighing as many.
+  Arrive("backgrounds/back.png");
+  std::vector<PreloadStep> all = content.PreloadSteps();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_FLOAT_EQ(all[0].weight, 1.0f) << "the background; the level picture is decoded";
+  ASSERT_TRUE(finish(all[0]));
+  EXPECT_TRUE(content.PreloadSteps().empty()) << "every picture is decoded";
+
+  // A step dropped while its decoders run waits for them.
+  TestFolder other;
+  std::filesystem::create_directories(other / "levels");
+  for (const char* name : {"a.png", "b.png", "c.png"})
+    std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", other / ("levels/" + std::string(name)));
+  WritePlainFile(other / "content.json", R"({
+      "levels": [{"file": "levels/a.png"}, {"file": "levels/b.png"}, {"file": "levels/c.png"}],
+      "sizes": [{"name": "easy", "columns": 2, "rows": 2}]})");
+  Content three(other.path());
+  std::vector<PreloadStep> dropped = three.PreloadSteps();
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_FLOAT_EQ(dropped[0].weight, 3.0f);
+  dropped[0].run();
+  dropped.clear();
+  EXPECT_EQ(Log::Entries().size(), 0u) << Log::Entries().front().text;
 }
 
 }  // namespace

@@ -45,10 +45,13 @@ void InstallBackendDefaults(bool headless) {
   // The saved game is then built and written inside the save itself.
   BackgroundWriter::Global().SetSynchronous(true);
 #elif defined(__EMSCRIPTEN__)
-  // The threaded page (cross-origin isolated): preloads and saves run on
-  // threads as on the desktop. The save writer starts now, from the pool of
-  // workers made before main(), so a save waited for at pause never waits
-  // for a thread the page would only start after the frame.
+  // The threaded page (cross-origin isolated): pictures are decoded and saves
+  // written on threads as on the desktop. Scene preloads still run as steps,
+  // since only a step can wait for an asset the page fetches on first need;
+  // the steps hand their decoding to threads. The save writer starts now,
+  // from the pool of workers made before main(), so a save waited for at
+  // pause never waits for a thread the page would only start after the frame.
+  Engine::SetSteppedPreloads(true);
   BackgroundWriter::Global().StartWorker();
 #endif
   // The headless backend uses the data folder's own default; the window

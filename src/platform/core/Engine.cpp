@@ -11,6 +11,7 @@ namespace {
 Engine* g_current = nullptr;
 bool g_hasDefaultSeed = false;
 bool g_backgroundThreads = true;
+bool g_steppedPreloads = false;
 uint64_t g_defaultSeed = 0;
 }  // namespace
 
@@ -43,6 +44,8 @@ Engine::~Engine() {
 
 void Engine::SetBackgroundThreads(bool available) { g_backgroundThreads = available; }
 bool Engine::backgroundThreads() { return g_backgroundThreads; }
+void Engine::SetSteppedPreloads(bool stepped) { g_steppedPreloads = stepped; }
+bool Engine::steppedPreloads() { return g_steppedPreloads || !g_backgroundThreads; }
 
 void Engine::RunPreloadSteps() {
   AsyncLoad* load = asyncLoad_.get();
@@ -90,7 +93,7 @@ void Engine::LoadScene(const std::string& name) {
     Log::Error("LoadScene - no scene named \"" + name + "\"; the current scene stays");
     return;
   }
-  if (!g_backgroundThreads && sceneDefs_[name].preloadSteps) {
+  if (steppedPreloads() && sceneDefs_[name].preloadSteps) {
     // The switch waits for the scene's steps (they may fetch its assets).
     if (asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->scene == name) return;
     pendingScene_.clear();
@@ -117,8 +120,8 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
   asyncLoad_ = load;
   const SceneDef& def = sceneDefs_[name];
   const auto& preload = def.preload;
-  if (!g_backgroundThreads && (def.preloadSteps || preload)) {
-    // No threads: the work runs in steps at the end of the coming frames.
+  if (steppedPreloads() && (def.preloadSteps || preload)) {
+    // Stepped: the work runs in steps at the end of the coming frames.
     if (def.preloadSteps) {
       load->steps = def.preloadSteps();
     } else {

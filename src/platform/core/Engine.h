@@ -70,7 +70,8 @@ struct PreloadStep {
 // What a scene is made of. `setup` builds its objects on the main thread;
 // `preload`, when given, decodes the scene's assets on a worker thread first,
 // reporting progress from 0 to 1.
-// Where threads cannot run (the browser's single-threaded page), `preloadSteps`,
+// Where threads cannot run (the browser's single-threaded page), and wherever
+// Engine::steppedPreloads() holds (the browser's threaded page), `preloadSteps`,
 // when given, lists the same work as short steps that the engine runs in
 // order across frames instead: at the end of each frame, steps until
 // kPreloadStepBudgetSeconds have gone (at least one) or one is pending.
@@ -129,6 +130,13 @@ class Engine final {
   // factory before the first scene loads.
   static void SetBackgroundThreads(bool available);
   static bool backgroundThreads();
+  // True (the browser's threaded page) runs scene preloads as their steps on
+  // the main thread even where threads run: the page fetches assets on first
+  // need, and only a step can wait for a fetch across frames; the steps hand
+  // their decoding to threads. Also true wherever threads are not available.
+  // Set by the backend factory before the first scene loads.
+  static void SetSteppedPreloads(bool stepped);
+  static bool steppedPreloads();
   // The stepped preload's work per frame: steps run until this much time has
   // gone (at least one step a frame), or until one is pending.
   static constexpr double kPreloadStepBudgetSeconds = 0.012;
@@ -140,8 +148,8 @@ class Engine final {
   void RegisterScene(const std::string& name, SceneDef def);
   bool HasScene(const std::string& name) const { return sceneDefs_.count(name) != 0; }
   // Switches at the end of the current frame (or at once between frames when
-  // called outside Step, e.g. at start-up). Where threads cannot run and the
-  // scene has preload steps, the switch waits for them (see SceneDef); asking
+  // called outside Step, e.g. at start-up). Where preloads run as steps
+  // (steppedPreloads()) and the scene has them, the switch waits for them (see SceneDef); asking
   // again for the scene whose steps run changes nothing; asking for another
   // scene with steps replaces the wait.
   void LoadScene(const std::string& name);

@@ -329,7 +329,7 @@ void Engine::Step(double dt) {
     if (asyncLoad_->worker.joinable()) asyncLoad_->worker.join();
     pendingScene_.clear();
     SwitchScene(asyncLoad_->scene);
-    holdFirstDraw_ = !g_backgroundThreads;
+    holdFirstDraw_ = steppedPreloads();
     asyncLoad_->progress_ = 1;
     asyncLoad_->done_ = true;
   } else if (!pendingScene_.empty()) {

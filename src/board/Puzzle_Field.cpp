@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -242,98 +243,148 @@ struct CutShapes {
   }
 };
 
-std::shared_ptr<const CutShapes> MakeCutShapes(const Sprite& Mask, const CellPixels& cell) {
-  const int cw = cell.cw, ch = cell.ch, tw = cell.tw, th = cell.th;
-  // The four oriented tab masks, then the four hollow masks (alpha inverted),
-  // made once for the whole board.
-  const Rect maskRect = Mask.rect();
-  const int mw = Mask.texture()->width(), mh = Mask.texture()->height();
-  const std::vector<uint8_t> maskPixels = Mask.texture()->GetPixels32();
-  auto oriented = [&](const std::vector<uint8_t>& pixels) {
-    auto turned = Texture::Create(int(maskRect.width), int(maskRect.height));
+// Makes the shapes of one cut in parts of a few milliseconds each, so that
+// a scene load can spread them over frames; all parts in a row are the whole.
+class ShapeMaker final {
+ public:
+  static constexpr int kParts = 6;
+
+  ShapeMaker(std::shared_ptr<Texture> mask, Rect maskRect, const CellPixels& cell)
+      : mask_(std::move(mask)), maskRect_(maskRect), cell_(cell) {}
+
+  // Makes the next part; true once the shapes are whole.
+  bool Next() {
+    switch (part_++) {
+      case 0:
+        // The four oriented tab masks, then the four hollow masks (alpha
+        // inverted), made once for the whole board.
+        maskPixels_ = mask_->GetPixels32();
+        up_ = Oriented(RotatePixels32(maskPixels_, mask_->width(), mask_->height(), false));
+        break;
+      case 1:
+        down_ = Oriented(RotatePixels32(maskPixels_, mask_->width(), mask_->height(), true));
+        break;
+      case 2: {
+        const int mw = mask_->width(), mh = mask_->height();
+        left_ = Oriented(RotatePixels32(RotatePixels32(maskPixels_, mw, mh, true), mw, mh, true));
+        break;
+      }
+      case 3:
+        right_ = Oriented(maskPixels_);
+        break;
+      case 4: MakeHollows(); break;
+      case 5: MakeTabMasks(); break;
+      default: break;
+    }
+    return part_ >= kParts;
+  }
+  int partsDone() const { return std::min(part_, kParts); }
+  std::shared_ptr<const CutShapes> shapes() const { return shapes_; }
+
+ private:
+  std::shared_ptr<Texture> Oriented(const std::vector<uint8_t>& pixels) const {
+    auto turned = Texture::Create(int(maskRect_.width), int(maskRect_.height));
     turned->SetPixels32(pixels);
     turned->Apply();
-    auto sized = Puzzle_Field::ResizeTexture(turned, float(tw), float(th));
+    auto sized = Puzzle_Field::ResizeTexture(turned, float(cell_.tw), float(cell_.th));
     turned->Destroy();
     return sized;
-  };
-  const auto up = oriented(RotatePixels32(maskPixels, mw, mh, false));
-  const auto down = oriented(RotatePixels32(maskPixels, mw, mh, true));
-  const auto left =
-      oriented(RotatePixels32(RotatePixels32(maskPixels, mw, mh, true), mw, mh, true));
-  const auto right = oriented(maskPixels);
-  // A hollow is the tab's shape less a one-pixel rim: the body keeps that
-  // rim, under the neighbour's knob, which shows the same picture pixels
-  // there. Drawn at a place where a renderer's sampling of the two pieces
-  // rounds to neighbouring texels, knob and body then still overlap instead
-  // of leaving a pinhole of background between them. Beyond the block's
-  // side on the cell's edge (`mouth`: 0 left, 1 right, 2 bottom, 3 top) the
-  // tab counts as present, so the hollow stays open at its mouth; beyond
-  // the other sides it counts as absent, so the rim closes round the tip.
-  auto hollow = [&](const std::shared_ptr<Texture>& tab, int mouth) {
-    const std::vector<Color> tabPixels = tab->GetPixels();
-    std::vector<Color> pixels = tabPixels;
-    auto inTab = [&](int x, int y) {
-      if (x < 0) return mouth == 0;
-      if (x >= tw) return mouth == 1;
-      if (y < 0) return mouth == 2;
-      if (y >= th) return mouth == 3;
-      return tabPixels[size_t(y) * size_t(tw) + size_t(x)].a >= 0.5f;
+  }
+
+  void MakeHollows() {
+    const int tw = cell_.tw, th = cell_.th;
+    // A hollow is the tab's shape less a one-pixel rim: the body keeps that
+    // rim, under the neighbour's knob, which shows the same picture pixels
+    // there. Drawn at a place where a renderer's sampling of the two pieces
+    // rounds to neighbouring texels, knob and body then still overlap instead
+    // of leaving a pinhole of background between them. Beyond the block's
+    // side on the cell's edge (`mouth`: 0 left, 1 right, 2 bottom, 3 top) the
+    // tab counts as present, so the hollow stays open at its mouth; beyond
+    // the other sides it counts as absent, so the rim closes round the tip.
+    auto hollow = [&](const std::shared_ptr<Texture>& tab, int mouth) {
+      const std::vector<Color> tabPixels = tab->GetPixels();
+      std::vector<Color> pixels = tabPixels;
+      auto inTab = [&](int x, int y) {
+        if (x < 0) return mouth == 0;
+        if (x >= tw) return mouth == 1;
+        if (y < 0) return mouth == 2;
+        if (y >= th) return mouth == 3;
+        return tabPixels[size_t(y) * size_t(tw) + size_t(x)].a >= 0.5f;
+      };
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+          bool core = true;
+          for (int dy = -1; dy <= 1 && core; ++dy)
+            for (int dx = -1; dx <= 1 && core; ++dx) core = inTab(x + dx, y + dy);
+          pixels[size_t(y) * size_t(tw) + size_t(x)].a = core ? 0.0f : 1.0f;
+        }
+      auto t = Texture::Create(tw, th);
+      t->SetPixels(pixels);
+      t->Apply();
+      return t;
     };
-    for (int y = 0; y < th; ++y)
-      for (int x = 0; x < tw; ++x) {
-        bool core = true;
-        for (int dy = -1; dy <= 1 && core; ++dy)
-          for (int dx = -1; dx <= 1 && core; ++dx) core = inTab(x + dx, y + dy);
-        pixels[size_t(y) * size_t(tw) + size_t(x)].a = core ? 0.0f : 1.0f;
-      }
-    auto t = Texture::Create(tw, th);
-    t->SetPixels(pixels);
-    t->Apply();
-    return t;
-  };
-  // Each hollow lies against the body's edge its neighbour's tab comes from.
-  const auto hollowDown = hollow(down, 3);    // at the body's top
-  const auto hollowUp = hollow(up, 2);        // at its bottom
-  const auto hollowRight = hollow(right, 0);  // at its left
-  const auto hollowLeft = hollow(left, 1);    // at its right
+    // Each hollow lies against the body's edge its neighbour's tab comes from.
+    const auto hollowDown = hollow(down_, 3);    // at the body's top
+    const auto hollowUp = hollow(up_, 2);        // at its bottom
+    const auto hollowRight = hollow(right_, 0);  // at its left
+    const auto hollowLeft = hollow(left_, 1);    // at its right
 
-  // Every per-piece copy below is a plain byte copy of these blocks (none
-  // when a grid side below 1 leaves the blocks empty).
-  auto bytes = [](const std::shared_ptr<Texture>& t) {
-    return t->width() > 0 && t->height() > 0 ? t->GetPixels32() : std::vector<uint8_t>();
-  };
-  auto shapes = std::make_shared<CutShapes>();
-  shapes->mask = Mask.texture();
-  shapes->maskRect = maskRect;
-  shapes->cw = cw;
-  shapes->ch = ch;
-  shapes->tw = tw;
-  shapes->th = th;
-  shapes->up = bytes(up);
-  shapes->down = bytes(down);
-  shapes->left = bytes(left);
-  shapes->right = bytes(right);
-  shapes->hollowDown = bytes(hollowDown);
-  shapes->hollowUp = bytes(hollowUp);
-  shapes->hollowRight = bytes(hollowRight);
-  shapes->hollowLeft = bytes(hollowLeft);
-  for (const auto& t : {up, down, left, right, hollowDown, hollowUp, hollowRight, hollowLeft})
-    t->Destroy();
+    // Every per-piece copy of the cut is a plain byte copy of these blocks
+    // (none when a grid side below 1 leaves the blocks empty).
+    auto bytes = [](const std::shared_ptr<Texture>& t) {
+      return t->width() > 0 && t->height() > 0 ? t->GetPixels32() : std::vector<uint8_t>();
+    };
+    shapes_ = std::make_shared<CutShapes>();
+    shapes_->mask = mask_;
+    shapes_->maskRect = maskRect_;
+    shapes_->cw = cell_.cw;
+    shapes_->ch = cell_.ch;
+    shapes_->tw = tw;
+    shapes_->th = th;
+    shapes_->up = bytes(up_);
+    shapes_->down = bytes(down_);
+    shapes_->left = bytes(left_);
+    shapes_->right = bytes(right_);
+    shapes_->hollowDown = bytes(hollowDown);
+    shapes_->hollowUp = bytes(hollowUp);
+    shapes_->hollowRight = bytes(hollowRight);
+    shapes_->hollowLeft = bytes(hollowLeft);
+    for (const auto& t : {up_, down_, left_, right_, hollowDown, hollowUp, hollowRight, hollowLeft})
+      t->Destroy();
+    up_ = down_ = left_ = right_ = nullptr;
+    maskPixels_ = {};
+  }
 
-  const int ox = (cw - tw) / 2;
-  const int oy = (ch - th) / 2;
-  // A tab mask: transparent, with the oriented tab block at (x, y).
-  auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y) {
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
-    Blit(pixels, w, x, y, tab, tw, th);
-    return pixels;
-  };
-  shapes->topMask = tabMask(cw, th, shapes->up, ox, 0);
-  shapes->bottomMask = tabMask(cw, th, shapes->down, ox, 0);
-  shapes->leftMask = tabMask(tw, ch, shapes->left, 0, oy);
-  shapes->rightMask = tabMask(tw, ch, shapes->right, 0, oy);
-  return shapes;
+  void MakeTabMasks() {
+    const int cw = cell_.cw, ch = cell_.ch, tw = cell_.tw, th = cell_.th;
+    const int ox = (cw - tw) / 2;
+    const int oy = (ch - th) / 2;
+    // A tab mask: transparent, with the oriented tab block at (x, y).
+    auto tabMask = [&](int w, int h, const std::vector<uint8_t>& tab, int x, int y) {
+      std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
+      Blit(pixels, w, x, y, tab, tw, th);
+      return pixels;
+    };
+    shapes_->topMask = tabMask(cw, th, shapes_->up, ox, 0);
+    shapes_->bottomMask = tabMask(cw, th, shapes_->down, ox, 0);
+    shapes_->leftMask = tabMask(tw, ch, shapes_->left, 0, oy);
+    shapes_->rightMask = tabMask(tw, ch, shapes_->right, 0, oy);
+  }
+
+  std::shared_ptr<Texture> mask_;
+  Rect maskRect_;
+  CellPixels cell_;
+  int part_ = 0;
+  std::vector<uint8_t> maskPixels_;
+  std::shared_ptr<Texture> up_, down_, left_, right_;
+  std::shared_ptr<CutShapes> shapes_;
+};
+
+std::shared_ptr<const CutShapes> MakeCutShapes(const Sprite& Mask, const CellPixels& cell) {
+  ShapeMaker maker(Mask.texture(), Mask.rect(), cell);
+  while (!maker.Next()) {
+  }
+  return maker.shapes();
 }
 
 // The shapes PrepareCut made for the next cut (main thread only).
@@ -345,8 +396,19 @@ std::shared_ptr<const CutShapes>& PreparedShapes() {
 }  // namespace
 
 void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
-  if (!mask.texture()) return;
-  PreparedShapes() = MakeCutShapes(mask, CellPixelsOf(picture, grid));
+  const std::function<float()> next = PrepareCutInParts(picture, grid, mask);
+  while (next() < 1) {
+  }
+}
+
+std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Vec2 grid,
+                                                       const Sprite& mask) {
+  if (!mask.texture()) return [] { return 1.0f; };
+  auto maker = std::make_shared<ShapeMaker>(mask.texture(), mask.rect(), CellPixelsOf(picture, grid));
+  return [maker] {
+    if (maker->partsDone() < ShapeMaker::kParts && maker->Next()) PreparedShapes() = maker->shapes();
+    return float(maker->partsDone()) / float(ShapeMaker::kParts);
+  };
 }
 
 void Puzzle_Field::CreateField() {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -176,6 +177,11 @@ class Puzzle_Field final : public Component {
   // of making them at its first activity, the same bytes either way; any
   // other cut makes its own. Main thread.
   static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
+  // The same in parts, for a load that spreads it over frames: each call of
+  // the function returned makes the next part (a few milliseconds) and gives
+  // the share done, from 0 to 1; at 1 the shapes wait for their cut.
+  static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
+                                                  const Sprite& mask);
 
   // ---- Editor-set and controller-set fields ----
 

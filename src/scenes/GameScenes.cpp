@@ -26,16 +26,27 @@ std::vector<PreloadStep> PreloadGameSteps() {
     for (PreloadStep& s : Content::Global().GameFetchSteps(settings->GetLevel(), settings->GetBackgr()))
       steps.push_back(std::move(s));
   }
-  steps.emplace_back([] {
-    Settings* settings = Engine::Current().FindObjectOfType<Settings>();
-    if (!settings || Content::Global().mask().empty()) return;  // the board says what is missing
-    const Complexity c = settings->GetComplexity();
-    const int l = settings->GetLevel();
-    if (!settings->HasComplexity(int(c)) || !settings->HasLevelIndex(l)) return;
-    const std::shared_ptr<Sprite> picture = settings->SpriteLevels[size_t(l)];
-    const std::shared_ptr<Sprite> mask = Content::Global().MaskSprite();
-    if (picture && mask) Puzzle_Field::PrepareCut(*picture, settings->SizeFieldOf(c, l), *mask);
-  });
+  // One part a frame (each a few milliseconds), the indicator following.
+  auto next = std::make_shared<std::function<float()>>();
+  steps.emplace_back(
+      [next]() -> PreloadStep::Result {
+        if (!*next) {
+          Settings* settings = Engine::Current().FindObjectOfType<Settings>();
+          if (!settings || Content::Global().mask().empty())
+            return PreloadStep::Done();  // the board says what is missing
+          const Complexity c = settings->GetComplexity();
+          const int l = settings->GetLevel();
+          if (!settings->HasComplexity(int(c)) || !settings->HasLevelIndex(l))
+            return PreloadStep::Done();
+          const std::shared_ptr<Sprite> picture = settings->SpriteLevels[size_t(l)];
+          const std::shared_ptr<Sprite> mask = Content::Global().MaskSprite();
+          if (!picture || !mask) return PreloadStep::Done();
+          *next = Puzzle_Field::PrepareCutInParts(*picture, settings->SizeFieldOf(c, l), *mask);
+        }
+        const float done = (*next)();
+        return done >= 1 ? PreloadStep::Done() : PreloadStep::Pending(done);
+      },
+      3);
   return steps;
 }
 

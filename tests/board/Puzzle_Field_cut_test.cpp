@@ -358,9 +358,9 @@ TEST(CutMasksTest, TabMasksAreTheMaskTurnedAsStatedThenResized) {
   }
 }
 
-// Tab shapes made ahead of the board (as the page's scene load does) cut the
-// very board the cut makes for itself; shapes made for another cell size or
-// another mask are not taken.
+// Tab shapes made ahead of the board (as the page's scene load does, in
+// parts) cut the very board the cut makes for itself; shapes made for
+// another cell size or another mask, or not finished, are not taken.
 TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
   const auto mask = BoxTabMask(64);
   // The same size as `mask`, with a knob half as tall.
@@ -400,6 +400,24 @@ TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
       {"made for this cut", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *mask); }},
       {"made for another grid", [&] { Puzzle_Field::PrepareCut(*picture, {5, 3}, *mask); }},
       {"made from another mask", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *otherMask); }},
+      {"made in parts",
+       [&] {
+         const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask);
+         float last = 0;
+         for (int i = 0; i < 100 && last < 1; ++i) {
+           const float done = next();
+           EXPECT_GT(done, last) << "every part counts";
+           last = done;
+         }
+         EXPECT_EQ(last, 1.0f);
+       }},
+      {"all but the last part made",
+       [&] {
+         const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask);
+         float done = 0;
+         while (done < 0.8f) done = next();
+         EXPECT_LT(done, 1.0f) << "the last part is left";
+       }},
   };
   for (const Case& c : cases) EXPECT_EQ(cutWith(c.before), own) << c.name;
   // A second cut finds nothing left over from the first.

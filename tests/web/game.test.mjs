@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { joinedPieces, planDrags } from './solver.mjs';
 import { frames } from './touch.mjs';
-import { active, centre, startEasyGame, measureLift, solve, atRest } from './play.mjs';
+import { active, button, centre, open, startEasyGame, measureLift, solve, atRest, watchLoad, loadRecord } from './play.mjs';
 
 const suite = phoneSuite();
 
@@ -26,6 +26,24 @@ test('a fresh page plays an easy puzzle to the end by touch and keeps its star',
   await page.reload();
   d = await waitForState(page, (s) => s.scene === 'Levels' || s.scene === 'GAME', 'the game again');
   assert.equal(d.prefs.set_0_0, 1);
+});
+
+// The page loads the game on its one thread, in steps across frames: the
+// indicator follows them, never going back, and lights fully before the game.
+test('the loading indicator lights up step by step while the game loads', async (t) => {
+  const { context, page } = await suite.phone(t);
+  const touch = await open(page, context, suite.url + '?seed=3');
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu');
+  await touch.tap(centre(active(d, 'Level(Clone)').rect));
+  d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+  await watchLoad(page);
+  await touch.tap(centre(button(d, 'Easy').rect));
+  const lit = (await loadRecord(page)).filter((x) => x.lit >= 0).map((x) => x.lit);
+  for (let i = 1; i < lit.length; ++i) assert.ok(lit[i] >= lit[i - 1] - 1e-4, `went back: ${lit.join(' ')}`);
+  const between = new Set(lit.filter((v) => v > 0.01 && v < 3.99).map((v) => v.toFixed(2)));
+  assert.ok(between.size >= 2, `no steps between unlit and lit: ${lit.join(' ')}`);
+  assert.ok(lit[lit.length - 1] > 3.99, `not fully lit before the game: ${lit.join(' ')}`);
+  d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24, 'the board');
 });
 
 test('two fingers spread apart zoom the board in', async (t) => {

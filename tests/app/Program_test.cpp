@@ -245,9 +245,14 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
   const json board = ReadJson(dir / "board.json");
   const json& render = board["render"];
   ASSERT_TRUE(render.is_object()) << board.dump();
-  for (const char* key :
-       {"draw_calls", "texture_binds", "uploads", "upload_bytes", "quads", "frame_ms"})
+  for (const char* key : {"draw_calls", "texture_binds", "uploads", "upload_bytes", "quads",
+                          "kept_quads", "frame_ms"})
     EXPECT_TRUE(render[key].is_number()) << key;
+  // What the GL renderer's kept layer did: one of four words.
+  const std::string layer = render["layer"].is_string() ? render["layer"].get<std::string>() : "";
+  EXPECT_TRUE(layer == "none" || layer == "kept" || layer == "extended" || layer == "rebuilt")
+      << render.dump();
+  EXPECT_LE(render["kept_quads"].get<int>(), render["quads"].get<int>()) << render.dump();
   EXPECT_GE(render["quads"].get<int>(), 24);
   EXPECT_GE(render["draw_calls"].get<int>(), 1);
   // The pieces share their textures: far fewer calls than quads.

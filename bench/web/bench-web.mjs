@@ -1,6 +1,8 @@
 // Browser benchmarks of the WebAssembly build in headless Chromium (phone
 // context, WebGL through SwiftShader), printed as a table:
-//   node bench/web/bench-web.mjs BUILD_DIR   (./run bench-web builds and runs it)
+//   node bench/web/bench-web.mjs BUILD_DIR [THREADED_BUILD_DIR]
+//   (./run bench-web builds and runs it; --threads adds the threaded build,
+//   served cross-origin isolated, to the game-load table)
 // - start-up: navigation to the first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
 //   latency), with the bytes the first load fetched
@@ -22,6 +24,7 @@ const { Touchscreen, frames } = await import(path.join(tests, 'touch.mjs'));
 const { open, active, button, centre, watchLoad, loadRecord } = await import(path.join(tests, 'play.mjs'));
 
 const build = process.argv[2] || path.join(here, '../../build-web/src');
+const threadedBuild = process.argv[3];
 const RUNS = 3;        // start-up runs (the median is printed)
 const DRAG_MOVES = 120; // touch moves per drag, one each frame
 
@@ -29,6 +32,7 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
 
 const { server, url } = await startServer(build);
+let threadedServer = null;
 const browser = await launch();
 try {
   // Start-up: a fresh context each run (nothing cached, empty storage).
@@ -69,9 +73,9 @@ try {
 
   // Loading the game from the difficulty card: the first level at Easy, or
   // on the count card at 1,000 pieces (?pieces chooses the count).
-  async function gameLoad(count) {
+  async function gameLoad(at, count) {
     const { context, page } = await phonePage(browser);
-    const touch = await open(page, context, `${url}?seed=1${count ? `&pieces=${count}` : ''}`);
+    const touch = await open(page, context, `${at}?seed=1${count ? `&pieces=${count}` : ''}`);
     let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu', 300000);
     await touch.tap(centre(active(d, 'Level(Clone)').rect));
     d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
@@ -86,12 +90,19 @@ try {
     await context.close();
     return { total: samples[samples.length - 1].t - samples[from].t, gap, steps: new Set(lit).size };
   }
-  console.log('game load      total ms  longest frame gap ms  indicator values seen');
+  const pages = [['default', url]];
+  if (threadedBuild) {
+    threadedServer = (await startServer(threadedBuild, 0, { isolated: true })).server;
+    pages.push(['threaded', `http://127.0.0.1:${threadedServer.address().port}/`]);
+  }
+  console.log('game load     page      total ms  longest frame gap ms  indicator values seen');
   for (const [name, count] of [['Easy', 0], ['1000 pieces', 1000]]) {
-    const runs = [];
-    for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(count));
-    console.log(`${name.padEnd(12)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
-      `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}`);
+    for (const [kind, at] of pages) {
+      const runs = [];
+      for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(at, count));
+      console.log(`${name.padEnd(12)}  ${kind.padEnd(8)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
+        `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}`);
+    }
   }
 
   console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
@@ -134,4 +145,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  threadedServer?.close();
 }

@@ -426,7 +426,9 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
     ASSERT_EQ(w, rw);
     EXPECT_EQ(straight->stats().layer, Layer::None);
     EXPECT_EQ(kept.layer, step.layer) << "layer " << LayerName(kept.layer);
-    if (step.keptQuads >= 0) EXPECT_EQ(kept.keptQuads, step.keptQuads);
+    if (step.keptQuads >= 0) {
+      EXPECT_EQ(kept.keptQuads, step.keptQuads);
+    }
     EXPECT_EQ(kept.quads, straight->stats().quads);
     if (kept.layer == Layer::Kept) {
       // The copy and the items above the layer, a call for each texture.

@@ -61,20 +61,25 @@ export function decodePng(bytes) {
 }
 
 // How two pictures of one size differ: the largest difference of any
-// channel, and how many pixels differ by more than `tolerance`.
+// channel, how many pixels differ by more than `tolerance`, the first of
+// them, and the most of them in any 8 x 8 block (scattered pixels at edges,
+// or a patch where something is drawn differently).
 export function comparePictures(a, b, tolerance) {
   if (a.width !== b.width || a.height !== b.height)
     throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
   let worst = 0, bad = 0, first = null;
+  const blocks = new Map();
   for (let p = 0; p < a.width * a.height; ++p) {
     let diff = 0;
     for (let c = 0; c < 4; ++c) diff = Math.max(diff, Math.abs(a.data[p * 4 + c] - b.data[p * 4 + c]));
     worst = Math.max(worst, diff);
     if (diff > tolerance) {
-      if (!first) first = { x: p % a.width, y: Math.floor(p / a.width),
-        a: [...a.data.subarray(p * 4, p * 4 + 4)], b: [...b.data.subarray(p * 4, p * 4 + 4)] };
+      const x = p % a.width, y = Math.floor(p / a.width);
+      if (!first) first = { x, y, a: [...a.data.subarray(p * 4, p * 4 + 4)], b: [...b.data.subarray(p * 4, p * 4 + 4)] };
+      const block = (y >> 3) * 65536 + (x >> 3);
+      blocks.set(block, (blocks.get(block) || 0) + 1);
       ++bad;
     }
   }
-  return { worst, bad, first };
+  return { worst, bad, first, densest: Math.max(0, ...blocks.values()) };
 }

@@ -1,0 +1,57 @@
+#pragma once
+// Whether a screen's controls can be used: every button and toggle active
+// under an object lies wholly on the screen and a press at its centre
+// reaches it (no other element drawn over it takes the press). Controls in
+// a scroll view's content count where the view shows them whole; the rest
+// are scrolled away, not lost.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiTree.h"
+
+namespace snapfit::test {
+
+inline bool Within(const Rect& inner, const Rect& outer, float slack = 0.5f) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+         inner.x + inner.width <= outer.x + outer.width + slack &&
+         inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+// Checks the controls under `root` on a w x h screen; returns how many it
+// checked. Lay the UI out first (UpdateUiLayout).
+inline int ExpectControlsUsable(SceneObject& root, int w, int h) {
+  std::vector<Selectable*> found;
+  root.GetComponentsInChildren(found);
+  const Rect screen{0, 0, float(w), float(h)};
+  int checked = 0;
+  for (Selectable* s : found) {
+    SceneObject& obj = s->gameObject();
+    if (!obj.activeInHierarchy()) continue;
+    const Rect r = UiScreenRectOf(obj);
+    bool shown = true;
+    for (SceneObject* up = obj.parent(); up && shown; up = up->parent()) {
+      ScrollView* view = up->GetComponent<ScrollView>();
+      if (view && view->isActiveAndEnabled())
+        shown = Within(r, UiScreenRectOf(view->viewportObject()), 0.5f);
+    }
+    if (!shown) continue;
+    ++checked;
+    EXPECT_TRUE(Within(r, screen)) << obj.path() << " at " << r.x << "," << r.y << " " << r.width
+                                   << "x" << r.height << " on a " << w << "x" << h << " screen";
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    SceneObject* hit = UiHitTest(centre);
+    SceneObject* up = hit;
+    while (up && up != &obj) up = up->parent();
+    EXPECT_EQ(up, &obj) << "a press at the centre of " << obj.path() << " lands on "
+                        << (hit ? hit->path() : std::string("nothing"));
+  }
+  return checked;
+}
+
+}  // namespace snapfit::test

@@ -1,7 +1,9 @@
 // "GAME", the game scene: its own game-kind music and click players (they
 // replace menu-kind kept ones), the main camera, the camera controller, the
-// game controller with the board template, then the game screen.
+// hold that keeps the phone's screen on, the game controller with the board
+// template, then the game screen.
 #include "game/GAME.h"
+#include "game/KeepScreenOn.h"
 #include "game/PinchZoom.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Camera.h"
@@ -28,6 +30,9 @@ void SetupGameScene(Scene& scene) {
   // cells of an easy 2048-pixel picture on a portrait phone need a view of
   // about 56 units to show them all.
   scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>()->maxScale = 60;
+
+  // A game is played while this scene is open: the phone keeps its screen on.
+  scene.CreateObject("KeepScreenOn")->AddComponent<KeepScreenOn>();
 
   GAME* game = scene.CreateObject("GAME")->AddComponent<GAME>();
   game->PuzzleField = BoardTemplate();

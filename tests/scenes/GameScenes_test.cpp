@@ -15,6 +15,7 @@
 #include "../TestFolder.h"
 #include "../game/GameScreenTestKit.h"
 #include "../settings/StartupTestKit.h"
+#include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Content.h"
@@ -261,6 +262,36 @@ TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGa
                     "Canvas/PanelSetting/Card/Music", "Canvas/PanelSetting/Card/Music",
                     "Canvas/PanelSetting/Card/Sound", "Canvas/PanelSetting/Card/Sound",
                     "Canvas/PanelSetting/Card/CloseSetting"});
+}
+
+// The phone keeps its screen on while a game is played: from the game
+// scene's opening, through a restart (the new scene takes the hold before
+// the old one lets go), to the way back to the menu.
+TEST_F(ScenePlayTest, TheGameSceneHoldsPlayingUntilTheMenuOpens) {
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  EXPECT_FALSE(Application::playing());
+  Tap(Find("Canvas/Scroll/Grid/Level(Clone)"));
+  Tap(Find("Canvas/Complexity/PanelComplexity")->children()[0].get());
+  ASSERT_TRUE(ReachScene(kGameScene));
+  EXPECT_TRUE(Application::playing());
+  Tap(Find(screentest::path::kCloseHelp));
+
+  Ref<SceneObject> before = Find("GAME");
+  Tap(Find(screentest::path::kPause));
+  Tap(Find(screentest::path::kRestart));
+  for (int i = 0; i < 600 && before; ++i) {
+    engine.Step(kFrame);
+    EXPECT_TRUE(Application::playing()) << "frame " << engine.frame() << " of the restart";
+  }
+  ASSERT_FALSE(before) << "the game scene was not opened again";
+  ASSERT_TRUE(ReachScene(kGameScene));
+  EXPECT_TRUE(Application::playing());
+
+  Tap(Find(screentest::path::kPause));
+  Tap(Find(screentest::path::kBack));
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  EXPECT_FALSE(Application::playing());
 }
 
 TEST_F(ScenePlayTest, ButtonsClickInAGameResumedFromTheStartUpScreen) {

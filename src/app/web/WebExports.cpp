@@ -1,11 +1,13 @@
 // The functions the browser build's page (and its tests) call: the same state
-// dump the desktop program writes with --dump, as text, and the frame count.
+// dump the desktop program writes with --dump, as text, the frame count, the
+// loading indicator's state, and the target frame rate.
 #include <emscripten.h>
 
 #include <string>
 
 #include "app/Dump.h"
 #include "platform/core/Engine.h"
+#include "platform/storage/AppSettings.h"
 #include "platform/ui/Image.h"
 #include "settings/LOADING.h"
 
@@ -44,5 +46,10 @@ EMSCRIPTEN_KEEPALIVE float snapfit_loading() {
 
 // 1 when scene loads and saves run on threads (the threaded build), else 0.
 EMSCRIPTEN_KEEPALIVE int snapfit_threads() { return snapfit::Engine::backgroundThreads() ? 1 : 0; }
+
+// Sets the target frame rate as the game would (tests of the frame pacing).
+EMSCRIPTEN_KEEPALIVE void snapfit_set_target_frame_rate(int framesPerSecond) {
+  snapfit::Application::SetTargetFrameRate(framesPerSecond);
+}
 
 }  // extern "C"

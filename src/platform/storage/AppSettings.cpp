@@ -11,6 +11,7 @@ namespace {
 struct AppState {
   std::atomic<int> targetFrameRate{Application::kDefaultFrameRate};
   std::atomic<int> sleepTimeout{Application::kSystemSleepSetting};
+  std::atomic<int> playHolds{0};
   std::mutex nameMutex;
   std::string productName = "Snapfit";
 };
@@ -33,6 +34,23 @@ void Application::SetSleepTimeout(int seconds) {
 }
 
 int Application::sleepTimeout() { return State().sleepTimeout; }
+
+void Application::HoldPlaying(bool hold) {
+  if (hold) {
+    ++State().playHolds;
+  } else if (State().playHolds.fetch_sub(1) <= 0) {
+    State().playHolds = 0;  // a release without a hold changes nothing
+  }
+}
+
+bool Application::playing() { return State().playHolds > 0; }
+
+bool Application::KeepScreenOn(double idleSeconds) {
+  if (!playing()) return false;
+  const int timeout = sleepTimeout();
+  if (timeout == kNeverSleep) return true;
+  return timeout > 0 && idleSeconds < double(timeout);
+}
 
 void Application::SetProductName(const std::string& name) {
   std::lock_guard lock(State().nameMutex);

@@ -23,6 +23,17 @@ struct Application final {
   static void SetSleepTimeout(int seconds);
   static int sleepTimeout();
 
+  // A game is being played: the game screen holds this while it is open
+  // (holds count, so a screen that replaces another may take its hold
+  // before the old one lets go). A platform that keeps the screen on only
+  // on request (the browser's Screen Wake Lock) asks for it only then.
+  static void HoldPlaying(bool hold);
+  static bool playing();
+  // Whether such a platform should keep the screen on now, `idleSeconds`
+  // after the last input: while a game is played, unless the sleep time-out
+  // is the system's own or has run out (kNeverSleep never runs out).
+  static bool KeepScreenOn(double idleSeconds);
+
   // "Snapfit" unless changed (tests change it).
   static void SetProductName(const std::string& name);
   static std::string productName();

@@ -38,6 +38,48 @@ TEST_F(ApplicationTest, OutOfRangeRatesAndTimeoutsMeanThePlatformDefault) {
   }
 }
 
+// Holds count: a screen that replaces another may take its hold first; a
+// release without a hold does not leave a debt that swallows the next hold.
+TEST_F(ApplicationTest, PlayingHoldsCount) {
+  EXPECT_FALSE(Application::playing());
+  Application::HoldPlaying(true);
+  Application::HoldPlaying(true);
+  Application::HoldPlaying(false);
+  EXPECT_TRUE(Application::playing());
+  Application::HoldPlaying(false);
+  EXPECT_FALSE(Application::playing());
+  Application::HoldPlaying(false);
+  Application::HoldPlaying(true);
+  EXPECT_TRUE(Application::playing());
+  Application::HoldPlaying(false);
+  EXPECT_FALSE(Application::playing());
+}
+
+TEST_F(ApplicationTest, ScreenKeptOnWhilePlayedWithinTheSleepTimeout) {
+  struct Case {
+    const char* what;
+    bool playing;
+    int timeout;
+    double idle;
+    bool on;
+  };
+  const Case cases[] = {
+      {"a game, input just now", true, 60, 0, true},
+      {"a game, idle for less than the time-out", true, 60, 59.9, true},
+      {"a game, idle for the time-out", true, 60, 60, false},
+      {"a game, never sleep", true, Application::kNeverSleep, 1e6, true},
+      {"a game, the system's time-out", true, Application::kSystemSleepSetting, 0, false},
+      {"the menus", false, 60, 0, false},
+      {"the menus, never sleep", false, Application::kNeverSleep, 0, false},
+  };
+  for (const Case& c : cases) {
+    Application::SetSleepTimeout(c.timeout);
+    if (c.playing) Application::HoldPlaying(true);
+    EXPECT_EQ(Application::KeepScreenOn(c.idle), c.on) << c.what;
+    if (c.playing) Application::HoldPlaying(false);
+  }
+}
+
 TEST_F(ApplicationTest, ProductNameAndDataPath) {
   EXPECT_EQ(Application::productName(), "Snapfit");
   Application::SetProductName("");

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
+#include "platform/storage/AppSettings.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -145,6 +146,64 @@ EM_JS(void, InstallPictureChooser, (double limit), {
   });
 });
 
+// The screen kept on (Screen Wake Lock) while `want` holds; called every
+// frame. A request is answered later and may be refused (no such API, the
+// page not visible, a browser setting): a refusal is said once and the
+// request is tried again at most every 5 s. The browser lets the lock go
+// itself when the page is hidden; the next wanted frame asks again.
+// Module.snapfitWakeLock tells the page (and its tests) the state.
+EM_JS(void, UpdateWakeLock, (int want), {
+  var w = Module.snapfitWakeLock;
+  if (!w) {
+    w = Module.snapfitWakeLock = {wanted : false, held : false, pending : false, requests : 0,
+                                  releases : 0, refused : "", retryAt : 0, said : false};
+  }
+  w.wanted = !!want;
+  if (w.wanted && !w.held && !w.pending && performance.now() >= w.retryAt) {
+    var refuse = function(why) {
+      w.pending = false;
+      w.refused = why;
+      w.retryAt = performance.now() + 5000;
+      if (!w.said) {
+        w.said = true;
+        var size = lengthBytesUTF8(why) + 1;
+        var text = _malloc(size);
+        stringToUTF8(why, text, size);
+        _snapfit_web_wake_lock_refused(text);
+        _free(text);
+      }
+    };
+    if (!navigator.wakeLock) {
+      w.retryAt = Infinity;
+      refuse("this browser has no Screen Wake Lock");
+      return;
+    }
+    w.pending = true;
+    w.requests++;
+    navigator.wakeLock.request("screen").then(function(lock) {
+      w.pending = false;
+      lock.addEventListener("release", function() {
+        w.releases++;
+        if (w.lock === lock) {
+          w.lock = null;
+          w.held = false;
+        }
+      });
+      if (!w.wanted) {
+        lock.release();
+        return;
+      }
+      w.lock = lock;
+      w.held = true;
+    }, function(err) { refuse(String(err && err.message || err)); });
+  } else if (!w.wanted && w.lock) {
+    var lock = w.lock;
+    w.lock = null;
+    w.held = false;
+    lock.release();
+  }
+});
+
 EM_JS(void, OpenPictureChooser, (), {
   var chooser = Module.snapfitPictureChooser;
   if (!chooser) return;
@@ -263,6 +322,12 @@ EMSCRIPTEN_KEEPALIVE void snapfit_web_sync_again() { snapfit::SyncStorageToBrows
 EMSCRIPTEN_KEEPALIVE void snapfit_web_download(char* path) {
   snapfit::DownloadFile(path);
   std::free(path);
+}
+
+// The browser refused the screen wake lock (said once).
+EMSCRIPTEN_KEEPALIVE void snapfit_web_wake_lock_refused(const char* why) {
+  snapfit::Log::Info(std::string("Screen wake lock - ") + why +
+                     "; the screen may dim after the system's own time-out while a game is played");
 }
 
 // The chooser's file: its bytes, or why it was not read.
@@ -408,6 +473,7 @@ void WebBackend::OnPageHidden(bool hidden) {
     }
     if (Prefs::Global().dirty()) Prefs::Global().Flush();
     SyncStorageToBrowser();
+    UpdateWakeLock(false);
   } else {
     Audio().SetPaused(false);
     if (engine) {
@@ -424,8 +490,13 @@ BackendEvents WebBackend::PollEvents(Engine& engine) {
     engine.DeliverFocus(true);
   }
   UpdateScreenSize();
+  const double now = emscripten_get_now();
+  if (!queued_.empty() || lastInputMs_ == 0) lastInputMs_ = now;
   for (const InputEvent& e : queued_) engine.PushInput(e);
   queued_.clear();
+  // The screen stays on while a game is played, until the sleep time-out
+  // has passed without a touch.
+  UpdateWakeLock(!hidden_ && Application::KeepScreenOn((now - lastInputMs_) / 1000.0));
   return {};
 }
 
@@ -443,6 +514,10 @@ void WebBackend::RunFrames(std::function<bool()> frame, std::function<void()> do
   emscripten_set_main_loop_arg(
       [](void* arg) {
         auto* self = static_cast<WebBackend*>(arg);
+        // The browser calls at the display's rate; a lower target frame
+        // rate skips some of its calls.
+        if (!self->frameSkip_.Due(emscripten_get_now() / 1000.0, Application::targetFrameRate()))
+          return;
         if (self->frame_ && self->frame_()) return;
         emscripten_cancel_main_loop();
         self->frame_ = nullptr;

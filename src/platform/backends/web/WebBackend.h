@@ -19,9 +19,12 @@
 // a phone offers the camera and the gallery) for the menu's "+", opened
 // within the tap's user activation or else at the next touch or click, its
 // file refused above the picture size limit before reading, else its bytes
-// handed to the picture inbox.
-// Missing: a sleep time-out (the browser decides when the screen sleeps);
-// the back key (the browser's own history applies); dropping a file on the
+// handed to the picture inbox; the screen kept on (Screen Wake Lock) while
+// a game is played, until the sleep time-out passes without input, let go
+// in the menus and while the page is hidden; a target frame rate below the
+// display's kept by skipping some of the browser's frame calls.
+// Missing: a sleep time-out outside a game (the browser decides when the
+// screen sleeps there); the back key (the browser's own history applies); dropping a file on the
 // page (pictures come through the chooser only).
 #include <functional>
 #include <memory>
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "platform/backends/Backend.h"
+#include "platform/core/FrameSkip.h"
 #include "platform/input/Input.h"
 
 namespace snapfit {
@@ -84,6 +88,8 @@ class WebBackend final : public Backend {
   std::vector<InputEvent> queued_;
   std::vector<std::pair<long, int>> touches_;  // browser touch id → touch id
   double lastFrameMs_ = 0;
+  double lastInputMs_ = 0;  // when input last arrived (the sleep time-out counts from it)
+  FrameSkip frameSkip_;
   std::function<bool()> frame_;
   std::function<void()> done_;
 };

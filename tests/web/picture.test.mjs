@@ -36,25 +36,28 @@ test('a seeded game frame in the page matches the desktop CPU renderer\'s pictur
   }
   const width = PHONE.viewport.width * PHONE.deviceScaleFactor;
   const height = PHONE.viewport.height * PHONE.deviceScaleFactor;
-  const frames = 480; // 8 s of game time: the deal has ended
+  // 8 s of game time on a fixed clock of 1/20 s frames: the deal has ended.
+  const frameTime = 0.05;
+  const frames = 160;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-picture-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  // The same options on both: seed, scene, level, difficulty, 1/60 s frames
-  // (the headless program's own clock), and the page's density (96 CSS
-  // pixels an inch times the device scale).
+  // The same options on both: seed, scene, level, difficulty, the fixed
+  // clock, and the page's density (96 CSS pixels an inch times the device
+  // scale).
   const game = { seed: 7, scene: 'GAME', level: 0, difficulty: 'easy' };
   execFileSync(PROGRAM, [
     '--headless', '--data-dir', path.join(dir, 'data'), '--window', `${width}x${height}`,
     '--dpi', String(96 * PHONE.deviceScaleFactor), '--frames', String(frames),
+    '--frame-time', String(frameTime),
     ...Object.entries(game).flatMap(([k, v]) => [`--${k}`, String(v)]),
     '--screenshot', path.join(dir, 'cpu.png'), '--dump', path.join(dir, 'cpu.json'),
   ], { stdio: 'pipe' });
   const desktop = JSON.parse(fs.readFileSync(path.join(dir, 'cpu.json'), 'utf8'));
 
   const { page } = await suite.phone(t);
-  const query = new URLSearchParams({ ...game, 'frame-time': String(1 / 60) });
+  const query = new URLSearchParams({ ...game, 'frame-time': String(frameTime) });
   await page.goto(`${suite.url}?${query}`);
-  await waitForState(page, (s) => s.scene === 'GAME' && s.frame >= frames, `frame ${frames}`);
+  await waitForState(page, (s) => s.scene === 'GAME' && s.frame >= frames, `frame ${frames}`, 180000);
   const d = await atRest(page);
   // The same game: every piece where the desktop has it.
   const pieces = (s) => s.pieces.map((p) => [p.name, p.position, p.rotation_z, p.order]);

@@ -5,34 +5,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, dump, PHONE } from './browser.mjs';
-import { view, joinedPieces } from './solver.mjs';
-import { active, centre, startEasyGame, measureLift, solve, atRest } from './play.mjs';
+import { joinedPieces } from './solver.mjs';
+import { active, centre, startEasyGame, measureLift, solve, atRest, joinablePair } from './play.mjs';
 
 const suite = phoneSuite();
-
-const inside = (rect, p, margin = 0) => p.x >= rect[0] - margin && p.x <= rect[2] + margin &&
-  p.y >= rect[1] - margin && p.y <= rect[3] + margin;
-
-// A piece `a` and its neighbour `b` to the right, with a's centre free to
-// press (no piece drawn above reaches it) and the place left of b on the
-// screen away from every button: `to` is where a's centre goes to join b.
-function joinablePair(d) {
-  const v = view(d);
-  const buttons = d.ui.filter((e) => e.active && e.kind === 'button').map((e) => e.rect);
-  const free = (p) => p.x > 40 && p.x < d.screen.width - 40 && p.y > 40 && p.y < d.screen.height - 40 &&
-    !buttons.some((r) => inside(r, p, 30));
-  const cell = d.pieces[0].body_world[2] - d.pieces[0].body_world[0];
-  for (const a of d.pieces) {
-    const b = d.pieces.find((q) => q.row === a.row && q.col === a.col + 1);
-    if (!b) continue;
-    const from = centre(a.body_screen);
-    const pad = (a.body_screen[2] - a.body_screen[0]) * 0.4;
-    const covered = d.pieces.some((q) => q !== a && q.order > a.order && inside(q.body_screen, from, pad));
-    const to = v.toScreen({ x: b.position[0] - cell, y: b.position[1] });
-    if (!covered && free(from) && free(to)) return { a, b, from, to };
-  }
-  return null;
-}
 
 test('undo takes a join apart and the preview shows while the puzzle is played to its end', async (t) => {
   const { context, page } = await suite.phone(t);

@@ -8,47 +8,16 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { phoneSuite, waitForState, dump, PHONE } from './browser.mjs';
-import { Touchscreen, frames } from './touch.mjs';
+import { Touchscreen } from './touch.mjs';
 import { joinedPieces } from './solver.mjs';
-import { active, button, centre, atRest, measureLift, solve } from './play.mjs';
+import { active, button, centre, atRest, measureLift, solve, levelTiles, scrollIntoView,
+  storedPictures } from './play.mjs';
 
 const PICTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../assets/test/test-picture-300.png');
 
 const suite = phoneSuite();
 
-const tiles = (d) => (d.ui || []).filter((e) => e.active && e.path.endsWith('Level(Clone)'));
-
-// Scrolls the level list by touch until `find(dump)`'s rect is wholly on the
-// screen (origin bottom left) and the list has stopped moving.
-async function scrollIntoView(page, touch, find, what) {
-  for (let k = 0; k < 20; ++k) {
-    let d = await dump(page);
-    for (;;) {
-      await frames(page, 3);
-      const now = await dump(page);
-      if (JSON.stringify(find(now)?.rect) === JSON.stringify(find(d)?.rect)) break;
-      d = now;
-    }
-    const r = find(d)?.rect;
-    assert.ok(r, `${what} in the dump`);
-    const h = d.screen.height;
-    if (r[1] >= 0 && r[3] <= h) return d;
-    const x = d.screen.width / 2;
-    // Below the screen: the finger pushes the list up; above: down.
-    const dy = r[1] < 0 ? Math.min(h / 3, r[3] > 0 ? h / 3 : -r[1] + h / 4) : -h / 3;
-    const from = { x, y: h / 2 - dy / 2 };
-    await touch.drag(from, { x, y: from.y + dy }, 8);
-  }
-  throw new Error(`${what} never came onto the screen`);
-}
-
-const storedPictures = (page) => page.evaluate(() => {
-  try {
-    return window.Module.FS.readdir('/snapfit/pictures').filter((n) => n !== '.' && n !== '..');
-  } catch {
-    return [];
-  }
-});
+const tiles = levelTiles;
 
 test('the + tile opens the file input; the chosen picture gets a tile and is played to the end', async (t) => {
   const { context, page } = await suite.phone(t);

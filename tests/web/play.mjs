@@ -1,16 +1,19 @@
 // Playing a level in the phone page by touch, from what Snapfit.dump() shows:
 // the steps the browser tests share (open the page, start the first level at
-// Easy, wait for the board to rest, put the puzzle together).
+// Easy, wait for the board to rest, put the puzzle together; the level list
+// scrolled by touch and the own pictures the page has stored).
 import assert from 'node:assert/strict';
 import { waitForState, dump, PHONE } from './browser.mjs';
 import { Touchscreen, frames } from './touch.mjs';
-import { planDrags, joinedPieces } from './solver.mjs';
+import { planDrags, joinedPieces, view } from './solver.mjs';
 
 export const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
 export const active = (d, tail) => (d.ui || []).find((e) => e.active && (e.path === tail || e.path.endsWith('/' + tail) || e.path.endsWith(tail)));
 export const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind === 'button' &&
   (e.text || '').toLowerCase() === label.toLowerCase());
 export const pieceAt = (d, row, col) => d.pieces.find((p) => p.row === row && p.col === col);
+// The level tiles of the menu, bundled pictures first, then the own ones.
+export const levelTiles = (d) => (d.ui || []).filter((e) => e.active && e.path.endsWith('Level(Clone)'));
 
 // Opens the page and waits for the game to run; returns the touchscreen.
 export async function open(page, context, url) {
@@ -34,7 +37,7 @@ export async function atRest(page) {
 
 // Waits until the board has stopped moving pieces in (the deal) and the
 // help, when shown, is closed.
-async function readyBoard(page, touch) {
+export async function readyBoard(page, touch) {
   const d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length > 0 &&
     (active(s, 'GameCanvas/PanelHelp/Card/CloseHelp') || !s.board.IsPause), 'the board');
   const close = active(d, 'GameCanvas/PanelHelp/Card/CloseHelp');
@@ -115,4 +118,63 @@ export async function loadRecord(page, timeoutMs = 300000) {
   await page.waitForFunction(() => window.snapfitLoad && window.snapfitLoad.done, null,
     { timeout: timeoutMs, polling: 100 });
   return page.evaluate(() => window.snapfitLoad.samples);
+}
+
+// Scrolls the level list by touch until `find(dump)`'s rect is wholly on the
+// screen (origin bottom left) and the list has stopped moving.
+export async function scrollIntoView(page, touch, find, what) {
+  for (let k = 0; k < 20; ++k) {
+    let d = await dump(page);
+    for (;;) {
+      await frames(page, 3);
+      const now = await dump(page);
+      if (JSON.stringify(find(now)?.rect) === JSON.stringify(find(d)?.rect)) break;
+      d = now;
+    }
+    const r = find(d)?.rect;
+    assert.ok(r, `${what} in the dump`);
+    const h = d.screen.height;
+    if (r[1] >= 0 && r[3] <= h) return d;
+    const x = d.screen.width / 2;
+    // Below the screen: the finger pushes the list up; above: down.
+    const dy = r[1] < 0 ? Math.min(h / 3, r[3] > 0 ? h / 3 : -r[1] + h / 4) : -h / 3;
+    const from = { x, y: h / 2 - dy / 2 };
+    await touch.drag(from, { x, y: from.y + dy }, 8);
+  }
+  throw new Error(`${what} never came onto the screen`);
+}
+
+// The names in the page's own-pictures folder (the stored copies and their list).
+export const storedPictures = (page) => page.evaluate(() => {
+  try {
+    return window.Module.FS.readdir('/snapfit/pictures').filter((n) => n !== '.' && n !== '..');
+  } catch {
+    return [];
+  }
+});
+
+const inside = (rect, p, margin = 0) => p.x >= rect[0] - margin && p.x <= rect[2] + margin &&
+  p.y >= rect[1] - margin && p.y <= rect[3] + margin;
+
+// A piece `a` and its neighbour `b` to the right (both `wanted`), with a's
+// centre free to press (no piece drawn above reaches it) and the place left
+// of b on the screen away from every button: `to` is where a's centre goes
+// to join b.
+export function joinablePair(d, wanted = () => true) {
+  const v = view(d);
+  const buttons = d.ui.filter((e) => e.active && e.kind === 'button').map((e) => e.rect);
+  const free = (p) => p.x > 40 && p.x < d.screen.width - 40 && p.y > 40 && p.y < d.screen.height - 40 &&
+    !buttons.some((r) => inside(r, p, 30));
+  const cell = d.pieces[0].body_world[2] - d.pieces[0].body_world[0];
+  for (const a of d.pieces) {
+    if (!wanted(a)) continue;
+    const b = d.pieces.find((q) => q.row === a.row && q.col === a.col + 1);
+    if (!b || !wanted(b)) continue;
+    const from = centre(a.body_screen);
+    const pad = (a.body_screen[2] - a.body_screen[0]) * 0.4;
+    const covered = d.pieces.some((q) => q !== a && q.order > a.order && inside(q.body_screen, from, pad));
+    const to = v.toScreen({ x: b.position[0] - cell, y: b.position[1] });
+    if (!covered && free(from) && free(to)) return { a, b, from, to };
+  }
+  return null;
 }

@@ -98,9 +98,10 @@ EM_JS(void, ListenToPageVisibility, (), {
 // a user's gesture, and the game learns of a tap in the frame after the
 // page's touchend, so: when the tap's activation still holds
 // (navigator.userActivation) it opens at once; otherwise it waits for the
-// next touchend or click on the page and opens there. A chosen file larger
-// than `limit` bytes is refused before it is read; otherwise its bytes go to
-// the game.
+// next touchend or click on the page and opens there. Files dropped on the
+// page take the same way as a chosen one (and the browser does not open
+// them in place of the game). A file larger than `limit` bytes is refused
+// before it is read; otherwise its bytes go to the game.
 EM_JS(void, InstallPictureChooser, (double limit), {
   var input = document.createElement("input");
   input.type = "file";
@@ -119,9 +120,7 @@ EM_JS(void, InstallPictureChooser, (double limit), {
   };
   document.addEventListener("touchend", onGesture, true);
   document.addEventListener("click", onGesture, true);
-  input.addEventListener("change", function() {
-    var file = input.files && input.files[0];
-    if (!file) return;
+  var take = function(file) {
     var name = file.name || "";
     var nameSize = lengthBytesUTF8(name) + 1;
     var namePtr = _malloc(nameSize);
@@ -143,6 +142,24 @@ EM_JS(void, InstallPictureChooser, (double limit), {
       _snapfit_web_picture_unreadable(namePtr);
       _free(namePtr);
     });
+  };
+  input.addEventListener("change", function() {
+    var file = input.files && input.files[0];
+    if (file) take(file);
+  });
+  var carriesFiles = function(e) {
+    return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types || [], "Files") >= 0;
+  };
+  document.addEventListener("dragover", function(e) {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = "copy";
+  });
+  document.addEventListener("drop", function(e) {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    var files = e.dataTransfer.files;
+    for (var i = 0; i < files.length; ++i) take(files[i]);
   });
 });
 

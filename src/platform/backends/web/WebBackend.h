@@ -17,15 +17,14 @@
 // browser lets it start at the first touch or click); frame time measured
 // and clamped to 0.1 s; the picture chooser (a file input accepting images:
 // a phone offers the camera and the gallery) for the menu's "+", opened
-// within the tap's user activation or else at the next touch or click, its
-// file refused above the picture size limit before reading, else its bytes
-// handed to the picture inbox; the screen kept on (Screen Wake Lock) while
+// within the tap's user activation or else at the next touch or click, and
+// files dropped on the page: each refused above the picture size limit
+// before reading, else its bytes handed to the picture inbox; the screen kept on (Screen Wake Lock) while
 // a game is played, until the sleep time-out passes without input, let go
 // in the menus and while the page is hidden; a target frame rate below the
 // display's kept by skipping some of the browser's frame calls.
 // Missing: a sleep time-out outside a game (the browser decides when the
-// screen sleeps there); the back key (the browser's own history applies); dropping a file on the
-// page (pictures come through the chooser only).
+// screen sleeps there); the back key (the browser's own history applies).
 #include <functional>
 #include <memory>
 #include <string>

@@ -103,7 +103,7 @@ cp "$X/fonts-material-design-icons-iconfont/usr/share/fonts/truetype/material-de
 CODES="$X/fonts-material-design-icons-iconfont/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss"
 ICONS=(pause play_arrow replay home skip_next music_note music_off volume_up volume_off pan_tool
   open_with settings save star star_border close arrow_back help check_circle rotate_right extension
-  add remove delete add_a_photo undo visibility border_outer zoom_out_map cloud_off)
+  add remove delete add_a_photo undo visibility border_outer zoom_out_map cloud_off touch_app)
 {
   echo "{"
   for i in "${!ICONS[@]}"; do

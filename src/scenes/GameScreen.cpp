@@ -259,10 +259,8 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
     char32_t icon;
     const char* text;
   };
-  // Material Icons "touch_app": a finger pressing.
-  constexpr char32_t kTouchApp = 0xE913;
   const Row rows[] = {
-      {"Drag", kTouchApp,
+      {"Drag", kit::Icon::kTouchApp,
        "Drag a piece to its neighbour: it snaps on. Joined pieces move together."},
       {"Rotate", kit::Icon::kRotate,
        "Turned pieces? Double-tap a loose piece to give it a quarter turn."},

@@ -19,6 +19,8 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Content.h"
+#include "scenes/UiKit.h"
+#include "platform/ui/Text.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/SpriteRenderer.h"
@@ -292,6 +294,33 @@ TEST_F(ScenePlayTest, TheGameSceneHoldsPlayingUntilTheMenuOpens) {
   Tap(Find(screentest::path::kBack));
   ASSERT_TRUE(ReachScene(kMenuScene));
   EXPECT_FALSE(Application::playing());
+}
+
+// Every icon the screens draw is listed in icons.json: the browser's copy of
+// the icon font keeps only the listed ones, so an unlisted icon is blank there.
+TEST_F(ScenePlayTest, EveryIconOnTheScreensIsListed) {
+  auto expectListed = [this] {
+    std::vector<Text*> texts;
+    for (const auto& root : engine.activeScene().roots()) root->GetComponentsInChildren(texts);
+    int icons = 0;
+    for (Text* t : texts) {
+      if (t->font != kit::IconFontPath()) continue;
+      const auto* b = reinterpret_cast<const unsigned char*>(t->text.data());
+      ASSERT_EQ(t->text.size(), 3u) << t->gameObject().path() << ": one private-use code point";
+      const char32_t code = char32_t((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
+      EXPECT_NE(kit::IconName(code), "") << t->gameObject().path() << " draws U+" << std::hex
+                                         << uint32_t(code) << ", not in icons.json";
+      ++icons;
+    }
+    EXPECT_GT(icons, 3) << engine.activeSceneName();
+  };
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  expectListed();
+  Tap(Find("Canvas/Scroll/Grid/Level(Clone)"));
+  Tap(Find("Canvas/Complexity/PanelComplexity")->children()[0].get());
+  ASSERT_TRUE(ReachScene(kGameScene));
+  expectListed();
 }
 
 TEST_F(ScenePlayTest, ButtonsClickInAGameResumedFromTheStartUpScreen) {

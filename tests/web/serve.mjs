@@ -1,4 +1,6 @@
-// A static file server for the browser build, on 127.0.0.1 only.
+// A static file server for the browser build, on 127.0.0.1 only; a file
+// with a precompressed copy beside it (FILE.br, FILE.gz) goes out compressed
+// to a browser that takes it.
 //   node serve.mjs DIR [PORT] [--isolated]   serves DIR and prints the page's address
 // --isolated (the threaded build) sends the headers that make the page
 // cross-origin isolated, which browsers require before a page may share
@@ -55,17 +57,35 @@ export function startServer(dir, port = 0, { isolated = false } = {}) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
+      // The build writes FILE.br and FILE.gz beside the files that shrink
+      // (tools/web/compress.mjs): sent as they are, with Content-Encoding.
+      const accepts = String(req.headers['accept-encoding'] || '');
+      let body = file, size = info.size, encoding = null;
+      for (const [name, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (!new RegExp(`\\b${name}\\b`).test(accepts)) continue;
+        try {
+          size = fs.statSync(file + ext).size;
+          body = file + ext;
+          encoding = name;
+          break;
+        } catch {
+          // not precompressed
+        }
+      }
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': info.size,
+        'Content-Length': size,
         'Cache-Control': 'no-cache',
+        'Vary': 'Accept-Encoding',
         ...(isolated ? ISOLATION_HEADERS : {}),
-      });
+      };
+      if (encoding) headers['Content-Encoding'] = encoding;
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') {
         res.end();
         return;
       }
-      fs.createReadStream(file).pipe(res);
+      fs.createReadStream(body).pipe(res);
     });
   });
   return new Promise((resolve, reject) => {

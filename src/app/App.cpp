@@ -147,6 +147,11 @@ int App::Start() {
     // first activity, so its timed sequence never runs.
     const Clock::time_point start = Clock::now();
     engine_.LoadScene(options_.scene);
+    // Where the switch waits for the scene's steps (the browser fetching its
+    // picture), the start-up screen ends now all the same, so it never opens
+    // the menu in the meantime.
+    if (engine_.activeSceneName() == kStartScene && options_.scene != kStartScene)
+      for (const auto& root : engine_.activeScene().roots()) engine_.Destroy(root.get());
     // This switch comes before the first frame, so no stats line holds it.
     char took[96];
     std::snprintf(took, sizeof took, "Scene %s opened in %.3f ms before the first frame",

@@ -270,6 +270,9 @@ TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGa
 // scene's opening, through a restart (the new scene takes the hold before
 // the old one lets go), to the way back to the menu.
 TEST_F(ScenePlayTest, TheGameSceneHoldsPlayingUntilTheMenuOpens) {
+  // A game scene an earlier test in this process left open (its engine ends
+  // without destroying it) still holds the flag: start from none.
+  while (Application::playing()) Application::HoldPlaying(false);
   engine.LoadScene(kStartScene);
   ASSERT_TRUE(ReachScene(kMenuScene));
   EXPECT_FALSE(Application::playing());

@@ -121,15 +121,27 @@ void DrawOnce(GlRenderer& renderer) {
   renderer.Finish();
 }
 
-void DrawFrameBench(benchmark::State& state) {
+// The offscreen renderer, or none with the benchmark marked skipped.
+GlRenderer* RendererOrSkip(benchmark::State& state) {
   Gl& gl = OffscreenGl();
-  if (!gl.renderer) {
-    state.SkipWithError(("no offscreen GL context: " + gl.error).c_str());
-    return;
-  }
+  if (!gl.renderer) state.SkipWithError(("no offscreen GL context: " + gl.error).c_str());
+  return gl.renderer.get();
+}
+
+// What the last frame drew, as counters.
+void CountFrame(benchmark::State& state, const GlRenderer& renderer) {
+  const RenderStats& s = renderer.stats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["quads"] = s.quads;
+  state.counters["kept_quads"] = s.keptQuads;
+}
+
+void DrawFrameBench(benchmark::State& state) {
+  GlRenderer* renderer = RendererOrSkip(state);
+  if (!renderer) return;
   BoardScene scene(int(state.range(0)));
   scene.SetUp();
-  DrawOnce(*gl.renderer);  // the first frame uploads the atlas pages
+  DrawOnce(*renderer);  // the first frame uploads the atlas pages
   // The dragged piece: raised to the top, then moved a little every frame.
   Puzzle_obj* dragged = scene.board->GetPuzzles()[0].po.get();
   dragged->SetOwnOrder(scene.board->GetMaxSort());
@@ -137,38 +149,29 @@ void DrawFrameBench(benchmark::State& state) {
   for (auto _ : state) {
     step += 0.01f;
     dragged->transform().SetPosition({step, -step, 0});
-    DrawOnce(*gl.renderer);
+    DrawOnce(*renderer);
   }
-  const RenderStats& s = gl.renderer->stats();
-  state.counters["draw_calls"] = s.drawCalls;
-  state.counters["quads"] = s.quads;
-  state.counters["kept_quads"] = s.keptQuads;
-  state.counters["upload_bytes"] = double(s.uploadBytes);
+  CountFrame(state, *renderer);
+  state.counters["upload_bytes"] = double(renderer->stats().uploadBytes);
   state.counters["pieces"] = double(scene.board->GetPuzzles().size());
 }
 
 // A frame while the camera pans: every quad moves on the screen, so the kept
 // layer cannot help and the whole board is drawn (a pinch or a pan).
 void DrawFramePanBench(benchmark::State& state) {
-  Gl& gl = OffscreenGl();
-  if (!gl.renderer) {
-    state.SkipWithError(("no offscreen GL context: " + gl.error).c_str());
-    return;
-  }
+  GlRenderer* renderer = RendererOrSkip(state);
+  if (!renderer) return;
   BoardScene scene(int(state.range(0)));
   scene.SetUp();
-  DrawOnce(*gl.renderer);
+  DrawOnce(*renderer);
   Transform& camera = scene.camera->transform();
   float step = 0;
   for (auto _ : state) {
     step += 0.01f;
     camera.SetPosition({step, 0, -10});
-    DrawOnce(*gl.renderer);
+    DrawOnce(*renderer);
   }
-  const RenderStats& s = gl.renderer->stats();
-  state.counters["draw_calls"] = s.drawCalls;
-  state.counters["quads"] = s.quads;
-  state.counters["kept_quads"] = s.keptQuads;
+  CountFrame(state, *renderer);
 }
 
 void BoardSetUpBench(benchmark::State& state) {

@@ -3,23 +3,14 @@
 // A phone's page: the level menu, a game half played, the end menu.
 import path from 'node:path';
 import { startServer } from './serve.mjs';
-import { launch, phonePage, waitForState, dump, PHONE } from './browser.mjs';
+import { launch, phonePage, waitForState, PHONE } from './browser.mjs';
 import { Touchscreen, frames } from './touch.mjs';
 import { planDrags } from './solver.mjs';
+import { atRest } from './play.mjs';
 
 const [build, out] = process.argv.slice(2);
 const centre = (r) => ({ x: (r[0] + r[2]) / 2, y: (r[1] + r[3]) / 2 });
 const active = (d, tail) => (d.ui || []).find((e) => e.active && e.path.endsWith(tail));
-async function atRest(page) {
-  const where = (s) => JSON.stringify(s.pieces.map((p) => p.position));
-  let last = await dump(page);
-  for (;;) {
-    await frames(page, 3);
-    const now = await dump(page);
-    if (where(now) === where(last)) return now;
-    last = now;
-  }
-}
 const { server, url } = await startServer(build);
 const browser = await launch();
 const { context, page } = await phonePage(browser);

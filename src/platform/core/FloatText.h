@@ -7,8 +7,10 @@
 // (GAME.xml) depend on this form byte for byte.
 //
 // Where the standard library has no floating-point to_chars (emscripten's
-// libc++ 13), a portable form built on snprintf and strtof gives the same
-// text.
+// libc++ 13), a portable form gives the same text: the digits come from
+// exact integer arithmetic (a float's value and the bounds of what reads
+// back as it), so writing a saved game costs about a microsecond a number
+// there too, not the dozen snprintf and strtof calls a search would take.
 #include <cstddef>
 
 namespace snapfit {

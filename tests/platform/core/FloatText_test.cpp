@@ -49,6 +49,10 @@ TEST(FloatTextTest, PortableFormMatchesToCharsOnEveryKindOfFloat) {
     const float t = std::pow(10.0f, float(e));
     values.insert(values.end(), {t, std::nextafter(t, 0.0f), std::nextafter(t, std::numeric_limits<float>::infinity())});
   }
+  // Halfway between the two nearest texts of the shortest length (a float
+  // of two fraction bits near 2^21): the even last digit wins.
+  for (const float t : {2097152.25f, 2097152.75f, 2097153.25f, 4194303.75f, 3000000.25f})
+    values.push_back(t);
   // A spread over all finite bit patterns.
   for (uint64_t bits = 1; bits < 0x7F800000u; bits += 40961) values.push_back(FromBits(uint32_t(bits)));
   size_t checked = 0;

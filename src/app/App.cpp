@@ -120,9 +120,10 @@ int App::Start() {
   // The frame draws only when something will show it: every frame in a
   // window, only frames a screenshot is taken of without one.
   engine_.onDraw = [this] {
-    if (!drawThisFrame_) return;
+    Renderer* renderer = backend_->renderer();
+    if (!drawThisFrame_ || !renderer) return;
     const Clock::time_point start = Clock::now();
-    drawer_.Draw(*backend_->renderer());
+    drawer_.Draw(*renderer);
     drawSeconds_ += SecondsSince(start);
   };
   // The preference store reaches its file at most once a frame.
@@ -189,8 +190,12 @@ bool App::Frame() {
   engine_.Step(dt);
   const double stepSeconds = SecondsSince(frameStart);
 
-  for (const std::string& file : actions.screenshots)
-    FrameDrawer::WriteScreenshot(*backend_->renderer(), file);
+  for (const std::string& file : actions.screenshots) {
+    if (Renderer* renderer = backend_->renderer())
+      FrameDrawer::WriteScreenshot(*renderer, file);
+    else
+      Log::Error("Screenshot " + file + ": nothing to draw with just now; none is written");
+  }
   for (const std::string& file : actions.dumps) WriteDump(engine_, file);
   const Clock::time_point presentStart = Clock::now();
   backend_->Present();
@@ -229,8 +234,13 @@ void App::Finish() {
   BackgroundWriter::Global().Flush();  // whatever else is still being written
   if (!options_.dumpFile.empty()) WriteDump(engine_, options_.dumpFile);
   if (!options_.screenshotFile.empty()) {
-    drawer_.Draw(*backend_->renderer());
-    FrameDrawer::WriteScreenshot(*backend_->renderer(), options_.screenshotFile);
+    if (Renderer* renderer = backend_->renderer()) {
+      drawer_.Draw(*renderer);
+      FrameDrawer::WriteScreenshot(*renderer, options_.screenshotFile);
+    } else {
+      Log::Error("Screenshot " + options_.screenshotFile +
+                 ": nothing to draw with just now; none is written");
+    }
   }
   Log::Info("Snapfit ended after " + std::to_string(engine_.frame()) + " frames, " +
             std::to_string(engine_.time()) + " s of game time");

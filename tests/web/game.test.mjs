@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { joinedPieces, planDrags } from './solver.mjs';
 import { frames } from './touch.mjs';
-import { active, button, centre, open, startEasyGame, measureLift, solve, atRest, watchLoad, loadRecord } from './play.mjs';
+import { active, button, centre, open, startEasyGame, measureLift, solve, atRest, watchLoad, loadRecord,
+  storageSettled, reloadGame } from './play.mjs';
 
 const suite = phoneSuite();
 
@@ -71,24 +72,6 @@ function pieceState(d) {
     joins: p.joins,
     order: p.order,
   }));
-}
-
-// Waits until every file the game wrote has been copied to the browser's
-// storage (a copy asked for while one runs is run after it).
-async function storageSettled(page) {
-  await frames(page, 2);
-  await page.waitForFunction(() => {
-    const s = Snapfit.storage();
-    return s && s.syncs > 0 && !s.busy && !s.again;
-  });
-}
-
-// Reloads the page and waits for the resumed board to stand still.
-async function reloadGame(page, count) {
-  await page.reload();
-  await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === count,
-    'the resumed board');
-  return atRest(page);
 }
 
 test('a reload in the middle of a game resumes it as it was left', async (t) => {

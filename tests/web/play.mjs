@@ -22,6 +22,12 @@ export async function open(page, context, url) {
   return Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
 }
 
+// The topmost piece joined to none, well inside the screen (away from the
+// bars at the top and the bottom), or undefined.
+export const loosePiece = (d) => d.pieces.filter((p) => !p.joins.some(Boolean) &&
+  p.body_screen[0] > 40 && p.body_screen[1] > 200 && p.body_screen[2] < d.screen.width - 40 &&
+  p.body_screen[3] < d.screen.height - 200).sort((a, b) => b.order - a.order)[0];
+
 // Waits until no piece moves between two dumps a few frames apart (the deal
 // and every snap have ended).
 export async function atRest(page) {
@@ -33,6 +39,24 @@ export async function atRest(page) {
     if (where(now) === where(last)) return now;
     last = now;
   }
+}
+
+// Waits until every file the game wrote has been copied to the browser's
+// storage (a copy asked for while one runs is run after it).
+export async function storageSettled(page) {
+  await frames(page, 2);
+  await page.waitForFunction(() => {
+    const s = Snapfit.storage();
+    return s && s.syncs > 0 && !s.busy && !s.again;
+  });
+}
+
+// Reloads the page and waits for the resumed board to stand still.
+export async function reloadGame(page, count) {
+  await page.reload();
+  await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === count,
+    'the resumed board');
+  return atRest(page);
 }
 
 // Waits until the board has stopped moving pieces in (the deal) and the

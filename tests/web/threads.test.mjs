@@ -11,22 +11,13 @@ import { fileURLToPath } from 'node:url';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { startServer } from './serve.mjs';
 import { frames } from './touch.mjs';
-import { active, button, centre, open, startEasyGame, atRest } from './play.mjs';
+import { active, button, centre, open, startEasyGame, atRest, storageSettled, loosePiece } from './play.mjs';
 
 const THREADED = process.env.SNAPFIT_WEB_THREADS_BUILD ||
   path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web-threads/src');
 const present = fs.existsSync(path.join(THREADED, 'snapfit.worker.js'));
 const skip = present ? false : `no threaded build in ${THREADED} (./run web --threads builds it)`;
 const suite = present ? phoneSuite({ build: THREADED, isolated: true }) : null;
-
-// Waits until every file the game wrote has been copied to the browser's storage.
-async function storageSettled(page) {
-  await frames(page, 2);
-  await page.waitForFunction(() => {
-    const s = Snapfit.storage();
-    return s && s.syncs > 0 && !s.busy && !s.again;
-  });
-}
 
 test('isolated, the page runs on threads and loads a game with the indicator rising', { skip }, async (t) => {
   const { context, page } = await suite.phone(t);
@@ -67,9 +58,7 @@ test('isolated, the page runs on threads and loads a game with the indicator ris
 test('isolated, a move saved by the writer thread survives a reload', { skip }, async (t) => {
   const { context, page } = await suite.phone(t);
   const { touch, d } = await startEasyGame(page, context, suite.url + '?seed=5');
-  const piece = d.pieces.filter((p) => !p.joins.some(Boolean) && p.body_screen[0] > 40 &&
-    p.body_screen[1] > 200 && p.body_screen[2] < d.screen.width - 40 &&
-    p.body_screen[3] < d.screen.height - 200).sort((a, b) => b.order - a.order)[0];
+  const piece = loosePiece(d);
   assert.ok(piece, 'a loose piece on the screen');
   const from = centre(piece.body_screen);
   await touch.drag(from, { x: from.x + 30, y: from.y + 40 });

@@ -900,8 +900,11 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   glDisable(GL_SCISSOR_TEST);
   stats_ = g.stats;
 
+  // A context lost under the renderer (WebGL's CONTEXT_LOST_WEBGL) is the
+  // backend's to report: it makes a new renderer once the context is back.
+  constexpr GLenum kContextLostWebGl = 0x9242;
   const GLenum status = glGetError();
-  if (status != GL_NO_ERROR && status != g.lastError) {
+  if (status != GL_NO_ERROR && status != g.lastError && status != kContextLostWebGl) {
     Log::Error("GlRenderer: GL error " + std::to_string(status) + " while drawing a frame");
   }
   g.lastError = status;

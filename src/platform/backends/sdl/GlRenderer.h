@@ -14,7 +14,8 @@
 // the frame's size, so a frame copies it and draws only the rest (a dragged
 // piece is raised to the top: the rest is that piece).
 // Missing: textures larger than GL_MAX_TEXTURE_SIZE (logged, not drawn); a
-// lost context (the renderer is made again).
+// lost context (the backend drops the renderer and makes a new one once the
+// context is back; the textures' CPU pixels are uploaded again).
 #include <cstdint>
 #include <memory>
 #include <string>

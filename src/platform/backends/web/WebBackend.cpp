@@ -318,6 +318,20 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
 
 EM_BOOL OnContextMenu(int, const EmscriptenMouseEvent*, void*) { return true; }
 
+// The browser may take the WebGL context away (a phone short of GPU memory,
+// a driver reset, a tab long in the background) and give it back later.
+// Answering true cancels the loss event's default, which is what lets the
+// browser restore the context at all.
+EM_BOOL OnWebGlLost(int, const void*, void*) {
+  if (g_backend) g_backend->OnContextLost();
+  return true;
+}
+
+EM_BOOL OnWebGlRestored(int, const void*, void*) {
+  if (g_backend) g_backend->OnContextRestored();
+  return true;
+}
+
 std::string WholeMegabytes(double bytes) {
   return std::to_string((static_cast<unsigned long long>(bytes) + (1u << 19)) >> 20) + " MB";
 }
@@ -425,6 +439,8 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   emscripten_set_mousemove_callback(kCanvas, nullptr, false, OnMouse);
   emscripten_set_wheel_callback(kCanvas, nullptr, false, OnWheel);
   emscripten_set_dblclick_callback(kCanvas, nullptr, false, OnContextMenu);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, false, OnWebGlLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, false, OnWebGlRestored);
   ListenToPageVisibility();
 
   // Every saved file reaches the browser's storage right after the save.
@@ -440,6 +456,30 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
 }
 
 Renderer* WebBackend::renderer() { return renderer_.get(); }
+
+void WebBackend::OnContextLost() {
+  if (!renderer_) return;
+  Log::Error("Drawing: the browser took the WebGL context away; the game goes on undrawn "
+            "until the browser gives it back");
+  // Its GL objects went with the context; on a lost context the calls that
+  // free them do nothing.
+  renderer_.reset();
+}
+
+void WebBackend::OnContextRestored() {
+  if (renderer_ || context_ <= 0) return;
+  emscripten_webgl_make_context_current(context_);
+  std::string why;
+  renderer_ = GlRenderer::Create(&why);
+  if (!renderer_) {
+    Log::Error("Drawing: the WebGL context came back but the renderer could not start again (" +
+               why + "); the game goes on undrawn");
+    return;
+  }
+  // The textures keep their pixels on the CPU: the new renderer uploads
+  // each one again when it is first drawn.
+  Log::Info("Drawing: the WebGL context came back; every texture is uploaded again");
+}
 
 void WebBackend::UpdateScreenSize() {
   double cssW = 0, cssH = 0;

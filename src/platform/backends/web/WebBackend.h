@@ -22,7 +22,9 @@
 // before reading, else its bytes handed to the picture inbox; the screen kept on (Screen Wake Lock) while
 // a game is played, until the sleep time-out passes without input, let go
 // in the menus and while the page is hidden; a target frame rate below the
-// display's kept by skipping some of the browser's frame calls.
+// display's kept by skipping some of the browser's frame calls; a WebGL
+// context the browser takes away: frames go on undrawn, and once it is given
+// back a new renderer uploads every texture again.
 // Missing: a sleep time-out outside a game (the browser decides when the
 // screen sleeps there); the back key (the browser's own history applies).
 #include <functional>
@@ -55,7 +57,8 @@ class WebBackend final : public Backend {
   bool Init(const BackendOptions& options, std::string* error) override;
   BackendEvents PollEvents(Engine& engine) override;
   Renderer* renderer() override;
-  bool drawsEveryFrame() const override { return true; }
+  // Every frame while there is a WebGL context to draw into.
+  bool drawsEveryFrame() const override { return renderer_ != nullptr; }
   void Present() override {}
   double FrameTime() override;
   // Hands the loop to the browser: returns at once (by unwinding, as
@@ -65,6 +68,8 @@ class WebBackend final : public Backend {
 
   // Called by the page's event listeners (through the exported C functions).
   void OnPageHidden(bool hidden);
+  void OnContextLost();
+  void OnContextRestored();
   void QueueInput(const InputEvent& e) { queued_.push_back(e); }
   int TouchIdFor(long browserId, bool allocate);
   void ReleaseTouch(long browserId);

@@ -1,8 +1,9 @@
 // Browser benchmarks of the WebAssembly build in headless Chromium (phone
 // context, WebGL through SwiftShader), printed as a table:
-//   node bench/web/bench-web.mjs BUILD_DIR [THREADED_BUILD_DIR]
+//   node bench/web/bench-web.mjs [--startup] BUILD_DIR [THREADED_BUILD_DIR]
 //   (./run bench-web builds and runs it; --threads adds the threaded build,
-//   served cross-origin isolated, to the game-load table)
+//   served cross-origin isolated, to the game-load table; --startup runs
+//   the start-up part only)
 // - start-up: navigation to the first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
 //   latency), with the bytes the first load fetched
@@ -23,8 +24,11 @@ const { launch, phonePage, waitForState, PHONE } = await import(path.join(tests,
 const { Touchscreen, frames } = await import(path.join(tests, 'touch.mjs'));
 const { open, active, button, centre, watchLoad, loadRecord } = await import(path.join(tests, 'play.mjs'));
 
-const build = process.argv[2] || path.join(here, '../../build-web/src');
-const threadedBuild = process.argv[3];
+const args = process.argv.slice(2);
+const startupOnly = args[0] === '--startup';
+if (startupOnly) args.shift();
+const build = args[0] || path.join(here, '../../build-web/src');
+const threadedBuild = args[1];
 const RUNS = 3;        // start-up runs (the median is printed)
 const DRAG_MOVES = 120; // touch moves per drag, one each frame
 
@@ -62,85 +66,90 @@ try {
   }
   const plain = [];
   for (let run = 0; run < RUNS; ++run) plain.push(await startUp(null));
-  const slow = await startUp({
-    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
-  });
+  const slow = [];
+  for (let run = 0; run < RUNS; ++run) {
+    slow.push(await startUp({
+      offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+    }));
+  }
   console.log('Snapfit browser benchmarks (headless Chromium, 412x915 at device scale 2, SwiftShader WebGL)');
   console.log(`start-up, median of ${RUNS}: first frame ${median(plain.map((r) => r.first)).toFixed(0)} ms after navigation, ` +
     `level menu ${median(plain.map((r) => r.menu)).toFixed(0)} ms; first load ${(plain[0].bytes / 1e6).toFixed(2)} MB`);
-  console.log(`start-up at 1.6 Mbit/s, 150 ms latency: first frame ${slow.first.toFixed(0)} ms, ` +
-    `level menu ${slow.menu.toFixed(0)} ms; first load ${(slow.bytes / 1e6).toFixed(2)} MB`);
-
-  // Loading the game from the difficulty card: the first level at Easy, or
-  // on the count card at 1,000 pieces (?pieces chooses the count).
-  async function gameLoad(at, count) {
-    const { context, page } = await phonePage(browser);
-    const touch = await open(page, context, `${at}?seed=1${count ? `&pieces=${count}` : ''}`);
-    let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu', 300000);
-    await touch.tap(centre(active(d, 'Level(Clone)').rect));
-    d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
-    const go = count ? active(d, 'Count(Clone)') : button(d, 'Easy');
-    await watchLoad(page);
-    await touch.tap(centre(go.rect));
-    const samples = await loadRecord(page);
-    const from = samples.findIndex((x) => x.lit >= 0);
-    let gap = 0;
-    for (let i = from + 1; i < samples.length; ++i) gap = Math.max(gap, samples[i].t - samples[i - 1].t);
-    const lit = samples.filter((x) => x.lit >= 0).map((x) => x.lit);
-    await context.close();
-    return { total: samples[samples.length - 1].t - samples[from].t, gap, steps: new Set(lit).size };
-  }
-  const pages = [['default', url]];
-  if (threadedBuild) {
-    threadedServer = (await startServer(threadedBuild, 0, { isolated: true })).server;
-    pages.push(['threaded', `http://127.0.0.1:${threadedServer.address().port}/`]);
-  }
-  console.log('game load     page      total ms  longest frame gap ms  indicator values seen');
-  for (const [name, count] of [['Easy', 0], ['1000 pieces', 1000]]) {
-    for (const [kind, at] of pages) {
-      const runs = [];
-      for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(at, count));
-      console.log(`${name.padEnd(12)}  ${kind.padEnd(8)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
-        `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}`);
+  console.log(`start-up at 1.6 Mbit/s, 150 ms latency, median of ${RUNS}: first frame ` +
+    `${median(slow.map((r) => r.first)).toFixed(0)} ms, level menu ${median(slow.map((r) => r.menu)).toFixed(0)} ms; ` +
+    `first load ${(slow[0].bytes / 1e6).toFixed(2)} MB`);
+  if (!startupOnly) {
+    // Loading the game from the difficulty card: the first level at Easy, or
+    // on the count card at 1,000 pieces (?pieces chooses the count).
+    async function gameLoad(at, count) {
+      const { context, page } = await phonePage(browser);
+      const touch = await open(page, context, `${at}?seed=1${count ? `&pieces=${count}` : ''}`);
+      let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu', 300000);
+      await touch.tap(centre(active(d, 'Level(Clone)').rect));
+      d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+      const go = count ? active(d, 'Count(Clone)') : button(d, 'Easy');
+      await watchLoad(page);
+      await touch.tap(centre(go.rect));
+      const samples = await loadRecord(page);
+      const from = samples.findIndex((x) => x.lit >= 0);
+      let gap = 0;
+      for (let i = from + 1; i < samples.length; ++i) gap = Math.max(gap, samples[i].t - samples[i - 1].t);
+      const lit = samples.filter((x) => x.lit >= 0).map((x) => x.lit);
+      await context.close();
+      return { total: samples[samples.length - 1].t - samples[from].t, gap, steps: new Set(lit).size };
     }
-  }
-
-  console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
-  for (const pieces of [24, 96, 999]) {
-    const { context, page } = await phonePage(browser);
-    await page.goto(`${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
-    let d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 120000);
-    const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
-    const close = d.ui.find((e) => e.active && e.path.endsWith('PanelHelp/Card/CloseHelp'));
-    if (close) await touch.tap({ x: (close.rect[0] + close.rect[2]) / 2, y: (close.rect[1] + close.rect[3]) / 2 });
-    await frames(page, 30);
-    d = await waitForState(page, (s) => !s.board.IsPause, 'the board playing');
-    // The topmost piece whose centre is on the screen.
-    const onScreen = d.pieces.filter((p) => {
-      const [x0, y0, x1, y1] = p.body_screen;
-      return x0 > 40 && y0 > 200 && x1 < d.screen.width - 40 && y1 < d.screen.height - 300;
-    }).sort((a, b) => b.order - a.order);
-    const p = onScreen[0];
-    const from = { x: (p.body_screen[0] + p.body_screen[2]) / 2, y: (p.body_screen[1] + p.body_screen[3]) / 2 };
-    await touch.send('touchStart', [from]);
-    await frames(page, 2);
-    await page.evaluate(() => {
-      window.benchGaps = [];
-      let last = performance.now();
-      const tick = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps) requestAnimationFrame(tick); };
-      requestAnimationFrame(tick);
-    });
-    for (let k = 1; k <= DRAG_MOVES; ++k) {
-      const a = (k / DRAG_MOVES) * Math.PI * 2;
-      await touch.send('touchMove', [{ x: from.x + 150 * Math.sin(a), y: from.y + 150 * (1 - Math.cos(a)) }]);
-      await frames(page, 1);
+    const pages = [['default', url]];
+    if (threadedBuild) {
+      threadedServer = (await startServer(threadedBuild, 0, { isolated: true })).server;
+      pages.push(['threaded', `http://127.0.0.1:${threadedServer.address().port}/`]);
     }
-    const gaps = (await page.evaluate(() => window.benchGaps)).slice(1);
-    await touch.send('touchEnd', []);
-    const over = gaps.filter((g) => g > 16.7).length / gaps.length;
-    console.log(`${String(pieces).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
-      `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %`);
-    await context.close();
+    console.log('game load     page      total ms  longest frame gap ms  indicator values seen');
+    for (const [name, count] of [['Easy', 0], ['1000 pieces', 1000]]) {
+      for (const [kind, at] of pages) {
+        const runs = [];
+        for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(at, count));
+        console.log(`${name.padEnd(12)}  ${kind.padEnd(8)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
+          `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}`);
+      }
+    }
+
+    console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
+    for (const pieces of [24, 96, 999]) {
+      const { context, page } = await phonePage(browser);
+      await page.goto(`${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
+      let d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 120000);
+      const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+      const close = d.ui.find((e) => e.active && e.path.endsWith('PanelHelp/Card/CloseHelp'));
+      if (close) await touch.tap({ x: (close.rect[0] + close.rect[2]) / 2, y: (close.rect[1] + close.rect[3]) / 2 });
+      await frames(page, 30);
+      d = await waitForState(page, (s) => !s.board.IsPause, 'the board playing');
+      // The topmost piece whose centre is on the screen.
+      const onScreen = d.pieces.filter((p) => {
+        const [x0, y0, x1, y1] = p.body_screen;
+        return x0 > 40 && y0 > 200 && x1 < d.screen.width - 40 && y1 < d.screen.height - 300;
+      }).sort((a, b) => b.order - a.order);
+      const p = onScreen[0];
+      const from = { x: (p.body_screen[0] + p.body_screen[2]) / 2, y: (p.body_screen[1] + p.body_screen[3]) / 2 };
+      await touch.send('touchStart', [from]);
+      await frames(page, 2);
+      await page.evaluate(() => {
+        window.benchGaps = [];
+        let last = performance.now();
+        const tick = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps) requestAnimationFrame(tick); };
+        requestAnimationFrame(tick);
+      });
+      for (let k = 1; k <= DRAG_MOVES; ++k) {
+        const a = (k / DRAG_MOVES) * Math.PI * 2;
+        await touch.send('touchMove', [{ x: from.x + 150 * Math.sin(a), y: from.y + 150 * (1 - Math.cos(a)) }]);
+        await frames(page, 1);
+      }
+      const gaps = (await page.evaluate(() => window.benchGaps)).slice(1);
+      await touch.send('touchEnd', []);
+      const over = gaps.filter((g) => g > 16.7).length / gaps.length;
+      console.log(`${String(pieces).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
+        `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %`);
+      await context.close();
+    }
   }
 } finally {
   await browser.close();

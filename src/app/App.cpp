@@ -3,7 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <random>
 
 #include "app/Dump.h"
@@ -28,6 +27,16 @@ namespace {
 
 // --seconds ends at the first frame whose summed frame times reach S.
 constexpr double kTimeSlack = 1e-6;
+
+// One line of `in` without its '\n', as std::getline reads it: false at the
+// end with nothing read. Plain C streams here: the C++ streams would bring
+// their locale machinery (60 KB) into the browser's code for this alone.
+bool ReadLine(std::FILE* in, std::string& line) {
+  line.clear();
+  int c = 0;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(char(c));
+  return c == '\n' || !line.empty();
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -64,7 +73,7 @@ int App::Start() {
 
   if (options_.scriptFile == "-") {
     script_.SetLiveSource(
-        [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); },
+        [](std::string& line) { return ReadLine(stdin, line); },
         "standard input");
   } else if (!options_.scriptFile.empty()) {
     Script script;
@@ -99,12 +108,12 @@ int App::Start() {
             {"layer", LayerName(s.layer)}, {"frame_ms", lastFrameMs_}};
   });
   if (!options_.statsFile.empty()) {
-    stats_.open(options_.statsFile, std::ios::out | std::ios::trunc);
+    stats_.reset(std::fopen(options_.statsFile.c_str(), "w"));
     if (!stats_) {
       Log::Error("Option --stats: cannot write " + options_.statsFile +
                  "; no frame statistics are kept");
     } else {
-      stats_ << "frame\ttime\twork_ms\ttick_ms\tdraw_ms\tdraw_calls\n";
+      std::fputs("frame\ttime\twork_ms\ttick_ms\tdraw_ms\tdraw_calls\n", stats_.get());
     }
   }
   if (!options_.scene.empty() && !engine_.HasScene(options_.scene)) {
@@ -213,14 +222,14 @@ bool App::Frame() {
 
 void App::RecordFrame(double stepSeconds, double presentSeconds) {
   lastFrameMs_ = (stepSeconds + presentSeconds) * 1000.0;
-  if (!stats_.is_open()) return;
+  if (!stats_) return;
   const Renderer* renderer = backend_->renderer();
   const int drawCalls = drawThisFrame_ && renderer ? renderer->stats().drawCalls : 0;
   char line[128];
   std::snprintf(line, sizeof line, "%ld\t%.4f\t%.3f\t%.3f\t%.3f\t%d\n", long(engine_.frame()),
                 engine_.time(), lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
                 (drawSeconds_ + presentSeconds) * 1000.0, drawCalls);
-  stats_ << line;
+  std::fputs(line, stats_.get());
 }
 
 void App::RunFrames() {

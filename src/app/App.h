@@ -2,7 +2,7 @@
 // The snapfit program: parses the options, picks a backend, runs the frame
 // loop. The loop's body is one call, App::Frame(), so a browser build can
 // call it once per animation frame instead of the desktop's while loop.
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -54,7 +54,11 @@ class App final : public std::enable_shared_from_this<App> {
   // Work of the last completed frame in milliseconds: all of the frame but
   // the backend's pacing sleep, the dumps and the screenshots.
   double lastFrameMs_ = 0;
-  std::ofstream stats_;  // --stats
+  // --stats: the file the frame lines go to, closed with the App.
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, CloseFile> stats_;
 };
 
 // main(): exit codes 0 (every way of quitting), 1 (could not start), 2 (bad options).

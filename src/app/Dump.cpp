@@ -1,9 +1,6 @@
 #include "app/Dump.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "platform/core/DumpSections.h"
@@ -18,17 +15,27 @@
 namespace snapfit {
 namespace {
 
-// Drops every namespace part outside template arguments:
-// "snapfit::Outer::Inner<snapfit::X>" → "Inner<snapfit::X>".
-std::string StripNamespace(const std::string& name) {
-  int depth = 0;
-  size_t start = 0;
-  for (size_t i = 0; i + 1 < name.size(); ++i) {
-    if (name[i] == '<') ++depth;
-    if (name[i] == '>') --depth;
-    if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+// The innermost name of an Itanium-mangled class name (what typeid gives on
+// every build the game has): "7Settings" and "N7snapfit5inner5ProbeE" give
+// "Settings" and "Probe"; template arguments are left out ("N7snapfit4ListIiEE"
+// gives "List"). Read here rather than through abi::__cxa_demangle, whose
+// general demangler would be 44 KB of the browser's code for this one use.
+// Anything else is returned as it is.
+std::string InnermostClassName(std::string_view mangled) {
+  std::string_view rest = mangled;
+  if (!rest.empty() && rest.front() == 'N') rest.remove_prefix(1);
+  std::string_view last;
+  while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+    size_t length = 0;
+    while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+      length = length * 10 + size_t(rest.front() - '0');
+      rest.remove_prefix(1);
+    }
+    if (length == 0 || length > rest.size()) return std::string(mangled);
+    last = rest.substr(0, length);
+    rest.remove_prefix(length);
   }
-  return name.substr(start);
+  return last.empty() ? std::string(mangled) : std::string(last);
 }
 
 void AddObjects(const SceneObject& obj, nlohmann::json& out) {
@@ -43,11 +50,7 @@ void AddObjects(const SceneObject& obj, nlohmann::json& out) {
 }  // namespace
 
 std::string ComponentClassName(const Component& component) {
-  const char* mangled = typeid(component).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  return StripNamespace(status == 0 && demangled ? demangled.get() : mangled);
+  return InnermostClassName(typeid(component).name());
 }
 
 nlohmann::json BuildDump(Engine& engine) {

@@ -16,6 +16,8 @@ class DumpProbe final : public Component {};
 namespace inner {
 class NestedProbe final : public Component {};
 }  // namespace inner
+template <typename T>
+class TemplateProbe final : public Component {};
 
 class DumpTest : public ::testing::Test {
  protected:
@@ -69,11 +71,13 @@ TEST_F(DumpTest, CarriesPrefsLogAndRegisteredSections) {
   EXPECT_TRUE(dump["camera"].is_null());  // no camera in this engine
 }
 
-TEST(ComponentClassNameTest, DropsTheNamespaces) {
+TEST(ComponentClassNameTest, DropsTheNamespacesAndTemplateArguments) {
   DumpProbe plain;
   inner::NestedProbe nested;
+  TemplateProbe<inner::NestedProbe> templated;
   EXPECT_EQ(ComponentClassName(plain), "DumpProbe");
   EXPECT_EQ(ComponentClassName(nested), "NestedProbe");
+  EXPECT_EQ(ComponentClassName(templated), "TemplateProbe");
 }
 
 }  // namespace

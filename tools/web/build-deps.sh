@@ -74,9 +74,15 @@ SDL_SRC="$(src_of 'SDL2-2*')"
 MIXER_SRC="$(src_of 'SDL2_mixer-*')"
 PUGI_SRC="$(src_of 'pugixml-*')"
 
+# Release builds at -Oz, as the game's own code: every byte of the libraries
+# is on a phone's network before the first frame, and nothing in them is hot
+# enough to need -O3's unrolling and inlining.
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX"
-  -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX")
+  -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
+  "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG")
+cflags=""
 if [ "$THREADS" -eq 1 ]; then
+  cflags="-pthread"
   common+=(-DCMAKE_C_FLAGS=-pthread -DCMAKE_CXX_FLAGS=-pthread -DCMAKE_EXE_LINKER_FLAGS=-pthread)
 fi
 
@@ -84,8 +90,18 @@ fi
 # pthread backend for the threaded one (emscripten's SDL leaves it off unless asked).
 sdl_threads=OFF
 [ "$THREADS" -eq 1 ] && sdl_threads=ON
+# Only what the game asks of SDL on the web: video (the window, events and
+# the GL context), audio, timers. The subsystems it never opens go (joystick
+# and game controller with their mapping table, haptic, HIDAPI, sensor,
+# power, locale, misc, SDL_Renderer: our renderer is our own GL code), and
+# SDL_LEAN_AND_MEAN drops the software blitters and RLE (the game blits no
+# SDL surface; the one generic blitter stays for SDL's own needs). SDL's own
+# iconv (the UTF and Latin-1 forms it needs) replaces the C library's, whose
+# tables of East Asian character sets are 120 KB.
 sdl_args=("${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=$sdl_threads
-  -DSDL_PTHREADS=$sdl_threads)
+  -DSDL_PTHREADS=$sdl_threads -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF
+  -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER=OFF -DSDL_SYSTEM_ICONV=OFF
+  "-DCMAKE_C_FLAGS=$cflags -DSDL_LEAN_AND_MEAN=1")
 SDL_VERSION="$(basename "$SDL_SRC" | sed 's/^SDL2-//')"
 if [ "$FRESH_CHECKS" -eq 0 ] && grep -q "SDL2 $SDL_VERSION " "$CHECKS"; then
   cp "$CHECKS" "$WORK/sdl2-checks.cmake"
@@ -125,11 +141,12 @@ fi
 cmake --build "$WORK/sdl2" -j "$JOBS" >>"$WORK/sdl2.log" 2>&1 || { tail -30 "$WORK/sdl2.log" >&2; exit 1; }
 cmake --install "$WORK/sdl2" >>"$WORK/sdl2.log" 2>&1
 
-# SDL2_mixer: OGG through stb_vorbis, MP3 and FLAC through dr_libs, WAV built
-# in; nothing loaded at run time, no external decoder library.
+# SDL2_mixer: OGG through stb_vorbis, MP3 through dr_mp3, WAV built in (the
+# game's music and click are OGG and WAV); nothing loaded at run time, no
+# external decoder library. FLAC, MOD, MIDI and Opus, which no asset uses, stay out.
 emcmake cmake -S "$MIXER_SRC" -B "$WORK/mixer" "${common[@]}" -DBUILD_SHARED_LIBS=OFF \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON >"$WORK/mixer.log" 2>&1 ||
   { cat "$WORK/mixer.log" >&2; exit 1; }

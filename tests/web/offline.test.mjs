@@ -96,3 +96,34 @@ test('after a first visit a reload with the network gone plays a picture opened 
   assert.equal(told.scene, 'Levels');
   assert.ok(!button(told, 'Easy'), 'no difficulty card for a picture that is not here');
 });
+
+test('a picture played before the service worker took control is kept offline too', async (t) => {
+  const { server, url } = await suite.serve(t);
+  const { context, page } = await suite.phone(t);
+  // The worker's script is held back until the picture has been fetched
+  // past it, as on a first visit where the player is quicker than the worker.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await context.route('**/sw.js', async (route) => { await held; await route.continue(); });
+  await page.goto(url);
+  await playFirstPicture(page, context);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller), null,
+    'the picture came before the worker');
+  release();
+  await controlled(page);
+  const pictureKept = () => page.evaluate(async () => {
+    const keys = (await caches.keys()).filter((k) => k.startsWith('snapfit-'));
+    const cache = await caches.open(keys[0]);
+    return (await cache.keys()).some((r) => /\/assets\/levels\//.test(new URL(r.url).pathname));
+  });
+  const deadline = Date.now() + 30000;
+  while (!(await pictureKept())) {
+    assert.ok(Date.now() < deadline, 'the picture played is kept by the worker that came after it');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+
+  await context.setOffline(true);
+  await server.stop();
+  await page.goto(url + '?scene=Levels');
+  await playFirstPicture(page, context);
+});

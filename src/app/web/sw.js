@@ -64,6 +64,35 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// The files a page fetched before this worker controlled it, as the page
+// lists them: each of this version's files not kept yet is fetched again
+// (from the browser's HTTP cache where it still has it) and kept. Without a
+// network a file is left out; it is kept the next time it is fetched.
+async function keepFetched(urls) {
+  const cache = await caches.open(CACHE);
+  for (const url of urls) {
+    let name = null;
+    try {
+      name = nameOf(String(url));
+    } catch (e) {
+      continue;  // not an address
+    }
+    if (name === null || !(name in FILES)) continue;
+    const key = name === 'index.html' ? PAGE : new URL(name, PAGE).href;
+    if (await cache.match(key)) continue;
+    try {
+      await keep(cache, name, await fetch(key, { cache: 'force-cache' }));
+    } catch (e) {
+      console.warn('snapfit: ' + name + ' could not be kept offline now (' + e + ')');
+    }
+  }
+}
+
+self.addEventListener('message', (event) => {
+  const urls = event.data && event.data.keep;
+  if (Array.isArray(urls)) event.waitUntil(keepFetched(urls.slice(0, 1000)));
+});
+
 async function respond(request) {
   const name = nameOf(request.url);
   const cache = await caches.open(CACHE);

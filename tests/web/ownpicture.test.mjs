@@ -7,11 +7,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { phoneSuite, waitForState, dump, PHONE } from './browser.mjs';
-import { Touchscreen } from './touch.mjs';
+import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { joinedPieces } from './solver.mjs';
-import { active, button, centre, atRest, measureLift, solve, levelTiles, scrollIntoView,
-  storedPictures } from './play.mjs';
+import { active, button, centre, measureLift, solve, levelTiles, scrollIntoView,
+  storedPictures, readyBoard, openPictureChooser } from './play.mjs';
 
 const PICTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../assets/test/test-picture-300.png');
 
@@ -21,22 +20,15 @@ const tiles = levelTiles;
 
 test('the + tile opens the file input; the chosen picture gets a tile and is played to the end', async (t) => {
   const { context, page } = await suite.phone(t);
-  await page.goto(suite.url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
-  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
-  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
-  const bundled = tiles(d).length;
-  assert.deepEqual(await storedPictures(page), []);
-
   // The tap on "+" opens the browser's chooser (not the desktop's panel).
-  d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
-  const chooser = page.waitForEvent('filechooser');
-  await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
-  const fileChooser = await chooser;
+  const { touch, bundled, chooser: fileChooser } = await openPictureChooser(page, context,
+    suite.url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 5));
+  assert.deepEqual(await storedPictures(page), []);
   assert.equal(await fileChooser.element().getAttribute('accept'), 'image/*');
   assert.ok(!active(await dump(page), 'PanelAdd'), 'the desktop add panel stays closed');
   await fileChooser.setFiles(PICTURE);
 
-  d = await waitForState(page, (s) => s.scene === 'Levels' && tiles(s).length === bundled + 1,
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && tiles(s).length === bundled + 1,
     'the new picture\'s tile');
   const stored = await storedPictures(page);
   const copies = stored.filter((n) => n !== 'pictures.txt');
@@ -48,12 +40,7 @@ test('the + tile opens the file input; the chosen picture gets a tile and is pla
   await touch.tap(centre(tiles(d)[bundled].rect));
   d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
   await touch.tap(centre(button(d, 'Easy').rect));
-  d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length > 0 &&
-    (active(s, 'GameCanvas/PanelHelp/Card/CloseHelp') || !s.board.IsPause), 'the board');
-  const close = active(d, 'GameCanvas/PanelHelp/Card/CloseHelp');
-  if (close) await touch.tap(centre(close.rect));
-  await waitForState(page, (s) => !active(s, 'GameCanvas/PanelHelp') && !s.board.IsPause, 'the help closed');
-  d = await atRest(page);
+  d = await readyBoard(page, touch);
   assert.equal(d.pieces.length, 24);
   assert.equal(joinedPieces(d), 0);
 
@@ -72,15 +59,9 @@ test('a chosen file over the size limit is refused unread and adds nothing', asy
   fs.truncateSync(big, 65 * 1024 * 1024);
   const { context, page } = await suite.phone(t);
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  await page.goto(suite.url);
-  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
-  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
-  const bundled = tiles(d).length;
-  d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
-  const chooser = page.waitForEvent('filechooser');
-  await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
-  await (await chooser).setFiles(big);
-  d = await waitForState(page, (s) => (s.ui || []).some((e) => e.active && /too large/.test(e.text || '')),
+  const { bundled, chooser } = await openPictureChooser(page, context, suite.url);
+  await chooser.setFiles(big);
+  let d = await waitForState(page, (s) => (s.ui || []).some((e) => e.active && /too large/.test(e.text || '')),
     'the refusal message');
   const message = d.ui.find((e) => e.active && /too large/.test(e.text || '')).text;
   assert.match(message, /huge photo\.jpg is too large: 65 MB \(up to 64 MB\)/);

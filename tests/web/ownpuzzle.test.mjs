@@ -10,11 +10,11 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import fs from 'node:fs';
-import { phoneSuite, waitForState, dump, PHONE } from './browser.mjs';
-import { Touchscreen, frames } from './touch.mjs';
+import { phoneSuite, waitForState } from './browser.mjs';
+import { frames } from './touch.mjs';
 import { joinedPieces } from './solver.mjs';
 import { active, button, centre, atRest, measureLift, readyBoard, scrollIntoView, storedPictures,
-  levelTiles, joinablePair } from './play.mjs';
+  levelTiles, joinablePair, openPictureChooser } from './play.mjs';
 
 // A phone photo: a 2048 x 1536 JPEG (one of the bundled pictures' files).
 const PHOTO = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../assets/levels/paint-brushes.jpg');
@@ -24,14 +24,8 @@ const suite = phoneSuite();
 // Opens the level menu, adds `file` through the "+" tile's chooser and
 // waits for its tile; returns the touchscreen, the bundled count and the id.
 async function addPicture(page, context, url, file) {
-  await page.goto(url);
-  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
-  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
-  const bundled = levelTiles(d).length;
-  d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
-  const chooser = page.waitForEvent('filechooser');
-  await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
-  await (await chooser).setFiles(file);
+  const { touch, bundled, chooser } = await openPictureChooser(page, context, url);
+  await chooser.setFiles(file);
   await waitForState(page, (s) => s.scene === 'Levels' && levelTiles(s).length === bundled + 1, 'the new tile');
   const copies = (await storedPictures(page)).filter((n) => n !== 'pictures.txt');
   assert.equal(copies.length, 1, `stored: ${copies}`);

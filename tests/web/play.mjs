@@ -202,3 +202,17 @@ export function joinablePair(d, wanted = () => true) {
   }
   return null;
 }
+
+// Opens the level menu at `url` and taps the "+" tile (scrolled into view);
+// returns the touchscreen, the number of level tiles before and the
+// browser's file chooser the tap opened.
+export async function openPictureChooser(page, context, url) {
+  await page.goto(url);
+  let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'AddPicture(Clone)'), 'the level menu');
+  const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
+  const bundled = levelTiles(d).length;
+  d = await scrollIntoView(page, touch, (s) => active(s, 'AddPicture(Clone)'), 'the + tile');
+  const chooser = page.waitForEvent('filechooser');
+  await touch.tap(centre(active(d, 'AddPicture(Clone)').rect));
+  return { touch, bundled, chooser: await chooser };
+}

@@ -5,8 +5,9 @@
 //   sounds/click.wav          44.1 kHz 16-bit mono, a 40 ms soft click
 //   web/icon-*.png            the browser app's icons: one jigsaw piece cut from
 //                             levels/citrus-fruits.jpg on the menu's backdrop colour
-//                             (192, 512 and 180 for iOS; icon-maskable-512.png keeps the
-//                             piece inside the 80 % circle a launcher may cut out)
+//                             (192, 512, 180 for iOS, 32 for the page's tab;
+//                             icon-maskable-512.png keeps the piece inside the 80 %
+//                             circle a launcher may cut out)
 //
 // Usage: make_generated_assets <assets-dir>
 // The output is fully deterministic (no clock, no system random source), so running the
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
   if (uint8_t* data = stbi_load(icon_source.c_str(), &picture.w, &picture.h, &channels, 3)) {
     picture.rgb.assign(data, data + static_cast<size_t>(picture.w) * picture.h * 3);
     stbi_image_free(data);
-    for (int size : {180, 192, 512}) {
+    for (int size : {32, 180, 192, 512}) {
       const std::string name = "icon-" + std::to_string(size) + ".png";
       ok &= WritePng(root / "web" / name, size, size, DrawIcon(picture, size, 1.0));
     }

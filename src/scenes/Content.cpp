@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,8 @@ std::unique_ptr<Content>& GlobalSlot() {
 struct StandInList {
   std::map<std::string, std::vector<std::weak_ptr<Sprite>>> sprites;
   std::vector<std::string> fetching;  // pictures FetchStandIn waits for
+  // Stand-ins whose preview is on its way, by the preview's path.
+  std::map<std::string, std::vector<std::weak_ptr<Sprite>>> awaitingPreview;
 };
 
 StandInList& StandIns() {
@@ -445,18 +448,74 @@ std::vector<std::string> Content::PicturePaths() const {
   return paths;
 }
 
+namespace {
+// A plain tile of a picture's shape, shown where its preview is still on
+// its way; a flat tone of the placeholder picture's grey.
+std::shared_ptr<Texture> WaitingTile(int fullWidth, int fullHeight) {
+  constexpr int w = 64;
+  const int h = std::clamp(int(std::lround(double(w) * fullHeight / fullWidth)), 1, 4096);
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = rgba[i + 1] = 112;
+    rgba[i + 2] = 122;
+    rgba[i + 3] = 255;
+  }
+  auto tex = Texture::FromRgba(w, h, std::move(rgba));
+  tex->name = "waiting";
+  return tex;
+}
+
+// Fetches the preview `preview` (once for all its stand-ins) and shows it in
+// each of them that still stands in for its picture when it is in.
+void AwaitPreview(const std::string& preview, const std::shared_ptr<Sprite>& sprite) {
+  auto& waiting = StandIns().awaitingPreview[preview];
+  waiting.push_back(sprite);
+  if (waiting.size() > 1) return;  // asked for already
+  AssetFetch::WhenReady(preview, [preview](const AssetFetch::Status& status) {
+    auto node = StandIns().awaitingPreview.extract(preview);
+    if (node.empty()) return;
+    std::shared_ptr<Texture> tex =
+        status.state == AssetFetch::State::Local ? Content::Picture(preview) : nullptr;
+    if (!tex) {
+      if (status.state != AssetFetch::State::Local)
+        Log::Error("Content: the preview " + preview + " could not be fetched (" +
+                   (status.error.empty() ? std::string("it is not on the server") : status.error) +
+                   "); its tile stays plain until the picture itself is fetched");
+      return;  // a preview that cannot be decoded was logged by Picture
+    }
+    for (const std::weak_ptr<Sprite>& w : node.mapped()) {
+      std::shared_ptr<Sprite> s = w.lock();
+      if (!s || !s->standIn()) continue;  // gone, or the picture itself came first
+      const std::string source = s->source();
+      const Vec2 fullSize = s->sourceSize();
+      s->Replace(tex, Rect{0, 0, float(tex->width()), float(tex->height())}, 100.0f);
+      s->MakeStandIn(source, fullSize);
+    }
+  });
+}
+}  // namespace
+
 std::shared_ptr<Sprite> Content::StandIn(const std::string& file) const {
   int w = 0, h = 0;
   if (!FullSize(file, w, h)) return nullptr;
   const std::string preview = PathOf(PreviewOf(file));
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(preview, ec)) return nullptr;
-  std::shared_ptr<Texture> tex = Picture(preview);
-  if (!tex) return nullptr;
+  // The browser fetches the previews too, as the game starts: until one is
+  // in, its stand-in is a plain tile of the picture's shape.
+  const bool previewLater = Remote(preview);
+  std::shared_ptr<Texture> tex;
+  if (previewLater) {
+    tex = WaitingTile(w, h);
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(preview, ec)) return nullptr;
+    tex = Picture(preview);
+    if (!tex) return nullptr;
+  }
   auto sprite = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
                                Vec2{0.5f, 0.5f}, 100.0f);
   sprite->MakeStandIn(PathOf(file), Vec2{float(w), float(h)});
   StandIns().sprites[PathOf(file)].push_back(sprite);
+  if (previewLater) AwaitPreview(preview, sprite);
   return sprite;
 }
 

@@ -110,8 +110,11 @@ class Content final {
   // A picture the platform fetches on first need (AssetFetch) stands in as
   // its preview, "web/thumbs/<folder>/<name>.jpg" under the asset root, with
   // its full size from "web/thumbs/sizes.json": the level grid and the
-  // background tiles draw at once. Where every file is here (the desktop) no
-  // preview is used.
+  // background tiles draw at once. A preview the platform fetches too is
+  // asked for when its stand-in is made; until it is in, the stand-in shows
+  // a plain tile of the picture's shape, then the preview (a preview that
+  // cannot be fetched is logged and the tile stays plain). Where every file
+  // is here (the desktop) no preview is used.
   //
   // Steps for a scene's preload that fetch `path` (when not here) and then
   // decode it and put it in place of its stand-ins; a fetch that fails is

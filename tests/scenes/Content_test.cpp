@@ -326,6 +326,83 @@ TEST_F(FetchedContentTest, AShownStandInFetchesItsPictureOnce) {
   EXPECT_EQ(backs[0]->texture()->width(), 300);
 }
 
+// The browser leaves the previews out of its first load too: asked for as
+// the content is first used, they arrive while the start-up screen shows.
+// Here the level's preview waits on the server with its picture.
+class FetchedPreviewTest : public FetchedContentTest {
+ protected:
+  void SetUp() override {
+    FetchedContentTest::SetUp();
+    std::filesystem::rename(preview, dir / "preview-on-the-server.jpg");
+    auto s = std::make_unique<ListedSource>(
+        std::vector<std::string>{dir / "levels/far.png", dir / "backgrounds/back.png", preview});
+    source = s.get();
+    AssetFetch::Install(std::move(s));
+  }
+  void PreviewArrives() { std::filesystem::rename(dir / "preview-on-the-server.jpg", preview); }
+
+  const std::string preview = dir / "web/thumbs/levels/far.jpg";
+};
+
+TEST_F(FetchedPreviewTest, APreviewNotHereIsAskedForAtOnceAndShownWhenItArrives) {
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  ASSERT_EQ(levels.size(), 1u);
+  ASSERT_TRUE(levels[0]->standIn());
+  EXPECT_EQ(source->started, (std::vector<std::string>{preview}));
+  EXPECT_EQ(levels[0]->texture()->name, "waiting") << "a plain tile, never an empty one";
+  EXPECT_FLOAT_EQ(levels[0]->bounds().size().x, 3.0f) << "at the picture's world size";
+  EXPECT_FLOAT_EQ(levels[0]->bounds().size().y, 3.0f) << "and shape";
+  AssetFetch::Pump();
+  EXPECT_EQ(levels[0]->texture()->name, "waiting") << "still on its way";
+
+  PreviewArrives();
+  AssetFetch::Pump();
+  EXPECT_EQ(levels[0]->texture()->width(), 256) << "the preview, in the same sprite";
+  EXPECT_TRUE(levels[0]->standIn()) << "still standing in for the picture";
+  EXPECT_EQ(levels[0]->sourceSize(), (Vec2{300, 300}));
+  EXPECT_FLOAT_EQ(levels[0]->bounds().size().x, 3.0f);
+
+  Content::FetchStandIn(levels[0]);
+  Arrive("levels/far.png");
+  AssetFetch::Pump();
+  EXPECT_FALSE(levels[0]->standIn());
+  EXPECT_EQ(levels[0]->texture()->width(), 300) << "then the picture itself";
+  EXPECT_EQ(Log::Entries().size(), 0u) << Log::Entries().front().text;
+}
+
+TEST_F(FetchedPreviewTest, APreviewArrivingAfterThePictureChangesNothing) {
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  Content::FetchStandIn(levels[0]);
+  Arrive("levels/far.png");
+  AssetFetch::Pump();
+  ASSERT_FALSE(levels[0]->standIn());
+  PreviewArrives();
+  AssetFetch::Pump();
+  EXPECT_FALSE(levels[0]->standIn());
+  EXPECT_EQ(levels[0]->texture()->width(), 300) << "the picture stays";
+}
+
+TEST_F(FetchedPreviewTest, APreviewThatCannotBeFetchedIsLoggedAndTheTileStaysPlain) {
+  source->failing = true;
+  Content content(dir.path());
+  const auto levels = content.LevelSprites();
+  AssetFetch::Pump();
+  ASSERT_TRUE(levels[0]->standIn());
+  EXPECT_EQ(levels[0]->texture()->name, "waiting");
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_NE(Log::Entries().back().text.find("the preview " + preview +
+                                             " could not be fetched (the network is not there)"),
+            std::string::npos)
+      << Log::Entries().back().text;
+  source->failing = false;
+  Content::FetchStandIn(levels[0]);
+  Arrive("levels/far.png");
+  AssetFetch::Pump();
+  EXPECT_EQ(levels[0]->texture()->width(), 300) << "the picture itself still comes when asked";
+}
+
 // The browser's threaded page: preloads run as steps, which decode on
 // threads and stay pending until their decoders are done.
 TEST_F(FetchedContentTest, OnTheThreadedPageTheStepsDecodeOnThreadsAndWaitForThem) {

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, PHONE } from './browser.mjs';
 import { Touchscreen } from './touch.mjs';
-import { active, button, centre } from './play.mjs';
+import { active, button, centre, tileTones, PREVIEW_TONES } from './play.mjs';
 
 // Each test has a server of its own, so that it can stop it (the network gone).
 const suite = phoneSuite();
@@ -89,6 +89,10 @@ test('after a first visit a reload with the network gone plays a picture opened 
   const menu = await waitForState(page, (s) => s.scene === 'Levels' && tiles(s).length >= 2 &&
     offline(s, tiles(s)[1]), 'the menu with the second picture marked as not offline yet');
   assert.ok(!offline(menu, tiles(menu)[0]), 'the picture played before is there offline');
+  // The previews came with the worker's install, not with the first load:
+  // the picture never opened still shows its preview offline.
+  const tones = await tileTones(page, menu.screen, tiles(menu)[1].rect);
+  assert.ok(tones > PREVIEW_TONES, `the second tile shows its preview offline (${tones} tones)`);
   const touch = await Touchscreen.open(page, context, menu.screen, PHONE.deviceScaleFactor);
   await touch.tap(centre(tiles(menu)[1].rect));
   const told = await waitForState(page, (s) => active(s, 'PanelMessage/Card/Text'), 'the message');

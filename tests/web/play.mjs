@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { waitForState, dump, PHONE } from './browser.mjs';
 import { Touchscreen, frames } from './touch.mjs';
 import { planDrags, joinedPieces, view } from './solver.mjs';
+import { decodePng } from './png.mjs';
 
 export const centre = (rect) => ({ x: (rect[0] + rect[2]) / 2, y: (rect[1] + rect[3]) / 2 });
 export const active = (d, tail) => (d.ui || []).find((e) => e.active && (e.path === tail || e.path.endsWith('/' + tail) || e.path.endsWith(tail)));
@@ -14,6 +15,25 @@ export const button = (d, label) => (d.ui || []).find((e) => e.active && e.kind 
 export const pieceAt = (d, row, col) => d.pieces.find((p) => p.row === row && p.col === col);
 // The level tiles of the menu, bundled pictures first, then the own ones.
 export const levelTiles = (d) => (d.ui || []).filter((e) => e.active && e.path.endsWith('Level(Clone)'));
+
+// The tones (5 bits a channel) of the screen at the dump's `rect`, on every
+// other pixel: a level tile showing a picture's preview has hundreds or
+// thousands, the plain tile that waits for its preview about a hundred.
+export const PREVIEW_TONES = 200;
+export async function tileTones(page, screen, rect) {
+  const s = PHONE.deviceScaleFactor;
+  const clip = { x: rect[0] / s, y: (screen.height - rect[3]) / s,
+    width: (rect[2] - rect[0]) / s, height: (rect[3] - rect[1]) / s };
+  const { width, height, data } = decodePng(await page.screenshot({ clip }));
+  const tones = new Set();
+  for (let y = 0; y < height; y += 2) {
+    for (let x = 0; x < width; x += 2) {
+      const i = (y * width + x) * 4;
+      tones.add(((data[i] >> 3) << 10) | ((data[i + 1] >> 3) << 5) | (data[i + 2] >> 3));
+    }
+  }
+  return tones.size;
+}
 
 // Opens the page and waits for the game to run; returns the touchscreen.
 export async function open(page, context, url) {

@@ -4,21 +4,25 @@
 # points the game at SNAPFIT_WEB_ASSET_ROOT.
 #
 # Packed into snapfit.data (fetched with progress and mounted before main()
-# runs): what the start-up screen and the level grid need, which is small:
-# content.json, the fonts (cut to the letters and icons the game uses), the
-# tab mask, the click, the previews of the
-# pictures (web/thumbs/, made by tools/make_thumbnails.cpp) and remote.json,
-# which lists the files left out with their SHA-256 and size.
+# runs): what the start-up screen needs, which is small: content.json, the
+# fonts (cut to the letters and icons the game uses), the tab mask, the
+# click, the previews' sizes (web/thumbs/sizes.json) and remote.json, which
+# lists the files left out with their SHA-256 and size.
 #
-# Beside the page under assets/ (the same names): the level pictures, the
-# backgrounds and the music, fetched by the game when first needed
-# (WebAssetFetch) and kept by the service worker once fetched; the licences,
-# for anyone reading the assets' terms. The test pictures and the notes stay out.
+# Beside the page under assets/ (the same names): the previews of the
+# pictures (web/thumbs/, made by tools/make_thumbnails.cpp), which the game
+# asks for as it starts, so they come in during the start-up screen, and
+# which the service worker stores when it installs (the level grid shows
+# them offline); the level pictures, the backgrounds and the music, fetched
+# by the game when first needed (WebAssetFetch) and kept by the service
+# worker once fetched; the licences, for anyone reading the assets' terms.
+# The test pictures and the notes stay out.
 set(SNAPFIT_WEB_ASSET_ROOT /assets)
-set(SNAPFIT_WEB_ASSET_DIRS mask sounds web/thumbs)
-set(SNAPFIT_WEB_ASSET_FILES content.json fonts/icons.json)
+set(SNAPFIT_WEB_ASSET_DIRS mask sounds)
+set(SNAPFIT_WEB_ASSET_FILES content.json fonts/icons.json web/thumbs/sizes.json)
 # The fonts' smaller copies (tools/web/subset-fonts.sh) take the fonts' places.
 set(SNAPFIT_WEB_FONTS Inter-Regular.otf Inter-SemiBold.otf MaterialIcons-Regular.ttf)
+set(SNAPFIT_WEB_EARLY_DIRS web/thumbs/levels web/thumbs/backgrounds)
 set(SNAPFIT_WEB_REMOTE_DIRS levels backgrounds music)
 set(SNAPFIT_WEB_SERVED_DIRS licenses)
 
@@ -43,23 +47,29 @@ foreach(file IN LISTS SNAPFIT_WEB_ASSET_FILES)
 endforeach()
 
 # The files beside the page: copied at configure time (a changed file is
-# copied again), listed for remote.json and the service worker.
+# copied again), listed for remote.json and the service worker: the early
+# ones (SNAPFIT_WEB_EARLY_FILES) with the page's own files, the others
+# (SNAPFIT_WEB_REMOTE_FILES) as stored once fetched.
+set(SNAPFIT_WEB_EARLY_FILES)   # relative to the page: assets/web/thumbs/levels/x.jpg
 set(SNAPFIT_WEB_REMOTE_FILES)  # relative to the page: assets/levels/x.jpg
-foreach(dir IN LISTS SNAPFIT_WEB_REMOTE_DIRS SNAPFIT_WEB_SERVED_DIRS)
+foreach(dir IN LISTS SNAPFIT_WEB_EARLY_DIRS SNAPFIT_WEB_REMOTE_DIRS SNAPFIT_WEB_SERVED_DIRS)
   file(GLOB files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/${dir}/*)
   list(SORT files)
   foreach(name IN LISTS files)
     configure_file(${CMAKE_SOURCE_DIR}/assets/${name} ${page}/assets/${name} COPYONLY)
-    if(dir IN_LIST SNAPFIT_WEB_REMOTE_DIRS)
+    if(dir IN_LIST SNAPFIT_WEB_EARLY_DIRS)
+      list(APPEND SNAPFIT_WEB_EARLY_FILES assets/${name})
+    elseif(dir IN_LIST SNAPFIT_WEB_REMOTE_DIRS)
       list(APPEND SNAPFIT_WEB_REMOTE_FILES assets/${name})
     endif()
   endforeach()
 endforeach()
 set(remote_paths)
-foreach(name IN LISTS SNAPFIT_WEB_REMOTE_FILES)
+foreach(name IN LISTS SNAPFIT_WEB_EARLY_FILES SNAPFIT_WEB_REMOTE_FILES)
   list(APPEND remote_paths ${page}/${name})
 endforeach()
-list(JOIN SNAPFIT_WEB_REMOTE_FILES "," remote_arg)
+set(remote_all ${SNAPFIT_WEB_EARLY_FILES} ${SNAPFIT_WEB_REMOTE_FILES})
+list(JOIN remote_all "," remote_arg)
 set(SNAPFIT_WEB_REMOTE_JSON ${CMAKE_BINARY_DIR}/src/app/remote.json)
 add_custom_command(OUTPUT ${SNAPFIT_WEB_REMOTE_JSON}
   COMMAND ${CMAKE_COMMAND} -DDIR=${page} -DFILES=${remote_arg} -DOUT=${SNAPFIT_WEB_REMOTE_JSON}

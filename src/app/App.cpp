@@ -38,6 +38,10 @@ bool ReadLine(std::FILE* in, std::string& line) {
   return c == '\n' || !line.empty();
 }
 
+// Texture bytes a frame held before its scene's first draw sends to the GPU
+// (software WebGL takes a few milliseconds for them).
+constexpr uint64_t kUploadBytesPerHeldFrame = 4u << 20;
+
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
@@ -134,6 +138,11 @@ int App::Start() {
     const Clock::time_point start = Clock::now();
     drawer_.Draw(*renderer);
     drawSeconds_ += SecondsSince(start);
+  };
+  // A scene held undrawn (the page's stepped load) sends its new textures
+  // a few megabytes a frame before it is drawn.
+  engine_.onPrepareDraw = [this] {
+    return !drawThisFrame_ || drawer_.Prepare(*backend_->renderer(), kUploadBytesPerHeldFrame);
   };
   // The preference store reaches its file at most once a frame.
   // Files written in the background are on disk when a headless frame ends,

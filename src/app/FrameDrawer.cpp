@@ -25,6 +25,14 @@ void FrameDrawer::Draw(Renderer& renderer) {
   renderer.Render(view, world_, screen_);
 }
 
+bool FrameDrawer::Prepare(Renderer& renderer, uint64_t byteBudget) {
+  CameraView view = Camera::MainView();
+  world_.clear();
+  screen_.clear();
+  CollectDrawLists(view, world_, screen_);
+  return renderer.Prepare(view, world_, screen_, byteBudget);
+}
+
 bool FrameDrawer::WriteScreenshot(Renderer& renderer, const std::string& path) {
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;

@@ -387,6 +387,49 @@ std::shared_ptr<const CutShapes> MakeCutShapes(const Sprite& Mask, const CellPix
   return maker.shapes();
 }
 
+// Pixels written into a cut's atlas pages per part of the work a page does
+// across frames (a few milliseconds of copying in WebAssembly).
+constexpr uint64_t kAtlasPartBytes = 2u << 20;
+
+// The atlas writes of one cut: each cell's block of the picture and its
+// mask, with what they read kept alive, so they may come after the cut.
+struct AtlasWrites {
+  AtlasWrites(int pageWidth, int maxPage, int pad) : atlas(2, pageWidth, maxPage, pad) {}
+  struct Write {
+    AtlasPages::Cell cell;
+    int x, y;                          // the block's place in the picture
+    const std::vector<uint8_t>* mask;  // in bodyMasks or shapes
+  };
+  // Writes the cells after those done until about `budget` bytes are written.
+  void WriteSome(uint64_t budget) {
+    constexpr int kPicture = 0, kMask = 1;
+    const Texture& p = *picture;
+    const bool readable = p.data() != nullptr;
+    uint64_t written = 0;
+    for (; done < writes.size() && written < budget; ++done) {
+      const Write& wr = writes[done];
+      const AtlasPages::Cell& c = wr.cell;
+      if (readable && wr.x >= 0 && wr.y >= 0 && wr.x + c.w <= p.width() &&
+          wr.y + c.h <= p.height()) {
+        atlas.Write(kPicture, c, p.data() + (size_t(wr.y) * size_t(p.width()) + size_t(wr.x)) * 4,
+                    p.width());
+      } else {
+        atlas.Write(kPicture, c, Block(p, wr.x, wr.y, c.w, c.h).data(), c.w);  // logs, zeros
+      }
+      atlas.Write(kMask, c, wr.mask->data(), c.w);
+      written += uint64_t(c.w) * uint64_t(c.h) * 8;
+    }
+  }
+
+  AtlasPages atlas;
+  std::vector<Write> writes;
+  size_t done = 0;  // writes[0, done) are written
+  std::vector<uint8_t> bodyMasks[16];
+  std::shared_ptr<const CutShapes> shapes;
+  std::shared_ptr<Texture> picture;
+  std::vector<std::shared_ptr<Texture>> pages;  // both layers', applied once all is written
+};
+
 // The shapes PrepareCut made for the next cut (main thread only).
 std::shared_ptr<const CutShapes>& PreparedShapes() {
   static std::shared_ptr<const CutShapes> prepared;
@@ -444,8 +487,6 @@ void Puzzle_Field::CreateField() {
 
   RemainingOrders pool(max_sort);
 
-  const Texture& picture = *Sp->texture();
-
   // Every piece picture and mask goes into a few shared atlas pages: the
   // pictures in layer 0, each mask in layer 1 at the same place as its
   // picture, so the piece materials read both at the sprite's own texture
@@ -462,11 +503,17 @@ void Puzzle_Field::CreateField() {
   constexpr int kMaxPage = 4096;
   const int pageWidth = std::clamp(int(std::ceil(std::sqrt(area * 1.02))) + 2 * pad,
                                    std::max(cw, 1) + 2 * pad, std::max(kMaxPage, cw + 2 * pad));
-  AtlasPages atlas(2, pageWidth, kMaxPage, pad);
+  // The cells' pixels are written once every cell is reserved (so each page
+  // is allocated once), and in the page in parts after the cut (below):
+  // what the writes read lives with them.
+  auto job = std::make_shared<AtlasWrites>(pageWidth, kMaxPage, pad);
+  job->shapes = shapes;
+  job->picture = Sp->texture();
+  AtlasPages& atlas = job->atlas;
 
   // The few mask shapes, made once: a body mask for each set of hollows
   // (bit 0 top, 1 bottom, 2 left, 3 right), and the four tab masks.
-  std::vector<uint8_t> bodyMasks[16];
+  std::vector<uint8_t>* bodyMasks = job->bodyMasks;
   auto bodyMask = [&](int hollows) -> const std::vector<uint8_t>& {
     std::vector<uint8_t>& body = bodyMasks[hollows];
     if (!body.empty() || cw <= 0 || ch <= 0) return body;
@@ -482,17 +529,11 @@ void Puzzle_Field::CreateField() {
   const std::vector<uint8_t>& leftMask = shapes->leftMask;
   const std::vector<uint8_t>& rightMask = shapes->rightMask;
 
-  // A cell for the picture block at (x, y) and the mask `mask`, written once
-  // every cell is reserved (so each page is allocated once). A block of no
+  // A cell for the picture block at (x, y) and the mask `mask`. A block of no
   // area (a grid finer than the picture's pixels) is no atlas cell but still
   // a sprite (page kNoArea), so a piece has the same tabs as ever.
   constexpr int kNoArea = -2;
-  struct PendingWrite {
-    AtlasPages::Cell cell;
-    int x, y;
-    const std::vector<uint8_t>* mask;
-  };
-  std::vector<PendingWrite> writes;
+  std::vector<AtlasWrites::Write>& writes = job->writes;
   writes.reserve(size_t(std::max(max_sort, 0)) * 3);
   auto cell = [&](int x, int y, int w, int h, const std::vector<uint8_t>& mask) {
     const AtlasPages::Cell c = atlas.Add(w, h);
@@ -589,21 +630,10 @@ void Puzzle_Field::CreateField() {
     v -= dv;
   }
 
-  const bool readable = picture.data() != nullptr;
-  for (const PendingWrite& wr : writes) {
-    const AtlasPages::Cell& c = wr.cell;
-    if (readable && wr.x >= 0 && wr.y >= 0 && wr.x + c.w <= picture.width() &&
-        wr.y + c.h <= picture.height()) {
-      atlas.Write(kPicture, c,
-                  picture.data() + (size_t(wr.y) * size_t(picture.width()) + size_t(wr.x)) * 4,
-                  picture.width());
-    } else {
-      atlas.Write(kPicture, c, Block(picture, wr.x, wr.y, c.w, c.h).data(), c.w);  // logs, zeros
-    }
-    atlas.Write(kMask, c, wr.mask->data(), c.w);
-  }
-  const std::vector<std::shared_ptr<Texture>> pictures = atlas.TakeTextures(kPicture, "pieces");
-  const std::vector<std::shared_ptr<Texture>> masks = atlas.TakeTextures(kMask, "piece masks");
+  const std::vector<std::shared_ptr<Texture>> pictures = atlas.MakeTextures(kPicture, "pieces");
+  const std::vector<std::shared_ptr<Texture>> masks = atlas.MakeTextures(kMask, "piece masks");
+  job->pages = pictures;
+  job->pages.insert(job->pages.end(), masks.begin(), masks.end());
   // The sprite of a cell (none for page -1); one of no area gets an empty
   // texture of its own.
   auto sprite = [&](const AtlasPages::Cell& c, bool mask, Vec2 pivot) -> std::shared_ptr<Sprite> {
@@ -645,6 +675,22 @@ void Puzzle_Field::CreateField() {
     const float x = hi > lo ? -half.x + (p.x - lo) * (2 * half.x / (hi - lo)) : 0.0f;
     t.SetLocalPosition({x, p.y, p.z});
   }
+
+  // The pixels, and then the pages applied: here and now on the desktop; in
+  // the page a part a frame before the board is first drawn, so that no
+  // browser frame holds them all (a 1,000-piece board's are 45 MB). Only
+  // the pixels wait: the pieces, their places and sprites are all made.
+  uint64_t bytes = 0;
+  for (const AtlasWrites::Write& wr : writes) bytes += uint64_t(wr.cell.w) * uint64_t(wr.cell.h) * 8;
+  const uint64_t parts = std::max<uint64_t>(1, (bytes + kAtlasPartBytes - 1) / kAtlasPartBytes);
+  Engine& engine = Engine::Current();
+  for (uint64_t part = 0; part < parts; ++part)
+    engine.FinishBeforeDraw([job] { job->WriteSome(kAtlasPartBytes); });
+  engine.FinishBeforeDraw([job] {
+    job->WriteSome(std::numeric_limits<uint64_t>::max());
+    for (const std::shared_ptr<Texture>& page : job->pages) page->Apply();
+    job->pages.clear();
+  });
 }
 
 Vec2 Puzzle_Field::ScatterHalfSize(float cell_w, float cell_h, float tab_w, float tab_h, float Sx,
@@ -712,9 +758,15 @@ void Puzzle_Field::Start() {
   UpdMinMaxPos();
   groups_.Rebuild(sr_puzzles, Columns());
   if (restoredChecksum_ != 0) LoadUndo(restoredChecksum_);
-  // The set-up's save is on disk before the first move.
-  SaveGAME();
-  FinishSaves();
+  // The set-up's save is on disk before the first move: here, or in the
+  // page in a frame of its own before the board is first drawn (a pause
+  // before then saves as ever).
+  Engine::Current().FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
+    if (Puzzle_Field* b = board.get()) {
+      b->SaveGAME();
+      b->FinishSaves();
+    }
+  });
 }
 
 void Puzzle_Field::Update() {

@@ -197,7 +197,8 @@ TEST_F(ScenePlayTest, AGameLoadedInStepsIsTheGameLoadedOnAThread) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));  // lets a worker finish
       e.Step(kFrame);
     }
-    for (int i = 0; i < 3; ++i) e.Step(kFrame);
+    // In steps, the board's pixels are written in the frames before its first draw.
+    for (int i = 0; i < 600 && (i < 3 || e.finishingSteps() > 0); ++i) e.Step(kFrame);
     Puzzle_Field* board = e.FindObjectOfType<Puzzle_Field>();
     if (!board) return std::string("no board in ") + e.activeSceneName();
     std::string out;

@@ -79,6 +79,29 @@ void Engine::RunPreloadSteps() {
   }
 }
 
+void Engine::FinishBeforeDraw(PreloadStep work) {
+  if (!work.run) return;
+  if (!steppedPreloads()) {
+    while (!work.run().done) {
+    }
+    return;
+  }
+  finishing_.push_back({std::move(work), frame_});
+  prepareDraw_ = true;
+}
+
+void Engine::RunFinishingSteps() {
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double>(preloadBudget_);
+  // The frame that queued a step has done its share already: its first
+  // activities.
+  while (!finishing_.empty() && finishing_.front().queuedIn != frame_) {
+    if (!finishing_.front().step.run().done) break;
+    finishing_.pop_front();
+    if (std::chrono::steady_clock::now() - start >= budget) break;
+  }
+}
+
 Engine& Engine::Current() { return *g_current; }
 Engine* Engine::TryCurrent() { return g_current; }
 
@@ -313,15 +336,26 @@ void Engine::Step(double dt) {
 
   // 6. Draw. Without threads (the page), the first frame of a scene that a
   // background load switched to is not drawn: its first activities (a board's
-  // cut) and the first upload of its textures then fall in two browser
+  // cut) and the first upload of its textures then fall in different browser
   // frames instead of one long one; the screen keeps the loading screen.
-  if (onDraw && !holdFirstDraw_) onDraw();
+  // Nor are the frames after it while work left for before the draw runs,
+  // and while the renderer readies the draw in parts.
+  bool draw = !holdFirstDraw_ && finishing_.empty();
   holdFirstDraw_ = false;
+  if (draw && prepareDraw_) {
+    if (onPrepareDraw && !onPrepareDraw())
+      draw = false;
+    else
+      prepareDraw_ = false;
+  }
+  if (onDraw && draw) onDraw();
 
   // 7. Pending destroys.
   FlushDestroys();
 
-  // 8. Pending scene switch (a stepped preload first does this frame's share).
+  // 8. Pending scene switch (a stepped preload first does this frame's share,
+  // after the work left for before the last scene's first draw).
+  RunFinishingSteps();
   RunPreloadSteps();
   if (waitForLoads_ && asyncLoad_ && !asyncLoad_->done_ && asyncLoad_->worker.joinable())
     asyncLoad_->worker.join();  // sets preloaded_
@@ -330,6 +364,7 @@ void Engine::Step(double dt) {
     pendingScene_.clear();
     SwitchScene(asyncLoad_->scene);
     holdFirstDraw_ = steppedPreloads();
+    prepareDraw_ = prepareDraw_ || holdFirstDraw_;
     asyncLoad_->progress_ = 1;
     asyncLoad_->done_ = true;
   } else if (!pendingScene_.empty()) {

@@ -80,7 +80,9 @@ struct PreloadStep {
 // need, and a scene cannot be built before they are in.
 // The first frame of a scene that a background load switched to runs but is
 // not drawn (the screen keeps the last frame), so its set-up and its first
-// texture uploads are two browser frames, not one.
+// texture uploads are two browser frames, not one; later frames stay undrawn
+// while work of its first activities is left (Engine::FinishBeforeDraw) and
+// until Engine::onPrepareDraw has readied the draw.
 struct SceneDef {
   std::function<void(Scene&)> setup;
   std::function<void(const std::function<void(float)>& progress)> preload;
@@ -143,6 +145,19 @@ class Engine final {
   // This engine's budget instead (tests set a large one, so how many steps
   // share a frame does not hang on the machine's speed).
   void SetPreloadStepBudget(double seconds) { preloadBudget_ = seconds; }
+
+  // Work that a scene's first activities leave to be done before the scene
+  // is first drawn (a board writing its pieces' pixels, its first save).
+  // Where preloads run as steps (steppedPreloads(): the page), the engine
+  // runs it from the next frame on, in the order queued, at the end of each
+  // frame until the step budget has gone (at least one step a frame; a
+  // pending step is called again in the next frame), and no frame is drawn
+  // while any is left: the screen keeps its last frame. Elsewhere it runs to
+  // its end inside this call. A step may outlive the object that queued it
+  // (the scene can end first): it holds what it works on and checks a Ref.
+  void FinishBeforeDraw(PreloadStep work);
+  // Steps queued by FinishBeforeDraw and not finished yet.
+  size_t finishingSteps() const { return finishing_.size(); }
 
   // ---- Scenes ----
   void RegisterScene(const std::string& name, SceneDef def);
@@ -226,6 +241,11 @@ class Engine final {
   // presses that land on it; the next frame starts again from the full state.
   std::function<void(InputState&)> inputFilter;
   std::function<void()> onDraw;                   // renders the frame
+  // Readies the first draw of a scene held undrawn (a stepped load's switch,
+  // work before the draw) a part a frame, called in place of onDraw once
+  // nothing else holds it: true when nothing was left to ready, and that
+  // frame draws; false when it did a part (the renderer uploaded textures).
+  std::function<bool()> onPrepareDraw;
   std::function<void()> onEndOfFrame;             // flushes the preference store
 
   // Internal: called by SceneObject and Component.
@@ -238,6 +258,8 @@ class Engine final {
 
  private:
   void RunPreloadSteps();
+  // This frame's share of the work queued by FinishBeforeDraw.
+  void RunFinishingSteps();
   // A started component with a frame or fixed tick, by creation order.
   struct Ticker {
     uint64_t serial;
@@ -295,6 +317,12 @@ class Engine final {
   bool waitForLoads_ = false;
   double preloadBudget_ = kPreloadStepBudgetSeconds;
   bool holdFirstDraw_ = false;  // the next frame is a stepped load's scene's first
+  bool prepareDraw_ = false;    // the next draw waits for onPrepareDraw
+  struct FinishingStep {
+    PreloadStep step;
+    long queuedIn = 0;  // the frame that queued it
+  };
+  std::deque<FinishingStep> finishing_;
   std::string pendingScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   int awakeBatch_ = 0;

@@ -17,6 +17,7 @@ AtlasPages::Page& AtlasPages::NewPage(int width) {
   Page& page = pages_.emplace_back();
   page.width = width;
   page.layers.resize(size_t(layers_));
+  page.made.resize(size_t(layers_));
   return page;
 }
 
@@ -67,7 +68,9 @@ void AtlasPages::Write(int layer, const Cell& cell, const uint8_t* rgba, int str
     return;
   }
   Page& page = pages_[size_t(cell.page)];
-  uint8_t* base = Pixels(page, layer);
+  Texture* made = page.made[size_t(layer)].get();
+  uint8_t* base = made ? made->mutableData() : Pixels(page, layer);
+  if (!base) return;  // a made page destroyed since: logged
   const size_t rowBytes = size_t(cell.w) * 4;
   const size_t pageStride = size_t(page.width) * 4;
   auto row = [&](int y) { return base + size_t(y) * pageStride + size_t(cell.x) * 4; };
@@ -98,6 +101,28 @@ std::vector<std::shared_ptr<Texture>> AtlasPages::TakeTextures(int layer, const 
     auto texture =
         Texture::FromRgba(page.width, page.height, std::move(page.layers[size_t(layer)]));
     texture->name = name + " " + std::to_string(p);
+    out.push_back(std::move(texture));
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const std::string& name) {
+  std::vector<std::shared_ptr<Texture>> out;
+  if (layer < 0 || layer >= layers_) return out;
+  out.reserve(pages_.size());
+  for (size_t p = 0; p < pages_.size(); ++p) {
+    Page& page = pages_[p];
+    std::vector<uint8_t>& written = page.layers[size_t(layer)];
+    std::shared_ptr<Texture> texture;
+    if (written.empty()) {
+      texture = Texture::Create(page.width, page.height);
+    } else {  // written before: those pixels (applied already)
+      Pixels(page, layer);
+      texture = Texture::FromRgba(page.width, page.height, std::move(written));
+      written = {};
+    }
+    texture->name = name + " " + std::to_string(p);
+    page.made[size_t(layer)] = texture;
     out.push_back(std::move(texture));
   }
   return out;

@@ -51,6 +51,12 @@ class AtlasPages final {
   // number, each as high as its shelves reach. Call once per layer, after
   // the last Add and Write of that layer.
   std::vector<std::shared_ptr<Texture>> TakeTextures(int layer, const std::string& name);
+  // The same before the writes: the pages of `layer` as textures now,
+  // transparent black and not applied; the layer's later Writes go straight
+  // into their pixels, and the caller applies them once it has written
+  // them (so the sprites cut from them can be made before their pixels).
+  // Call once per layer, after the last Add, instead of TakeTextures.
+  std::vector<std::shared_ptr<Texture>> MakeTextures(int layer, const std::string& name);
 
   int pageCount() const { return int(pages_.size()); }
   int pageWidth(int page) const { return pages_[size_t(page)].width; }
@@ -67,6 +73,7 @@ class AtlasPages final {
     int width = 0;
     int height = 0;                            // rows in use
     std::vector<std::vector<uint8_t>> layers;  // empty until written
+    std::vector<std::shared_ptr<Texture>> made;  // by layer: MakeTextures' pages
   };
 
   // A new page of `width`, the last of the list.

@@ -6,6 +6,11 @@ namespace snapfit {
 
 Renderer::~Renderer() = default;
 
+bool Renderer::Prepare(const CameraView&, const std::vector<DrawItem>&,
+                       const std::vector<ScreenItem>&, uint64_t) {
+  return true;
+}
+
 const char* LayerName(RenderStats::Layer layer) {
   switch (layer) {
     case RenderStats::Layer::Kept: return "kept";

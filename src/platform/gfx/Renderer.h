@@ -72,6 +72,14 @@ class Renderer {
   // reordered (sorted in place).
   virtual void Render(const CameraView& view, std::vector<DrawItem>& world,
                       const std::vector<ScreenItem>& screen) = 0;
+  // Readies a frame about to be drawn, a part at a time, so that no one call
+  // holds all of a new scene's texture uploads: sends about `byteBudget`
+  // bytes (at least one part) of the textures the frame would draw that the
+  // renderer does not hold yet. True when nothing was left to send (the
+  // draw then uploads nothing), false when it sent a part. Renderers that
+  // upload nothing (the CPU one) are always ready.
+  virtual bool Prepare(const CameraView& view, const std::vector<DrawItem>& world,
+                       const std::vector<ScreenItem>& screen, uint64_t byteBudget);
   // The last frame drawn, RGBA8, rows from the bottom. False when there is none.
   virtual bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) = 0;
   // The counts of the last Render call (all zero before the first).

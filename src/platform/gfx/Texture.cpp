@@ -220,6 +220,14 @@ void Texture::Destroy() {
 
 const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }
 
+uint8_t* Texture::mutableData() {
+  if (destroyed_) {
+    Log::Error("Texture::mutableData - " + Describe(*this) + " was destroyed; nothing to write");
+    return nullptr;
+  }
+  return Writable();
+}
+
 const uint8_t* Texture::appliedData() const { return applied_ ? applied_->data() : nullptr; }
 
 }  // namespace snapfit

@@ -56,6 +56,9 @@ class Texture final : public std::enable_shared_from_this<Texture> {
 
   // The CPU pixels (null once destroyed), 4 bytes a pixel, rows from the bottom.
   const uint8_t* data() const;
+  // The same for writing in place (what the next Apply publishes); it stays
+  // valid until the next Apply, SetPixels or Destroy.
+  uint8_t* mutableData();
   // The applied image the renderers draw (null once destroyed).
   const uint8_t* appliedData() const;
 

@@ -184,7 +184,12 @@ struct GlRenderer::Impl {
     GLuint name = 0;
     uint64_t version = 0;
     Texture::FilterMode filter = Texture::FilterMode::Bilinear;
+    // Being uploaded in parts (Prepare): rows [0, rows) of `partVersion`
+    // are sent; `version` is kPartial until the last band.
+    uint64_t partVersion = 0;
+    int rows = 0;
   };
+  static constexpr uint64_t kPartial = ~uint64_t(0);
 
   // What a batch shares; a change starts a new batch.
   struct BatchState {
@@ -367,6 +372,66 @@ struct GlRenderer::Impl {
     const GLuint name = Bind(t);
     m = Memo{t, t->version(), t->filterMode(), name};
     return name;
+  }
+
+  // Whether `t` can be held at all; a texture too large is logged once.
+  bool Fits(const Texture* t) {
+    if (t->width() <= maxTextureSize && t->height() <= maxTextureSize) return true;
+    if (tooLarge.insert(t->id()).second) {
+      Log::Error("GlRenderer: texture \"" + t->name + "\" of " + std::to_string(t->width()) +
+                 "x" + std::to_string(t->height()) + " exceeds this GPU's limit of " +
+                 std::to_string(maxTextureSize) + "; items using it are not drawn");
+    }
+    return false;
+  }
+
+  // A new GL texture for `t`, clamped, filtered as `t` asks, bound to unit 0.
+  CachedTexture& Make(const Texture* t) {
+    CachedTexture& e = cache[t->id()];
+    glGenTextures(1, &e.name);
+    BindTexture(0, e.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetFilter(t->filterMode());
+    e.filter = t->filterMode();
+    return e;
+  }
+
+  // Sends the next band of `t` of about `budget` bytes (at least a row);
+  // returns the bytes sent.
+  uint64_t UploadPart(const Texture* t, uint64_t budget) {
+    auto it = cache.find(t->id());
+    if (it == cache.end()) {
+      CachedTexture& e = Make(t);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      e.version = kPartial;
+      it = cache.find(t->id());
+    }
+    CachedTexture& e = it->second;
+    BindTexture(0, e.name);
+    if (e.filter != t->filterMode()) {
+      SetFilter(t->filterMode());
+      e.filter = t->filterMode();
+    }
+    if (e.version != kPartial || e.partVersion != t->version()) {
+      // A new image: its bands from the bottom; the old one shows till the last.
+      e.partVersion = t->version();
+      e.rows = 0;
+    }
+    const uint64_t rowBytes = uint64_t(t->width()) * 4;
+    const int rows = int(std::clamp<uint64_t>(budget / rowBytes, 1, uint64_t(t->height() - e.rows)));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, e.rows, t->width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    t->appliedData() + uint64_t(e.rows) * rowBytes);
+    e.rows += rows;
+    if (e.rows == t->height()) {
+      e.version = t->version();
+      e.rows = 0;
+      ++uploads;
+    } else if (e.version != kPartial) {
+      e.version = kPartial;
+    }
+    return uint64_t(rows) * rowBytes;
   }
 
   GLuint Bind(const Texture* t) {
@@ -908,6 +973,43 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
     Log::Error("GlRenderer: GL error " + std::to_string(status) + " while drawing a frame");
   }
   g.lastError = status;
+}
+
+bool GlRenderer::Prepare(const CameraView& view, const std::vector<DrawItem>& world,
+                         const std::vector<ScreenItem>& screen, uint64_t byteBudget) {
+  Impl& g = *impl_;
+  g.DropReleased();
+  for (GLuint& name : g.bound) name = 0;
+  g.activeUnit = 0;
+  glActiveTexture(GL_TEXTURE0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The textures the frame would upload, each once, in draw-list order.
+  std::unordered_set<uint64_t> seen;
+  std::vector<const Texture*> missing;
+  auto want = [&](const Texture* t) {
+    if (!t || t->destroyed() || !t->appliedData() || t->width() <= 0 || t->height() <= 0) return;
+    if (!seen.insert(t->id()).second || !g.Fits(t)) return;
+    const auto it = g.cache.find(t->id());
+    if (it == g.cache.end() || it->second.version != t->version()) missing.push_back(t);
+  };
+  DrawQuad quad;
+  for (const DrawItem& item : world)
+    if (MakeWorldQuad(view, item, &quad)) {
+      want(quad.main.texture);
+      if (quad.kind == Shader::Kind::Piece) want(quad.alpha.texture);
+    }
+  for (const ScreenItem& item : screen)
+    if (MakeScreenQuad(item, &quad)) want(quad.main.texture);
+  uint64_t sent = 0;
+  for (const Texture* t : missing) {
+    const Impl::CachedTexture* e = nullptr;
+    do {
+      if (sent > 0 && sent >= byteBudget) return false;
+      sent += g.UploadPart(t, std::max<uint64_t>(byteBudget - std::min(sent, byteBudget), 1));
+      e = &g.cache.find(t->id())->second;
+    } while (e->version != t->version());
+  }
+  return missing.empty();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) {

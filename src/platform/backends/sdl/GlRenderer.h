@@ -4,7 +4,8 @@
 // bottom-left view.width x view.height pixels.
 //
 // Implemented: the plain sprite and the piece shader; textures uploaded on
-// first use and again whenever their version changes, point or bilinear
+// first use and again whenever their version changes (or ahead of the draw
+// in parts, Prepare), point or bilinear
 // filtering per texture, clamped to the edge; GL textures freed once their
 // texture is destroyed or gone; straight alpha blending as the CPU renderer
 // (glBlendFuncSeparate keeps destination alpha = a + dst.a * (1 - a)); batches
@@ -36,6 +37,12 @@ class GlRenderer final : public Renderer {
   const char* name() const override { return "gl"; }
   void Render(const CameraView& view, std::vector<DrawItem>& world,
               const std::vector<ScreenItem>& screen) override;
+  // Uploads the frame's missing textures in bands of rows (glTexSubImage2D
+  // into a texture allocated whole at its first band); a texture whose
+  // version changes midway starts again, and one drawn before it is whole
+  // is uploaded whole by the draw, as ever.
+  bool Prepare(const CameraView& view, const std::vector<DrawItem>& world,
+               const std::vector<ScreenItem>& screen, uint64_t byteBudget) override;
   // Reads the frame just drawn (call before swapping).
   bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) override;
 

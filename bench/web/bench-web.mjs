@@ -1,9 +1,9 @@
 // Browser benchmarks of the WebAssembly build in headless Chromium (phone
 // context, WebGL through SwiftShader), printed as a table:
-//   node bench/web/bench-web.mjs [--startup] BUILD_DIR [THREADED_BUILD_DIR]
+//   node bench/web/bench-web.mjs [--startup|--load] BUILD_DIR [THREADED_BUILD_DIR]
 //   (./run bench-web builds and runs it; --threads adds the threaded build,
 //   served cross-origin isolated, to the game-load table; --startup runs
-//   the start-up part only)
+//   the start-up part only, --load the game loads only)
 // - start-up: navigation to the first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
 //   latency), with the bytes the first load fetched
@@ -26,7 +26,8 @@ const { open, active, button, centre, watchLoad, loadRecord } = await import(pat
 
 const args = process.argv.slice(2);
 const startupOnly = args[0] === '--startup';
-if (startupOnly) args.shift();
+const loadOnly = args[0] === '--load';
+if (startupOnly || loadOnly) args.shift();
 const build = args[0] || path.join(here, '../../build-web/src');
 const threadedBuild = args[1];
 const RUNS = 3;        // start-up runs (the median is printed)
@@ -64,20 +65,22 @@ try {
     await context.close();
     return { first, menu, bytes };
   }
-  const plain = [];
-  for (let run = 0; run < RUNS; ++run) plain.push(await startUp(null));
-  const slow = [];
-  for (let run = 0; run < RUNS; ++run) {
-    slow.push(await startUp({
-      offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
-    }));
-  }
   console.log('Snapfit browser benchmarks (headless Chromium, 412x915 at device scale 2, SwiftShader WebGL)');
-  console.log(`start-up, median of ${RUNS}: first frame ${median(plain.map((r) => r.first)).toFixed(0)} ms after navigation, ` +
-    `level menu ${median(plain.map((r) => r.menu)).toFixed(0)} ms; first load ${(plain[0].bytes / 1e6).toFixed(2)} MB`);
-  console.log(`start-up at 1.6 Mbit/s, 150 ms latency, median of ${RUNS}: first frame ` +
-    `${median(slow.map((r) => r.first)).toFixed(0)} ms, level menu ${median(slow.map((r) => r.menu)).toFixed(0)} ms; ` +
-    `first load ${(slow[0].bytes / 1e6).toFixed(2)} MB`);
+  if (!loadOnly) {
+    const plain = [];
+    for (let run = 0; run < RUNS; ++run) plain.push(await startUp(null));
+    const slow = [];
+    for (let run = 0; run < RUNS; ++run) {
+      slow.push(await startUp({
+        offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+      }));
+    }
+    console.log(`start-up, median of ${RUNS}: first frame ${median(plain.map((r) => r.first)).toFixed(0)} ms after navigation, ` +
+      `level menu ${median(plain.map((r) => r.menu)).toFixed(0)} ms; first load ${(plain[0].bytes / 1e6).toFixed(2)} MB`);
+    console.log(`start-up at 1.6 Mbit/s, 150 ms latency, median of ${RUNS}: first frame ` +
+      `${median(slow.map((r) => r.first)).toFixed(0)} ms, level menu ${median(slow.map((r) => r.menu)).toFixed(0)} ms; ` +
+      `first load ${(slow[0].bytes / 1e6).toFixed(2)} MB`);
+  }
   if (!startupOnly) {
     // Loading the game from the difficulty card: the first level at Easy, or
     // on the count card at 1,000 pieces (?pieces chooses the count).
@@ -113,8 +116,8 @@ try {
       }
     }
 
-    console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
-    for (const pieces of [24, 96, 999]) {
+    if (!loadOnly) console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
+    for (const pieces of loadOnly ? [] : [24, 96, 999]) {
       const { context, page } = await phonePage(browser);
       await page.goto(`${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
       let d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 120000);

@@ -662,6 +662,41 @@ TEST_F(SaveTest, FocusAndPauseSaveBothWaysUntilCompletion) {
   EXPECT_FALSE(FileExists(Path())) << "a complete picture is not saved";
 }
 
+// In the page the set-up's save waits for a frame after the cut's (held
+// undrawn, with the atlas pixels): a pause before then saves all the same,
+// and the file is the one the desktop writes in the cut's frame.
+TEST_F(SaveTest, ThePagesSetUpSaveComesAFrameLaterAndAPauseBeforeItSaves) {
+  std::string desktop;
+  {
+    BoardScene scene(TickOrder::Forward, 4, folder);
+    scene.Build(4, 3, 200, 150, 10);
+    desktop = ReadPlainFile(Path());
+  }
+  ASSERT_FALSE(desktop.empty());
+  struct NoThreads {
+    NoThreads() { Engine::SetBackgroundThreads(false); }
+    ~NoThreads() { Engine::SetBackgroundThreads(true); }
+  } page;
+  for (const bool pause : {false, true}) {
+    std::remove(Path().c_str());
+    BoardScene scene(TickOrder::Forward, 4, folder);
+    scene.engine.SetPreloadStepBudget(0);  // a step a frame
+    scene.Build(4, 3, 200, 150, 10);
+    EXPECT_FALSE(FileExists(Path())) << "not in the cut's frame";
+    ASSERT_GT(scene.engine.finishingSteps(), 1u);
+    if (pause) {
+      scene.engine.DeliverPause(true);
+      EXPECT_EQ(ReadPlainFile(Path()), desktop) << "a pause saves at once";
+      std::remove(Path().c_str());
+    }
+    for (int i = 0; i < 100 && scene.engine.finishingSteps() > 0; ++i) {
+      EXPECT_EQ(scene.engine.drawnFrames(), 0) << "held undrawn";
+      scene.Step();
+    }
+    EXPECT_EQ(ReadPlainFile(Path()), desktop) << (pause ? "after a pause" : "");
+  }
+}
+
 TEST_F(SaveTest, FailedSaveIsLoggedAndClearsTheResumeFlag) {
   BoardScene scene(TickOrder::Forward, 3, folder);
   scene.Build(2, 1, 100, 50, 10);

@@ -141,17 +141,22 @@ export async function solve(page, touch, lift) {
 
 // Records, from now on, every browser frame (requestAnimationFrame) of the
 // page: its time, how lit the progress indicator is (Snapfit.loading(), -1
-// while none is shown) and the game's frame count, until the indicator has
-// been shown and then gone for three frames (the game scene's first frames
-// drawn). loadRecord() waits for that and returns the samples.
+// while none is shown), the game's frame count and its count of frames
+// drawn, until the indicator has been shown and then gone for three drawn
+// frames (the game scene's first, after those held undrawn while it
+// finishes loading). loadRecord() waits for that and returns the samples.
 export async function watchLoad(page) {
   await page.evaluate(() => {
-    const rec = { samples: [], after: 0, done: false };
+    const rec = { samples: [], after: 0, done: false, drawn: -1 };
     window.snapfitLoad = rec;
     const tick = (t) => {
       const lit = Snapfit.loading();
-      rec.samples.push({ t, lit, frame: Snapfit.frame() });
-      if (lit < 0 && rec.samples.some((s) => s.lit >= 0)) rec.after += 1;
+      const drawn = Snapfit.drawnFrames();
+      rec.samples.push({ t, lit, frame: Snapfit.frame(), drawn });
+      // Counted once the game's frames are drawn (not held undrawn, which
+      // keeps the loading screen on the screen).
+      if (lit < 0 && rec.samples.some((s) => s.lit >= 0) && drawn > rec.drawn) rec.after += 1;
+      rec.drawn = drawn;
       if (rec.after >= 3) rec.done = true;
       else requestAnimationFrame(tick);
     };

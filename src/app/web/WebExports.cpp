@@ -31,6 +31,13 @@ EMSCRIPTEN_KEEPALIVE long snapfit_frame() {
   return engine ? engine->frame() : -1;
 }
 
+// Frames drawn so far (-1 before the game has started): behind the frame
+// count while frames are held undrawn at the end of a scene's load.
+EMSCRIPTEN_KEEPALIVE long snapfit_drawn_frames() {
+  snapfit::Engine* engine = snapfit::Engine::TryCurrent();
+  return engine ? engine->drawnFrames() : -1;
+}
+
 // How lit the progress indicator is: the sum of its four segments' alpha
 // (0 to 4), or -1 while no indicator is shown. Cheap enough to poll every
 // frame while a scene loads.

@@ -348,7 +348,10 @@ void Engine::Step(double dt) {
     else
       prepareDraw_ = false;
   }
-  if (onDraw && draw) onDraw();
+  if (onDraw && draw) {
+    onDraw();
+    ++drawnFrames_;
+  }
 
   // 7. Pending destroys.
   FlushDestroys();

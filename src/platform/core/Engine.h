@@ -214,6 +214,9 @@ class Engine final {
   // ---- Frame loop ----
   void Step(double dt);
   long frame() const { return frame_; }
+  // Frames drawn so far (onDraw called): fewer than frame() where frames
+  // were held undrawn while a scene loaded.
+  long drawnFrames() const { return drawnFrames_; }
   double time() const { return time_; }
   float deltaTime() const { return inFixed_ ? fixedDeltaTime_ : float(deltaTime_); }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
@@ -329,6 +332,7 @@ class Engine final {
   bool inStep_ = false;
   bool inFixed_ = false;
   long frame_ = 0;
+  long drawnFrames_ = 0;
   double time_ = 0;
   double deltaTime_ = 0;
   double fixedAccum_ = 0;

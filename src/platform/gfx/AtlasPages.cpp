@@ -69,7 +69,7 @@ void AtlasPages::Write(int layer, const Cell& cell, const uint8_t* rgba, int str
   }
   Page& page = pages_[size_t(cell.page)];
   Texture* made = page.made[size_t(layer)].get();
-  uint8_t* base = made ? made->mutableData() : Pixels(page, layer);
+  uint8_t* base = made ? made->sharedPixels() : Pixels(page, layer);
   if (!base) return;  // a made page destroyed since: logged
   const size_t rowBytes = size_t(cell.w) * 4;
   const size_t pageStride = size_t(page.width) * 4;

@@ -52,9 +52,10 @@ class AtlasPages final {
   // the last Add and Write of that layer.
   std::vector<std::shared_ptr<Texture>> TakeTextures(int layer, const std::string& name);
   // The same before the writes: the pages of `layer` as textures now,
-  // transparent black and not applied; the layer's later Writes go straight
-  // into their pixels, and the caller applies them once it has written
-  // them (so the sprites cut from them can be made before their pixels).
+  // transparent black; the layer's later Writes go straight into their
+  // pixels (Texture::sharedPixels, no second copy of a page), and the
+  // caller applies them once it has written them, so the sprites cut from
+  // them can be made before their pixels are.
   // Call once per layer, after the last Add, instead of TakeTextures.
   std::vector<std::shared_ptr<Texture>> MakeTextures(int layer, const std::string& name);
 

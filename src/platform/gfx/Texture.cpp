@@ -220,12 +220,12 @@ void Texture::Destroy() {
 
 const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }
 
-uint8_t* Texture::mutableData() {
+uint8_t* Texture::sharedPixels() {
   if (destroyed_) {
-    Log::Error("Texture::mutableData - " + Describe(*this) + " was destroyed; nothing to write");
+    Log::Error("Texture::sharedPixels - " + Describe(*this) + " was destroyed; nothing written");
     return nullptr;
   }
-  return Writable();
+  return pixels_->data();
 }
 
 const uint8_t* Texture::appliedData() const { return applied_ ? applied_->data() : nullptr; }

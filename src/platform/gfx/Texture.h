@@ -56,9 +56,13 @@ class Texture final : public std::enable_shared_from_this<Texture> {
 
   // The CPU pixels (null once destroyed), 4 bytes a pixel, rows from the bottom.
   const uint8_t* data() const;
-  // The same for writing in place (what the next Apply publishes); it stays
-  // valid until the next Apply, SetPixels or Destroy.
-  uint8_t* mutableData();
+  // The CPU pixels for filling a texture in place over several frames before
+  // it is first shown, without the copy a write makes of pixels that are
+  // also the applied image: what is written through it is the applied image
+  // too (the CPU renderer reads it at once; the GL renderer uploads it at
+  // the next Apply, which the writer calls once it is done). Null once
+  // destroyed; valid until the next write, Apply or Destroy.
+  uint8_t* sharedPixels();
   // The applied image the renderers draw (null once destroyed).
   const uint8_t* appliedData() const;
 

@@ -483,6 +483,60 @@ TEST_F(SteppedLoadTest, AWaitingStepIsDroppedWithItsLoad) {
 // Without threads a load "at once" of a scene with steps waits for them; a
 // second request for it changes nothing, and a scene without steps still
 // switches at the frame's end.
+// Work a scene's first activities leave for before its first draw: in
+// steps it runs from the next frame, a step a frame on a budget of none, and
+// the frames stay undrawn until it is done and the renderer's preparation
+// says it is ready; elsewhere it runs inside the call that queues it.
+class Leaver final : public Component {
+ public:
+  explicit Leaver(std::vector<std::string>* l) : log(l) {}
+  // First activity: queues two steps of work before the draw.
+  void Start() override {
+    log->push_back("start");
+    for (const char* word : {"w1", "w2"})
+      Engine::Current().FinishBeforeDraw([l = log, word] { l->push_back(word); });
+    log->push_back("queued");
+  }
+  std::vector<std::string>* log;
+};
+
+TEST_F(SteppedLoadTest, WorkBeforeTheFirstDrawAndThePreparationHoldTheDraw) {
+  Watch();
+  engine.SetPreloadStepBudget(0);
+  int prepares = 0;
+  engine.onPrepareDraw = [&] {
+    log.push_back("prepare");
+    return ++prepares == 2;
+  };
+  engine.CreateObject("leaver")->AddComponent<Leaver>(&log);
+  const std::vector<std::vector<std::string>> frames{
+      {"start", "queued", "tick"},  // the queuing frame does no step
+      {"tick", "w1"},
+      {"tick", "w2"},
+      {"tick", "prepare"},  // a part readied: still held
+      {"tick", "prepare", "draw"},
+      {"tick", "draw"},
+  };
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(Frame(), frames[i]) << "frame " << i;
+  EXPECT_EQ(engine.drawnFrames(), 2);
+  EXPECT_EQ(engine.frame(), 6);
+}
+
+TEST(EngineTest, WorkBeforeTheFirstDrawRunsAtOnceWhereThreadsRun) {
+  ASSERT_FALSE(Engine::steppedPreloads());
+  Engine engine;
+  std::vector<std::string> log;
+  engine.onDraw = [&] { log.push_back("draw"); };
+  engine.onPrepareDraw = [&] {
+    log.push_back("prepare");
+    return true;
+  };
+  engine.CreateObject("leaver")->AddComponent<Leaver>(&log);
+  engine.Step(kFixed);
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "w1", "w2", "queued", "draw"}));
+  EXPECT_EQ(engine.finishingSteps(), 0u);
+}
+
 TEST_F(SteppedLoadTest, ALoadAtOnceWaitsForTheScenesSteps) {
   bool ready = false;
   int setups = 0, stepsMade = 0;

@@ -247,6 +247,49 @@ TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
   ExpectSameFrame(world, screen, view, kWidth * kHeight / 2);
 }
 
+// A held frame sends the new textures in bands of rows, a budget a call; the
+// draw then uploads nothing and shows what the CPU renderer shows, also for
+// a texture applied anew between two of its bands (it starts again).
+TEST_F(GlRendererTest, TexturesSentInPartsAheadOfTheDrawShowTheSamePixels) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  auto backdropTexture = Picture(120, 90);
+  auto backdrop = gfxtest::WholeSprite(backdropTexture);
+  std::vector<DrawItem> world;
+  DrawItem back;
+  back.sprite = backdrop.get();
+  back.position = gfxtest::AtPixel(view, 120, 90);
+  back.scale = {2, 2, 1};
+  back.order = -10;
+  world.push_back(back);
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3; ++i) pieces.emplace_back(i * 5 + 2);
+  for (int i = 0; i < 3; ++i)
+    pieces[size_t(i)].AddTo(world, gfxtest::AtPixel(view, 50.0f + 60 * i, 70), 90.0f * i, i);
+  auto glyphTexture = Mask(8, 8, [](int x, int y) { return (x * y) % 4 != 1; });
+  ScreenItem glyph;
+  glyph.texture = glyphTexture.get();
+  glyph.x0 = 10, glyph.y0 = 140, glyph.x1 = 42, glyph.y1 = 172;
+  std::vector<ScreenItem> screen{glyph};
+
+  // 120 x 90 x 4 bytes in bands of 10 rows (4800 bytes): 9 calls for the
+  // backdrop alone, a new image of it after the second.
+  const uint64_t budget = 120 * 4 * 10;
+  int calls = 0;
+  while (!renderer_->Prepare(view, world, screen, budget)) {
+    ASSERT_LT(++calls, 200) << "never ready";
+    if (calls == 2) {
+      std::vector<uint8_t> px = backdropTexture->GetPixels32();
+      for (size_t i = 0; i < px.size(); i += 4) px[i] = uint8_t(255 - px[i]);
+      backdropTexture->SetPixels32(px);
+      backdropTexture->Apply();
+    }
+  }
+  EXPECT_GE(calls, 9 + 2) << "sent in parts";
+  EXPECT_TRUE(renderer_->Prepare(view, world, screen, budget)) << "nothing left";
+  ExpectSameFrame(world, screen, view);
+  EXPECT_EQ(renderer_->stats().uploads, 0) << "the draw found every texture sent";
+}
+
 TEST_F(GlRendererTest, ReuploadsAfterApplyAndFreesDestroyedTextures) {
   const CameraView view = gfxtest::PixelView(kWidth, kHeight);
   Piece piece(1);

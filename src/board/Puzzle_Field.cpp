@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -224,6 +225,49 @@ CellPixels CellPixelsOf(const Sprite& picture, Vec2 grid) {
   return p;
 }
 
+// The atlas of a cut: cells keep a border of kAtlasPad pixels; a page is about
+// square, within what every GLES2 device holds (kMaxAtlasPage).
+constexpr int kAtlasPad = 1;
+constexpr int kMaxAtlasPage = 4096;
+
+// The padded area of every cell of a nx x ny cut: each piece's body, and one
+// tab on each side two pieces share.
+double AtlasArea(const CellPixels& p, int nx, int ny) {
+  auto padded = [](int w, int h) {
+    return w > 0 && h > 0 ? double(w + 2 * kAtlasPad) * double(h + 2 * kAtlasPad) : 0.0;
+  };
+  return double(nx) * ny * padded(p.cw, p.ch) +
+         double(nx) * std::max(ny - 1, 0) * padded(p.cw, p.th) +
+         double(std::max(nx - 1, 0)) * ny * padded(p.tw, p.ch);
+}
+
+int AtlasPageWidth(const CellPixels& p, int nx, int ny) {
+  return std::clamp(int(std::ceil(std::sqrt(AtlasArea(p, nx, ny) * 1.02))) + 2 * kAtlasPad,
+                    std::max(p.cw, 1) + 2 * kAtlasPad,
+                    std::max(kMaxAtlasPage, p.cw + 2 * kAtlasPad));
+}
+
+// About the bytes of each page of one layer of that atlas: its shelves, a
+// row of cells of one height each, filled as far as the page is wide, plus
+// one half-empty shelf of each height. A guess for memory made ahead: the
+// cut itself lays the cells out.
+std::vector<size_t> AtlasPageBytes(const CellPixels& p, int nx, int ny) {
+  const int width = AtlasPageWidth(p, nx, ny);
+  const int pad2 = 2 * kAtlasPad;
+  // Shelf heights and the padded widths of their cells: bodies and side tabs
+  // share the cell height, top and bottom tabs have theirs.
+  std::map<int, double> widths;
+  if (p.cw > 0 && p.ch > 0) widths[p.ch + pad2] += double(nx) * ny * (p.cw + pad2);
+  if (p.tw > 0 && p.ch > 0) widths[p.ch + pad2] += double(std::max(nx - 1, 0)) * ny * (p.tw + pad2);
+  if (p.cw > 0 && p.th > 0) widths[p.th + pad2] += double(nx) * std::max(ny - 1, 0) * (p.cw + pad2);
+  double rows = 0;
+  for (const auto& [height, total] : widths) rows += (std::ceil(total / width) + 1) * height;
+  std::vector<size_t> pages;
+  for (; rows > 0; rows -= kMaxAtlasPage)
+    pages.push_back(size_t(width) * size_t(std::min(rows, double(kMaxAtlasPage))) * 4);
+  return pages;
+}
+
 // The tab shapes of a cut, which hang on the tab mask and the cell size
 // only, not on the cut's seed: the oriented tab blocks and the hollow blocks
 // (tw x th each) and the four tab masks of a cell, as bytes.
@@ -436,6 +480,16 @@ std::shared_ptr<const CutShapes>& PreparedShapes() {
   return prepared;
 }
 
+// The zeroed atlas pages PrepareCut made for the next cut, both layers of
+// each (main thread only).
+std::vector<std::vector<uint8_t>>& PreparedPages() {
+  static std::vector<std::vector<uint8_t>> prepared;
+  return prepared;
+}
+
+// Bytes of a zeroed page cleared per part of PrepareCutInParts.
+constexpr size_t kZeroedBytesPerPart = 6u << 20;
+
 }  // namespace
 
 void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
@@ -447,10 +501,41 @@ void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& ma
 std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Vec2 grid,
                                                        const Sprite& mask) {
   if (!mask.texture()) return [] { return 1.0f; };
-  auto maker = std::make_shared<ShapeMaker>(mask.texture(), mask.rect(), CellPixelsOf(picture, grid));
-  return [maker] {
-    if (maker->partsDone() < ShapeMaker::kParts && maker->Next()) PreparedShapes() = maker->shapes();
-    return float(maker->partsDone()) / float(ShapeMaker::kParts);
+  const CellPixels cell = CellPixelsOf(picture, grid);
+  auto maker = std::make_shared<ShapeMaker>(mask.texture(), mask.rect(), cell);
+  // Then the atlas pages' memory, cleared a part at a time, so that the cut
+  // does not allocate and clear them in its frame (tens of megabytes).
+  struct Pages {
+    std::vector<size_t> bytes;  // wanted, per buffer
+    size_t total = 0, cleared = 0;
+  };
+  auto pages = std::make_shared<Pages>();
+  PreparedPages().clear();
+  for (const size_t b : AtlasPageBytes(cell, int(grid.x), int(grid.y)))
+    for (int layer = 0; layer < 2; ++layer) pages->bytes.push_back(b);
+  for (const size_t b : pages->bytes) pages->total += b;
+  const float parts =
+      float(ShapeMaker::kParts) + float((pages->total + kZeroedBytesPerPart - 1) / kZeroedBytesPerPart);
+  return [maker, pages, parts] {
+    if (maker->partsDone() < ShapeMaker::kParts) {
+      if (maker->Next()) PreparedShapes() = maker->shapes();
+    } else if (pages->cleared < pages->total) {
+      std::vector<std::vector<uint8_t>>& buffers = PreparedPages();
+      size_t budget = kZeroedBytesPerPart;
+      for (size_t i = 0; i < pages->bytes.size() && budget > 0; ++i) {
+        if (buffers.size() <= i) buffers.emplace_back().reserve(pages->bytes[i]);
+        std::vector<uint8_t>& b = buffers[i];
+        const size_t grow = std::min(budget, pages->bytes[i] - b.size());
+        b.resize(b.size() + grow, 0);
+        budget -= grow;
+        pages->cleared += grow;
+      }
+    }
+    const float done = float(maker->partsDone()) +
+                       float(pages->cleared) / float(kZeroedBytesPerPart);
+    return pages->cleared >= pages->total && maker->partsDone() >= ShapeMaker::kParts
+               ? 1.0f
+               : std::min(done / parts, 0.99f);
   };
 }
 
@@ -492,21 +577,11 @@ void Puzzle_Field::CreateField() {
   // picture, so the piece materials read both at the sprite's own texture
   // coordinates and the whole board draws from one pair of textures.
   constexpr int kPicture = 0, kMask = 1;
-  constexpr int pad = 1;
-  auto padded = [](int w, int h) {
-    return w > 0 && h > 0 ? double(w + 2 * pad) * double(h + 2 * pad) : 0.0;
-  };
-  const double area = double(nx) * ny * padded(cw, ch) +
-                      double(nx) * std::max(ny - 1, 0) * padded(cw, th) +
-                      double(std::max(nx - 1, 0)) * ny * padded(tw, ch);
-  // A page about square, within what every GLES2 device holds (4096).
-  constexpr int kMaxPage = 4096;
-  const int pageWidth = std::clamp(int(std::ceil(std::sqrt(area * 1.02))) + 2 * pad,
-                                   std::max(cw, 1) + 2 * pad, std::max(kMaxPage, cw + 2 * pad));
+  const int pageWidth = AtlasPageWidth(cellPixels, nx, ny);
   // The cells' pixels are written once every cell is reserved (so each page
   // is allocated once), and in the page in parts after the cut (below):
   // what the writes read lives with them.
-  auto job = std::make_shared<AtlasWrites>(pageWidth, kMaxPage, pad);
+  auto job = std::make_shared<AtlasWrites>(pageWidth, kMaxAtlasPage, kAtlasPad);
   job->shapes = shapes;
   job->picture = Sp->texture();
   AtlasPages& atlas = job->atlas;
@@ -630,8 +705,12 @@ void Puzzle_Field::CreateField() {
     v -= dv;
   }
 
+  // Zeroed pages made ahead (the page's loading screen), when there are.
+  atlas.GiveZeroedBuffers(std::move(PreparedPages()));
+  PreparedPages().clear();
   const std::vector<std::shared_ptr<Texture>> pictures = atlas.MakeTextures(kPicture, "pieces");
   const std::vector<std::shared_ptr<Texture>> masks = atlas.MakeTextures(kMask, "piece masks");
+  atlas.GiveZeroedBuffers({});  // those not taken go
   job->pages = pictures;
   job->pages.insert(job->pages.end(), masks.begin(), masks.end());
   // The sprite of a cell (none for page -1); one of no area gets an empty

@@ -49,15 +49,20 @@ export const loosePiece = (d) => d.pieces.filter((p) => !p.joins.some(Boolean) &
   p.body_screen[3] < d.screen.height - 200).sort((a, b) => b.order - a.order)[0];
 
 // Waits until no piece moves between two dumps a few frames apart (the deal
-// and every snap have ended).
+// and every snap have ended) and the frames are drawn.
 export async function atRest(page) {
   const where = (s) => JSON.stringify(s.pieces.map((p) => p.position));
+  const drawn = () => page.evaluate(() => Snapfit.drawnFrames());
   let last = await dump(page);
+  let lastDrawn = await drawn();
   for (;;) {
     await frames(page, 3);
     const now = await dump(page);
-    if (where(now) === where(last)) return now;
+    const nowDrawn = await drawn();
+    // Still, and drawn so: not held undrawn at the end of the scene's load.
+    if (where(now) === where(last) && nowDrawn > lastDrawn) return now;
     last = now;
+    lastDrawn = nowDrawn;
   }
 }
 

@@ -106,6 +106,10 @@ std::vector<std::shared_ptr<Texture>> AtlasPages::TakeTextures(int layer, const 
   return out;
 }
 
+void AtlasPages::GiveZeroedBuffers(std::vector<std::vector<uint8_t>> buffers) {
+  spares_ = std::move(buffers);
+}
+
 std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const std::string& name) {
   std::vector<std::shared_ptr<Texture>> out;
   if (layer < 0 || layer >= layers_) return out;
@@ -113,8 +117,16 @@ std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const 
   for (size_t p = 0; p < pages_.size(); ++p) {
     Page& page = pages_[p];
     std::vector<uint8_t>& written = page.layers[size_t(layer)];
+    const size_t bytes = size_t(page.width) * size_t(page.height) * 4;
+    const auto spare = std::find_if(spares_.begin(), spares_.end(),
+                                    [bytes](const auto& b) { return b.capacity() >= bytes; });
     std::shared_ptr<Texture> texture;
-    if (written.empty()) {
+    if (written.empty() && spare != spares_.end()) {
+      std::vector<uint8_t> zeros = std::move(*spare);
+      spares_.erase(spare);
+      zeros.resize(bytes, 0);
+      texture = Texture::FromRgba(page.width, page.height, std::move(zeros));
+    } else if (written.empty()) {
       texture = Texture::Create(page.width, page.height);
     } else {  // written before: those pixels (applied already)
       Pixels(page, layer);

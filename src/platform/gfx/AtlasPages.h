@@ -58,6 +58,12 @@ class AtlasPages final {
   // them can be made before their pixels are.
   // Call once per layer, after the last Add, instead of TakeTextures.
   std::vector<std::shared_ptr<Texture>> MakeTextures(int layer, const std::string& name);
+  // Zeroed buffers (every byte 0 up to their size) MakeTextures takes for
+  // its pages instead of allocating and clearing them: made ahead of time,
+  // a large page costs its frame nothing. A page takes the first one with
+  // room enough (its size fitted to the page, cleared where it grows);
+  // pages that find none allocate as ever.
+  void GiveZeroedBuffers(std::vector<std::vector<uint8_t>> buffers);
 
   int pageCount() const { return int(pages_.size()); }
   int pageWidth(int page) const { return pages_[size_t(page)].width; }
@@ -90,6 +96,7 @@ class AtlasPages final {
   int pad_ = 0;
   std::vector<Page> pages_;
   std::vector<Shelf> shelves_;  // the open shelf of each cell height
+  std::vector<std::vector<uint8_t>> spares_;  // GiveZeroedBuffers' buffers not taken yet
 };
 
 }  // namespace snapfit

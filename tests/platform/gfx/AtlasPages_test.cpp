@@ -71,6 +71,55 @@ TEST(AtlasPagesTest, CellsKeepTheirPixelsAndBordersInEveryLayer) {
   }
 }
 
+// Pages made as textures before their writes (the page's cut), from fresh
+// memory or from zeroed buffers made ahead (larger than a page, smaller with
+// room reserved, or too small to take), end with the bytes of pages written
+// first and taken after.
+TEST(AtlasPagesTest, PagesMadeBeforeTheirWritesHoldTheSameBytesWhateverTheirMemory) {
+  enum Mode { kTakenAfter, kMadeBefore, kMadeFromBuffers };
+  auto build = [](Mode mode) {
+    AtlasPages atlas(2, 64, 64, 1);
+    std::vector<std::pair<AtlasPages::Cell, uint8_t>> cells;
+    const int sizes[][2] = {{10, 8}, {4, 12}, {30, 8}, {10, 3}};
+    for (int round = 0; round < 8; ++round)
+      for (const auto& s : sizes) cells.push_back({atlas.Add(s[0], s[1]), uint8_t(cells.size())});
+    auto write = [&] {
+      for (const auto& [c, tag] : cells) {
+        atlas.Write(0, c, Block(c.w, c.h, tag).data(), c.w);
+        atlas.Write(1, c, Block(c.w, c.h, uint8_t(tag + 100)).data(), c.w);
+      }
+    };
+    std::vector<std::shared_ptr<Texture>> pages;
+    if (mode == kTakenAfter) {
+      write();
+      pages = atlas.TakeTextures(0, "pictures");
+      for (auto& t : atlas.TakeTextures(1, "masks")) pages.push_back(t);
+    } else {
+      if (mode == kMadeFromBuffers) {
+        std::vector<std::vector<uint8_t>> buffers(4);
+        buffers[0].resize(64 * 64 * 4 + 400);
+        buffers[1].resize(16);  // too small for any page
+        buffers[2].reserve(64 * 64 * 4);
+        buffers[2].resize(100);
+        buffers[3].resize(64 * 64 * 4);
+        atlas.GiveZeroedBuffers(std::move(buffers));
+      }
+      pages = atlas.MakeTextures(0, "pictures");
+      for (auto& t : atlas.MakeTextures(1, "masks")) pages.push_back(t);
+      write();
+      for (auto& t : pages) t->Apply();
+    }
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const auto& t : pages)
+      bytes.emplace_back(t->appliedData(), t->appliedData() + size_t(t->width()) * t->height() * 4);
+    return bytes;
+  };
+  const auto expected = build(kTakenAfter);
+  ASSERT_EQ(expected.size(), 4u) << "two pages a layer";
+  EXPECT_EQ(build(kMadeBefore), expected);
+  EXPECT_EQ(build(kMadeFromBuffers), expected);
+}
+
 TEST(AtlasPagesTest, ACellLargerThanAPageGetsItsOwnAndEmptyCellsNone) {
   AtlasPages atlas(1, 32, 32, 2);
   EXPECT_EQ(atlas.Add(0, 5).page, -1);

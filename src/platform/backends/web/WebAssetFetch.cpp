@@ -12,8 +12,9 @@ namespace {
 
 // The page's record of its fetches: Module.snapfitFetch.files[path] =
 // {state: 1 fetching, 2 stored, 3 failed; got, total (bytes); error}, and
-// .kept[url] for the files the service worker's cache holds (looked up once
-// when the list is made, and added to as fetches succeed under a worker).
+// .kept[url] for the files the service worker's caches hold (listed once as
+// the game starts, in one pass over the caches rather than a lookup a file,
+// and added to as fetches succeed under a worker).
 // .offline: the server cannot be reached. navigator.onLine alone is not
 // enough (a phone on a dead network says it is online), so a HEAD request
 // for the page (which the service worker lets through) probes it at start,
@@ -34,16 +35,21 @@ EM_JS(void, FetchListStart, (), {
   window.addEventListener("online", f.probe);
   window.addEventListener("offline", function() { f.offline = true; });
   setInterval(function() { if (f.offline) f.probe(); }, 15000);
-});
-
-EM_JS(void, FetchListAdd, (const char* urlPtr), {
-  var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
   if (!("caches" in self)) return;
-  var f = Module.snapfitFetch;
-  f.checking = (f.checking || 0) + 1;
-  var done = function() { f.checking--; };
-  caches.match(url, {ignoreSearch : true}).then(function(hit) {
-    if (hit) f.kept[url] = true;
+  f.checking = 1;
+  var done = function() { f.checking = 0; };
+  caches.keys().then(function(names) {
+    return Promise.all(names.map(function(name) {
+      return caches.open(name).then(function(cache) { return cache.keys(); });
+    }));
+  }).then(function(lists) {
+    lists.forEach(function(requests) {
+      requests.forEach(function(request) {
+        var url = new URL(request.url);
+        url.search = "";
+        f.kept[url.href] = true;
+      });
+    });
     done();
   }, done);
 });
@@ -148,7 +154,6 @@ WebAssetFetch::WebAssetFetch(const std::string& manifest, const std::string& ass
     f.url = urlPrefix + name;
     f.sha256 = entry["sha256"].get<std::string>();
     f.bytes = entry.value("bytes", 0.0);
-    FetchListAdd(f.url.c_str());
     files_[assetRoot + "/" + name] = std::move(f);
   }
 }

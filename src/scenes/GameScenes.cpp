@@ -42,6 +42,9 @@ std::vector<PreloadStep> PreloadGameSteps() {
           const std::shared_ptr<Sprite> mask = Content::Global().MaskSprite();
           if (!picture || !mask) return PreloadStep::Done();
           *next = Puzzle_Field::PrepareCutInParts(*picture, settings->SizeFieldOf(c, l), *mask);
+          // The first part waits a frame: the frame after the picture's decode
+          // draws it anew on the menu (a large upload in the page).
+          return PreloadStep::Pending(0);
         }
         const float done = (*next)();
         return done >= 1 ? PreloadStep::Done() : PreloadStep::Pending(done);

@@ -435,29 +435,17 @@ struct GlRenderer::Impl {
   }
 
   GLuint Bind(const Texture* t) {
-    if (t->width() > maxTextureSize || t->height() > maxTextureSize) {
-      if (tooLarge.insert(t->id()).second) {
-        Log::Error("GlRenderer: texture \"" + t->name + "\" of " + std::to_string(t->width()) +
-                   "x" + std::to_string(t->height()) + " exceeds this GPU's limit of " +
-                   std::to_string(maxTextureSize) + "; items using it are not drawn");
-      }
-      return 0;
-    }
-    auto [it, fresh] = cache.try_emplace(t->id());
-    CachedTexture& e = it->second;
-    if (fresh) {
-      glGenTextures(1, &e.name);
-      BindTexture(0, e.name);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      SetFilter(t->filterMode());
-      e.filter = t->filterMode();
+    if (!Fits(t)) return 0;
+    auto it = cache.find(t->id());
+    if (it == cache.end()) {
+      CachedTexture& e = Make(t);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->appliedData());
       e.version = t->version();
       CountUpload(*t);
       return e.name;
     }
+    CachedTexture& e = it->second;
     if (e.version != t->version() || e.filter != t->filterMode()) {
       BindTexture(0, e.name);
       if (e.filter != t->filterMode()) {

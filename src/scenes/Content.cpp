@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/BackgroundDecoder.h"
 #include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
@@ -172,6 +173,58 @@ std::string StringField(const json& j, const char* key) {
 }
 
 std::string Stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
+
+// The texture of a decoded picture, kept in the cache for `path` (unless
+// another decode got there first: the cache keeps the first).
+std::shared_ptr<Texture> KeepPicture(const std::string& path, Bitmap&& image) {
+  auto tex = Texture::FromRgba(image.width, image.height, std::move(image.rgba));
+  tex->name = Stem(path);
+  std::lock_guard lock(Cache().mutex);
+  return Cache().textures.try_emplace(path, std::move(tex)).first->second;
+}
+
+// A preload step for a page without threads whose platform decodes beside
+// the main thread (BackgroundDecoder): pending while the decoder works on
+// the picture, which then goes to the cache as Picture() puts it there. A
+// decoder that cannot take the file or fails leaves it to Picture(), which
+// decodes it in this step (and logs a file that is bad). `skip` (may be
+// empty) says the picture is not to be decoded after all; `then` runs after.
+PreloadStep DecodeBesideThePage(std::string path, std::function<bool()> skip,
+                                std::function<void()> then) {
+  struct Job {
+    bool started = false;
+    int id = 0;
+  };
+  auto job = std::make_shared<Job>();
+  return PreloadStep([path = std::move(path), skip = std::move(skip), then = std::move(then),
+                      job]() -> PreloadStep::Result {
+    if (skip && skip()) return PreloadStep::Done();
+    BackgroundDecoder* decoder = BackgroundDecoder::Installed();
+    if (!job->started) {
+      job->started = true;
+      if (decoder && !IsCached(path)) job->id = decoder->Start(path);
+    }
+    if (job->id != 0 && decoder) {
+      Bitmap image;
+      std::string error;
+      switch (decoder->Poll(job->id, image, error)) {
+        case BackgroundDecoder::State::Pending:
+          return PreloadStep::Pending(0.5f);
+        case BackgroundDecoder::State::Done:
+          KeepPicture(path, std::move(image));
+          break;
+        case BackgroundDecoder::State::Failed:
+          Log::Info("Content: the picture " + path + " is decoded on the page's own thread (" +
+                    error + ")");
+          break;
+      }
+      job->id = 0;
+    }
+    Content::Picture(path);  // in the cache by now, or decoded here
+    if (then) then();
+    return PreloadStep::Done();
+  });
+}
 
 }  // namespace
 
@@ -582,6 +635,11 @@ std::vector<PreloadStep> Content::FetchSteps(const std::string& path) const {
     });
     return steps;
   }
+  if (BackgroundDecoder::Installed()) {
+    steps.push_back(DecodeBesideThePage(path, [fetch] { return fetch->failed; },
+                                        [path] { ReplaceStandIns(path); }));
+    return steps;
+  }
   steps.emplace_back([path, fetch] {
     if (fetch->failed) return;
     Picture(path);
@@ -629,11 +687,8 @@ std::shared_ptr<Texture> Content::Picture(const std::string& path) {
   }
   Bitmap image;
   std::string error;
+  if (DecodeImageFile(path, image, &error)) return KeepPicture(path, std::move(image));
   std::shared_ptr<Texture> tex;
-  if (DecodeImageFile(path, image, &error)) {
-    tex = Texture::FromRgba(image.width, image.height, std::move(image.rgba));
-    tex->name = Stem(path);
-  }
   std::lock_guard lock(cache.mutex);
   auto [it, inserted] = cache.textures.try_emplace(path, tex);
   if (inserted && !tex)

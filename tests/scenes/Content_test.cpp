@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFetch.h"
+#include "platform/storage/BackgroundDecoder.h"
 #include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
@@ -458,4 +459,84 @@ TEST_F(FetchedContentTest, OnTheThreadedPageTheStepsDecodeOnThreadsAndWaitForThe
 }
 
 }  // namespace
+// The page without threads: a level picture decodes in the platform's
+// decoder beside the main thread (the page's decode worker), the step
+// pending until it is done; a decoder that cannot take the file or fails
+// leaves the decode to the step itself, with the file's own pixels.
+TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWaitsForIt) {
+  class FakeDecoder final : public BackgroundDecoder {
+   public:
+    enum class Outcome { Decodes, Fails, Refuses };
+    explicit FakeDecoder(Outcome o) : outcome(o) {}
+    int Start(const std::string& path) override {
+      started.push_back(path);
+      return outcome == Outcome::Refuses ? 0 : 7;
+    }
+    State Poll(int job, Bitmap& image, std::string& error) override {
+      EXPECT_EQ(job, 7);
+      ++polls;
+      if (!finished) return State::Pending;
+      if (outcome == Outcome::Fails) {
+        error = "the decode worker failed: test";
+        return State::Failed;
+      }
+      image.width = 4;
+      image.height = 2;
+      image.rgba.assign(4 * 2 * 4, 200);
+      return State::Done;
+    }
+    Outcome outcome;
+    bool finished = false;
+    int polls = 0;
+    std::vector<std::string> started;
+  };
+  struct Restore {
+    ~Restore() { BackgroundDecoder::Install(nullptr); }
+  } restore;
+  struct Case {
+    const char* name;
+    FakeDecoder::Outcome outcome;
+    int width;         // of the picture put in place
+    bool logsFallback;  // the step says it decodes on the page's thread
+  };
+  const Case cases[] = {
+      {"the decoder's pixels", FakeDecoder::Outcome::Decodes, 4, false},
+      {"a failed decoder falls back", FakeDecoder::Outcome::Fails, 300, true},
+      {"a refused file is decoded at once", FakeDecoder::Outcome::Refuses, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    std::filesystem::create_directories(folder / "levels");
+    std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", folder / "levels/near.png");
+    WritePlainFile(folder / "content.json", R"({
+        "levels": [{"file": "levels/near.png"}],
+        "sizes": [{"name": "easy", "columns": 2, "rows": 2}]})");
+    auto owned = std::make_unique<FakeDecoder>(c.outcome);
+    FakeDecoder& decoder = *owned;
+    BackgroundDecoder::Install(std::move(owned));
+    Log::Clear();
+
+    Content content(folder.path());
+    const std::string path = folder / "levels/near.png";
+    auto steps = content.GameFetchSteps(0, -1);
+    ASSERT_EQ(steps.size(), 2u) << "fetch (here already), then decode";
+    ASSERT_TRUE(steps[0].run().done);
+    const bool waits = c.outcome != FakeDecoder::Outcome::Refuses;
+    EXPECT_EQ(steps[1].run().done, !waits);
+    EXPECT_EQ(steps[1].run().done, !waits) << "pending while the decoder works";
+    EXPECT_EQ(decoder.started, std::vector<std::string>{path}) << "one file, handed over once";
+    decoder.finished = true;
+    if (waits) {
+      EXPECT_TRUE(steps[1].run().done);
+    }
+    EXPECT_EQ(Content::Picture(path)->width(), c.width);
+    const bool logged = std::any_of(Log::Entries().begin(), Log::Entries().end(), [](const auto& e) {
+      return e.text.find("decoded on the page's own thread (the decode worker failed: test)") !=
+             std::string::npos;
+    });
+    EXPECT_EQ(logged, c.logsFallback);
+  }
+}
+
 }  // namespace snapfit

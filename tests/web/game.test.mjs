@@ -29,8 +29,9 @@ test('a fresh page plays an easy puzzle to the end by touch and keeps its star',
   assert.equal(d.prefs.set_0_0, 1);
 });
 
-// The page loads the game on its one thread, in steps across frames: the
-// indicator follows them, never going back, and lights fully before the game.
+// The page loads the game on its one thread, in steps across frames, with
+// the level picture decoded in the page's decode worker: the indicator
+// follows the steps, never going back, and lights fully before the game.
 test('the loading indicator lights up step by step while the game loads', async (t) => {
   const { context, page } = await suite.phone(t);
   const touch = await open(page, context, suite.url + '?seed=3');
@@ -45,6 +46,10 @@ test('the loading indicator lights up step by step while the game loads', async 
   assert.ok(between.size >= 2, `no steps between unlit and lit: ${lit.join(' ')}`);
   assert.ok(lit[lit.length - 1] > 3.99, `not fully lit before the game: ${lit.join(' ')}`);
   d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24, 'the board');
+  // The level picture was decoded beside the page's thread, in its worker.
+  const decoder = await page.evaluate(() => Snapfit.decoder());
+  assert.equal(decoder.broken, '');
+  assert.ok(decoder.decoded >= 1, `decoded in the worker: ${decoder.decoded}`);
 });
 
 test('two fingers spread apart zoom the board in', async (t) => {

@@ -12,6 +12,7 @@
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/web/WebAssetFetch.h"
+#include "platform/backends/web/WebDecoder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
@@ -390,6 +391,7 @@ WebBackend::~WebBackend() {
   PicturesFolder::SetExportListener(nullptr);
   PictureInbox::SetPicker(nullptr);
   if (audioOpened_) SetAudioDevice(nullptr);
+  BackgroundDecoder::Install(nullptr);
   if (context_ > 0) emscripten_webgl_make_context_current(context_);
   renderer_.reset();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
@@ -405,6 +407,9 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   if (const char* root = std::getenv("SNAPFIT_ASSETS"); root && *root)
     AssetFetch::Install(
         std::make_unique<WebAssetFetch>(std::string(root) + "/remote.json", root, "assets/"));
+  // Without threads, level pictures decode in a worker beside the page's
+  // thread (the threaded page decodes them on threads).
+  if (!Engine::backgroundThreads()) BackgroundDecoder::Install(std::make_unique<WebDecoder>());
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.alpha = false;  // the page behind never shows through

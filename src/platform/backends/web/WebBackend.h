@@ -22,7 +22,8 @@
 // before reading, else its bytes handed to the picture inbox; the screen kept on (Screen Wake Lock) while
 // a game is played, until the sleep time-out passes without input, let go
 // in the menus and while the page is hidden; a target frame rate below the
-// display's kept by skipping some of the browser's frame calls; a WebGL
+// display's kept by skipping some of the browser's frame calls; without
+// threads, level pictures decoded in a worker (WebDecoder); a WebGL
 // context the browser takes away: frames go on undrawn, and once it is given
 // back a new renderer uploads every texture again.
 // Missing: a sleep time-out outside a game (the browser decides when the

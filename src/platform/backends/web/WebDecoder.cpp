@@ -1,0 +1,104 @@
+#include "platform/backends/web/WebDecoder.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/storage/AtomicFile.h"
+
+namespace snapfit {
+namespace {
+
+// Module.snapfitDecoder: the worker, the results it sent back by job, how
+// many pictures it decoded, and why it cannot decode ("" while it can). The
+// worker starts once, ahead of the first picture, so its module is compiled
+// by the time one comes.
+EM_JS(void, DecoderOpen, (), {
+  if (Module.snapfitDecoder) return;
+  var d = Module.snapfitDecoder = {worker : null, results : new Map(), decoded : 0, broken : ""};
+  try {
+    d.worker = new Worker("decode-worker.js");
+    d.worker.onmessage = function(e) {
+      d.results.set(e.data.id, e.data);
+      if (e.data.rgba) d.decoded++;
+    };
+    d.worker.onerror = function(e) {
+      d.broken = "the decode worker failed: " + (e.message || "it could not start");
+      if (e.preventDefault) e.preventDefault();
+    };
+  } catch (e) {
+    d.broken = "no decode worker: " + e;
+  }
+});
+
+// Returns 1 when the bytes went to the worker, 0 when no worker runs.
+EM_JS(int, DecoderPost, (int job, const uint8_t* bytes, int size), {
+  var d = Module.snapfitDecoder;
+  if (!d || d.broken) return 0;
+  var copy = HEAPU8.slice(bytes, bytes + size);
+  d.worker.postMessage({id : job, bytes : copy.buffer}, [copy.buffer]);
+  return 1;
+});
+
+// 0 while job `job` is decoding, 1 when done (its width and height written
+// to wh[0], wh[1]), 2 when it failed.
+EM_JS(int, DecoderPoll, (int job, int* wh), {
+  var d = Module.snapfitDecoder;
+  if (!d) return 2;
+  var r = d.results.get(job);
+  if (!r) return d.broken ? 2 : 0;
+  if (!r.rgba) return 2;
+  HEAP32[wh >> 2] = r.width;
+  HEAP32[(wh >> 2) + 1] = r.height;
+  return 1;
+});
+
+// Copies a finished job's pixels to `out` and forgets the job.
+EM_JS(void, DecoderTake, (int job, uint8_t* out), {
+  var d = Module.snapfitDecoder;
+  HEAPU8.set(new Uint8Array(d.results.get(job).rgba), out);
+  d.results.delete(job);
+});
+
+// Why job `job` failed, into `out` (`size` bytes); forgets the job.
+EM_JS(void, DecoderError, (int job, char* out, int size), {
+  var d = Module.snapfitDecoder;
+  var r = d ? d.results.get(job) : null;
+  stringToUTF8((r && r.error) || (d && d.broken) || "no decode worker", out, size);
+  if (d) d.results.delete(job);
+});
+
+}  // namespace
+
+WebDecoder::WebDecoder() { DecoderOpen(); }
+
+int WebDecoder::Start(const std::string& path) {
+  std::string bytes;
+  if (!ReadFile(path, bytes)) return 0;  // Picture() says why when it reads the file itself
+  const int job = nextJob_++;
+  return DecoderPost(job, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size())) ? job
+                                                                                              : 0;
+}
+
+BackgroundDecoder::State WebDecoder::Poll(int job, Bitmap& image, std::string& error) {
+  int wh[2] = {0, 0};
+  switch (DecoderPoll(job, wh)) {
+    case 0:
+      return State::Pending;
+    case 1:
+      image.width = wh[0];
+      image.height = wh[1];
+      image.rgba.resize(size_t(wh[0]) * size_t(wh[1]) * 4);
+      DecoderTake(job, image.rgba.data());
+      return State::Done;
+    default: {
+      char why[256] = {};
+      DecoderError(job, why, int(sizeof why));
+      error = why;
+      return State::Failed;
+    }
+  }
+}
+
+}  // namespace snapfit

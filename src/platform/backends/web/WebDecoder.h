@@ -1,0 +1,25 @@
+#pragma once
+// The page's picture decoder beside its thread: a Web Worker
+// (decode-worker.js) running the game's own decoding built as a wasm module
+// of its own (snapfit-decode.js), started with the decoder. A file's
+// bytes go to it, its RGBA comes back, the same pixels DecodeImageFile
+// gives. A worker that cannot start or fails turns every job down, so the
+// game decodes on the page's thread instead (BackgroundDecoder).
+#include <string>
+
+#include "platform/storage/BackgroundDecoder.h"
+
+namespace snapfit {
+
+class WebDecoder final : public BackgroundDecoder {
+ public:
+  WebDecoder();
+
+  int Start(const std::string& path) override;
+  State Poll(int job, Bitmap& image, std::string& error) override;
+
+ private:
+  int nextJob_ = 1;
+};
+
+}  // namespace snapfit

@@ -194,6 +194,12 @@ PreloadStep DecodeBesideThePage(std::string path, std::function<bool()> skip,
   struct Job {
     bool started = false;
     int id = 0;
+    // A step dropped while its picture decodes (its load replaced or ended)
+    // lets the decoder forget the job, and the pixels it would bring.
+    ~Job() {
+      if (id != 0)
+        if (BackgroundDecoder* decoder = BackgroundDecoder::Installed()) decoder->Forget(id);
+    }
   };
   auto job = std::make_shared<Job>();
   return PreloadStep([path = std::move(path), skip = std::move(skip), then = std::move(then),

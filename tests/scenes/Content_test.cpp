@@ -472,6 +472,7 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
       started.push_back(path);
       return outcome == Outcome::Refuses ? 0 : 7;
     }
+    void Forget(int job) override { forgotten.push_back(job); }
     State Poll(int job, Bitmap& image, std::string& error) override {
       EXPECT_EQ(job, 7);
       ++polls;
@@ -489,6 +490,7 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
     bool finished = false;
     int polls = 0;
     std::vector<std::string> started;
+    std::vector<int> forgotten;
   };
   struct Restore {
     ~Restore() { BackgroundDecoder::Install(nullptr); }
@@ -536,7 +538,28 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
              std::string::npos;
     });
     EXPECT_EQ(logged, c.logsFallback);
+    steps.clear();
+    EXPECT_TRUE(decoder.forgotten.empty()) << "a finished job is not the decoder's to forget";
   }
+
+  // A step dropped while its picture decodes (its load replaced) lets the
+  // decoder forget the job.
+  TestFolder folder;
+  std::filesystem::create_directories(folder / "levels");
+  std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", folder / "levels/near.png");
+  WritePlainFile(folder / "content.json", R"({
+      "levels": [{"file": "levels/near.png"}],
+      "sizes": [{"name": "easy", "columns": 2, "rows": 2}]})");
+  auto owned = std::make_unique<FakeDecoder>(FakeDecoder::Outcome::Decodes);
+  FakeDecoder& decoder = *owned;
+  BackgroundDecoder::Install(std::move(owned));
+  Content content(folder.path());
+  auto steps = content.GameFetchSteps(0, -1);
+  ASSERT_EQ(steps.size(), 2u);
+  ASSERT_TRUE(steps[0].run().done);
+  ASSERT_FALSE(steps[1].run().done);
+  steps.clear();
+  EXPECT_EQ(decoder.forgotten, std::vector<int>{7});
 }
 
 }  // namespace snapfit

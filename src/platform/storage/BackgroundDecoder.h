@@ -29,6 +29,8 @@ class BackgroundDecoder {
   virtual int Start(const std::string& path) = 0;
   // Where job `job` stands; once Done or Failed the job is forgotten.
   virtual State Poll(int job, Bitmap& image, std::string& error) = 0;
+  // Drops job `job` before it is done: its result, when it comes, is let go.
+  virtual void Forget(int job) = 0;
 
   // The platform's decoder, or null.
   static BackgroundDecoder* Installed();

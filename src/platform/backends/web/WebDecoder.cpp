@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/storage/AtomicFile.h"
 
@@ -16,10 +15,12 @@ namespace {
 // by the time one comes.
 EM_JS(void, DecoderOpen, (), {
   if (Module.snapfitDecoder) return;
-  var d = Module.snapfitDecoder = {worker : null, results : new Map(), decoded : 0, broken : ""};
+  var d = Module.snapfitDecoder =
+      {worker : null, results : new Map(), forgotten : new Set(), decoded : 0, broken : ""};
   try {
     d.worker = new Worker("decode-worker.js");
     d.worker.onmessage = function(e) {
+      if (d.forgotten.delete(e.data.id)) return;  // nobody waits for it any more
       d.results.set(e.data.id, e.data);
       if (e.data.rgba) d.decoded++;
     };
@@ -69,6 +70,13 @@ EM_JS(void, DecoderError, (int job, char* out, int size), {
   if (d) d.results.delete(job);
 });
 
+// Lets go of job `job`: its result now, or when it comes.
+EM_JS(void, DecoderForget, (int job), {
+  var d = Module.snapfitDecoder;
+  if (!d) return;
+  if (!d.results.delete(job)) d.forgotten.add(job);
+});
+
 }  // namespace
 
 WebDecoder::WebDecoder() { DecoderOpen(); }
@@ -100,5 +108,7 @@ BackgroundDecoder::State WebDecoder::Poll(int job, Bitmap& image, std::string& e
     }
   }
 }
+
+void WebDecoder::Forget(int job) { DecoderForget(job); }
 
 }  // namespace snapfit

@@ -17,6 +17,7 @@ class WebDecoder final : public BackgroundDecoder {
 
   int Start(const std::string& path) override;
   State Poll(int job, Bitmap& image, std::string& error) override;
+  void Forget(int job) override;
 
  private:
   int nextJob_ = 1;

@@ -62,7 +62,17 @@ test('isolated, a move saved by the writer thread survives a reload', { skip }, 
   assert.ok(piece, 'a loose piece on the screen');
   const from = centre(piece.body_screen);
   await touch.drag(from, { x: from.x + 30, y: from.y + 40 });
-  const left = await atRest(page);
+  let left = await atRest(page);
+  // A drag that took no piece has been seen here once in many runs, on a
+  // loaded machine only; what this test is about is the save, so the board's
+  // state is printed for the next look and the drag is made once more.
+  if (left.board.moves === d.board.moves) {
+    console.log('threads.test: the drag took no piece; the board then: ' + JSON.stringify({
+      board: left.board, camera: left.camera, screen: left.screen, frame: [d.frame, left.frame],
+      piece: left.pieces.find((p) => p.name === piece.name), log: left.log.slice(-10) }));
+    await touch.drag(from, { x: from.x + 30, y: from.y + 40 });
+    left = await atRest(page);
+  }
   assert.equal(left.board.moves, d.board.moves + 1);
   await storageSettled(page);
   await page.reload();

@@ -99,4 +99,19 @@ PixelBox ClipBox(const ScreenItem& item, int width, int height) {
   return box;
 }
 
+size_t FirstShownScreenItem(const std::vector<ScreenItem>& screen, int width, int height) {
+  for (size_t i = screen.size(); i-- > 0;) {
+    const ScreenItem& item = screen[i];
+    if (item.texture || item.color.a < 1) continue;
+    // Blending an opaque colour keeps nothing of what lay beneath, alpha
+    // included: the pixels are the same whether that was drawn or not.
+    const PixelBox box = ClipBox(item, width, height);
+    const bool wholeFrame = box.x0 <= 0 && box.y0 <= 0 && box.x1 >= width && box.y1 >= height;
+    if (wholeFrame && std::min(item.x0, item.x1) <= 0 && std::min(item.y0, item.y1) <= 0 &&
+        std::max(item.x0, item.x1) >= float(width) && std::max(item.y0, item.y1) >= float(height))
+      return i;
+  }
+  return 0;
+}
+
 }  // namespace snapfit

@@ -2,6 +2,9 @@
 // What every renderer draws for one item, worked out once so that the
 // renderers cannot disagree on geometry: a parallelogram in screen pixels and
 // the texture coordinates at its corners. Used by the renderers only.
+#include <cstddef>
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Shader.h"
@@ -39,5 +42,9 @@ bool MakeScreenQuad(const ScreenItem& item, DrawQuad* out);
 // The pixels whose centres lie in the item's clip rectangle, within the screen;
 // the whole screen when the item does not clip.
 PixelBox ClipBox(const ScreenItem& item, int width, int height);
+// The index of the last screen item that paints every pixel of a width x
+// height frame with an opaque solid colour (a loading screen, a full-screen
+// panel), 0 when none does: what comes before it, and the world, cannot show.
+size_t FirstShownScreenItem(const std::vector<ScreenItem>& screen, int width, int height);
 
 }  // namespace snapfit

@@ -3,6 +3,7 @@
 // offscreen driver with an EGL that offers OpenGL ES 2.
 #include "platform/backends/sdl/GlRenderer.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "GfxTestScene.h"
 #include "platform/backends/sdl/GlContext.h"
+#include "platform/core/Log.h"
 #include "platform/gfx/CpuRenderer.h"
 
 namespace snapfit {
@@ -486,6 +488,73 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
   }
 }
 
+// A screen item that paints the whole frame opaque (the loading screen) hides
+// the world and the screen items before it: they are not drawn, the pixels
+// are the CPU renderer's, and a world that changed while hidden (the kept
+// layer in use) shows as it is once the cover goes.
+TEST_F(GlRendererTest, AnOpaqueScreenOverEverythingHidesWhatIsUnderIt) {
+  renderer_->SetLayerMinQuads(1);
+  struct Restore {
+    ~Restore() { GlRendererTest::renderer_->SetLayerMinQuads(64); }
+  } restore;
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3; ++i) pieces.emplace_back(i * 5);
+  std::vector<DrawItem> world;
+  for (int i = 0; i < 3; ++i)
+    pieces[size_t(i)].AddTo(world, gfxtest::AtPixel(view, 50.0f + 60.0f * float(i), 80), 20.0f * float(i), i);
+  auto panelTexture = Picture(16, 16);
+  auto badgeTexture = Picture(9, 7);
+  auto item = [](const Texture* t, float x0, float y0, float x1, float y1, Color c) {
+    ScreenItem s;
+    s.texture = t;
+    s.x0 = x0, s.y0 = y0, s.x1 = x1, s.y1 = y1;
+    s.color = c;
+    return s;
+  };
+  const ScreenItem panel = item(panelTexture.get(), 20, 20, 200, 150, {1, 1, 1, 1});
+  const ScreenItem badge = item(badgeTexture.get(), 100.3f, 70.2f, 140.6f, 101.9f, {1, 1, 1, 1});
+  const ScreenItem bar = item(nullptr, 30, 10, 90, 22, {0.9f, 0.6f, 0.2f, 0.8f});
+  auto cover = [&](Color c, float inset) {
+    return item(nullptr, -inset, -0.5f, float(kWidth) + 0.5f, float(kHeight), c);
+  };
+
+  struct Case {
+    const char* name;
+    std::vector<ScreenItem> screen;
+    int quads, drawCalls;
+  };
+  const Case cases[] = {
+      {"under an opaque cover only what is above it is drawn",
+       {panel, cover({0.08f, 0.1f, 0.15f, 1}, 0.5f), badge, bar}, 3, 1},
+      {"a cover that is not quite opaque hides nothing",
+       {panel, cover({0.08f, 0.1f, 0.15f, 0.99f}, 0.5f), badge}, 6 + 3, -1},
+      {"a cover a pixel short of the edge hides nothing",
+       {panel, cover({0.08f, 0.1f, 0.15f, 1}, -1), badge}, 6 + 3, -1},
+      {"the last of two covers is the one drawn",
+       {cover({1, 0, 0, 1}, 0.5f), panel, cover({0, 1, 0, 1}, 0.5f), bar}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameFrame(world, c.screen, view, 0);
+    EXPECT_EQ(renderer_->stats().quads, c.quads);
+    if (c.drawCalls >= 0) {
+      EXPECT_EQ(renderer_->stats().drawCalls, c.drawCalls);
+    }
+  }
+
+  // The kept layer in use, then a piece moved while the cover hides it: once
+  // the cover goes the piece shows where it went.
+  for (int f = 0; f < 3; ++f) ExpectSameFrame(world, {}, view);
+  EXPECT_EQ(renderer_->stats().layer, RenderStats::Layer::Kept);
+  for (size_t k : {size_t(2), size_t(3)})
+    world[k].position = world[k].position + Vec3{0.09f, -0.13f, 0};
+  ExpectSameFrame(world, {cover({0.2f, 0.2f, 0.2f, 1}, 0.5f)}, view, 0);
+  ExpectSameFrame(world, {}, view);
+  SCOPED_TRACE("after the cover went");
+  ExpectSameFrame(world, {}, view);
+}
+
 // While no sprite is made or changed the renderer takes the same address for
 // the same, unchanged sprite; one made where a freed one was (the object
 // memory hands out freed places first) or one changed in place (a stand-in
@@ -553,6 +622,49 @@ TEST_F(GlRendererTest, ScreenQuadsOfFourTexturesShareADrawCall) {
   ExpectSameFrame({}, screen, view);
   EXPECT_EQ(renderer_->stats().drawCalls, 2);
   EXPECT_EQ(renderer_->stats().quads, int(screen.size()));
+}
+
+// A GL error raised outside the renderer is reported by the frame that reads
+// the flag: every frame by default, one frame in three when set so; an
+// error already reported is not reported again, a new one is.
+TEST_F(GlRendererTest, AGlErrorIsReportedByTheFrameThatChecksForIt) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  const std::string kReport = "GlRenderer: GL error 1280 while drawing a frame";  // GL_INVALID_ENUM
+  struct Restore {
+    ~Restore() {
+      renderer_->SetErrorCheckInterval(1);
+      while (glGetError() != GL_NO_ERROR) {
+      }
+      Log::SetQuiet(false);
+    }
+  } restore;
+  Log::SetQuiet(true);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  std::vector<DrawItem> world;
+  const std::vector<ScreenItem> screen;
+  auto frameAfterAnError = [&] {
+    glEnable(0x7fff);  // not a capability: GL_INVALID_ENUM
+    renderer_->Render(view, world, screen);
+    context_->Swap();
+    return Log::Count(kReport);
+  };
+  Log::Clear();
+  EXPECT_EQ(frameAfterAnError(), 1) << "checked every frame";
+  renderer_->Render(view, world, screen);  // no error: the next one is new again
+  context_->Swap();
+
+  renderer_->SetErrorCheckInterval(3);
+  Log::Clear();
+  EXPECT_EQ(frameAfterAnError(), 0);
+  EXPECT_EQ(frameAfterAnError(), 0);
+  EXPECT_EQ(frameAfterAnError(), 1) << "the third frame reads the flag";
+  renderer_->Render(view, world, screen);
+  renderer_->Render(view, world, screen);
+  renderer_->Render(view, world, screen);  // reads GL_NO_ERROR
+  EXPECT_EQ(frameAfterAnError(), 1);
+  EXPECT_EQ(frameAfterAnError(), 1);
+  EXPECT_EQ(frameAfterAnError(), 2) << "an error after a clean check is reported again";
 }
 
 }  // namespace

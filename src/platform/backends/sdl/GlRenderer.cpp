@@ -300,6 +300,8 @@ struct GlRenderer::Impl {
   int width = 0, height = 0;
   bool hasFrame = false;
   GLenum lastError = GL_NO_ERROR;
+  int errorCheckInterval = 1;
+  int framesSinceErrorCheck = 0;
 
   ~Impl() {
     for (Program& p : programs) {
@@ -312,6 +314,72 @@ struct GlRenderer::Impl {
     if (worldVbo) glDeleteBuffers(1, &worldVbo);
     if (ibo) glDeleteBuffers(1, &ibo);
     DropLayer();
+    if (warm.fbo) glDeleteFramebuffers(1, &warm.fbo);
+    if (warm.texture) glDeleteTextures(1, &warm.texture);
+    if (warm.vbo) glDeleteBuffers(1, &warm.vbo);
+  }
+
+  // A 1 x 1 target that Prepare samples each texture it sent a band of
+  // into. A GL over another API (ANGLE, in a browser) keeps an upload staged
+  // until the texture is first drawn from, and so would leave every upload
+  // of the held frames to the first frame drawn; sampled here, and flushed,
+  // each band is carried out in the frame that sent it.
+  struct WarmTarget {
+    GLuint fbo = 0, texture = 0, vbo = 0;
+    bool failed = false;
+  } warm;
+
+  bool MakeWarmTarget() {
+    if (warm.fbo) return true;
+    if (warm.failed) return false;
+    glGenTextures(1, &warm.texture);
+    BindTexture(0, warm.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &warm.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, warm.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm.texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The whole 1 x 1 target, sampling the texture's middle.
+    const Vertex quad[4] = {{0, 0, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
+                            {1, 0, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
+                            {1, 1, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
+                            {0, 1, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1}};
+    glGenBuffers(1, &warm.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, warm.vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    if (!complete) {
+      // Nothing lost: the uploads are then carried out by the first draw.
+      glDeleteFramebuffers(1, &warm.fbo);
+      glDeleteTextures(1, &warm.texture);
+      glDeleteBuffers(1, &warm.vbo);
+      for (GLuint& name : bound)
+        if (name == warm.texture) name = 0;
+      warm = WarmTarget{};
+      warm.failed = true;
+    }
+    return complete;
+  }
+
+  // Draws one texel of each texture into the warm target; the caller
+  // restores the framebuffer and viewport.
+  void Sample(const std::vector<GLuint>& textures) {
+    if (textures.empty() || !MakeWarmTarget()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, warm.fbo);
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(copy.program);
+    glUniform2f(copy.uScale, 2.0f, 2.0f);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, warm.vbo);
+    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    Attributes(0);
+    for (const GLuint name : textures) {
+      BindTexture(0, name);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
   }
 
   void DropLayer() {
@@ -937,13 +1005,22 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   g.activeUnit = 0;
   glActiveTexture(GL_TEXTURE0);
 
-  g.BuildWorld(view, world);
-  g.UploadWorld();
-  g.DrawWorld(view);
+  // Under a screen item that paints the whole frame opaque (a loading
+  // screen), nothing shows: the world and the items before it are not drawn
+  // (the world's memos and buffer stay as they were, for the next frame).
+  const size_t firstShown = FirstShownScreenItem(screen, g.width, g.height);
+  if (firstShown == 0) {
+    g.BuildWorld(view, world);
+    g.UploadWorld();
+    g.DrawWorld(view);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT);  // a tiled GPU then need not read the last frame back
+  }
 
   g.batch = Impl::BatchState{};
   DrawQuad quad;
-  for (const ScreenItem& item : screen) {
+  for (size_t i = firstShown; i < screen.size(); ++i) {
+    const ScreenItem& item = screen[i];
     if (!MakeScreenQuad(item, &quad)) continue;
     const PixelBox box = ClipBox(item, g.width, g.height);
     if (box.empty()) continue;
@@ -956,6 +1033,8 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   // A context lost under the renderer (WebGL's CONTEXT_LOST_WEBGL) is the
   // backend's to report: it makes a new renderer once the context is back.
   constexpr GLenum kContextLostWebGl = 0x9242;
+  if (++g.framesSinceErrorCheck < g.errorCheckInterval) return;
+  g.framesSinceErrorCheck = 0;
   const GLenum status = glGetError();
   if (status != GL_NO_ERROR && status != g.lastError && status != kContextLostWebGl) {
     Log::Error("GlRenderer: GL error " + std::to_string(status) + " while drawing a frame");
@@ -989,15 +1068,33 @@ bool GlRenderer::Prepare(const CameraView& view, const std::vector<DrawItem>& wo
   for (const ScreenItem& item : screen)
     if (MakeScreenQuad(item, &quad)) want(quad.main.texture);
   uint64_t sent = 0;
+  bool within = true;
+  std::vector<GLuint> sampled;
   for (const Texture* t : missing) {
     const Impl::CachedTexture* e = nullptr;
     do {
-      if (sent > 0 && sent >= byteBudget) return false;
+      if (sent > 0 && sent >= byteBudget) {
+        within = false;
+        break;
+      }
       sent += g.UploadPart(t, std::max<uint64_t>(byteBudget - std::min(sent, byteBudget), 1));
       e = &g.cache.find(t->id())->second;
+      if (sampled.empty() || sampled.back() != e->name) sampled.push_back(e->name);
     } while (e->version != t->version());
+    if (!within) break;
   }
-  return missing.empty();
+  if (!sampled.empty()) {
+    GLint screenFbo = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    g.Sample(sampled);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glEnable(GL_BLEND);
+    glFlush();  // the GPU works on the bands while this frame is held
+  }
+  return within && missing.empty();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) {
@@ -1018,6 +1115,11 @@ size_t GlRenderer::textureCount() const { return impl_->cache.size(); }
 void GlRenderer::SetLayerMinQuads(size_t quads) {
   impl_->layerMinQuads = quads;
   if (quads == 0) impl_->DropLayer();
+}
+
+void GlRenderer::SetErrorCheckInterval(int frames) {
+  impl_->errorCheckInterval = std::max(frames, 1);
+  impl_->framesSinceErrorCheck = 0;
 }
 
 uint64_t GlRenderer::uploadCount() const { return impl_->uploads; }

@@ -57,6 +57,12 @@ class GlRenderer final : public Renderer {
   // (64 unless set); 0 turns it off and frees it.
   void SetLayerMinQuads(size_t quads);
 
+  // Reads GL's error flag after one frame in `frames` (every frame unless
+  // set). WebGL answers glGetError only after the GPU process has run every
+  // command sent before it, so a check each frame makes the page wait for
+  // the whole frame's drawing and uploads instead of going on beside them.
+  void SetErrorCheckInterval(int frames);
+
   struct Impl;
 
  private:

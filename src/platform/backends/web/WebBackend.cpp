@@ -333,6 +333,11 @@ EM_BOOL OnWebGlRestored(int, const void*, void*) {
   return true;
 }
 
+// The page reads WebGL's error flag about every two seconds: each read waits
+// for the GPU process to finish all the page sent before it (a whole frame's
+// drawing and uploads), which would hold every frame's script until then.
+constexpr int kErrorCheckFrames = 120;
+
 std::string WholeMegabytes(double bytes) {
   return std::to_string((static_cast<unsigned long long>(bytes) + (1u << 19)) >> 20) + " MB";
 }
@@ -432,6 +437,7 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
     if (error) *error = "the WebGL renderer could not start: " + why;
     return false;
   }
+  renderer_->SetErrorCheckInterval(kErrorCheckFrames);
   g_backend = this;
   UpdateScreenSize();
 
@@ -481,6 +487,7 @@ void WebBackend::OnContextRestored() {
                why + "); the game goes on undrawn");
     return;
   }
+  renderer_->SetErrorCheckInterval(kErrorCheckFrames);
   // The textures keep their pixels on the CPU: the new renderer uploads
   // each one again when it is first drawn.
   Log::Info("Drawing: the WebGL context came back; every texture is uploaded again");

@@ -95,24 +95,31 @@ try {
       await touch.tap(centre(go.rect));
       const samples = await loadRecord(page);
       const from = samples.findIndex((x) => x.lit >= 0);
-      let gap = 0;
-      for (let i = from + 1; i < samples.length; ++i) gap = Math.max(gap, samples[i].t - samples[i - 1].t);
+      let gap = 0, work = 0;
+      for (let i = from + 1; i < samples.length; ++i) {
+        gap = Math.max(gap, samples[i].t - samples[i - 1].t);
+        work = Math.max(work, samples[i].work);
+      }
       const lit = samples.filter((x) => x.lit >= 0).map((x) => x.lit);
       await context.close();
-      return { total: samples[samples.length - 1].t - samples[from].t, gap, steps: new Set(lit).size };
+      return { total: samples[samples.length - 1].t - samples[from].t, gap, work, steps: new Set(lit).size };
     }
     const pages = [['default', url]];
     if (threadedBuild) {
       threadedServer = (await startServer(threadedBuild, 0, { isolated: true })).server;
       pages.push(['threaded', `http://127.0.0.1:${threadedServer.address().port}/`]);
     }
-    console.log('game load     page      total ms  longest frame gap ms  indicator values seen');
+    // The gap between browser frames includes the browser's own share (here
+    // SwiftShader drawing and compositing in software); the game's work is
+    // its part of a frame, steps and drawing calls.
+    console.log('game load     page      total ms  longest frame gap ms  indicator values seen  longest game work ms');
     for (const [name, count] of [['Easy', 0], ['1000 pieces', 1000]]) {
       for (const [kind, at] of pages) {
         const runs = [];
         for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(at, count));
         console.log(`${name.padEnd(12)}  ${kind.padEnd(8)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
-          `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}`);
+          `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}  ` +
+          `${median(runs.map((r) => r.work)).toFixed(1).padStart(20)}`);
       }
     }
 

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -229,8 +230,15 @@ bool App::Frame() {
   return true;
 }
 
+namespace {
+std::atomic<double> g_lastFrameMs{0};
+}  // namespace
+
+double App::LastFrameMs() { return g_lastFrameMs.load(std::memory_order_relaxed); }
+
 void App::RecordFrame(double stepSeconds, double presentSeconds) {
   lastFrameMs_ = (stepSeconds + presentSeconds) * 1000.0;
+  g_lastFrameMs.store(lastFrameMs_, std::memory_order_relaxed);
   if (!stats_) return;
   const Renderer* renderer = backend_->renderer();
   const int drawCalls = drawThisFrame_ && renderer ? renderer->stats().drawCalls : 0;

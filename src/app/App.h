@@ -38,6 +38,10 @@ class App final : public std::enable_shared_from_this<App> {
   void Finish();
 
   Engine& engine() { return engine_; }
+  // The work of the last frame an App completed, in milliseconds (what the
+  // dump's "render" calls frame_ms; 0 before the first): for the page, whose
+  // frames the browser also spends time on after the game's part.
+  static double LastFrameMs();
 
  private:
   // Keeps the frame's work time for the dump and writes its --stats line.

@@ -146,8 +146,9 @@ export async function solve(page, touch, lift) {
 
 // Records, from now on, every browser frame (requestAnimationFrame) of the
 // page: its time, how lit the progress indicator is (Snapfit.loading(), -1
-// while none is shown), the game's frame count and its count of frames
-// drawn, until the indicator has been shown and then gone for three drawn
+// while none is shown), the game's frame count, its count of frames drawn
+// and the game's work in its last frame (Snapfit.frameMs()), until the
+// indicator has been shown and then gone for three drawn
 // frames (the game scene's first, after those held undrawn while it
 // finishes loading). loadRecord() waits for that and returns the samples.
 export async function watchLoad(page) {
@@ -157,7 +158,7 @@ export async function watchLoad(page) {
     const tick = (t) => {
       const lit = Snapfit.loading();
       const drawn = Snapfit.drawnFrames();
-      rec.samples.push({ t, lit, frame: Snapfit.frame(), drawn });
+      rec.samples.push({ t, lit, frame: Snapfit.frame(), drawn, work: Snapfit.frameMs() });
       // Counted once the game's frames are drawn (not held undrawn, which
       // keeps the loading screen on the screen).
       if (lit < 0 && rec.samples.some((s) => s.lit >= 0) && drawn > rec.drawn) rec.after += 1;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/App.h"
 #include "app/Dump.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/AppSettings.h"
@@ -30,6 +31,10 @@ EMSCRIPTEN_KEEPALIVE long snapfit_frame() {
   snapfit::Engine* engine = snapfit::Engine::TryCurrent();
   return engine ? engine->frame() : -1;
 }
+
+// The game's work in the last frame, in milliseconds (0 before the first):
+// the rest of a browser frame is the browser's own (compositing, the GPU).
+EMSCRIPTEN_KEEPALIVE double snapfit_frame_ms() { return snapfit::App::LastFrameMs(); }
 
 // Frames drawn so far (-1 before the game has started): behind the frame
 // count while frames are held undrawn at the end of a scene's load.

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/storage/AtomicFile.h"
 
@@ -55,11 +57,16 @@ EM_JS(int, DecoderPoll, (int job, int* wh), {
   return 1;
 });
 
-// Copies a finished job's pixels to `out` and forgets the job.
-EM_JS(void, DecoderTake, (int job, uint8_t* out), {
+// Copies `size` bytes from `offset` of a finished job's pixels to `out`.
+EM_JS(void, DecoderTake, (int job, uint8_t* out, double offset, double size), {
   var d = Module.snapfitDecoder;
-  HEAPU8.set(new Uint8Array(d.results.get(job).rgba), out);
-  d.results.delete(job);
+  HEAPU8.set(new Uint8Array(d.results.get(job).rgba, offset, size), out);
+});
+
+// Forgets a finished job's result.
+EM_JS(void, DecoderDrop, (int job), {
+  var d = Module.snapfitDecoder;
+  if (d) d.results.delete(job);
 });
 
 // Why job `job` failed, into `out` (`size` bytes); forgets the job.
@@ -94,12 +101,25 @@ BackgroundDecoder::State WebDecoder::Poll(int job, Bitmap& image, std::string& e
   switch (DecoderPoll(job, wh)) {
     case 0:
       return State::Pending;
-    case 1:
-      image.width = wh[0];
-      image.height = wh[1];
-      image.rgba.resize(size_t(wh[0]) * size_t(wh[1]) * 4);
-      DecoderTake(job, image.rgba.data());
+    case 1: {
+      auto [at, fresh] = taking_.try_emplace(job);
+      Bitmap& taken = at->second;
+      const size_t total = size_t(wh[0]) * size_t(wh[1]) * 4;
+      if (fresh) {
+        taken.width = wh[0];
+        taken.height = wh[1];
+        taken.rgba.reserve(total);
+      }
+      const size_t done = taken.rgba.size();
+      const size_t part = std::min(kPartBytes, total - done);
+      taken.rgba.resize(done + part);
+      DecoderTake(job, taken.rgba.data() + done, double(done), double(part));
+      if (taken.rgba.size() < total) return State::Pending;
+      image = std::move(taken);
+      taking_.erase(at);
+      DecoderDrop(job);
       return State::Done;
+    }
     default: {
       char why[256] = {};
       DecoderError(job, why, int(sizeof why));
@@ -109,6 +129,9 @@ BackgroundDecoder::State WebDecoder::Poll(int job, Bitmap& image, std::string& e
   }
 }
 
-void WebDecoder::Forget(int job) { DecoderForget(job); }
+void WebDecoder::Forget(int job) {
+  taking_.erase(job);
+  DecoderForget(job);
+}
 
 }  // namespace snapfit

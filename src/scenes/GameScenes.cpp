@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/gfx/Sprite.h"
 #include "scenes/Content.h"
+#include "scenes/GameScreen.h"
 #include "scenes/SceneSetups.h"
 #include "settings/Settings.h"
 
@@ -26,6 +27,7 @@ std::vector<PreloadStep> PreloadGameSteps() {
     for (PreloadStep& s : Content::Global().GameFetchSteps(settings->GetLevel(), settings->GetBackgr()))
       steps.push_back(std::move(s));
   }
+  steps.emplace_back([] { MakeGameScreenSprites(); });
   // One part a frame (each a few milliseconds), the indicator following.
   auto next = std::make_shared<std::function<float()>>();
   steps.emplace_back(

@@ -315,6 +315,23 @@ void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
   ui.CloseSetting = close;
 }
 
+// The switches' two faces, drawn once and kept by the kit: the music and
+// the sound on and off; the move mode off (the hand tool, waiting to be
+// picked) and on (the board moves, amber).
+struct Badges {
+  std::shared_ptr<Sprite> musicOn, musicOff, soundOn, soundOff, moveNot, moveYes;
+};
+
+Badges MakeBadges() {
+  const Color disc = kit::kColorTile;
+  return {kit::BadgeSprite(kit::Icon::kMusicNote, disc, kit::kColorText),
+          kit::BadgeSprite(kit::Icon::kMusicOff, disc, kit::kColorTextMuted),
+          kit::BadgeSprite(kit::Icon::kVolumeUp, disc, kit::kColorText),
+          kit::BadgeSprite(kit::Icon::kVolumeOff, disc, kit::kColorTextMuted),
+          kit::BadgeSprite(kit::Icon::kPanTool, disc, kit::kColorText),
+          kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorAccent, kit::kColorBackdrop)};
+}
+
 void BuildPause(Scene& scene, UI_GAME& ui) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
   // A lighter dim than the other panels': the finished picture shows through.
@@ -387,11 +404,11 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   // the export at the end, in the same place.
   Button* restart = MakeRoundButton(c, "Restart", {-330, kRowY}, kit::Icon::kReplay, "Restart");
   Button* back = MakeRoundButton(c, "Back", {-130, kRowY}, kit::Icon::kHome, "Levels");
-  const Color disc = kit::kColorTile;
-  ui.MusicOn = kit::BadgeSprite(kit::Icon::kMusicNote, disc, kit::kColorText);
-  ui.MusicOff = kit::BadgeSprite(kit::Icon::kMusicOff, disc, kit::kColorTextMuted);
-  ui.SoundOn = kit::BadgeSprite(kit::Icon::kVolumeUp, disc, kit::kColorText);
-  ui.SoundOff = kit::BadgeSprite(kit::Icon::kVolumeOff, disc, kit::kColorTextMuted);
+  const Badges badges = MakeBadges();
+  ui.MusicOn = badges.musicOn;
+  ui.MusicOff = badges.musicOff;
+  ui.SoundOn = badges.soundOn;
+  ui.SoundOff = badges.soundOff;
   Button* music =
       kit::MakeSpriteButton(c, "Music", kit::Centered({kRound, kRound}, {130, kRowY}), ui.MusicOn);
   kit::MakeLabel(&music->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -40}, {240, 48}),
@@ -446,6 +463,8 @@ void BuildLoading(Scene& scene, UI_GAME& ui) {
 
 }  // namespace
 
+void MakeGameScreenSprites() { MakeBadges(); }
+
 void BuildGameScreen(Scene& scene) {
   // The background picture (drawn behind the board, see CollectBackground).
   SceneObject* back = scene.CreateObject("Background");
@@ -469,9 +488,9 @@ void BuildGameScreen(Scene& scene) {
   ui->BMove = bar.move;
   ui->OpenSetting = bar.openSetting;
   ui->ImgMove = bar.move->gameObject().GetComponent<Image>();
-  // Off: the hand tool, waiting to be picked; on: the board moves (amber).
-  ui->MoveNOT = kit::BadgeSprite(kit::Icon::kPanTool, kit::kColorTile, kit::kColorText);
-  ui->MoveYES = kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorAccent, kit::kColorBackdrop);
+  const Badges badges = MakeBadges();
+  ui->MoveNOT = badges.moveNot;
+  ui->MoveYES = badges.moveYes;
   if (Image* img = ui->ImgMove.get()) img->sprite = ui->MoveNOT;
 
   // Under the help and settings panels, which cover it while open.

@@ -17,5 +17,9 @@ class Scene;
 
 // Builds the game screen's objects in `scene` (the game scene's set-up).
 void BuildGameScreen(Scene& scene);
+// Draws the pictures the game screen makes for itself (its switches'
+// badges), which are kept from then on: a step of the game scene's load, so
+// that the set-up in the frame of the switch finds them made.
+void MakeGameScreenSprites();
 
 }  // namespace snapfit

@@ -95,7 +95,7 @@ try {
       await touch.tap(centre(go.rect));
       const samples = await loadRecord(page);
       const from = samples.findIndex((x) => x.lit >= 0);
-      let gap = 0, work = 0;
+      let gap = 0, work = -1;  // -1: a build that does not report its work
       for (let i = from + 1; i < samples.length; ++i) {
         gap = Math.max(gap, samples[i].t - samples[i - 1].t);
         work = Math.max(work, samples[i].work);
@@ -119,7 +119,7 @@ try {
         for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(at, count));
         console.log(`${name.padEnd(12)}  ${kind.padEnd(8)}  ${median(runs.map((r) => r.total)).toFixed(0).padStart(8)}  ` +
           `${median(runs.map((r) => r.gap)).toFixed(0).padStart(20)}  ${String(median(runs.map((r) => r.steps))).padStart(21)}  ` +
-          `${median(runs.map((r) => r.work)).toFixed(1).padStart(20)}`);
+          `${(median(runs.map((r) => r.work)) < 0 ? '-' : median(runs.map((r) => r.work)).toFixed(1)).padStart(20)}`);
       }
     }
 

@@ -158,7 +158,9 @@ export async function watchLoad(page) {
     const tick = (t) => {
       const lit = Snapfit.loading();
       const drawn = Snapfit.drawnFrames();
-      rec.samples.push({ t, lit, frame: Snapfit.frame(), drawn, work: Snapfit.frameMs() });
+      // -1 from a build older than Snapfit.frameMs (a benchmark's "before").
+      const work = Snapfit.frameMs ? Snapfit.frameMs() : -1;
+      rec.samples.push({ t, lit, frame: Snapfit.frame(), drawn, work });
       // Counted once the game's frames are drawn (not held undrawn, which
       // keeps the loading screen on the screen).
       if (lit < 0 && rec.samples.some((s) => s.lit >= 0) && drawn > rec.drawn) rec.after += 1;

@@ -67,13 +67,14 @@ export async function atRest(page) {
 }
 
 // Waits until every file the game wrote has been copied to the browser's
-// storage (a copy asked for while one runs is run after it).
-export async function storageSettled(page) {
+// storage (a copy asked for while one runs is run after it): more than
+// `since` copies made (by default: any) and none running or asked for.
+export async function storageSettled(page, since = 0) {
   await frames(page, 2);
-  await page.waitForFunction(() => {
+  await page.waitForFunction((after) => {
     const s = Snapfit.storage();
-    return s && s.syncs > 0 && !s.busy && !s.again;
-  });
+    return s && s.syncs > after && !s.busy && !s.again;
+  }, since);
 }
 
 // Reloads the page and waits for the resumed board to stand still.

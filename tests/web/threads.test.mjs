@@ -61,24 +61,19 @@ test('isolated, a move saved by the writer thread survives a reload', { skip }, 
   const piece = loosePiece(d);
   assert.ok(piece, 'a loose piece on the screen');
   const from = centre(piece.body_screen);
+  // The writer thread saves the move some time after the drop, and only
+  // then asks for the copy to the browser's storage: the copy to wait for is
+  // one made after the drag, not any.
+  const copiesBefore = (await page.evaluate(() => Snapfit.storage())).syncs;
   await touch.drag(from, { x: from.x + 30, y: from.y + 40 });
-  let left = await atRest(page);
-  // A drag that took no piece has been seen here once in many runs, on a
-  // loaded machine only; what this test is about is the save, so the board's
-  // state is printed for the next look and the drag is made once more.
-  if (left.board.moves === d.board.moves) {
-    console.log('threads.test: the drag took no piece; the board then: ' + JSON.stringify({
-      board: left.board, camera: left.camera, screen: left.screen, frame: [d.frame, left.frame],
-      piece: left.pieces.find((p) => p.name === piece.name), log: left.log.slice(-10) }));
-    await touch.drag(from, { x: from.x + 30, y: from.y + 40 });
-    left = await atRest(page);
-  }
+  const left = await atRest(page);
   assert.equal(left.board.moves, d.board.moves + 1);
-  await storageSettled(page);
+  await storageSettled(page, copiesBefore);
   await page.reload();
   const resumed = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces &&
     s.pieces.length === left.pieces.length, 'the resumed board');
-  assert.equal(resumed.board.moves, left.board.moves);
+  // The resumed page's log says why, if the game was not resumed.
+  assert.equal(resumed.board.moves, left.board.moves, JSON.stringify(resumed.log.slice(-12)));
   const where = (s) => s.pieces.map((p) => [p.name, p.position, p.joins]);
   assert.deepEqual(where(await atRest(page)), where(left));
 });

@@ -77,6 +77,26 @@ export async function storageSettled(page, since = 0) {
   }, since);
 }
 
+// Waits until the game has written `text` into `file` of its data folder,
+// then asks for a copy to the browser's storage and waits for that copy to
+// end: a reload then finds the file as it was. (A save made on a thread, and
+// what the preferences keep of it a frame later, can come after any copy
+// that was already under way.)
+export async function storedWith(page, file, text) {
+  await page.waitForFunction(([f, t]) => {
+    try {
+      return Module.FS.readFile('/snapfit/' + f, { encoding: 'utf8' }).includes(t);
+    } catch {
+      return false;
+    }
+  }, [file, text]);
+  const before = await page.evaluate(() => {
+    Module._snapfit_web_sync_again();
+    return Snapfit.storage().syncs;
+  });
+  await storageSettled(page, before);
+}
+
 // Reloads the page and waits for the resumed board to stand still.
 export async function reloadGame(page, count) {
   await page.reload();

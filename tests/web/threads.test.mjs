@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { startServer } from './serve.mjs';
 import { frames } from './touch.mjs';
-import { active, button, centre, open, startEasyGame, atRest, storageSettled, loosePiece } from './play.mjs';
+import { active, button, centre, open, startEasyGame, atRest, storedWith, loosePiece } from './play.mjs';
 
 const THREADED = process.env.SNAPFIT_WEB_THREADS_BUILD ||
   path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web-threads/src');
@@ -61,14 +61,13 @@ test('isolated, a move saved by the writer thread survives a reload', { skip }, 
   const piece = loosePiece(d);
   assert.ok(piece, 'a loose piece on the screen');
   const from = centre(piece.body_screen);
-  // The writer thread saves the move some time after the drop, and only
-  // then asks for the copy to the browser's storage: the copy to wait for is
-  // one made after the drag, not any.
-  const copiesBefore = (await page.evaluate(() => Snapfit.storage())).syncs;
   await touch.drag(from, { x: from.x + 30, y: from.y + 40 });
   const left = await atRest(page);
   assert.equal(left.board.moves, d.board.moves + 1);
-  await storageSettled(page, copiesBefore);
+  // The writer thread saves the move some time after the drop, and the
+  // preferences take its count when that save is done: the reload comes
+  // once a copy to the browser's storage holds them.
+  await storedWith(page, 'prefs.xml', `name="GameMoves" value="${left.board.moves}"`);
   await page.reload();
   const resumed = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces &&
     s.pieces.length === left.pieces.length, 'the resumed board');

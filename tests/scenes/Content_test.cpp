@@ -495,6 +495,14 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
   struct Restore {
     ~Restore() { BackgroundDecoder::Install(nullptr); }
   } restore;
+  // A content folder of one level picture, 300 pixels wide.
+  auto oneLevel = [](const TestFolder& folder) {
+    std::filesystem::create_directories(folder / "levels");
+    std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", folder / "levels/near.png");
+    WritePlainFile(folder / "content.json", R"({
+        "levels": [{"file": "levels/near.png"}],
+        "sizes": [{"name": "easy", "columns": 2, "rows": 2}]})");
+  };
   struct Case {
     const char* name;
     FakeDecoder::Outcome outcome;
@@ -509,11 +517,7 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFolder folder;
-    std::filesystem::create_directories(folder / "levels");
-    std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", folder / "levels/near.png");
-    WritePlainFile(folder / "content.json", R"({
-        "levels": [{"file": "levels/near.png"}],
-        "sizes": [{"name": "easy", "columns": 2, "rows": 2}]})");
+    oneLevel(folder);
     auto owned = std::make_unique<FakeDecoder>(c.outcome);
     FakeDecoder& decoder = *owned;
     BackgroundDecoder::Install(std::move(owned));
@@ -545,11 +549,7 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
   // A step dropped while its picture decodes (its load replaced) lets the
   // decoder forget the job.
   TestFolder folder;
-  std::filesystem::create_directories(folder / "levels");
-  std::filesystem::copy_file(kBundled + "/test/test-picture-300.png", folder / "levels/near.png");
-  WritePlainFile(folder / "content.json", R"({
-      "levels": [{"file": "levels/near.png"}],
-      "sizes": [{"name": "easy", "columns": 2, "rows": 2}]})");
+  oneLevel(folder);
   auto owned = std::make_unique<FakeDecoder>(FakeDecoder::Outcome::Decodes);
   FakeDecoder& decoder = *owned;
   BackgroundDecoder::Install(std::move(owned));

@@ -8,7 +8,7 @@ import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { joinedPieces, planDrags } from './solver.mjs';
 import { frames } from './touch.mjs';
 import { active, button, centre, open, startEasyGame, measureLift, solve, atRest, watchLoad, loadRecord,
-  storageSettled, reloadGame } from './play.mjs';
+  storageSettled, storedText, reloadGame } from './play.mjs';
 
 const suite = phoneSuite();
 
@@ -122,6 +122,30 @@ test('a reload in the middle of a game resumes it as it was left', async (t) => 
     fs.writeFileSync('/tmp/resume-2.png', shotAgain);
   }
   assert.ok(shotAgain.equals(shot), 'the resumed page looks as it was left, pixel for pixel');
+});
+
+// A copy to the browser's storage lists the data folder first and reads the
+// files afterwards. A save's temporary file listed and renamed in between
+// ends that copy with an error while its other files are still being
+// stored, and a file written in between is in no copy at all: the copy is
+// made again, and the copying counts as done once the storage holds it all.
+test('a copy to the storage that finds a listed file gone is made again', async (t) => {
+  const { context, page } = await suite.phone(t);
+  await open(page, context, suite.url);
+  await waitForState(page, (s) => s.scene === 'Levels', 'the level menu');
+  await storageSettled(page);
+  const before = await page.evaluate(() => {
+    const syncs = Snapfit.storage().syncs;
+    Module.FS.writeFile('/snapfit/moved.xml.tmp', 'partly written');
+    Module._snapfit_web_sync_again();
+    Module.FS.unlink('/snapfit/moved.xml.tmp');
+    Module.FS.writeFile('/snapfit/later.xml', 'written after the listing');
+    return syncs;
+  });
+  await storageSettled(page, before);
+  assert.equal(await storedText(page, 'later.xml'), 'written after the listing');
+  assert.equal(await storedText(page, 'moved.xml.tmp'), null);
+  assert.ok(page.log.some((l) => /storage failed.*copied again/.test(l)), page.log.join('\n'));
 });
 
 // Turned by quarter turns: a's angle minus b's, as a quarter of a turn (1 or

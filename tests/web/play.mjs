@@ -81,7 +81,8 @@ export async function storageSettled(page, since = 0) {
 // then asks for a copy to the browser's storage and waits for that copy to
 // end: a reload then finds the file as it was. (A save made on a thread, and
 // what the preferences keep of it a frame later, can come after any copy
-// that was already under way.)
+// that was already under way.) The storage read at the end comes after the
+// copy's writes, so it tells what a reload loads.
 export async function storedWith(page, file, text) {
   await page.waitForFunction(([f, t]) => {
     try {
@@ -95,6 +96,33 @@ export async function storedWith(page, file, text) {
     return Snapfit.storage().syncs;
   });
   await storageSettled(page, before);
+  const stored = await storedText(page, file);
+  assert.ok(stored !== null && stored.includes(text),
+    `the browser's storage holds ${file} with ${text} after a copy made since:\n${stored}\n` +
+    page.log.slice(-20).join('\n'));
+}
+
+// The text of `file` of the data folder as the browser's storage holds it
+// (what a reload would load), or null when it holds none.
+export async function storedText(page, file) {
+  return page.evaluate((path) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/snapfit');
+    request.onerror = () => reject(new Error('cannot open the storage: ' + request.error));
+    request.onsuccess = () => {
+      const db = request.result;
+      try {
+        const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(path);
+        get.onerror = () => reject(new Error('cannot read ' + path + ': ' + get.error));
+        get.onsuccess = () => {
+          db.close();
+          resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+        };
+      } catch (e) {
+        db.close();
+        reject(new Error('the storage has no files yet: ' + e));
+      }
+    };
+  }), '/snapfit/' + file);
 }
 
 // Reloads the page and waits for the resumed board to stand still.

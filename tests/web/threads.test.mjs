@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { startServer } from './serve.mjs';
 import { frames } from './touch.mjs';
-import { active, button, centre, open, startEasyGame, atRest, storedWith, loosePiece } from './play.mjs';
+import { active, button, centre, open, startEasyGame, atRest, storedWith, storedText, loosePiece } from './play.mjs';
 
 const THREADED = process.env.SNAPFIT_WEB_THREADS_BUILD ||
   path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build-web-threads/src');
@@ -68,11 +68,17 @@ test('isolated, a move saved by the writer thread survives a reload', { skip }, 
   // preferences take its count when that save is done: the reload comes
   // once a copy to the browser's storage holds them.
   await storedWith(page, 'prefs.xml', `name="GameMoves" value="${left.board.moves}"`);
+  assert.equal(await storedText(page, 'GAME.xml'),
+    await page.evaluate(() => Module.FS.readFile('/snapfit/GAME.xml', { encoding: 'utf8' })),
+    'the browser\'s storage holds the saved game the page last wrote');
   await page.reload();
   const resumed = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces &&
     s.pieces.length === left.pieces.length, 'the resumed board');
   // The resumed page's log says why, if the game was not resumed.
-  assert.equal(resumed.board.moves, left.board.moves, JSON.stringify(resumed.log.slice(-12)));
+  const kept = await page.evaluate(() => Module.FS.readFile('/snapfit/prefs.xml', { encoding: 'utf8' })
+    .match(/name="(IsLoading|Complexity|Level|GameMoves)" value="[^"]*"/g));
+  assert.equal(resumed.board.moves, left.board.moves, [JSON.stringify(resumed.log.slice(-12)),
+    'the preferences now: ' + JSON.stringify(kept), ...page.log.slice(-20)].join('\n'));
   const where = (s) => s.pieces.map((p) => [p.name, p.position, p.joins]);
   assert.deepEqual(where(await atRest(page)), where(left));
 });

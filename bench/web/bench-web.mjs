@@ -4,7 +4,8 @@
 //   (./run bench-web builds and runs it; --threads adds the threaded build,
 //   served cross-origin isolated, to the game-load table; --startup runs
 //   the start-up part only, --load the game loads only)
-// - start-up: navigation to the first drawn frame, and to the level menu,
+// - start-up: navigation to the page's picture of the start-up screen, to
+//   the game's first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
 //   latency), with the bytes the first load fetched
 // - loading the game: from the tap on a difficulty (the progress indicator
@@ -60,10 +61,14 @@ try {
     await page.goto(url);
     await page.waitForFunction(() => window.firstFrameMs, null, { timeout: 300000, polling: 50 });
     const first = await page.evaluate(() => window.firstFrameMs);
+    // When the page painted its picture of the start-up screen (a build
+    // before it had none: null).
+    const shown = await page.evaluate(() => (typeof Module.startupScreenShownAt === 'number' ?
+      Module.startupScreenShownAt : null));
     await waitForState(page, (s) => s.scene === 'Levels' && s.frame > 1, 'the menu', 300000);
     const menu = await page.evaluate(() => performance.now());
     await context.close();
-    return { first, menu, bytes };
+    return { shown, first, menu, bytes };
   }
   console.log('Snapfit browser benchmarks (headless Chromium, 412x915 at device scale 2, SwiftShader WebGL)');
   if (!loadOnly) {
@@ -75,11 +80,14 @@ try {
         offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
       }));
     }
-    console.log(`start-up, median of ${RUNS}: first frame ${median(plain.map((r) => r.first)).toFixed(0)} ms after navigation, ` +
+    const shownMs = (runs) => (runs.every((r) => r.shown !== null) ?
+      `${median(runs.map((r) => r.shown)).toFixed(0)} ms` : '-');
+    console.log(`start-up, median of ${RUNS}: start-up screen shown ${shownMs(plain)}, game's first frame ` +
+      `${median(plain.map((r) => r.first)).toFixed(0)} ms after navigation, ` +
       `level menu ${median(plain.map((r) => r.menu)).toFixed(0)} ms; first load ${(plain[0].bytes / 1e6).toFixed(2)} MB`);
-    console.log(`start-up at 1.6 Mbit/s, 150 ms latency, median of ${RUNS}: first frame ` +
-      `${median(slow.map((r) => r.first)).toFixed(0)} ms, level menu ${median(slow.map((r) => r.menu)).toFixed(0)} ms; ` +
-      `first load ${(slow[0].bytes / 1e6).toFixed(2)} MB`);
+    console.log(`start-up at 1.6 Mbit/s, 150 ms latency, median of ${RUNS}: start-up screen shown ${shownMs(slow)}, ` +
+      `game's first frame ${median(slow.map((r) => r.first)).toFixed(0)} ms, level menu ` +
+      `${median(slow.map((r) => r.menu)).toFixed(0)} ms; first load ${(slow[0].bytes / 1e6).toFixed(2)} MB`);
   }
   if (!startupOnly) {
     // Loading the game from the difficulty card: the first level at Easy, or

@@ -1,10 +1,14 @@
 #include "menus/Logo.h"
 
+#include <algorithm>
+#include <string>
+
 #include "audio/PlayButtonSound.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/Ads.h"
+#include "platform/storage/AppSettings.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -12,12 +16,21 @@ namespace snapfit {
 void Logo::Start() {
   playButtonSound = PlayButtonSound::Instance();
   settings = Settings::Instance();
-  StartRoutine(ToGo());
+  // The platform may have shown the start-up screen already while the game
+  // loaded (the browser's page does, while the code downloads): that time
+  // counts, first toward the one-second wait, then toward `maxTime`.
+  const float shown = float(Application::TakeStartupScreenShown());
+  if (shown > 0) {
+    Log::Info("Logo: the start-up screen was shown for " + std::to_string(int(shown * 1000)) +
+              " ms while the game loaded; that time counts as this screen's");
+  }
+  dt = std::max(0.0f, shown - kDecisionWait);
+  StartRoutine(ToGo(std::max(0.0f, kDecisionWait - shown)));
   Ads::Initialize();
 }
 
-Routine Logo::ToGo() {
-  co_await WaitSeconds{1.0f};
+Routine Logo::ToGo(float wait) {
+  co_await WaitSeconds{wait};
   Settings* s = settings.get();
   if (s && s->GetLoading() && s->GetComplexity() != Complexity::none && s->GetLevel() >= 0) {
     const int c = int(s->GetComplexity());

@@ -3,6 +3,8 @@
 // advertising service and, one second later, opens the game scene at once
 // when a saved game is flagged with a stored difficulty and level; otherwise
 // it counts `maxTime` more seconds on fixed ticks and opens the menu scene.
+// Time the platform showed the start-up screen before the game's first
+// frame (the browser's page) counts toward both waits.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -28,7 +30,10 @@ class Logo final : public Component {
   std::string nameGame = "GAME";
 
  private:
-  Routine ToGo();
+  // Seconds of the wait before the saved game or the menu is chosen.
+  static constexpr float kDecisionWait = 1.0f;
+
+  Routine ToGo(float wait);
 
   float dt = 0;
   bool isLevels = false;

@@ -1,11 +1,13 @@
 // Logo: the start-up screen opens the menu about 2 s after start, or the game
 // scene about 1 s after start when a saved game is flagged with a difficulty
-// and a level; the advertising service starts in the first active frame.
+// and a level; time the platform already showed the start-up screen counts
+// toward both; the advertising service starts in the first active frame.
 #include "menus/Logo.h"
 
 #include <gtest/gtest.h>
 
 #include "../settings/StartupTestKit.h"
+#include "platform/storage/AppSettings.h"
 
 namespace snapfit {
 namespace {
@@ -98,6 +100,45 @@ TEST_F(LogoTest, ZeroMaxTimeOpensTheMenuOnTheFirstFixedTickAfterTheDecision) {
   engine.Step(kFrame);
   engine.Step(kFrame);
   EXPECT_EQ(engine.activeSceneName(), "Levels");
+}
+
+// Time the platform showed the start-up screen before the first frame (the
+// browser's page) is taken off the waits: first the second before the
+// decision, then maxTime. It is handed over once.
+TEST_F(LogoTest, StartUpScreenShownByThePlatformCountsTowardTheWaits) {
+  struct Case {
+    const char* what;
+    double shown;
+    bool savedGame;
+    double stillStart, opened;  // game seconds: the start-up scene still open, then replaced
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"none shown: the menu after two seconds", 0, false, 1.9, 2.1, "Levels"},
+      {"half a second: the menu after one and a half", 0.5, false, 1.4, 1.6, "Levels"},
+      {"one and a half: the menu after half a second", 1.5, false, 0.4, 0.6, "Levels"},
+      {"longer than both waits: the menu at once", 7, false, 0, 2 * kFrame, "Levels"},
+      {"half a second, a saved game: the game after half a second", 0.5, true, 0.45, 0.6,
+       "GAME"},
+      {"longer than the decision's wait, a saved game: the game at once", 3, true, 0,
+       2 * kFrame, "GAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.savedGame) StoreChoice(1, 1, 3);
+    Application::SetStartupScreenShown(c.shown);
+    OpenStart();
+    const double start = engine.time();
+    if (c.stillStart > 0) RunUntil(start + c.stillStart);
+    EXPECT_EQ(engine.activeSceneName(), "Start");
+    RunUntil(start + c.opened);
+    EXPECT_EQ(engine.activeSceneName(), c.scene);
+    EXPECT_EQ(Log::Contains("that time counts as this screen's"), c.shown > 0);
+    EXPECT_EQ(Application::TakeStartupScreenShown(), 0) << "handed over once";
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+  }
 }
 
 TEST_F(LogoTest, AdsStartInTheFirstActiveFrame) {

@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, PHONE } from './browser.mjs';
 import { levelTiles, tileTones, PREVIEW_TONES } from './play.mjs';
+import { decodePng, comparePictures } from './png.mjs';
 import { frames } from './touch.mjs';
 
 const suite = phoneSuite();
@@ -50,6 +51,43 @@ test('the previews come after the first load and show on their tiles when they a
     'errors logged: ' + JSON.stringify(menu.log.filter((e) => e.level === 'error')));
 });
 
+// The page shows its picture of the start-up screen from its first paint,
+// while the game's code is on its way. It looks as the game's own start-up
+// screen does, which replaces it once drawn, and the game counts the time
+// it stood as start-up screen time.
+test('the page shows the start-up screen before the game runs and the game takes over', async (t) => {
+  const { page } = await suite.phone(t);
+  // The game's code is held back until the page's picture has been taken.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/snapfit.js', async (route) => { await held; await route.continue(); });
+  await page.goto(suite.url, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => typeof Module.startupScreenShownAt === 'number');
+  const { width, height } = PHONE.viewport;
+  // The download's bar at the bottom is the page's own: the pictures are
+  // compared above it.
+  const clip = { x: 0, y: 0, width, height: Math.round(height * 0.8) };
+  const early = decodePng(await page.screenshot({ clip }));
+  assert.equal(await page.evaluate(() => Snapfit.frame()), -1, 'the game is not running yet');
+  release();
+  await page.waitForFunction(() => Snapfit.drawnFrames() >= 2 && Snapfit.dump().scene === 'Logo');
+  assert.equal(await page.locator('#splash').isHidden(), true, 'the page\'s picture goes');
+  const game = decodePng(await page.screenshot({ clip }));
+  const d = await waitForState(page, (s) => s.scene === 'Levels', 'the level menu');
+  assert.ok(d.log.some((e) => /start-up screen was shown for \d+ ms while the game loaded/.test(e.text)),
+    JSON.stringify(d.log));
+  // Text edges are drawn by two rasterisers: a few pixels apart in shade.
+  const { worst, bad, densest } = comparePictures(early, game, 24);
+  const share = bad / (early.width * early.height);
+  if (process.env.SNAPFIT_TEST_VERBOSE) {
+    console.log(`page vs game start-up screen: ${bad} pixels beyond 24 (${(share * 100).toFixed(3)} %), ` +
+      `worst ${worst}, at most ${densest} in an 8 x 8 block`);
+  }
+  assert.ok(share < 0.01 && densest < 40,
+    `the page's start-up screen differs from the game's: ${bad} pixels (${(share * 100).toFixed(2)} %) ` +
+    `beyond 24, worst ${worst}, ${densest} in one 8 x 8 block`);
+});
+
 test('without WebGL the page says so in plain words', async (t) => {
   const { page } = await suite.phone(t);
   await page.addInitScript(() => {
@@ -61,4 +99,5 @@ test('without WebGL the page says so in plain words', async (t) => {
   await page.goto(suite.url);
   const text = await page.locator('#message').innerText();
   assert.match(text, /needs WebGL/);
+  assert.equal(await page.locator('#splash').isHidden(), true, 'the message stands alone');
 });

@@ -1,6 +1,8 @@
 #include "platform/storage/AppSettings.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "platform/storage/DataFolder.h"
@@ -12,6 +14,7 @@ struct AppState {
   std::atomic<int> targetFrameRate{Application::kDefaultFrameRate};
   std::atomic<int> sleepTimeout{Application::kSystemSleepSetting};
   std::atomic<int> playHolds{0};
+  std::atomic<double> startupScreenShown{0};
   std::mutex nameMutex;
   std::string productName = "Snapfit";
 };
@@ -51,6 +54,12 @@ bool Application::KeepScreenOn(double idleSeconds) {
   if (timeout == kNeverSleep) return true;
   return timeout > 0 && idleSeconds < double(timeout);
 }
+
+void Application::SetStartupScreenShown(double seconds) {
+  State().startupScreenShown = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+}
+
+double Application::TakeStartupScreenShown() { return State().startupScreenShown.exchange(0); }
 
 void Application::SetProductName(const std::string& name) {
   std::lock_guard lock(State().nameMutex);

@@ -34,6 +34,14 @@ struct Application final {
   // is the system's own or has run out (kNeverSleep never runs out).
   static bool KeepScreenOn(double idleSeconds);
 
+  // Seconds a start-up screen of the platform's own had been shown when the
+  // game's first frame came (the browser page shows its picture of the
+  // start-up screen while the code downloads); 0 where there is none. Taking
+  // it hands it over once: the game's start-up screen counts that time as
+  // its own.
+  static void SetStartupScreenShown(double seconds);
+  static double TakeStartupScreenShown();
+
   // "Snapfit" unless changed (tests change it).
   static void SetProductName(const std::string& name);
   static std::string productName();

@@ -72,6 +72,13 @@ EM_JS(void, SyncStorageToBrowser, (), {
   });
 });
 
+// Seconds the page has shown its picture of the start-up screen (index.html
+// notes when it was first painted); 0 when it showed none.
+EM_JS(double, PageStartupScreenSeconds, (), {
+  var at = Module.startupScreenShownAt;
+  return typeof at === "number" ? Math.max(0, performance.now() - at) / 1000 : 0;
+});
+
 // The exported picture becomes a download with the same name; the in-memory
 // copy goes (the browser keeps the file now).
 EM_JS(void, DownloadFile, (const char* pathPtr), {
@@ -575,6 +582,11 @@ BackendEvents WebBackend::PollEvents(Engine& engine) {
   if (!focusDelivered_ && !hidden_) {
     focusDelivered_ = true;
     engine.DeliverFocus(true);
+  }
+  if (!firstFramePolled_) {
+    // The game's first frame: the page's start-up screen has stood until now.
+    firstFramePolled_ = true;
+    Application::SetStartupScreenShown(PageStartupScreenSeconds());
   }
   UpdateScreenSize();
   const double now = emscripten_get_now();

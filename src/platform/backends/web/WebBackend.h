@@ -90,6 +90,7 @@ class WebBackend final : public Backend {
   float pixelsPerCssY_ = 1;
   bool hidden_ = false;
   bool focusDelivered_ = false;  // the first frame delivers focus gained
+  bool firstFramePolled_ = false;  // the first frame hands over the page's start-up screen time
   std::vector<InputEvent> queued_;
   std::vector<std::pair<long, int>> touches_;  // browser touch id → touch id
   double lastFrameMs_ = 0;

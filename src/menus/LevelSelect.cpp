@@ -3,6 +3,7 @@
 #include "audio/PlayButtonSound.h"
 #include "menus/AddPicture.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/ui/Button.h"
@@ -67,10 +68,15 @@ void LevelSelect::Start() {
 namespace snapfit {
 
 void LevelSelect::Update() {
-  if (SceneObject* offline = Offline.get()) {
-    const bool show = !PictureAvailable();
-    if (offline->activeSelf() != show) offline->SetActive(show);
-  }
+  SceneObject* offline = Offline.get();
+  if (!offline) return;
+  // Whether the picture is here or can be fetched changes only with the
+  // network and with fetches; each look asks the file system and the
+  // platform, so the tile looks a few times a second rather than every frame.
+  if ((lookIn_ -= Time::deltaTime()) > 0) return;
+  lookIn_ = kAvailabilityLookSeconds;
+  const bool show = !PictureAvailable();
+  if (offline->activeSelf() != show) offline->SetActive(show);
 }
 
 bool LevelSelect::PictureAvailable() const {

@@ -60,9 +60,13 @@ class LevelSelect final : public Component {
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;
 
+  // Seconds between two looks at whether the picture is available.
+  static constexpr float kAvailabilityLookSeconds = 0.25f;
+
  private:
   Ref<PlayButtonSound> playButtonSound;
   Ref<Settings> settings;
+  float lookIn_ = 0;  // seconds until the next look; the first frame looks
 };
 
 }  // namespace snapfit

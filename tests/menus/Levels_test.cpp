@@ -298,8 +298,9 @@ TEST_F(LevelsTest, APictureNotOnTheDeviceAndUnreachableSaysSoOnItsTile) {
   EXPECT_EQ(Find("PanelMessage/Card/Text")->GetComponent<Text>()->text, LevelSelect::kOfflineMessage);
   Tap(Find("PanelMessage/Card/CloseMessage"));
 
+  // The tile looks again a few times a second.
   far->reachable = true;
-  engine.Step(kFrame);
+  RunUntil(engine.time() + LevelSelect::kAvailabilityLookSeconds + kFrame);
   EXPECT_FALSE(tile->Find("Offline")->activeSelf());
   Tap(tile);
   EXPECT_EQ(prefs().GetInt("Level"), 1);

@@ -69,6 +69,10 @@ test('the page shows the start-up screen before the game runs and the game takes
   const clip = { x: 0, y: 0, width, height: Math.round(height * 0.8) };
   const early = decodePng(await page.screenshot({ clip }));
   assert.equal(await page.evaluate(() => Snapfit.frame()), -1, 'the game is not running yet');
+  // The time held here would count as start-up screen time too; counted
+  // from now, the game's own start-up screen keeps most of its two seconds
+  // for the second picture.
+  await page.evaluate(() => { Module.startupScreenShownAt = performance.now(); });
   release();
   await page.waitForFunction(() => Snapfit.drawnFrames() >= 2 && Snapfit.dump().scene === 'Logo');
   assert.equal(await page.locator('#splash').isHidden(), true, 'the page\'s picture goes');

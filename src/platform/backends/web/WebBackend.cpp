@@ -60,7 +60,7 @@ EM_JS(void, SyncStorageToBrowser, (), {
       var retry = s.failures <= kRetries;
       console.error("snapfit: saving to the browser's storage failed: " + err +
                     (retry ? "; the data folder is copied again"
-                           : "; " + kRetries + " copies again failed too, the next save tries again"));
+                           : "; the " + kRetries + " copies made again failed too, so the next save tries again"));
       if (retry) s.again = true;
     } else {
       s.failures = 0;

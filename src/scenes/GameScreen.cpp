@@ -332,7 +332,7 @@ Badges MakeBadges() {
           kit::BadgeSprite(kit::Icon::kOpenWith, kit::kColorAccent, kit::kColorBackdrop)};
 }
 
-void BuildPause(Scene& scene, UI_GAME& ui) {
+void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
   // A lighter dim than the other panels': the finished picture shows through.
   // It stops below the top bar, so the bar's buttons can still be pressed:
@@ -404,7 +404,6 @@ void BuildPause(Scene& scene, UI_GAME& ui) {
   // the export at the end, in the same place.
   Button* restart = MakeRoundButton(c, "Restart", {-330, kRowY}, kit::Icon::kReplay, "Restart");
   Button* back = MakeRoundButton(c, "Back", {-130, kRowY}, kit::Icon::kHome, "Levels");
-  const Badges badges = MakeBadges();
   ui.MusicOn = badges.musicOn;
   ui.MusicOff = badges.musicOff;
   ui.SoundOn = badges.soundOn;
@@ -498,7 +497,7 @@ void BuildGameScreen(Scene& scene) {
 
   BuildHelp(canvas, *ui);
   BuildSettings(canvas, *ui);
-  BuildPause(scene, *ui);
+  BuildPause(scene, *ui, badges);
   BuildLoading(scene, *ui);
 }
 

@@ -159,13 +159,9 @@ class ThousandPieces {
 
 void FrameTicksBench(benchmark::State& state) {
   ThousandPieces scene;
-  std::vector<Puzzle_obj*> pieces;
-  for (const ListPuzzle& lp : scene.board->GetPuzzles()) pieces.push_back(lp.po.get());
-  for (auto _ : state) {
-    scene.board->Update();
-    for (Puzzle_obj* p : pieces) p->Update();
-  }
-  state.counters["pieces"] = double(pieces.size());
+  // The board hands the frame's pointer on to every piece in its own tick.
+  for (auto _ : state) scene.board->Update();
+  state.counters["pieces"] = double(scene.board->GetPuzzles().size());
 }
 
 void SaveGameBench(benchmark::State& state) {

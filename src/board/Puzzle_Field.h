@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
+#include "board/BoardSave.h"
 #include "board/ListPuzzle.h"
 #include "board/MoveHistory.h"
-#include "board/PieceGroups.h"
-#include "board/XmlPuzzlesSave.h"
+#include "board/PlayAids.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -38,12 +38,12 @@
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/Texture.h"
-#include "platform/storage/BackgroundWriter.h"
 
 namespace snapfit {
 
 class Puzzle_obj;
 class SceneObject;
+struct PressInput;
 class Settings;
 
 class Puzzle_Field final : public Component {
@@ -54,7 +54,9 @@ class Puzzle_Field final : public Component {
   // has set `Sp` and `SizeField`): cut, restore a flagged saved game, measure
   // the extent, save. The pieces made here start later in the same step.
   void Start() override;
-  // Frame tick: press → take the top hit group; release → save; completion.
+  // Frame tick: reads the pointer; a press takes the top hit group, the taken
+  // group follows, a release lets it go (its joins made) and saves;
+  // completion. The pieces read no input of their own.
   void Update() override;
   // Focus gained or lost: saves unless the picture is complete.
   void OnApplicationFocus(bool hasFocus) override;
@@ -64,13 +66,13 @@ class Puzzle_Field final : public Component {
   // their outcome (a failure is logged and clears the resume flag).
   void OnDestroy() override;
 
-  // ---- For the pieces and the game controller ----
+  // ---- For the game controller ----
 
   // A piece turns: a piece is moving.
   void YesMove() { is_move_puzzle = true; }
   // A moved piece was let go: forget this press's hits; nothing moves.
   void NotMove();
-  // A piece hit by the current press reports itself.
+  // A piece hit by the current press is recorded.
   void AddMovePuzzle(SceneObject* ObjPuzzle);
   bool Get_is_move_puzzle() const { return is_move_puzzle; }
   // The picture is complete (once true, stays true).
@@ -91,6 +93,8 @@ class Puzzle_Field final : public Component {
   // groups taken; a resumed game goes on from its saved figures.
   int GetPlayMilliseconds() const;
   int GetMoves() const { return moves_; }
+  // The seed the pieces were cut from (kept beside the saved game).
+  int32_t GetCutSeed() const { return cutSeed_; }
 
   // Read-only state for the dump and for tests.
   bool GetIsMove() const { return IsMove; }
@@ -122,8 +126,8 @@ class Puzzle_Field final : public Component {
   // biggest group when one exists, else centred on the board.
   Sprite::Bounds GetPicturePlace() const;
   // The faint picture at its finished place, under the pieces.
-  void SetPreview(bool on) { preview_ = on; }
-  bool GetPreview() const { return preview_; }
+  void SetPreview(bool on) { aids_.SetPreview(on); }
+  bool GetPreview() const { return aids_.GetPreview(); }
   // Lays every loose edge piece (not joined to any other) in rows around the
   // picture's place, each near its own side; joined groups and inner pieces
   // stay. One move for undo. Returns the number of pieces moved (refused, 0,
@@ -230,13 +234,12 @@ class Puzzle_Field final : public Component {
   // Restores "GAME.xml" onto the fresh cut; a failure is logged as
   // "LoadGAME - ..." and leaves what was applied before it.
   void LoadGAME();
-  // The saved game's document of the board as it is now, in `doc`; the
-  // records already there are overwritten, so a document of the last save
-  // gives its memory (and its pieces' names) to the next.
-  void InitSave(XmlPuzzlesSave& doc) const;
-  // Applies a document of this difficulty and level; false with `failure`
-  // when a record cannot be applied (the ones before it stay applied).
-  bool InitLoad(const XmlPuzzlesSave& s, std::string& failure);
+  // A press: the top piece hit (on touch, else the nearest within the
+  // margin) is taken with its group, raised and marked as moved.
+  void TakeAt(const PressInput& in);
+  // The pointer handed on to every piece: the press's fresh walk, a cancel,
+  // a release (the joins), the taken group following; body rectangles refreshed.
+  void MovePieces(const PressInput& in);
   // Lowers the previously raised group and raises the group of `ObjTop`.
   void UpdateSort(SceneObject* ObjTop);
   // Completion: every piece has all its sides joined.
@@ -248,74 +251,31 @@ class Puzzle_Field final : public Component {
   // The move that began (history snapshot) has ended: record it, count the
   // new joins, save the history.
   void EndMove();
-  // Ends the move after every frame tick of this frame (the pieces let go
-  // in their own ticks).
+  // Ends the move after every frame tick of this frame.
   Routine EndMoveAfterTicks();
-  // Reads "UNDO.xml" for a game just restored from a saved game of checksum
-  // `game`; a file of another game or a damaged one is logged and left.
-  void LoadUndo(uint64_t game);
-  // Writes "UNDO.xml" when the history or the saved game changed since it
-  // was last written.
-  void SaveUndo();
-  // A touch press with no piece under it: the nearest piece within the
-  // margin of `point` records its offset and reports itself as hit.
-  void TakeNearest(Vec3 point);
-  // A piece's body size in world units (all pieces share it).
-  Vec2 CellSize() const;
   int Columns() const { return std::max(int(SizeField.x), 1); }
   // The aids that move pieces may run now.
   bool CanMovePieces() const;
   // Moves the pieces of `targets` (index, world position) as one move.
-  void MoveAsOne(const std::vector<std::pair<int, Vec3>>& targets);
+  void MoveAsOne(const PlayAids::Targets& targets);
 
   MoveHistory history_;
-  PieceGroups groups_;
-  bool preview_ = false;
+  PlayAids aids_;
   // A release started EndMoveAfterTicks and it has not run yet.
   bool endMoveScheduled_ = false;
 
   // ---- Saving in the background ----
-  // Saves after every frame tick of this frame, so that the joins made at
-  // this frame's releases (in the pieces' own ticks) are in the file.
+  // Saves after every frame tick of this frame.
   Routine SaveAfterTicks();
-  // Takes in the outcome of the saves written since the last call: the
-  // values that go with the file into the preference store and the resume
-  // flag, or the logged failure.
+  // Takes in the outcome of the saves written since the last call.
   void CollectSaves();
   // Waits until every save asked for so far is written, then collects.
   void FinishSaves();
   // A release started SaveAfterTicks and it has not run yet.
   bool saveScheduled_ = false;
-  // A saved game handed to the background writer, with what goes into the
-  // preference store once it is on disk (the state when it was taken).
-  struct PendingSave {
-    std::shared_ptr<const BackgroundWriter::Ticket> ticket;
-    std::shared_ptr<uint64_t> checksum;  // of the text, set where it is built
-    int32_t cutSeed = 0;
-    int32_t oldSort = -1;
-    int32_t milliseconds = 0;
-    int32_t moves = 0;
-    Vec3 boardAt{};
-  };
-  std::vector<PendingSave> pendingSaves_;
-  // The saves' documents, each filled again by a later save once the writer
-  // has let go of it, so 10k records and names are not made afresh each
-  // move. Three: one the writer may be building, one waiting (given up when
-  // a newer save comes), one to fill.
-  std::array<std::shared_ptr<XmlPuzzlesSave>, 3> saveDocs_;
-  // The median's scratch lists of positions, kept for the same reason.
-  mutable std::vector<float> saveXs_, saveYs_;
-  std::vector<std::shared_ptr<const BackgroundWriter::Ticket>> pendingUndo_;
+  BoardSave save_;
   // The finger that took the moving group, -1 for the mouse.
   int liftFinger_ = -1;
-  // The saved game last written: its text's checksum and the board's place then.
-  uint64_t gameChecksum_ = 0;
-  Vec3 gameBoardAt_{};
-  // What "UNDO.xml" holds: the checksum and history version it was written with.
-  uint64_t undoWrittenFor_ = 0;
-  uint64_t undoWrittenVersion_ = ~uint64_t(0);
-  // The saved game restored at set-up, by checksum; 0 when none was.
-  uint64_t restoredChecksum_ = 0;
 
   bool IsEnd = false;
   bool is_move_puzzle = false;

@@ -4,14 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "board/Puzzle_Field.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/gfx/Camera.h"
 #include "platform/gfx/Material.h"
-#include "platform/input/Input.h"
 #include "settings/Settings.h"
 
 // Tolerances and the grid layout are single-precision arithmetic: keep every
@@ -146,80 +142,47 @@ void Puzzle_obj::Start() {
   UpdPoints();
 }
 
-// ---- Frame tick -----------------------------------------------------------------
+// ---- The pointer ------------------------------------------------------------------
 
-void Puzzle_obj::Update() {
-  Puzzle_Field* field = Field.get();
-  if (field && field->GetPause()) return;
-
-  const int touches = Input::touchCount();
-  const TouchPhase phase = touches == 1 ? Input::GetTouch(0).phase : TouchPhase::Stationary;
-  const bool press = (touches == 0 && Input::GetMouseButtonDown(0)) ||
-                     (touches == 1 && phase == TouchPhase::Began);
-  const bool release =
-      (touches == 0 && Input::GetMouseButtonUp(0)) || (touches == 1 && phase == TouchPhase::Ended);
-  const bool cancel = Input::touchesCancelled();
-
+void Puzzle_obj::OnPress() {
   // Whether a press owes a quarter turn is settled when the press takes the
   // piece (SetMove), so only two presses on this same piece turn it.
-  if (press)
-    isSetNewPos = isSetNewPos_TOP = isSetNewPos_BOTTOM = isSetNewPos_LEFT = isSetNewPos_RIGHT =
-        false;
-
-  if (cancel) {
-    // The platform took the touch away (a system gesture, the app leaving
-    // the screen): the group stays where it is, joins nothing, and is free
-    // for the next press.
-    if (isDown) {
-      isDown = false;
-      if (field) field->NotMove();
-    }
-    isSetMove = false;
-    isPovorot = false;
-  }
-
-  if (release) {
-    if (isDown) {
-      isDown = false;
-      isSetMove = false;
-      if (field) field->NotMove();
-      UpdJoin();
-      SetNewPos(transform().position());
-    } else {
-      isSetMove = false;
-      SetNewPos(transform().position());
-    }
-  }
-
-  if (isDown) {
-    if (!isPovorot) {
-      Vec2 screen = touches == 1 ? Input::GetTouch(0).position : Input::state().mousePosition;
-      // On touch the group is drawn (and let go) above the finger that took
-      // it, so the finger does not cover it.
-      if (touches == 1 && field) screen.y += field->TouchLift(Input::GetTouch(0).fingerId);
-      if (Camera* camera = Camera::main()) {
-        const Vec3 w = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
-        SetNewPos({w.x + delta_mousPos.x, w.y + delta_mousPos.y, transform().position().z});
-      }
-    } else {
-      if (IsPovorot_puzzle && IsLone()) transform().RotateZ(-90.0f);
-      isPovorot = false;
-      isSetMove = false;
-      if (field) field->YesMove();
-    }
-  }
-
-  UpdPoints();
+  isSetNewPos = isSetNewPos_TOP = isSetNewPos_BOTTOM = isSetNewPos_LEFT = isSetNewPos_RIGHT = false;
 }
 
-// ---- At a press -----------------------------------------------------------------
+bool Puzzle_obj::Upd(Vec3 point) {
+  if (isSetMove || !HitsShape(point)) return false;
+  SetDeltaMouse(point);
+  return true;
+}
 
-void Puzzle_obj::Upd(Vec3 point) {
-  if (isSetMove) return;
-  if (HitsShape(point)) {
-    SetDeltaMouse(point);
-    if (Puzzle_Field* field = Field.get()) field->AddMovePuzzle(&gameObject());
+bool Puzzle_obj::Follow(const Vec3* point) {
+  if (!isDown) return false;
+  if (isPovorot) {
+    if (IsPovorot_puzzle && IsLone()) transform().RotateZ(-90.0f);
+    isPovorot = false;
+    isSetMove = false;
+    return true;
   }
+  if (point) SetNewPos({point->x + delta_mousPos.x, point->y + delta_mousPos.y, transform().position().z});
+  return false;
+}
+
+bool Puzzle_obj::Release() {
+  const bool moved = isDown;
+  isDown = false;
+  isSetMove = false;
+  if (moved) UpdJoin();
+  SetNewPos(transform().position());
+  return moved;
+}
+
+bool Puzzle_obj::Cancel() {
+  const bool moved = isDown;
+  isDown = false;
+  isSetMove = false;
+  isPovorot = false;
+  return moved;
 }
 
 bool Puzzle_obj::HitsShape(Vec3 point) const {

@@ -1,9 +1,12 @@
 #pragma once
 // Puzzle_obj: one jigsaw piece. The board cuts its pictures and masks and
 // links it to its true neighbours; the piece draws itself with one material
-// per renderer (colour from "_MainTex", opacity from "_Alpha"), follows the
-// pointer while its group is taken, turns a quarter turn on a quick double
-// press, and joins its neighbours when let go close to them.
+// per renderer (colour from "_MainTex", opacity from "_Alpha"). The board
+// reads the pointer and tells the piece what happened: a press (the hit test,
+// the taking of its group), the point to follow while its group is taken, a
+// release (joining its neighbours when let go close to them) or a cancel. A
+// piece taken twice in quick succession turns a quarter turn instead of
+// following. The piece reads no input and knows nothing of its board.
 //
 // A piece group exists only as the neighbour links and join flags. The walks
 // over a group (SetDeltaMouse, SetMove, SetPos, SetOrderId) visit depth first,
@@ -20,7 +23,6 @@
 
 namespace snapfit {
 
-class Puzzle_Field;
 class Settings;
 
 class Puzzle_obj final : public Component {
@@ -29,16 +31,15 @@ class Puzzle_obj final : public Component {
   // cut it and restored any saved game): reads the rotation option, sets up
   // the body and tab sprites and materials, refreshes the body rectangle.
   void Start() override;
-  // Frame tick: press, release and cancel detection, following the pointer
-  // while the group is taken, the quarter turn, joining at the release.
-  void Update() override;
 
-  // ---- At a press (called by the board) ----
+  // ---- The pointer, as the board hands it on (never while paused) ----
 
+  // Every piece at every press: the alignment walk's flags start afresh.
+  void OnPress();
   // Hit test on the piece as drawn (HitsShape): when hit and not yet marked
-  // for this press, records the group's pointer offsets and reports the piece
-  // to the board.
-  void Upd(Vec3 point);
+  // for this press, records the group's pointer offsets and returns true (the
+  // board then counts the piece as hit).
+  bool Upd(Vec3 point);
   // True when the world point lies on the body, turned with the piece, outside
   // its hollows, or on one of its knobs (edges included, x and y only).
   bool HitsShape(Vec3 point) const;
@@ -48,6 +49,20 @@ class Puzzle_obj final : public Component {
   // twice in quick succession), then marks every member of the group as
   // moved with the pointer.
   void SetMove();
+  // While the group is taken (`GetIsDown`), once a frame: moves to `point`
+  // (the pointer's world point, none without a camera) plus the offset
+  // recorded at the press. A piece that owes a quarter turn makes it instead
+  // (when lone and the rotation option is on) and returns true: the board
+  // then holds the view still as for a move.
+  bool Follow(const Vec3* point);
+  // Every piece at every release: a moved piece is let go, joins the
+  // neighbours lying close enough and returns true; the others stay where
+  // they are. Both refresh the body rectangle.
+  bool Release();
+  // Every piece when the platform takes the touches away: the group stays
+  // where it is, joins nothing and is free for the next press. True when this
+  // piece was moved.
+  bool Cancel();
 
   // ---- Body rectangle ----
 
@@ -116,8 +131,7 @@ class Puzzle_obj final : public Component {
   std::shared_ptr<Sprite> AlphaRightOut;
   // Shader of all five materials (template).
   std::shared_ptr<const Shader> shader;
-  // The owning board and the true neighbours in the picture grid (board).
-  Ref<Puzzle_Field> Field;
+  // The true neighbours in the picture grid (board).
   Ref<Puzzle_obj> PzTop;
   Ref<Puzzle_obj> PzBottom;
   Ref<Puzzle_obj> PzLeft;

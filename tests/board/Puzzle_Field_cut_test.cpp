@@ -450,7 +450,7 @@ TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
       orders.push_back(lp.sr->sortingOrder);
       EXPECT_EQ(lp.sr.get(), lp.po->SR.get()) << "the record's renderer is the piece's body";
       EXPECT_EQ(&lp.po->gameObject(), lp.go.get());
-      EXPECT_EQ(lp.po->Field.get(), board);
+      EXPECT_EQ(lp.go->parent(), &board->gameObject()) << "the board owns its pieces";
       const Puzzle_obj* p = lp.po.get();
       EXPECT_EQ(p->PzTop.get(), r > 0 ? scene.Piece(r - 1, c) : nullptr);
       EXPECT_EQ(p->PzBottom.get(), r < 3 ? scene.Piece(r + 1, c) : nullptr);

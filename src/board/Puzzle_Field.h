@@ -1,21 +1,19 @@
 #pragma once
-// Puzzle_Field: the board. When it first becomes active it cuts the picture
-// `Sp` into a `SizeField` grid of interlocking pieces (copies of `PuzzleObj`,
-// each with its own body and tab pictures and masks shaped from the one tab
-// image `Mask`), scatters them, links neighbours and deals random draw
-// orders; then it restores a saved game when one is flagged, measures the
-// extent of the pieces and writes the saved game. On every frame tick it
-// turns a press into the taking of one piece group (raised to the top draw
-// order), saves at every release and checks for completion. The saved game
-// is "GAME.xml" in the data folder, written atomically.
-//
-// Play aids, on top of that: every move (a drag, its joins, a turn) is
-// recorded so it can be taken back step by step, the history of the last
-// moves kept in "UNDO.xml" beside the saved game; the groups are counted for
-// the progress counter; a faint preview of the picture at its finished
-// place; gathering the loose edge pieces around that place; bringing lost
-// pieces back into view; and on touch a dragged piece drawn lifted above the
-// finger and a press near a piece taking it. None of them changes GAME.xml.
+// Puzzle_Field: the board. It holds the game's lifecycle and hands each job
+// to the class that does it:
+// - the cut (PieceCut): at first activity the picture `Sp` becomes a
+//   `SizeField` grid of interlocking pieces, copies of `PuzzleObj` with
+//   shapes from the one tab image `Mask`, scattered, linked and dealt draw
+//   orders;
+// - the pointer (PressInput): every frame tick the board reads the press,
+//   takes the top hit group (raised to the top draw order), tells it to
+//   follow and lets it go at the release; the pieces read no input;
+// - the files (BoardSave): "GAME.xml" restored when flagged, written at
+//   set-up, at every release and at focus and pause changes; the undo
+//   history's "UNDO.xml" beside it;
+// - the aids (PlayAids): undo step by step, the progress counter, the
+//   preview, Edges, Find, and on touch the lift above the finger and the
+//   nearest piece to a press. None of them changes GAME.xml.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -187,14 +185,14 @@ class Puzzle_Field final : public Component {
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
                                                   const Sprite& mask);
 
-  // ---- Editor-set and controller-set fields ----
+  // ---- Set by the scene set-up and the game controller ----
 
   // The whole picture of the level (game controller). Its texture must be
   // readable and covered by the sprite from pixel (0, 0).
   std::shared_ptr<Sprite> Sp;
-  // The tab mask image: one tab pointing right, base on the left edge (editor-set).
+  // The tab mask image: one tab pointing right, base on the left edge (scene set-up).
   std::shared_ptr<Sprite> Mask;
-  // The piece template (editor).
+  // The piece template (scene set-up).
   PrefabRef PuzzleObj;
   // x columns, y rows, whole numbers (game controller).
   Vec2 SizeField{0, 0};

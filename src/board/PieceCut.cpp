@@ -27,7 +27,7 @@ namespace snapfit {
 namespace {
 
 // Copies a w x h block of RGBA8 rows into a dstWidth-wide RGBA8 buffer with
-// its lower-left pixel at (x, y): the byte form of AddMask's block write.
+// its lower-left pixel at (x, y): the byte form of TextureOps::AddMask's block write.
 void Blit(std::vector<uint8_t>& dst, int dstWidth, int x, int y, const std::vector<uint8_t>& src,
           int w, int h) {
   if (w <= 0 || h <= 0) return;  // a cell under 3 pixels has empty tab blocks
@@ -38,7 +38,7 @@ void Blit(std::vector<uint8_t>& dst, int dstWidth, int x, int y, const std::vect
   }
 }
 
-// The bytes of GetBlackTextrure2D(w, h, false): opaque black.
+// The bytes of TextureOps::GetBlackTextrure2D(w, h, false): opaque black.
 std::vector<uint8_t> OpaqueBlack(int w, int h) {
   std::vector<uint8_t> row(size_t(w) * 4, 0);
   for (size_t i = 3; i < row.size(); i += 4) row[i] = 255;
@@ -63,7 +63,7 @@ std::vector<uint8_t> Block(const Texture& t, int x, int y, int w, int h) {
   return out;
 }
 
-// RotateTexture on the mask's bytes: the same mapping (pixel y * w + x, or
+// TextureOps::RotateTexture on the mask's bytes: the same mapping (pixel y * w + x, or
 // L - 1 minus it when clockwise, lands at x * h + (h - 1 - y)) moving whole
 // 4-byte pixels, in tiles so that the strided side stays in the cache. The
 // turn is a plain permutation, so the bytes equal those of RotateTexture's

@@ -1,6 +1,7 @@
-// The board's costly moments: the cut of a picture into pieces (against a
-// plain memcpy of the same bytes, the machine's limit), one frame's ticks of a
-// 1,000-piece board, and the saved game of 1,000 pieces written and read back.
+// The board's costly moments: the cut of a picture into pieces (by the
+// board, and the plain cut alone, against a plain memcpy of the same bytes,
+// the machine's limit), one frame's ticks of a 1,000-piece board, and
+// the saved game of 1,000 pieces written and read back.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +13,7 @@
 
 #include "BenchDataFolder.h"
 #include "GameBoard.h"
+#include "board/PieceCut.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
@@ -113,6 +115,22 @@ void CutBench(benchmark::State& state, Grid g) {
   state.counters["piece_MB"] = double(bytes) / 1e6;
 }
 
+// The plain cut with its pixel writes, without an engine or a scene.
+void PieceCutBench(benchmark::State& state, Grid g) {
+  const auto picture = Picture(g.width, g.height);
+  const PieceCut::Room room{1280, 720, 0.1f, 0};
+  for (auto _ : state) {
+    RandomGenerator random(7);
+    PieceCut::Result cut =
+        PieceCut::Cut(*picture, {float(g.columns), float(g.rows)}, *Mask(), random, false, room);
+    for (const auto& write : cut.pixelWrites) write();
+    benchmark::DoNotOptimize(cut.pieces.data());
+    state.PauseTiming();
+    cut = {};
+    state.ResumeTiming();
+  }
+}
+
 void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
   size_t bytes = 0;
   {
@@ -203,6 +221,11 @@ void LoadGameBench(benchmark::State& state) {
 const bool kRegistered = [] {
   for (const Grid& g : kGrids) {
     benchmark::RegisterBenchmark(g.Name("Cut").c_str(), CutBench, g)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark(g.Name("PieceCut").c_str(), PieceCutBench, g)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -15,7 +15,6 @@
 //   preview, Edges, Find, and on touch the lift above the finger and the
 //   nearest piece to a press. None of them changes GAME.xml.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,43 +144,23 @@ class Puzzle_Field final : public Component {
   // Adds the preview's picture to the world's draw list while it is on.
   void CollectPreview(std::vector<DrawItem>& world) const;
 
-  // ---- Texture operations --------------------------------------------------
+  // ---- Texture operations (TextureOps, which says what each does) ----------
 
-  // A quarter turn of a pixel array of the `Mask` texture's size (rows from the
-  // bottom): counter-clockwise when `clockwise` is false; when true, a half
-  // turn followed by the counter-clockwise quarter turn. Read as an image the
-  // result is h wide and w high. The array's own length is not checked against
-  // the mask's size beyond what keeps every index in range.
+  // A quarter turn of a pixel array of the `Mask` texture's size.
   std::vector<Color> RotateTexture(const std::vector<Color>& original, bool clockwise) const;
-
-  // A trunc(_whidh) x trunc(_height) copy of `pSource`: each pixel is the box
-  // average of the source window centred on where its lower-left corner falls,
-  // half a result pixel to each side, clamped to the source; alpha is then
-  // made hard (1 at an average of 0.5 or more, else 0). Applied. `pSource` is
-  // left as it is.
+  // A trunc(_whidh) x trunc(_height) box-averaged copy of `pSource`, alpha made hard.
   static std::shared_ptr<Texture> ResizeTexture(const std::shared_ptr<Texture>& pSource,
                                                 float _whidh, float _height);
-
-  // A new applied _whidh x _height texture of (0, 0, 0, 0) when `_clear`, else
-  // of opaque black (0, 0, 0, 1).
+  // A new applied texture, transparent when `_clear`, else opaque black.
   static std::shared_ptr<Texture> GetBlackTextrure2D(int32_t _whidh, int32_t _height, bool _clear);
-
-  // Writes all of `mask` into `original` as the block whose lower-left pixel is
-  // (x, y), replacing what was there (alpha too, no blending); applies and
-  // returns `original`.
+  // Writes all of `mask` into `original` at (x, y), no blending; applies it.
   static std::shared_ptr<Texture> AddMask(const std::shared_ptr<Texture>& original,
                                           const std::shared_ptr<Texture>& mask, int32_t x,
                                           int32_t y);
 
-  // Makes the tab shapes of the cut of `picture` into `grid` with the tab
-  // mask `mask` ahead of time (a scene load's step, before the board
-  // exists): the next cut with that mask and cell size takes them instead
-  // of making them at its first activity, the same bytes either way; any
-  // other cut makes its own. Main thread.
+  // The tab shapes of the cut of `picture` into `grid` with `mask` made ahead
+  // of the board, at once or in parts (PieceCut, which says how).
   static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
-  // The same in parts, for a load that spreads it over frames: each call of
-  // the function returned makes the next part (a few milliseconds) and gives
-  // the share done, from 0 to 1; at 1 the shapes wait for their cut.
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
                                                   const Sprite& mask);
 
@@ -217,15 +196,10 @@ class Puzzle_Field final : public Component {
   // And the play aids' benchmarks (bench/bench_aids.cpp) a move's record alone.
   friend struct AidsBench;
 
-  // The cut: makes every piece of the `SizeField` grid from `Sp`, with its
-  // pictures, masks, place, turn, links and draw order (once, at set-up).
+  // The cut: makes every piece of the `SizeField` grid from `Sp` (PieceCut),
+  // scattered for this screen clear of `TopBar`, with its pictures, masks,
+  // place, turn, links and draw order (once, at set-up).
   void CreateField();
-  // Half the size of the box for the piece centres: the view fit of the
-  // scattered bodies, on this screen, shows every piece whole (tabs and
-  // turns included) and clear of `TopBar`. Cell and tab sizes and the
-  // picture's size `Sx` x `Sy` in world units.
-  Vec2 ScatterHalfSize(float cell_w, float cell_h, float tab_w, float tab_h, float Sx,
-                       float Sy) const;
   // Writes "GAME.xml" and sets the resume flag; a failure is logged as
   // "SaveGAME - ..." and clears the flag.
   void SaveGAME();

@@ -12,6 +12,7 @@
 
 #include "BoardTestScene.h"
 #include "platform/core/Random.h"
+#include "platform/gfx/SpriteRenderer.h"
 
 namespace snapfit {
 namespace {
@@ -583,6 +584,24 @@ TEST(CutTest, EmptyGridMakesNoPieces) {
   Puzzle_Field* board = scene.Build(0, 3, 300, 300);
   EXPECT_EQ(scene.Count(), 0u);
   EXPECT_EQ(board->GetMaxSort(), 0);
+}
+
+// A piece template without a Puzzle_obj on its root: the cut stops at its
+// first copy, says so, and leaves no copy behind.
+TEST(CutTest, ATemplateWithoutAPieceStopsTheCutAndLeavesNoCopy) {
+  BoardScene scene;
+  const PrefabRef bare = std::make_shared<const Prefab>(
+      Prefab{"Bare", [](SceneObject& root) { root.AddComponent<SpriteRenderer>(); }});
+  Puzzle_Field* board =
+      Instantiate(BoardTemplate(BoxTabMask(), bare))->GetComponent<Puzzle_Field>();
+  board->Sp = PictureSprite(300, 200, 100);
+  board->SizeField = {3, 2};
+  scene.Step();
+  scene.Step();
+  EXPECT_TRUE(board->GetPuzzles().empty());
+  EXPECT_TRUE(Log::Contains("has no Puzzle_obj or no sprite renderer on its root; the cut stops"));
+  for (const auto& child : board->gameObject().children())
+    EXPECT_NE(child->name().rfind("Bare", 0), 0u) << child->name();
 }
 
 }  // namespace

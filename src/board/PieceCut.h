@@ -1,0 +1,88 @@
+#pragma once
+// PieceCut: the cut of a picture into a grid of interlocking pieces, as plain
+// data and no scene objects: per piece its place in the grid, its scattered
+// position, its turn, its draw order, its tabs and hollows and its sprites.
+// The sprites are cells of a few shared atlas pages (the pictures in one
+// layer, each mask at the same place in the other), whose pixels are written
+// afterwards by the writes the result carries, so that in the browser no
+// single frame holds them all. The board makes its pieces from the result.
+//
+// Every random draw comes from the generator given, per piece in the order
+// d1, d2, x, y, k (only with turns), draw order: the same seed cuts the same
+// board, which the saved game relies on.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/gfx/Sprite.h"
+
+namespace snapfit {
+
+class PieceCut final {
+ public:
+  // The screen the pieces are scattered for: its size in pixels (at least
+  // 1), the share of its height the top bar covers (at most 0.45), and the
+  // largest view size the fit may take (0: no limit).
+  struct Room {
+    float width = 1, height = 1;
+    float bar = 0;
+    float maxViewSize = 0;
+  };
+
+  // Sides of a piece, as bits of `tabs` and `hollows`.
+  static constexpr int kTop = 1, kBottom = 2, kLeft = 4, kRight = 8;
+
+  struct Piece {
+    int row = 0, column = 0;  // row 0 is the top
+    // The local position on the board: the drawn x stretched so that the
+    // outermost pieces lie on the scatter box's sides, and the drawn y.
+    Vec2 position{0, 0};
+    // Quarter turns clockwise (the piece is turned by -90 degrees each); 0
+    // without turns.
+    int quarterTurns = 0;
+    // The draw order, from the orders 0..n-1 each piece takes one of.
+    int order = -1;
+    // The sides with a tab out, and those with a hollow (a neighbour's tab in).
+    int tabs = 0, hollows = 0;
+    // Body picture and mask, and each tab's picture and mask (none where the
+    // side has no tab); named as the piece names them.
+    std::shared_ptr<Sprite> Sp, Alpha, SpTopOut, AlphaTopOut, SpBottomOut, AlphaBottomOut,
+        SpLeftOut, AlphaLeftOut, SpRightOut, AlphaRightOut;
+  };
+
+  struct Result {
+    std::vector<Piece> pieces;  // row by row from the top: row r, column c is r * columns + c
+    int orders = 0;             // columns x rows
+    Vec2 scatter{0, 0};         // half the size of the box the centres lie in
+    // The atlas pages' pixels, to run in this order before the pieces are
+    // first drawn: each a part of a few milliseconds of writes, the last
+    // one writing what is left and applying the pages. Until then the
+    // sprites' pixels are transparent black.
+    std::vector<std::function<void()>> pixelWrites;
+  };
+
+  // Cuts `picture` into `grid` (x columns, y rows, truncated to whole
+  // numbers) with the tab mask `mask` (one tab pointing right, base on the
+  // left edge), drawing from `random`; `turns`: pieces get random quarter
+  // turns. A picture or mask without a texture cuts nothing (logged).
+  static Result Cut(const Sprite& picture, Vec2 grid, const Sprite& mask, RandomGenerator& random,
+                    bool turns, const Room& room);
+
+  // Makes the tab shapes of the cut of `picture` into `grid` with the tab
+  // mask `mask` ahead of time (a scene load's step, before the board
+  // exists): the next cut with that mask and cell size takes them instead
+  // of making them itself, the same bytes either way; any other cut makes
+  // its own. Main thread.
+  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
+  // The same in parts, for a load that spreads it over frames: each call of
+  // the function returned makes the next part (a few milliseconds) and gives
+  // the share done, from 0 to 1; at 1 the shapes wait for their cut.
+  static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
+                                                  const Sprite& mask);
+
+  PieceCut() = delete;
+};
+
+}  // namespace snapfit

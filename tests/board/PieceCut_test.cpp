@@ -1,0 +1,209 @@
+// The cut as plain data, without a scene, an engine or a piece template: the
+// same seed gives the same result, the tab and hollow bits agree with the
+// sprites and the neighbours, and the atlas pixels wait for their writes,
+// which come in parts. (The board's tests check the cut's arithmetic and
+// pixels through the pieces it makes.)
+#include "board/PieceCut.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BoardTestScene.h"
+#include "platform/core/Log.h"
+
+namespace snapfit {
+namespace {
+
+using boardtest::BoxTabMask;
+using boardtest::CellOf;
+using boardtest::PictureSprite;
+using boardtest::Pixel;
+using boardtest::SourceOf;
+
+const PieceCut::Room kRoom{800, 600, 0.1f, 0};
+
+struct Board {
+  const char* name;
+  int columns, rows, width, height;
+  bool turns;
+};
+
+const Board kBoards[] = {
+    {"5x4 without turns", 5, 4, 300, 240, false},
+    {"6x3 with turns", 6, 3, 600, 300, true},
+    {"1x1", 1, 1, 120, 80, true},
+    {"4x2 of 2-pixel cells", 4, 2, 8, 4, false},
+};
+
+void PrintTo(const Board& b, std::ostream* os) { *os << b.name; }
+
+PieceCut::Result CutWithSeed(const Board& b, uint64_t seed) {
+  RandomGenerator random(seed);
+  return PieceCut::Cut(*PictureSprite(b.width, b.height, 100), {float(b.columns), float(b.rows)},
+                       *BoxTabMask(), random, b.turns, kRoom);
+}
+
+// Everything a cut gives, its pixels written: numbers, then each sprite's
+// rectangle, pivot and pixels.
+std::vector<std::vector<uint8_t>> Fingerprint(PieceCut::Result& cut) {
+  for (const auto& write : cut.pixelWrites) write();
+  std::vector<std::vector<uint8_t>> out;
+  auto bytesOf = [](const auto& value) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    return std::vector<uint8_t>(p, p + sizeof value);
+  };
+  out.push_back(bytesOf(cut.orders));
+  out.push_back(bytesOf(cut.scatter));
+  for (const PieceCut::Piece& p : cut.pieces) {
+    for (const int n : {p.row, p.column, p.quarterTurns, p.order, p.tabs, p.hollows})
+      out.push_back(bytesOf(n));
+    out.push_back(bytesOf(p.position));
+    for (const auto* s :
+         {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut, &p.AlphaBottomOut,
+          &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut, &p.AlphaRightOut}) {
+      if (!*s) {
+        out.push_back({});
+        continue;
+      }
+      out.push_back(bytesOf((*s)->rect()));
+      out.push_back(bytesOf((*s)->pivot()));
+      out.push_back(CellOf(*s)->GetPixels32());
+    }
+  }
+  return out;
+}
+
+class PieceCutBoardTest : public ::testing::TestWithParam<Board> {
+ protected:
+  void SetUp() override { Log::SetQuiet(true); }
+  void TearDown() override { Log::SetQuiet(false); }
+};
+
+// No hidden state between cuts (the shapes, the atlas pages): the seed alone
+// decides the board, which the saved game relies on.
+TEST_P(PieceCutBoardTest, TheSameSeedCutsTheSameBoardAndAnotherSeedAnother) {
+  const Board& b = GetParam();
+  PieceCut::Result first = CutWithSeed(b, 31);
+  PieceCut::Result again = CutWithSeed(b, 31);
+  ASSERT_EQ(first.pieces.size(), size_t(b.columns * b.rows));
+  const auto fingerprint = Fingerprint(first);
+  EXPECT_EQ(Fingerprint(again), fingerprint);
+  if (b.columns * b.rows > 1) {
+    PieceCut::Result other = CutWithSeed(b, 32);
+    EXPECT_NE(Fingerprint(other), fingerprint);
+  }
+}
+
+TEST_P(PieceCutBoardTest, TabAndHollowBitsAgreeWithTheSpritesAndTheNeighbours) {
+  const Board& b = GetParam();
+  for (const uint64_t seed : {1u, 2u, 3u}) {
+    const PieceCut::Result cut = CutWithSeed(b, seed);
+    ASSERT_EQ(cut.pieces.size(), size_t(b.columns * b.rows));
+    auto at = [&](int r, int c) -> const PieceCut::Piece& {
+      return cut.pieces[size_t(r * b.columns + c)];
+    };
+    for (int r = 0; r < b.rows; ++r)
+      for (int c = 0; c < b.columns; ++c) {
+        const PieceCut::Piece& p = at(r, c);
+        const std::string where = "seed " + std::to_string(seed) + " piece " + std::to_string(r) +
+                                  "_" + std::to_string(c);
+        EXPECT_EQ(p.row, r) << where;
+        EXPECT_EQ(p.column, c) << where;
+        const int sprites =
+            (p.SpTopOut ? PieceCut::kTop : 0) | (p.SpBottomOut ? PieceCut::kBottom : 0) |
+            (p.SpLeftOut ? PieceCut::kLeft : 0) | (p.SpRightOut ? PieceCut::kRight : 0);
+        EXPECT_EQ(p.tabs, sprites) << where;
+        // Each inner side has a tab here or a hollow for the neighbour's tab;
+        // an outer side has neither.
+        const struct {
+          int side, opposite;
+          bool inner;
+          int r, c;
+        } sides[] = {{PieceCut::kTop, PieceCut::kBottom, r > 0, r - 1, c},
+                     {PieceCut::kBottom, PieceCut::kTop, r + 1 < b.rows, r + 1, c},
+                     {PieceCut::kLeft, PieceCut::kRight, c > 0, r, c - 1},
+                     {PieceCut::kRight, PieceCut::kLeft, c + 1 < b.columns, r, c + 1}};
+        for (const auto& s : sides) {
+          if (!s.inner) {
+            EXPECT_FALSE((p.tabs | p.hollows) & s.side) << where << " outer side " << s.side;
+            continue;
+          }
+          EXPECT_NE(bool(p.tabs & s.side), bool(p.hollows & s.side)) << where << " " << s.side;
+          EXPECT_EQ(bool(p.hollows & s.side), bool(at(s.r, s.c).tabs & s.opposite))
+              << where << " " << s.side;
+        }
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PieceCutBoardTest, ::testing::ValuesIn(kBoards),
+                         [](const ::testing::TestParamInfo<Board>& board) {
+                           std::string n = board.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+// The pages stay transparent until their writes run, and a large cut's
+// writes come in parts that each leave work for the next, so that the page
+// can spread them over frames; the last applies every page.
+TEST(PieceCutTest, AtlasPixelsWaitForTheirWritesWhichComeInParts) {
+  RandomGenerator random(5);
+  const auto picture = PictureSprite(2048, 1536, 100);
+  PieceCut::Result cut = PieceCut::Cut(*picture, {10, 8}, *BoxTabMask(), random, false, kRoom);
+  ASSERT_EQ(cut.pieces.size(), 80u);
+  ASSERT_GE(cut.pixelWrites.size(), 3u) << "a 2048 x 1536 board is written in parts";
+  std::vector<std::shared_ptr<Texture>> pages;
+  for (const PieceCut::Piece& p : cut.pieces)
+    for (const auto* s : {&p.Sp, &p.Alpha})
+      if (std::find(pages.begin(), pages.end(), (*s)->texture()) == pages.end())
+        pages.push_back((*s)->texture());
+  auto applied = [&] {
+    int n = 0;
+    for (const auto& page : pages) n += page->version() > 0 ? 1 : 0;
+    return n;
+  };
+  // Pieces whose body holds its picture block (its lower-left pixel is not
+  // transparent black).
+  auto bodiesWritten = [&] {
+    int n = 0;
+    for (const PieceCut::Piece& p : cut.pieces) {
+      const Rect r = p.Sp->rect();
+      const std::vector<uint8_t> px = p.Sp->texture()->GetPixels32(int(r.x), int(r.y), 1, 1);
+      n += px[3] != 0 ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(bodiesWritten(), 0);
+  EXPECT_EQ(applied(), 0);
+  cut.pixelWrites.front()();
+  EXPECT_GT(bodiesWritten(), 0);
+  EXPECT_LT(bodiesWritten(), 80) << "the first part leaves work for the next";
+  EXPECT_EQ(applied(), 0);
+  for (size_t i = 1; i < cut.pixelWrites.size(); ++i) cut.pixelWrites[i]();
+  EXPECT_EQ(bodiesWritten(), 80);
+  EXPECT_EQ(applied(), int(pages.size()));
+  const PieceCut::Piece& last = cut.pieces.back();  // row 7, column 9: picture pixel (1843, 0)
+  EXPECT_EQ(SourceOf(*CellOf(last.Sp), 0, 0), (Pixel{1843, 0}));
+}
+
+TEST(PieceCutTest, APictureOrMaskWithoutATextureCutsNothing) {
+  Log::SetQuiet(true);
+  Log::Clear();
+  const auto blank = Sprite::Create(nullptr, Rect{0, 0, 100, 100}, {0.5f, 0.5f});
+  RandomGenerator random(1);
+  EXPECT_TRUE(PieceCut::Cut(*blank, {3, 3}, *BoxTabMask(), random, false, kRoom).pieces.empty());
+  EXPECT_TRUE(PieceCut::Cut(*PictureSprite(300, 300, 100), {3, 3}, *blank, random, false, kRoom)
+                  .pieces.empty());
+  EXPECT_TRUE(Log::Contains("PieceCut - no picture or tab mask texture"));
+  Log::SetQuiet(false);
+}
+
+}  // namespace
+}  // namespace snapfit

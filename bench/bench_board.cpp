@@ -13,6 +13,7 @@
 #include "BenchDataFolder.h"
 #include "GameBoard.h"
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,7 +24,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/BoardTemplate.h"
-#include "scenes/Content.h"
 #include "scenes/PieceTemplate.h"
 #include "settings/Settings.h"
 

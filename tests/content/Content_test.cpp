@@ -1,7 +1,7 @@
 // Content: the bundled content.json and what becomes of bad content (a
 // missing or damaged file, entries without a file, a picture that does not
 // decode): logged and left out, the rest goes on.
-#include "scenes/Content.h"
+#include "content/Content.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "content/PictureCache.h"
+#include "content/StandIns.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFetch.h"
@@ -33,8 +35,8 @@ const std::string kBundled = std::string(SNAPFIT_SOURCE_DIR) + "/assets";
 TEST(ContentTest, BundledContentGivesEveryList) {
   Log::Clear();
   Content content(kBundled);
-  ASSERT_TRUE(content.loaded());
-  EXPECT_EQ(content.SizeFieldComplexity(), (std::vector<Vec2>{{6, 4}, {9, 6}, {12, 8}}));
+  ASSERT_TRUE(content.list().loaded());
+  EXPECT_EQ(content.list().SizeFieldComplexity(), (std::vector<Vec2>{{6, 4}, {9, 6}, {12, 8}}));
 
   const auto levels = content.LevelSprites();
   ASSERT_EQ(levels.size(), 10u);
@@ -53,7 +55,7 @@ TEST(ContentTest, BundledContentGivesEveryList) {
   EXPECT_EQ(game[0]->name(), "game");
   ASSERT_NE(content.ClickClip(), nullptr);
   EXPECT_FALSE(content.ClickClip()->streamed());
-  EXPECT_FALSE(content.font().empty());
+  EXPECT_FALSE(content.list().font().empty());
   EXPECT_EQ(Log::Entries().size(), 0u) << Log::Entries().front().text;
 }
 
@@ -103,7 +105,7 @@ TEST(ContentTest, BadEntriesAreLoggedAndPicturesThatFailKeepTheirPlace) {
   EXPECT_EQ(levels[0]->texture()->width(), 300);
   EXPECT_EQ(levels[1]->texture()->name, "placeholder");
   EXPECT_EQ(levels[2]->texture(), levels[1]->texture());
-  EXPECT_EQ(content.SizeFieldComplexity(), (std::vector<Vec2>{{2, 2}}));
+  EXPECT_EQ(content.list().SizeFieldComplexity(), (std::vector<Vec2>{{2, 2}}));
   EXPECT_TRUE(content.BackgroundSprites().empty());
   EXPECT_TRUE(music.empty());
   EXPECT_EQ(mask, nullptr);
@@ -149,7 +151,7 @@ TEST(ContentTest, GridSizesBeyondTheCellLimitsAreLoggedAndLeftOut) {
     EXPECT_EQ(Log::Contains("Content: size " + std::to_string(i) + " in "), !c.kept);
     if (c.kept) kept.emplace_back(std::stof(c.columns), std::stof(c.rows));
   }
-  EXPECT_EQ(content.SizeFieldComplexity(), kept);
+  EXPECT_EQ(content.list().SizeFieldComplexity(), kept);
   EXPECT_TRUE(Log::Contains("into cells of less than 8 x 8 pixels"));
   EXPECT_TRUE(Log::Contains("from 1 to 200"));
 }
@@ -160,7 +162,7 @@ TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
   Log::SetQuiet(true);
   Log::Clear();
   Content missing(dir.path());
-  EXPECT_FALSE(missing.loaded());
+  EXPECT_FALSE(missing.list().loaded());
   EXPECT_TRUE(Log::Contains("cannot open " + (dir / "content.json")));
 
   // A folder in the place of the file, or a FIFO, is refused at once.
@@ -173,7 +175,7 @@ TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
     }
     Log::Clear();
     Content odd(dir.path());
-    EXPECT_FALSE(odd.loaded());
+    EXPECT_FALSE(odd.list().loaded());
     EXPECT_TRUE(Log::Contains(fifo ? "it is a FIFO" : "it is a folder"));
   }
   std::filesystem::remove(dir / "content.json");
@@ -182,10 +184,10 @@ TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
   Log::Clear();
   Content damaged(dir.path());
   Log::SetQuiet(false);
-  EXPECT_FALSE(damaged.loaded());
+  EXPECT_FALSE(damaged.list().loaded());
   EXPECT_TRUE(Log::Contains("is not a JSON object"));
   EXPECT_TRUE(damaged.LevelSprites().empty());
-  EXPECT_TRUE(damaged.SizeFieldComplexity().empty());
+  EXPECT_TRUE(damaged.list().SizeFieldComplexity().empty());
 }
 
 
@@ -266,7 +268,8 @@ TEST_F(FetchedContentTest, APictureNotHereStandsInAsItsPreviewAtItsFullSize) {
   EXPECT_EQ(levels[0]->texture()->width(), 256) << "the preview";
   EXPECT_EQ(levels[0]->sourceSize(), (Vec2{300, 300})) << "counts as the picture";
   EXPECT_FLOAT_EQ(levels[0]->bounds().size().x, 3.0f) << "and has its world size";
-  EXPECT_EQ(content.SizeFieldComplexity().size(), 1u) << "the grid is checked at the full size";
+  EXPECT_EQ(content.list().SizeFieldComplexity().size(), 1u)
+      << "the grid is checked at the full size";
   EXPECT_TRUE(source->started.empty()) << "nothing is fetched before it is needed";
   content.Preload(nullptr);
   EXPECT_TRUE(source->started.empty()) << "the preload decodes only what is here";
@@ -316,8 +319,8 @@ TEST_F(FetchedContentTest, AFailedFetchIsLoggedAndTheStandInStays) {
 TEST_F(FetchedContentTest, AShownStandInFetchesItsPictureOnce) {
   Content content(dir.path());
   const auto backs = content.BackgroundSprites();
-  Content::FetchStandIn(backs[0]);
-  Content::FetchStandIn(backs[0]);
+  StandIns::Fetch(backs[0]);
+  StandIns::Fetch(backs[0]);
   EXPECT_EQ(source->started.size(), 1u);
   AssetFetch::Pump();
   EXPECT_TRUE(backs[0]->standIn()) << "still on its way";
@@ -364,7 +367,7 @@ TEST_F(FetchedPreviewTest, APreviewNotHereIsAskedForAtOnceAndShownWhenItArrives)
   EXPECT_EQ(levels[0]->sourceSize(), (Vec2{300, 300}));
   EXPECT_FLOAT_EQ(levels[0]->bounds().size().x, 3.0f);
 
-  Content::FetchStandIn(levels[0]);
+  StandIns::Fetch(levels[0]);
   Arrive("levels/far.png");
   AssetFetch::Pump();
   EXPECT_FALSE(levels[0]->standIn());
@@ -375,7 +378,7 @@ TEST_F(FetchedPreviewTest, APreviewNotHereIsAskedForAtOnceAndShownWhenItArrives)
 TEST_F(FetchedPreviewTest, APreviewArrivingAfterThePictureChangesNothing) {
   Content content(dir.path());
   const auto levels = content.LevelSprites();
-  Content::FetchStandIn(levels[0]);
+  StandIns::Fetch(levels[0]);
   Arrive("levels/far.png");
   AssetFetch::Pump();
   ASSERT_FALSE(levels[0]->standIn());
@@ -398,7 +401,7 @@ TEST_F(FetchedPreviewTest, APreviewThatCannotBeFetchedIsLoggedAndTheTileStaysPla
             std::string::npos)
       << Log::Entries().back().text;
   source->failing = false;
-  Content::FetchStandIn(levels[0]);
+  StandIns::Fetch(levels[0]);
   Arrive("levels/far.png");
   AssetFetch::Pump();
   EXPECT_EQ(levels[0]->texture()->width(), 300) << "the picture itself still comes when asked";
@@ -536,7 +539,7 @@ TEST_F(FetchedContentTest, WithoutThreadsTheDecodeGoesToThePlatformsDecoderAndWa
     if (waits) {
       EXPECT_TRUE(steps[1].run().done);
     }
-    EXPECT_EQ(Content::Picture(path)->width(), c.width);
+    EXPECT_EQ(PictureCache::Picture(path)->width(), c.width);
     const bool logged = std::any_of(Log::Entries().begin(), Log::Entries().end(), [](const auto& e) {
       return e.text.find("decoded on the page's own thread (the decode worker failed: test)") !=
              std::string::npos;

@@ -128,14 +128,6 @@ ContentList::ContentList(std::string root) : root_(std::move(root)) {
   mask_ = StringField(doc, "mask");
 }
 
-std::string ContentList::PathOf(const std::string& file) const { return root_ + "/" + file; }
-
-std::vector<Vec2> ContentList::SizeFieldComplexity() const {
-  std::vector<Vec2> out;
-  for (const Size& s : sizes_) out.emplace_back(float(s.columns), float(s.rows));
-  return out;
-}
-
 bool ContentList::FullSize(const std::string& file, int& width, int& height) const {
   if (ImageFileSize(PathOf(file), width, height)) return true;
   auto it = previewSizes_.find(file);
@@ -167,6 +159,14 @@ void ContentList::ReadPreviewSizes() {
         size[1].is_number_integer() && size[0].get<int64_t>() > 0 && size[1].get<int64_t>() > 0 &&
         size[0].get<int64_t>() < (1 << 16) && size[1].get<int64_t>() < (1 << 16))
       previewSizes_[file] = {size[0].get<int>(), size[1].get<int>()};
+}
+
+std::string ContentList::PathOf(const std::string& file) const { return root_ + "/" + file; }
+
+std::vector<Vec2> ContentList::SizeFieldComplexity() const {
+  std::vector<Vec2> out;
+  for (const Size& s : sizes_) out.emplace_back(float(s.columns), float(s.rows));
+  return out;
 }
 
 }  // namespace snapfit

@@ -97,10 +97,6 @@ bool PictureLoader::StepsOnThreads() {
   return Engine::steppedPreloads() && Engine::backgroundThreads();
 }
 
-size_t PictureLoader::ThreadCount(size_t count) {
-  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(count, 8));
-}
-
 PreloadStep PictureLoader::OnThreads(std::vector<std::string> paths, std::function<void()> then,
                                      float weight) {
   struct Decode {
@@ -178,6 +174,10 @@ PreloadStep PictureLoader::BesideThePage(std::string path, std::function<bool()>
     if (then) then();
     return PreloadStep::Done();
   });
+}
+
+size_t PictureLoader::ThreadCount(size_t count) {
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(count, 8));
 }
 
 }  // namespace snapfit

@@ -35,11 +35,6 @@ std::string Why(const std::string& error) {
 
 }  // namespace
 
-bool StandIns::NotHereYet(const std::string& path) {
-  const AssetFetch::Status s = AssetFetch::Peek(path);
-  return s.state != AssetFetch::State::Local && AssetFetch::Knows(path);
-}
-
 std::shared_ptr<Sprite> StandIns::Make(const std::string& path, const std::string& preview,
                                        int width, int height) {
   // The browser fetches the previews too, as the game starts: until one is
@@ -113,6 +108,11 @@ void StandIns::Replace(const std::string& path) {
   for (const std::weak_ptr<Sprite>& w : it->second)
     if (std::shared_ptr<Sprite> sprite = w.lock()) sprite->Replace(tex, WholeOf(*tex), 100.0f);
   List().sprites.erase(it);
+}
+
+bool StandIns::NotHereYet(const std::string& path) {
+  const AssetFetch::Status s = AssetFetch::Peek(path);
+  return s.state != AssetFetch::State::Local && AssetFetch::Knows(path);
 }
 
 void StandIns::AwaitPreview(const std::string& preview, const std::shared_ptr<Sprite>& sprite) {

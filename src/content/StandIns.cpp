@@ -26,6 +26,7 @@ StandInList& List() {
   return list;
 }
 
+// All of `tex`, as a sprite's rectangle.
 Rect WholeOf(const Texture& tex) { return Rect{0, 0, float(tex.width()), float(tex.height())}; }
 
 // Why a fetch failed, as the platform says, or that the server lacks the file.

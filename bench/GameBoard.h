@@ -17,6 +17,7 @@
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/core/Engine.h"
@@ -25,7 +26,6 @@
 #include "platform/gfx/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
-#include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 #include "settings/Settings.h"
 

@@ -13,6 +13,7 @@
 
 #include "BenchDataFolder.h"
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,7 +22,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/BoardTemplate.h"
-#include "scenes/Content.h"
 #include "scenes/PieceTemplate.h"
 #include "settings/Settings.h"
 

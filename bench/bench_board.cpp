@@ -15,6 +15,7 @@
 #include "GameBoard.h"
 #include "board/PieceCut.h"
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/BoardTemplate.h"
-#include "scenes/Content.h"
 #include "scenes/PieceTemplate.h"
 #include "settings/Settings.h"
 

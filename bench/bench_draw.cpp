@@ -15,6 +15,7 @@
 
 #include "BenchDataFolder.h"
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/backends/sdl/GlContext.h"
 #include "platform/backends/sdl/GlRenderer.h"
@@ -26,7 +27,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "scenes/BoardTemplate.h"
-#include "scenes/Content.h"
 #include "scenes/PieceTemplate.h"
 #include "settings/Settings.h"
 

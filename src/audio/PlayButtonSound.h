@@ -31,9 +31,9 @@ class PlayButtonSound final : public Component {
   static Ref<SceneObject> musicTransform;
   // The kept (or, with none, the next) player is a menu player.
   static bool isMenu;
-  // Editor-set: this is a game player (false: a menu player).
+  // Set by the scene set-up: this is a game player (false: a menu player).
   bool isGame = false;
-  // Editor-set: the source that plays the click.
+  // Set by the scene set-up: the source that plays the click.
   Ref<AudioSource> Sound;
 
  private:

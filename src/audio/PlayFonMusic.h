@@ -36,11 +36,11 @@ class PlayFonMusic final : public Component {
   static Ref<SceneObject> musicTransform;
   // The kept (or, with none, the next) player is a menu player.
   static bool isMenu;
-  // Editor-set: this is a game player (false: a menu player).
+  // Set by the scene set-up: this is a game player (false: a menu player).
   bool isGame = false;
-  // Editor-set: the source that plays the music.
+  // Set by the scene set-up: the source that plays the music.
   Ref<AudioSource> Music;
-  // Editor-set: the tracks to choose from.
+  // Set by the scene set-up: the tracks to choose from.
   std::vector<std::shared_ptr<AudioClip>> Musics;
 
  private:

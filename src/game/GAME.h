@@ -71,10 +71,10 @@ class GAME final : public Component {
   // the screen (pixels), e.g. beside the end-of-level card.
   void FitViewIn(Rect area);
 
-  // Template of the board: an object carrying a Puzzle_Field (editor-set).
+  // Set by the scene set-up: the board's template, an object carrying a Puzzle_Field.
   PrefabRef PuzzleField;
-  // The game screen's top bar, which covers the top of the view: the board
-  // scatters its pieces below it (editor-set; none: nothing covered).
+  // Set by the scene set-up: the game screen's top bar, which covers the top
+  // of the view; the board scatters its pieces below it (none: nothing covered).
   Ref<SceneObject> TopBar;
 
  private:

@@ -35,7 +35,7 @@ class UI_Aids final : public Component {
   // screen less the bars at the top and the bottom.
   bool ViewRect(Vec2& min, Vec2& max) const;
 
-  // ---- Editor-set (filled by the scene set-up) ----
+  // ---- Set by the scene set-up ----
   Ref<SceneObject> AidBar;  // the row of buttons; hidden once the picture is finished
   Ref<Button> Undo;
   Ref<Button> Preview;

@@ -57,7 +57,7 @@ class UI_GAME final : public Component {
   // calls it after the player picks it.
   void UpdBacks();
 
-  // ---- Editor-set (filled by the scene set-up) ----
+  // ---- Set by the scene set-up ----
   Ref<SceneObject> PanelSetting;      // the settings panel; hidden at set-up
   Ref<SceneObject> PanelBackgrounds;  // container of the background tiles
   PrefabRef PrefabBackground;         // one background tile; carries a PanelBackground

@@ -45,7 +45,7 @@ class AddPicture final : public Component {
   // Shows `text` on the message panel (with OK), over the menu.
   void ShowMessage(const std::string& text);
 
-  // Editor-set: the add panel, its list of offered files (a container that
+  // Set by the scene set-up: the add panel, its list of offered files (a container that
   // lays them out), the template of one file's button (a Button with a Text
   // child "Label"), the hint line and the close control.
   Ref<SceneObject> PanelAdd;
@@ -53,16 +53,16 @@ class AddPicture final : public Component {
   PrefabRef PrefabFile;
   Ref<Text> AddHint;
   Ref<Button> CloseAdd;
-  // Editor-set: the message panel, its text and OK.
+  // Set by the scene set-up: the message panel, its text and OK.
   Ref<SceneObject> PanelMessage;
   Ref<Text> MessageText;
   Ref<Button> CloseMessage;
-  // Editor-set: the confirmation panel, its question, Remove and Keep.
+  // Set by the scene set-up: the confirmation panel, its question, Remove and Keep.
   Ref<SceneObject> PanelRemove;
   Ref<Text> RemoveText;
   Ref<Button> ConfirmRemove;
   Ref<Button> KeepPicture;
-  // Editor-set: the menu scene, opened again after a change.
+  // Set by the scene set-up: the menu scene, opened again after a change.
   std::string MenuScene = "Levels";
 
  private:

@@ -25,18 +25,18 @@ class Complexities final : public Component {
   // Frame tick, while the panel is shown: PictureName follows the stored level.
   void Update() override;
 
-  // Editor-set: one difficulty tile; carries a ComplexitySelect.
+  // Set by the scene set-up: one difficulty tile; carries a ComplexitySelect.
   PrefabRef ObjCompl;
-  // Editor-set, may be empty: the count card, copied after the difficulty
+  // Set by the scene set-up, may be empty: the count card, copied after the difficulty
   // tiles; carries a CountSelect.
   PrefabRef ObjCount;
-  // Editor-set: the progress indicator of this scene.
+  // Set by the scene set-up: the progress indicator of this scene.
   Ref<LOADING> load;
-  // Editor-set: closes the panel.
+  // Set by the scene set-up: closes the panel.
   Ref<Button> Back;
-  // Editor-set: the rotation option.
+  // Set by the scene set-up: the rotation option.
   Ref<Toggle> TrPovorot;
-  // Editor-set, may be empty: names the chosen picture.
+  // Set by the scene set-up, may be empty: names the chosen picture.
   Ref<Text> PictureName;
 
  private:

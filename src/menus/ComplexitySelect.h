@@ -34,15 +34,15 @@ class ComplexitySelect final : public Component {
   Complexity complexityID = Complexity::none;
   // Set by Complexities: the progress indicator.
   Ref<LOADING> load;
-  // Editor-set: shown when this difficulty is done for the chosen level.
+  // Set by the scene set-up: shown when this difficulty is done for the chosen level.
   Ref<SceneObject> Star;
-  // Editor-set: starts the game.
+  // Set by the scene set-up: starts the game.
   Ref<Button> GoButton;
-  // Editor-set: name of the scene to load.
+  // Set by the scene set-up: name of the scene to load.
   std::string GameNameLevel = "GAME";
-  // Editor-set: shows the number of pieces.
+  // Set by the scene set-up: shows the number of pieces.
   Ref<Text> Number;
-  // Editor-set, may be empty: shows the difficulty's name.
+  // Set by the scene set-up, may be empty: shows the difficulty's name.
   Ref<Text> Caption;
 
  private:

@@ -30,15 +30,15 @@ class CountSelect final : public Component {
 
   // Set by Complexities: the progress indicator.
   Ref<LOADING> load;
-  // Editor-set: starts the game with the chosen count.
+  // Set by the scene set-up: starts the game with the chosen count.
   Ref<Button> GoButton;
-  // Editor-set: one offered count fewer / more.
+  // Set by the scene set-up: one offered count fewer / more.
   Ref<Button> Minus;
   Ref<Button> Plus;
-  // Editor-set: the chosen count ("1,000") and its grid for the picture ("40 × 25").
+  // Set by the scene set-up: the chosen count ("1,000") and its grid for the picture ("40 × 25").
   Ref<Text> Number;
   Ref<Text> GridText;
-  // Editor-set: name of the scene to load.
+  // Set by the scene set-up: name of the scene to load.
   std::string GameNameLevel = "GAME";
 
  private:

@@ -36,26 +36,26 @@ class LevelSelect final : public Component {
   int levelID = 0;
   // Set by Levels: the difficulty panel; its parent is what a press shows.
   Ref<SceneObject> PanelComplexity;
-  // Editor-set: the stars of easy, normal and heavy.
+  // Set by the scene set-up: the stars of easy, normal and heavy.
   Ref<SceneObject> Star_1;
   Ref<SceneObject> Star_2;
   Ref<SceneObject> Star_3;
-  // Editor-set: shows the picture.
+  // Set by the scene set-up: shows the picture.
   Ref<Image> ImgLevel;
-  // Editor-set: the tile's control.
+  // Set by the scene set-up: the tile's control.
   Ref<Button> GoButton;
-  // Editor-set, may be empty: shows the picture's title (its sprite's name).
+  // Set by the scene set-up, may be empty: shows the picture's title (its sprite's name).
   Ref<Text> Caption;
-  // Editor-set, may be empty: the best time at the largest size finished on
+  // Set by the scene set-up, may be empty: the best time at the largest size finished on
   // this picture and that size ("3:55" over "48 pieces"); empty text when
   // none was finished.
   Ref<Text> Best;
-  // Editor-set, may be empty: the remove control, shown on own pictures only.
+  // Set by the scene set-up, may be empty: the remove control, shown on own pictures only.
   Ref<Button> Remove;
   // Set by Levels, may be empty: the own pictures' menu, which asks before
   // removing and shows the offline state's message.
   Ref<AddPicture> Owner;
-  // Editor-set, may be empty: shown over the picture while it is not
+  // Set by the scene set-up, may be empty: shown over the picture while it is not
   // available offline (PictureAvailable false); a press then shows
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;

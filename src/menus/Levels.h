@@ -18,13 +18,13 @@ class Levels final : public Component {
   // First activity (before the first frame tick): builds the level tiles.
   void Start() override;
 
-  // Editor-set: the container that receives the level tiles and lays them out.
+  // Set by the scene set-up: the container that receives the level tiles and lays them out.
   Ref<SceneObject> ParentPanel;
-  // Editor-set: one level tile; carries a LevelSelect.
+  // Set by the scene set-up: one level tile; carries a LevelSelect.
   PrefabRef ObjLevel;
-  // Editor-set: the difficulty panel, handed to every level tile.
+  // Set by the scene set-up: the difficulty panel, handed to every level tile.
   Ref<SceneObject> PanelComplexitis;
-  // Editor-set, may be empty: the "+" tile copied after the level tiles (its
+  // Set by the scene set-up, may be empty: the "+" tile copied after the level tiles (its
   // Button opens Adder), and the own pictures' menu, handed to every tile.
   PrefabRef ObjAdd;
   Ref<AddPicture> Adder;

@@ -30,11 +30,11 @@ class PanelBackground final : public Component {
 
   // Set by the builder: the background this tile offers.
   std::shared_ptr<Sprite> Sp;
-  // Editor-set: the tile's control.
+  // Set by the scene set-up: the tile's control.
   Ref<Button> button;
-  // Editor-set: shows Sp.
+  // Set by the scene set-up: shows Sp.
   Ref<Image> image;
-  // Editor-set: the marker of the chosen background.
+  // Set by the scene set-up: the marker of the chosen background.
   Ref<SceneObject> Yes;
   // Set by the menu's builder: the owner to refresh there, or none.
   Ref<UI_Levels> UILevel;

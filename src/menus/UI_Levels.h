@@ -29,20 +29,20 @@ class UI_Levels final : public Component {
   // Every tile's marker from the store, then the background picture.
   void UpdBacks();
 
-  // Editor-set: the settings panel.
+  // Set by the scene set-up: the settings panel.
   Ref<SceneObject> PanelSetting;
-  // Editor-set: the container in the panel that receives and lays out the tiles.
+  // Set by the scene set-up: the container in the panel that receives and lays out the tiles.
   Ref<SceneObject> PanelBackgrounds;
-  // Editor-set: one background tile; carries a PanelBackground.
+  // Set by the scene set-up: one background tile; carries a PanelBackground.
   PrefabRef PrefabBackground;
-  // Editor-set: the menu's background picture.
+  // Set by the scene set-up: the menu's background picture.
   Ref<Image> ImgBack;
-  // Editor-set: the controls.
+  // Set by the scene set-up: the controls.
   Ref<Button> OpenSetting;
   Ref<Button> CloseSetting;
   Ref<Button> Music;
   Ref<Button> Sound;
-  // Editor-set: the switch sprites.
+  // Set by the scene set-up: the switch sprites.
   std::shared_ptr<Sprite> MusicOn;
   std::shared_ptr<Sprite> MusicOff;
   std::shared_ptr<Sprite> SoundOn;

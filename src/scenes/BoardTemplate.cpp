@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Texture.h"
-#include "scenes/Content.h"
 #include "scenes/PieceTemplate.h"
 
 namespace snapfit {
@@ -40,7 +40,7 @@ std::shared_ptr<Sprite> RoundTab() {
 PrefabRef BoardTemplate(std::shared_ptr<Sprite> mask, PrefabRef piece) {
   if (!mask) mask = Content::Global().MaskSprite();
   if (!mask) {
-    Log::Error("BoardTemplate - the tab mask \"" + Content::Global().mask() +
+    Log::Error("BoardTemplate - the tab mask \"" + Content::Global().list().mask() +
                "\" cannot be used; the board cuts plain round tabs instead");
     mask = RoundTab();
   }

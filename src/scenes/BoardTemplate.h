@@ -1,6 +1,6 @@
 #pragma once
 // The board template: the root "Puzzle_Field" carrying the Puzzle_Field with
-// its editor-set tab mask `Mask` and piece template `PuzzleObj`. The game
+// its tab mask `Mask` and piece template `PuzzleObj` set. The game
 // controller copies it and sets `Sp` and `SizeField` on the copy.
 #include <memory>
 

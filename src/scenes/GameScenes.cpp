@@ -1,9 +1,10 @@
 #include "scenes/GameScenes.h"
 
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
+#include "content/StandIns.h"
 #include "platform/core/Engine.h"
 #include "platform/gfx/Sprite.h"
-#include "scenes/Content.h"
 #include "scenes/GameScreen.h"
 #include "scenes/SceneSetups.h"
 #include "settings/Settings.h"
@@ -34,7 +35,7 @@ std::vector<PreloadStep> PreloadGameSteps() {
       [next]() -> PreloadStep::Result {
         if (!*next) {
           Settings* settings = Engine::Current().FindObjectOfType<Settings>();
-          if (!settings || Content::Global().mask().empty())
+          if (!settings || Content::Global().list().mask().empty())
             return PreloadStep::Done();  // the board says what is missing
           const Complexity c = settings->GetComplexity();
           const int l = settings->GetLevel();
@@ -58,7 +59,7 @@ std::vector<PreloadStep> PreloadGameSteps() {
 void RegisterGameScenes(Engine& engine) {
   // A stand-in (the preview of a picture not fetched yet) that is about to
   // be shown brings its picture.
-  Sprite::SetStandInFetcher(Content::FetchStandIn);
+  Sprite::SetStandInFetcher(StandIns::Fetch);
   // The start-up scene opens at once (nothing shows before it), so its
   // set-up decodes the pictures itself; later scenes find them decoded.
   engine.RegisterScene(kStartScene, {SetupLogoScene});

@@ -1,6 +1,6 @@
 #pragma once
-// The scene set-ups: what an engine's editor would hold for the start-up
-// scene, "Levels" and "GAME" (objects, templates, editor-set fields).
+// The scene set-ups of the start-up scene, "Levels" and "GAME": their
+// objects and templates, and the components' fields they set.
 #include <string>
 
 namespace snapfit {

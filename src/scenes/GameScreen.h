@@ -1,5 +1,5 @@
 #pragma once
-// The game screen over the board, as an editor would hold it: the
+// The game screen over the board, as its scene set-up builds it: the
 // background picture behind the pieces, the top bar (pause, move-mode
 // switch, settings), the settings panel with its background tiles, the help
 // card of the first game, the pause canvas UI_PAUSE (also the end-of-level

@@ -1,6 +1,6 @@
 #pragma once
 // The look of the menu scene "Levels" and of the start-up screen: the
-// objects, templates and editor-set fields of their screens.
+// objects and templates of their screens, and the components' fields they set.
 //
 // "Levels" (one canvas "Canvas", names as the UI dump shows them):
 //   Background            the chosen background picture (UI_Levels.ImgBack)

@@ -2,9 +2,9 @@
 // bundled pictures, then the player's own), the
 // menu-kind music and click players (the first of their classes, so they
 // are kept for the run) and the start-up screen.
+#include "content/Content.h"
 #include "menus/Logo.h"
 #include "platform/core/SceneObject.h"
-#include "scenes/Content.h"
 #include "scenes/LevelsScreen.h"
 #include "scenes/ScenePlayers.h"
 #include "scenes/SceneSetups.h"
@@ -21,7 +21,7 @@ void SetupLogoScene(Scene& scene) {
   PictureStore& own = PictureStore::Global();
   for (const std::shared_ptr<Sprite>& sprite : own.Sprites()) settings->SpriteLevels.push_back(sprite);
   for (const PictureStore::Entry& e : own.entries()) settings->OwnIds.push_back(e.id);
-  settings->SizeFieldComplexity = content.SizeFieldComplexity();
+  settings->SizeFieldComplexity = content.list().SizeFieldComplexity();
   settings->SpriteBackgrounds = content.BackgroundSprites();
 
   AddMusicPlayer(scene, /*isGame=*/false);

@@ -1,5 +1,5 @@
 #pragma once
-// The piece template: what an editor would hold for one jigsaw piece. The
+// The piece template: the recipe of one jigsaw piece. The
 // root "Puzzle" carries the body renderer and the Puzzle_obj; its four
 // children "TopOut", "BottomOut", "LeftOut" and "RightOut" carry one tab
 // renderer each, without a sprite. The piece's shader is the piece shader

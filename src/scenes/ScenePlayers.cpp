@@ -2,9 +2,9 @@
 
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
+#include "content/Content.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
-#include "scenes/Content.h"
 
 namespace snapfit {
 namespace {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "scenes/Content.h"
 #include "settings/LOADING.h"
 
 namespace snapfit::kit {
@@ -35,7 +35,7 @@ constexpr size_t kIconFontFileCap = size_t(64) << 20;
 const std::map<std::string, char32_t, std::less<>>& IconTable() {
   static const std::map<std::string, char32_t, std::less<>> table = [] {
     std::map<std::string, char32_t, std::less<>> t;
-    const Content& content = Content::Global();
+    const ContentList& content = Content::Global().list();
     const std::string path = content.PathOf(content.iconCodes());
     std::string text, error;
     if (!ReadFile(path, text, &error, kIconNamesFileCap)) {
@@ -180,12 +180,12 @@ SceneObject* Child(SceneObject* parent, const std::string& name, const Place& pl
 
 // ---- Fonts.
 std::string FontPath(FontWeight weight) {
-  const Content& content = Content::Global();
+  const ContentList& content = Content::Global().list();
   return content.PathOf(weight == FontWeight::Bold ? content.fontBold() : content.font());
 }
 
 std::string IconFontPath() {
-  const Content& content = Content::Global();
+  const ContentList& content = Content::Global().list();
   return content.PathOf(content.icons());
 }
 

@@ -16,7 +16,7 @@ class LOADING final : public Component {
   // The callback handed to Settings::LoadingLevel: progress in percent.
   void SetPrc(float p);
 
-  // Editor-set: the four segments, in order.
+  // Set by the scene set-up: the four segments, in order.
   Ref<Image> L1;
   Ref<Image> L2;
   Ref<Image> L3;

@@ -153,16 +153,16 @@ class Settings final : public Component {
   // as at the start of a run.
   static void ResetStatics();
 
-  // Editor-set: the level pictures; a level number indexes this list.
+  // Set by the scene set-up: the level pictures; a level number indexes this list.
   std::vector<std::shared_ptr<Sprite>> SpriteLevels;
-  // Editor-set: grid size per difficulty (x columns, y rows), indexed by the
+  // Set by the scene set-up: grid size per difficulty (x columns, y rows), indexed by the
   // value of Complexity.
   std::vector<Vec2> SizeFieldComplexity;
   // The ids of the player's own pictures, in the order they were added: the
   // last OwnIds.size() entries of SpriteLevels (set by the start-up scene and
   // the menu when a picture is added or removed).
   std::vector<std::string> OwnIds;
-  // Editor-set: the backgrounds; a background number indexes this list.
+  // Set by the scene set-up: the backgrounds; a background number indexes this list.
   std::vector<std::shared_ptr<Sprite>> SpriteBackgrounds;
   // The kept settings object (its transform is the kept transform); while it
   // is set, any further settings component removes itself.

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "BoardTestScene.h"
+#include "content/Content.h"
+#include "content/PictureCache.h"
 #include "platform/backends/sdl/GlContext.h"
 #include "platform/backends/sdl/GlRenderer.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
-#include "scenes/Content.h"
 
 namespace snapfit {
 namespace {
@@ -71,8 +72,9 @@ TEST_P(SolvedBoardTest, NoBackgroundShowsThroughTheSolvedPicture) {
     FAIL() << "no GL renderer although a display exists: " << why_;
   }
   const Content& content = Content::Global();
-  ASSERT_GT(int(content.levels().size()), c.level);
-  auto tex = Content::Picture(content.PathOf(content.levels()[size_t(c.level)].file));
+  const ContentList& list = content.list();
+  ASSERT_GT(int(list.levels().size()), c.level);
+  auto tex = PictureCache::Picture(list.PathOf(list.levels()[size_t(c.level)].file));
   ASSERT_NE(tex, nullptr);
   BoardScene scene(TickOrder::Forward, 3);
   SceneObject* copy = Instantiate(BoardTemplate(content.MaskSprite(), PieceTemplate()));
@@ -135,7 +137,7 @@ TEST_P(SolvedBoardTest, NoBackgroundShowsThroughTheSolvedPicture) {
 
 std::vector<SolvedCase> Cases() {
   std::vector<SolvedCase> out;
-  const Content& content = Content::Global();
+  const ContentList& content = Content::Global().list();
   const char* names[] = {"Easy", "Normal", "Heavy"};
   std::vector<std::pair<std::string, Vec2>> grids;
   const std::vector<Vec2> sizes = content.SizeFieldComplexity();

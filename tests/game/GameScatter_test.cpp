@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSceneTest.h"
+#include "content/PictureCache.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/ui/RectTransform.h"
@@ -30,9 +31,9 @@ class GameScatterTest : public gametest::GameSceneTest,
 TEST_P(GameScatterTest, EveryPieceStartsWholeInsideTheViewBelowTheTopBar) {
   const ScatterCase& c = GetParam();
   Screen::SetSize(c.width, c.height);
-  const Content& content = Content::Global();
+  const ContentList& content = Content::Global().list();
   ASSERT_FALSE(content.levels().empty());
-  auto tex = Content::Picture(content.PathOf(content.levels()[0].file));
+  auto tex = PictureCache::Picture(content.PathOf(content.levels()[0].file));
   ASSERT_NE(tex, nullptr);
   auto picture = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
                                 {0.5f, 0.5f}, 100.0f);

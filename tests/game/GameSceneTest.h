@@ -16,6 +16,8 @@
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "board/Puzzle_Field.h"
+#include "content/Content.h"
+#include "content/PictureCache.h"
 #include "game/GAME.h"
 #include "game/PinchZoom.h"
 #include "platform/audio/AudioDevice.h"
@@ -27,7 +29,6 @@
 #include "platform/services/Ads.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
-#include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneSetups.h"
 #include "settings/Settings.h"
@@ -42,7 +43,7 @@ constexpr int kScreen = 700;
 
 // The bundled 256 x 192 test picture at 100 pixels per unit, centre pivot.
 inline std::shared_ptr<Sprite> TestPicture() {
-  auto tex = Content::Picture(Content::DefaultRoot() + "/test/test-picture.png");
+  auto tex = PictureCache::Picture(Content::DefaultRoot() + "/test/test-picture.png");
   if (!tex) return nullptr;
   return Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())}, {0.5f, 0.5f},
                         100.0f);

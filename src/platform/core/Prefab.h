@@ -1,8 +1,8 @@
 #pragma once
 // A template object: a recipe that builds an object tree. Copying it builds a
 // fresh tree named "<name>(Clone)"; the same recipe gives the same names every
-// run (the saved game recognises pieces by name). Editor-set fields of the
-// template's components are filled by the recipe.
+// run (the saved game recognises pieces by name). The recipe also fills the
+// public fields of the template's components.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,0 +1,27 @@
+#pragma once
+// The decoded pictures of the process, by full path: each picture is decoded
+// once, and scene loads after the first reuse its texture. Thread safe, so a
+// scene's preload can fill it on the engine's worker thread. A picture that
+// cannot be decoded is logged once and kept as null, not tried again.
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Texture.h"
+#include "platform/storage/ImageCodec.h"
+
+namespace snapfit {
+
+class PictureCache final {
+ public:
+  // The picture at `path` (a full path) from the cache, decoded now when not
+  // there yet. Null when it cannot be decoded; that is logged once.
+  static std::shared_ptr<Texture> Picture(const std::string& path);
+  // `path` was decoded already, or found bad.
+  static bool Has(const std::string& path);
+  // Keeps `image`, decoded elsewhere (the page's decode worker), as the
+  // picture at `path`, unless another decode got there first: the cache
+  // keeps the first. Returns the texture kept.
+  static std::shared_ptr<Texture> Keep(const std::string& path, Bitmap&& image);
+};
+
+}  // namespace snapfit

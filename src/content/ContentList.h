@@ -32,6 +32,8 @@ class ContentList final {
   // picture; any other is logged and left out (a cut of 2000 x 2000 cells
   // would take the game a quarter of an hour).
   static constexpr int kMaxGridCells = 200;
+  // A cell narrower or lower than this many picture pixels would leave a tab
+  // of two or three pixels.
   static constexpr int kMinCellPixels = 8;
 
   // Reads `root` + "/content.json".

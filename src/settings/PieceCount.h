@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "content/ContentList.h"
+
 namespace snapfit {
 
 struct Grid {
@@ -20,11 +22,10 @@ inline constexpr std::array<int, 11> kPieceCounts{12,  24,   48,   100,  150,  3
                                                   500, 1000, 2000, 5000, 10000};
 // The count the card shows before the player has chosen one.
 inline constexpr int kDefaultPieceCount = 100;
-// A cell narrower or lower than this many picture pixels would leave a tab of
-// two or three pixels: the grid is cut coarser instead.
-inline constexpr int kMinCellPixels = 8;
-// Neither side of the grid goes beyond this many cells.
-inline constexpr int kMaxGridCells = 200;
+// The same limits as the bundled grid sizes: cells of at least
+// kMinCellPixels picture pixels each way, at most kMaxGridCells a side.
+inline constexpr int kMinCellPixels = ContentList::kMinCellPixels;
+inline constexpr int kMaxGridCells = ContentList::kMaxGridCells;
 
 // The grid for about `count` pieces of a width x height picture: the column
 // and row counts that best balance cells near to square against a piece count

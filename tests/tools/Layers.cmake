@@ -1,14 +1,14 @@
 cmake_minimum_required(VERSION 3.25)
 # The layers include one way, down: the engine layer (platform/) no header
 # of the content or the game; the content (content/) none of the game; the
-# game's folders none of the scene set-ups or the program; the scene set-ups
-# none of the program. cmake -P with -DSRC=<repo>/src
+# game's folders none of the scene set-ups or the program, and a piece none
+# of its board; the scene set-ups none of the program. cmake -P with -DSRC=<repo>/src
 set(game "board,pieces,game,settings,menus,audio")
 # Each rule: a folder, then the folders whose headers it may not include.
 set(rules
   "platform:content,${game},scenes,app"
   "content:${game},scenes,app"
-  "board:scenes,app" "pieces:scenes,app" "game:scenes,app" "settings:scenes,app"
+  "board:scenes,app" "pieces:board,scenes,app" "game:scenes,app" "settings:scenes,app"
   "menus:scenes,app" "audio:scenes,app"
   "scenes:app")
 set(broken "")

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BoardTestScene.h"
+#include "platform/backends/gl/GlRenderer.h"
 #include "platform/backends/sdl/GlContext.h"
-#include "platform/backends/sdl/GlRenderer.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "scenes/Content.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/gl/GlRenderer.h"
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/web/WebAssetFetch.h"
 #include "platform/backends/web/WebDecoder.h"

@@ -20,6 +20,8 @@
 //   first touch or click); without threads, level pictures decoded in a
 //   worker (WebDecoder); large assets fetched when first needed (WebAssetFetch)
 // Limits:
+// - no sleep time-out outside a game (the browser decides when the screen
+//   sleeps there)
 // - no back key (the browser's own history applies)
 // Depends on: emscripten (html5, IDBFS, main loop), the page's JavaScript
 // libraries (js/), SDL2_mixer (sdl/SdlAudio), gl/GlRenderer.

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "BoardTestScene.h"
+#include "platform/backends/gl/GlRenderer.h"
 #include "platform/backends/sdl/GlContext.h"
-#include "platform/backends/sdl/GlRenderer.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/storage/ImageCodec.h"

@@ -14,8 +14,8 @@
 #include "BoardTestScene.h"
 #include "content/Content.h"
 #include "content/PictureCache.h"
+#include "platform/backends/gl/GlRenderer.h"
 #include "platform/backends/sdl/GlContext.h"
-#include "platform/backends/sdl/GlRenderer.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/SpriteRenderer.h"
 

@@ -1,7 +1,7 @@
 // The GL renderer against the CPU reference: the same frames, pixel for pixel
 // within 2 per channel. Needs a display (CI runs under xvfb-run) or SDL's
 // offscreen driver with an EGL that offers OpenGL ES 2.
-#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/gl/GlRenderer.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>

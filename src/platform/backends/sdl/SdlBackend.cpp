@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/backends/gl/GlRenderer.h"
 #include "platform/backends/sdl/GlContext.h"
-#include "platform/backends/sdl/GlRenderer.h"
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

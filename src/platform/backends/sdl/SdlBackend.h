@@ -2,24 +2,30 @@
 // The desktop backend (and, later, Android): an SDL2 window with an OpenGL
 // ES 2.0 context, drawn with the GL renderer.
 //
-// Implemented: a resizable window (default 540x960, phone-like portrait) that
-// works on X11, under Xvfb and with SDL_VIDEODRIVER=offscreen; the screen size
-// follows the window's drawable size; mouse buttons (left = 0, right = 1,
-// middle = 2), motion and wheel; fingers as touches with small ids (the lowest
-// free number from 0), never also as mouse events and the mouse never as
-// touches; positions in pixels with the origin at the bottom left; window
-// focus → focus calls; minimise / restore and the system's background /
-// foreground notices → pause calls (the sound holds while paused); sound
-// through SDL_mixer (silent, said once, without a device); window close and quit requests; the
-// frame time measured and clamped to 0.1 s; frames paced to the target frame
-// rate (60 when the platform default is asked and vsync does not hold the
-// loop), 10 a second while minimised; the screen saver held off when the
-// sleep time-out is "never"; SDL's per-user folder as the default data folder;
-// files dropped on the window → the picture inbox (their paths).
-// Missing: a specific sleep time-out (the system's own time-out applies
-// otherwise); the Android back key; the platform's own touch cancellation
-// (SDL 2 reports none): instead, losing focus or going to the background
-// cancels every finger that is down.
+// Provides:
+// - a resizable window (default 540x960, phone-like portrait) on X11, under
+//   Xvfb and with SDL_VIDEODRIVER=offscreen; the screen size follows its
+//   drawable size
+// - mouse buttons (left = 0, right = 1, middle = 2), motion and wheel; fingers
+//   as touches with small ids (the lowest free number from 0), never also as
+//   mouse events, and the mouse never as touches; pixels, origin bottom left
+// - window focus → focus calls; minimise / restore and the system's
+//   background / foreground notices → pause calls (the sound holds while
+//   paused); window close and quit requests
+// - sound through SDL_mixer (silent, said once, without a device)
+// - the frame time measured and clamped to 0.1 s; frames paced to the target
+//   frame rate (60 when the platform default is asked and vsync does not hold
+//   the loop), 10 a second while minimised
+// - the screen saver held off when the sleep time-out is "never"
+// - SDL's per-user folder as the default data folder; files dropped on the
+//   window → the picture inbox (their paths)
+// Limits:
+// - no specific sleep time-out (the system's own applies otherwise)
+// - no Android back key
+// - no touch cancellation from the platform (SDL 2 reports none): losing focus
+//   or going to the background cancels every finger that is down instead
+// Depends on: SDL2 (window, events), SdlAudio (SDL2_mixer), GlContext and
+// gl/GlRenderer (OpenGL ES 2).
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,142 +1,26 @@
 #include "platform/backends/web/WebAssetFetch.h"
 
-#include <emscripten.h>
-
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 
+// js/library_snapfit_asset_fetch.js
+extern "C" {
+void snapfit_fetch_list_start();
+void snapfit_fetch_start(const char* path, const char* url, const char* sha256, double total);
+int snapfit_fetch_state(const char* path);
+double snapfit_fetch_fraction(const char* path);
+char* snapfit_fetch_error(const char* path);
+int snapfit_fetch_reachable(const char* url);
+}
+
 namespace snapfit {
-namespace {
-
-// The page's record of its fetches: Module.snapfitFetch.files[path] =
-// {state: 1 fetching, 2 stored, 3 failed; got, total (bytes); error}, and
-// .kept[url] for the files the service worker's caches hold (listed once as
-// the game starts, in one pass over the caches rather than a lookup a file,
-// and added to as fetches succeed under a worker).
-// .offline: the server cannot be reached. navigator.onLine alone is not
-// enough (a phone on a dead network says it is online), so a HEAD request
-// for the page (which the service worker lets through) probes it at start,
-// when the browser says the network changed and every 15 s while it is
-// gone; a fetch that fails for want of a network sets it.
-EM_JS(void, FetchListStart, (), {
-  var f = Module.snapfitFetch = {files : {}, kept : {}, warned : false, offline : !navigator.onLine};
-  f.note = function(path, state, error) {
-    var e = f.files[path];
-    e.state = state;
-    e.error = error || "";
-  };
-  f.probe = function() {
-    fetch(document.baseURI, {method : "HEAD", cache : "no-store"})
-        .then(function(r) { f.offline = false; }, function() { f.offline = true; });
-  };
-  f.probe();
-  window.addEventListener("online", f.probe);
-  window.addEventListener("offline", function() { f.offline = true; });
-  setInterval(function() { if (f.offline) f.probe(); }, 15000);
-  if (!("caches" in self)) return;
-  f.checking = 1;
-  var done = function() { f.checking = 0; };
-  caches.keys().then(function(names) {
-    return Promise.all(names.map(function(name) {
-      return caches.open(name).then(function(cache) { return cache.keys(); });
-    }));
-  }).then(function(lists) {
-    lists.forEach(function(requests) {
-      requests.forEach(function(request) {
-        var url = new URL(request.url);
-        url.search = "";
-        f.kept[url.href] = true;
-      });
-    });
-    done();
-  }, done);
-});
-
-EM_JS(void, FetchStart, (const char* pathPtr, const char* urlPtr, const char* shaPtr, double total), {
-  var f = Module.snapfitFetch;
-  var path = UTF8ToString(pathPtr);
-  var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
-  var sha = UTF8ToString(shaPtr);
-  f.files[path] = {state : 1, got : 0, total : total, error : ""};
-  var entry = f.files[path];
-  var hex = function(buf) {
-    return Array.from(new Uint8Array(buf), function(b) { return b.toString(16).padStart(2, "0"); }).join("");
-  };
-  fetch(url).then(function(response) {
-    if (!response.ok) throw new Error("the server answered " + response.status + " " + response.statusText);
-    var reader = response.body.getReader();
-    var parts = [];
-    var pump = function() {
-      return reader.read().then(function(r) {
-        if (r.done) return;
-        parts.push(r.value);
-        entry.got += r.value.length;
-        return pump();
-      });
-    };
-    return pump().then(function() {
-      var bytes = new Uint8Array(entry.got);
-      var at = 0;
-      for (var i = 0; i < parts.length; ++i) { bytes.set(parts[i], at); at += parts[i].length; }
-      if (!(self.crypto && crypto.subtle)) {
-        if (!f.warned) console.warn("snapfit: this page cannot check the files it fetches (no crypto.subtle outside https); they are taken as they come");
-        f.warned = true;
-        return bytes;
-      }
-      return crypto.subtle.digest("SHA-256", bytes).then(function(digest) {
-        if (hex(digest) !== sha) throw new Error("the server has another version of the file (its SHA-256 is not this build's)");
-        return bytes;
-      });
-    });
-  }).then(function(bytes) {
-    var dir = path.substring(0, path.lastIndexOf("/"));
-    if (dir) FS.mkdirTree(dir);
-    FS.writeFile(path, bytes);
-    if (navigator.serviceWorker && navigator.serviceWorker.controller) f.kept[url] = true;
-    f.note(path, 2);  // (maybe from the worker's cache: says nothing of the network)
-  }).catch(function(err) {
-    var why = String(err && err.message || err);
-    if (err instanceof TypeError || !navigator.onLine) {
-      why = "the network is not there (" + why + ")";
-      f.offline = true;
-    }
-    f.note(path, 3, why);
-  });
-});
-
-EM_JS(int, FetchState, (const char* pathPtr), {
-  var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
-  return e ? e.state : 0;
-});
-
-EM_JS(double, FetchFraction, (const char* pathPtr), {
-  var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
-  return e && e.total > 0 ? Math.min(e.got / e.total, 1) : 0;
-});
-
-EM_JS(char*, FetchError, (const char* pathPtr), {
-  var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
-  var text = e ? e.error : "";
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
-});
-
-EM_JS(int, FetchReachable, (const char* urlPtr), {
-  var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
-  var f = Module.snapfitFetch;
-  // Until the worker's cache has answered, a file counts as kept.
-  return (navigator.onLine && !f.offline) || f.kept[url] || f.checking > 0 ? 1 : 0;
-});
-
-}  // namespace
 
 WebAssetFetch::WebAssetFetch(const std::string& manifest, const std::string& assetRoot,
                              const std::string& urlPrefix) {
-  FetchListStart();
+  snapfit_fetch_list_start();
   std::string text, error;
   if (!ReadFile(manifest, text, &error)) {
     Log::Error("WebAssetFetch: " + error + "; only the assets packed with the page are there");
@@ -162,16 +46,17 @@ bool WebAssetFetch::Knows(const std::string& path) const { return files_.count(p
 
 void WebAssetFetch::Start(const std::string& path) {
   auto it = files_.find(path);
-  if (it == files_.end() || FetchState(path.c_str()) == 1) return;
-  FetchStart(path.c_str(), it->second.url.c_str(), it->second.sha256.c_str(), it->second.bytes);
+  if (it == files_.end() || snapfit_fetch_state(path.c_str()) == 1) return;
+  snapfit_fetch_start(path.c_str(), it->second.url.c_str(), it->second.sha256.c_str(),
+                      it->second.bytes);
 }
 
 AssetFetch::Status WebAssetFetch::Poll(const std::string& path) {
   AssetFetch::Status s;
-  switch (FetchState(path.c_str())) {
+  switch (snapfit_fetch_state(path.c_str())) {
     case 1:
       s.state = AssetFetch::State::Fetching;
-      s.fraction = float(FetchFraction(path.c_str()));
+      s.fraction = float(snapfit_fetch_fraction(path.c_str()));
       break;
     case 2:
       s.state = AssetFetch::State::Local;
@@ -179,7 +64,7 @@ AssetFetch::Status WebAssetFetch::Poll(const std::string& path) {
       break;
     case 3: {
       s.state = AssetFetch::State::Failed;
-      char* error = FetchError(path.c_str());
+      char* error = snapfit_fetch_error(path.c_str());
       s.error = error;
       free(error);
       break;
@@ -192,7 +77,7 @@ AssetFetch::Status WebAssetFetch::Poll(const std::string& path) {
 
 bool WebAssetFetch::Reachable(const std::string& path) const {
   auto it = files_.find(path);
-  return it != files_.end() && FetchReachable(it->second.url.c_str()) != 0;
+  return it != files_.end() && snapfit_fetch_reachable(it->second.url.c_str()) != 0;
 }
 
 }  // namespace snapfit

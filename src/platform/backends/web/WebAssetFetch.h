@@ -14,6 +14,8 @@
 // checking hashes where the browser has no crypto.subtle (a page served over
 // plain http from another machine): the file is then taken unchecked, and the
 // page's console says so once.
+// Depends on: js/library_snapfit_asset_fetch.js (fetch, the service worker's
+// caches).
 #include <map>
 #include <string>
 

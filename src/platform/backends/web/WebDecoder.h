@@ -6,7 +6,7 @@
 // gives. A worker that cannot start or fails turns every job down, so the
 // game decodes on the page's thread instead (BackgroundDecoder). The
 // pixels come over a few polls, kPartBytes each, so that no frame copies a
-// whole large picture.
+// whole large picture. Its page side: js/library_snapfit_decoder.js.
 #include <map>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/GlRenderer.h"
+#include "platform/backends/gl/GlRenderer.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,22 +1,29 @@
 #pragma once
-// The OpenGL ES 2.0 renderer (desktop, Android; its GLSL ES 1.00 shaders
-// also suit WebGL 1). Draws into the current context's default framebuffer,
-// bottom-left view.width x view.height pixels.
+// The OpenGL ES 2.0 renderer of the desktop window and of the page (its
+// GLSL ES 1.00 shaders suit WebGL 1). Draws into the current context's
+// default framebuffer, bottom-left view.width x view.height pixels.
 //
-// Implemented: the plain sprite and the piece shader; textures uploaded on
-// first use and again whenever their version changes (or ahead of the draw
-// in parts, Prepare), point or bilinear
-// filtering per texture, clamped to the edge; GL textures freed once their
-// texture is destroyed or gone; straight alpha blending as the CPU renderer
-// (glBlendFuncSeparate keeps destination alpha = a + dst.a * (1 - a)); batches
-// of quads that share shader and textures; screen items clipped by scissor;
-// the kept layer: the longest run of world items from the bottom of the draw
-// order that did not change since the last frame stays drawn in a texture of
-// the frame's size, so a frame copies it and draws only the rest (a dragged
-// piece is raised to the top: the rest is that piece).
-// Missing: textures larger than GL_MAX_TEXTURE_SIZE (logged, not drawn); a
-// lost context (the backend drops the renderer and makes a new one once the
-// context is back; the textures' CPU pixels are uploaded again).
+// Provides:
+// - the plain sprite and the piece shader
+// - textures uploaded on first use and again whenever their version changes
+//   (or ahead of the draw in parts, Prepare); point or bilinear filtering per
+//   texture, clamped to the edge; GL textures freed once their texture is
+//   destroyed or gone
+// - straight alpha blending as the CPU renderer (glBlendFuncSeparate keeps
+//   destination alpha = a + dst.a * (1 - a))
+// - batches of quads that share shader and textures; screen items clipped by
+//   scissor
+// - the kept layer: the longest run of world items from the bottom of the draw
+//   order that did not change since the last frame stays drawn in a texture of
+//   the frame's size, so a frame copies it and draws only the rest (a dragged
+//   piece is raised to the top: the rest is that piece)
+// Limits:
+// - textures larger than GL_MAX_TEXTURE_SIZE are logged, not drawn
+// - a lost context is the backend's to handle: it drops the renderer and makes
+//   a new one once the context is back (the textures' CPU pixels are uploaded
+//   again)
+// Depends on: OpenGL ES 2 headers and a current context (sdl/GlContext on the
+// desktop, the page's WebGL 1 context in the browser); no SDL, no windowing.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,9 +1,11 @@
 // Browser benchmarks of the WebAssembly build in headless Chromium (phone
 // context, WebGL through SwiftShader), printed as a table:
-//   node bench/web/bench-web.mjs [--startup|--load] BUILD_DIR [THREADED_BUILD_DIR]
+//   node bench/web/bench-web.mjs [--throttle N] [--startup|--load|--drag] BUILD_DIR [THREADED_BUILD_DIR]
 //   (./run bench-web builds and runs it; --threads adds the threaded build,
 //   served cross-origin isolated, to the game-load table; --startup runs
-//   the start-up part only, --load the game loads only)
+//   the start-up part only, --load the game loads only, --drag the drags only;
+//   --throttle N slows the page's CPU N times in the drags, as DevTools does,
+//   a stand-in for a phone: 4 for a mid-range one)
 // - start-up: navigation to the page's picture of the start-up screen, to
 //   the game's first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
@@ -12,9 +14,10 @@
 //   shown) to the game's first drawn frames, at Easy and at 1,000 pieces:
 //   the total time (the indicator's one-second wait included) and the
 //   longest gap between two browser frames in it
-// - dragging a piece by touch on boards of 24, 96 and 999 pieces: the
-//   browser's frame times (requestAnimationFrame deltas) over the drag:
-//   median, 99th percentile, share of frames longer than 16.7 ms.
+// - dragging a piece by touch on boards of 24, 96, 999 and 10,005 pieces:
+//   the browser's frame times (requestAnimationFrame deltas) over the drag:
+//   median, 99th percentile, share of frames longer than 16.7 ms, and the
+//   game's own work per frame (Snapfit.frameMs), median and 99th percentile.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -26,9 +29,17 @@ const { Touchscreen, frames } = await import(path.join(tests, 'touch.mjs'));
 const { open, active, button, centre, watchLoad, loadRecord } = await import(path.join(tests, 'play.mjs'));
 
 const args = process.argv.slice(2);
+let throttle = 1;
+const at = args.indexOf('--throttle');
+if (at >= 0) {
+  throttle = Number(args[at + 1]);
+  if (!(throttle >= 1)) throw new Error(`--throttle needs a rate of 1 or more, not "${args[at + 1]}"`);
+  args.splice(at, 2);
+}
 const startupOnly = args[0] === '--startup';
 const loadOnly = args[0] === '--load';
-if (startupOnly || loadOnly) args.shift();
+const dragOnly = args[0] === '--drag';
+if (startupOnly || loadOnly || dragOnly) args.shift();
 const build = args[0] || path.join(here, '../../build-web/src');
 const threadedBuild = args[1];
 const RUNS = 3;        // start-up runs (the median is printed)
@@ -71,7 +82,7 @@ try {
     return { shown, first, menu, bytes };
   }
   console.log('Snapfit browser benchmarks (headless Chromium, 412x915 at device scale 2, SwiftShader WebGL)');
-  if (!loadOnly) {
+  if (!loadOnly && !dragOnly) {
     const plain = [];
     for (let run = 0; run < RUNS; ++run) plain.push(await startUp(null));
     const slow = [];
@@ -120,8 +131,8 @@ try {
     // The gap between browser frames includes the browser's own share (here
     // SwiftShader drawing and compositing in software); the game's work is
     // its part of a frame, steps and drawing calls.
-    console.log('game load     page      total ms  longest frame gap ms  indicator values seen  longest game work ms');
-    for (const [name, count] of [['Easy', 0], ['1000 pieces', 1000]]) {
+    if (!dragOnly) console.log('game load     page      total ms  longest frame gap ms  indicator values seen  longest game work ms');
+    for (const [name, count] of dragOnly ? [] : [['Easy', 0], ['1000 pieces', 1000]]) {
       for (const [kind, at] of pages) {
         const runs = [];
         for (let run = 0; run < RUNS; ++run) runs.push(await gameLoad(at, count));
@@ -131,9 +142,16 @@ try {
       }
     }
 
-    if (!loadOnly) console.log('pieces  frames  median ms  p99 ms  over 16.7 ms');
-    for (const pieces of loadOnly ? [] : [24, 96, 999]) {
+    if (!loadOnly) {
+      console.log(`drag by touch, CPU ${throttle}x`);
+      console.log('pieces  frames  median ms  p99 ms  over 16.7 ms  game work median / p99 ms');
+    }
+    for (const pieces of loadOnly ? [] : [24, 96, 999, 10000]) {
       const { context, page } = await phonePage(browser);
+      if (throttle > 1) {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+      }
       await page.goto(`${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
       let d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 120000);
       const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
@@ -152,8 +170,14 @@ try {
       await frames(page, 2);
       await page.evaluate(() => {
         window.benchGaps = [];
+        window.benchWork = [];
         let last = performance.now();
-        const tick = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps) requestAnimationFrame(tick); };
+        const tick = (t) => {
+          window.benchGaps.push(t - last);
+          window.benchWork.push(Snapfit.frameMs ? Snapfit.frameMs() : -1);
+          last = t;
+          requestAnimationFrame(tick);
+        };
         requestAnimationFrame(tick);
       });
       for (let k = 1; k <= DRAG_MOVES; ++k) {
@@ -162,10 +186,12 @@ try {
         await frames(page, 1);
       }
       const gaps = (await page.evaluate(() => window.benchGaps)).slice(1);
+      const work = (await page.evaluate(() => window.benchWork)).slice(1).filter((w) => w >= 0);
       await touch.send('touchEnd', []);
       const over = gaps.filter((g) => g > 16.7).length / gaps.length;
-      console.log(`${String(pieces).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
-        `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %`);
+      const workText = work.length ? `${median(work).toFixed(1)} / ${pct(work, 0.99).toFixed(1)}` : '-';
+      console.log(`${String(d.pieces.length).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
+        `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %  ${workText.padStart(25)}`);
       await context.close();
     }
   }

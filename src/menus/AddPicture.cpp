@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "audio/PlayButtonSound.h"
-#include "board/Puzzle_Field.h"
+#include "board/BoardSave.h"
 #include "board/XmlPuzzlesSave.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -161,7 +161,7 @@ bool AddPicture::Remove(const std::string& idRef) {
     std::string text;
     XmlPuzzlesSave doc;
     std::string error;
-    if (ReadFile(Puzzle_Field::SavePath(), text) && DeserializeXmlPuzzlesSave(text, doc, error) &&
+    if (ReadFile(BoardSave::SavePath(), text) && DeserializeXmlPuzzlesSave(text, doc, error) &&
         doc.picture == id)
       s->SetLoading(false);
   }

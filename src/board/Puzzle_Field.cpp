@@ -229,6 +229,8 @@ void Puzzle_Field::TakeAt(const PressInput& in) {
   if (history_.Pending()) EndMove();
   history_.Begin(sr_puzzles);
   liftFinger_ = in.pressFinger;
+  liftFrom_ = in.pressAt;
+  liftReach_ = 0;
   UpdateSort(&taken->gameObject());
   taken->SetMove();
   ++moves_;
@@ -241,6 +243,8 @@ void Puzzle_Field::MovePieces(const PressInput& in) {
   const Vec3* point = nullptr;
   if (Camera* camera = Camera::main()) {
     Vec2 screen = in.pointer;
+    if (in.pointerFinger >= 0 && in.pointerFinger == liftFinger_)
+      liftReach_ = std::max(liftReach_, Vec2::Distance(in.pointer, liftFrom_));
     if (in.pointerFinger >= 0) screen.y += TouchLift(in.pointerFinger);
     held = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
     point = &held;
@@ -337,7 +341,11 @@ float Puzzle_Field::LiftPixels() const { return Screen::MillimetresToPixels(Lift
 float Puzzle_Field::MarginPixels() const { return Screen::MillimetresToPixels(MarginMillimetres); }
 
 float Puzzle_Field::TouchLift(int fingerId) const {
-  return liftFinger_ >= 0 && fingerId == liftFinger_ ? LiftPixels() : 0.0f;
+  if (liftFinger_ < 0 || fingerId != liftFinger_) return 0.0f;
+  const float start = Screen::MillimetresToPixels(LiftStartMillimetres);
+  const float full = Screen::MillimetresToPixels(LiftFullMillimetres);
+  const float share = full > start ? (liftReach_ - start) / (full - start) : 1.0f;
+  return LiftPixels() * std::clamp(share, 0.0f, 1.0f);
 }
 
 // ---- Saved game ------------------------------------------------------------------

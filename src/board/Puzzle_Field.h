@@ -136,7 +136,8 @@ class Puzzle_Field final : public Component {
   // spots last. One move for undo. Returns the number of pieces moved.
   int FindPieces(Vec2 viewMin, Vec2 viewMax);
   // How far above the finger `fingerId` a taken group is drawn, in screen
-  // pixels: the lift when that finger took it, else 0.
+  // pixels: when that finger took it, the lift as far as it has come in
+  // (see LiftStartMillimetres), else 0.
   float TouchLift(int fingerId) const;
   // The lift and the press margin in screen pixels, from the screen's density.
   float LiftPixels() const;
@@ -179,6 +180,11 @@ class Puzzle_Field final : public Component {
   // this close to a piece, with none under it, takes the nearest piece.
   float LiftMillimetres = 8;
   float MarginMillimetres = 4;
+  // The lift comes in as the finger moves from the first to the second of
+  // these distances from where it pressed: a tap leaves the piece where it
+  // lies (so a second tap finds it there and turns it), a drag raises it.
+  float LiftStartMillimetres = 1;
+  float LiftFullMillimetres = 3;
   // The game screen's top bar (game controller): no piece is scattered
   // under it. None: the whole screen is free.
   Ref<SceneObject> TopBar;
@@ -246,8 +252,11 @@ class Puzzle_Field final : public Component {
   // A release started SaveAfterTicks and it has not run yet.
   bool saveScheduled_ = false;
   BoardSave save_;
-  // The finger that took the moving group, -1 for the mouse.
+  // The finger that took the moving group, -1 for the mouse; where it
+  // pressed, and the farthest it has been from there since (screen pixels).
   int liftFinger_ = -1;
+  Vec2 liftFrom_{0, 0};
+  float liftReach_ = 0;
 
   bool IsEnd = false;
   bool is_move_puzzle = false;

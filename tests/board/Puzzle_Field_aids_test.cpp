@@ -444,6 +444,58 @@ TEST_P(AidsTest, TouchDragDrawsThePieceLiftedAndLetsGoWhereItIsDrawn) {
   EXPECT_EQ(At(4), (Vec3{-50, 0, 0}));
 }
 
+// The lift comes in over the first millimetres of a drag: a tap leaves the
+// piece where it lies, so the second tap of a double tap finds it and turns it.
+TEST_P(AidsTest, TouchLiftComesInWithTheDragSoATapLeavesThePieceAndADoubleTapTurnsIt) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> moves;  // where the finger goes from the press (screen pixels)
+    bool secondTap;           // a second tap on the piece 4 frames after the first
+    Vec2 landed;              // where the piece ends, from where it lay (screen pixels)
+    int quarterTurns;
+  };
+  // 254 pixels per inch: the lift starts at 10 px from the press and is the
+  // whole 80 px at 30 px.
+  const Case cases[] = {
+      {"TapStays", {}, false, {0, 0}, 0},
+      {"TapWithAJitterStays", {{4, -3}}, false, {4, -3}, 0},
+      {"DragOfTwoMillimetresHalfLifted", {{20, 0}}, false, {20, 40}, 0},
+      {"DragThereAndBackKeepsTheLift", {{0, 40}, {0, 0}}, false, {0, 80}, 0},
+      {"DoubleTapTurnsInPlace", {}, true, {0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(false, true);
+    ASSERT_TRUE(Screen::SetDpi(254));
+    Place(4, {0, 0, 0});
+    scene->Step();
+    const Vec2 finger = S({0, 0, 0});
+    const float before = P(4)->transform().eulerZ();
+    auto tap = [&](const std::vector<Vec2>& moves) {
+      scene->Push(K::TouchBegan, finger, 1);
+      scene->Step();
+      Vec2 at = finger;
+      for (Vec2 m : moves) {
+        at = finger + m;
+        scene->Push(K::TouchMoved, at, 1);
+        scene->Step();
+      }
+      scene->Push(K::TouchEnded, at, 1);
+      scene->Step();
+    };
+    tap(c.moves);
+    if (c.secondTap) {
+      scene->Frames(2);
+      tap({});
+    }
+    scene->Frames(2);
+    EXPECT_EQ(S(At(4)), finger + c.landed);
+    const float turned = std::fmod(before - P(4)->transform().eulerZ() + 360.0f, 360.0f);
+    EXPECT_NEAR(turned, 90.0f * float(c.quarterTurns), 1e-3f);
+    EXPECT_FALSE(P(4)->GetIsDown());
+  }
+}
+
 TEST_P(AidsTest, TouchNearAPieceTakesTheNearestWithinTheMargin) {
   ASSERT_TRUE(Screen::SetDpi(254));  // a 4 mm margin of 40 pixels
   struct Case {

@@ -180,16 +180,20 @@ test('a double tap turns a loose piece when pieces come turned', async (t) => {
     r[3] < d.screen.height - 40 - 2 * d.aids.lift_px &&
     !buttons.some((b) => b[0] < r[2] && r[0] < b[2] && b[1] < r[3] + 2 * d.aids.lift_px && r[1] < b[3]);
   // The topmost loose piece well inside the screen, away from the buttons
-  // (each tap lets it go a finger's lift higher).
+  // and a finger's lift clear of them.
   const piece = d.pieces.filter((p) => !p.joins.some(Boolean) && clear(p.body_screen))
     .sort((a, b) => b.order - a.order)[0];
   assert.ok(piece, 'a loose piece free to tap');
   const now = async () => (await dump(page)).pieces.find((p) => p.name === piece.name);
 
-  // Two taps with two frames between them: a quarter turn.
+  // Two taps on the same spot with two frames between them: a quarter turn.
+  // A tap leaves the piece where it lay (the lift comes in only as a finger
+  // drags), so the second tap finds it under the finger.
   const first = await tapAt(page, touch, centre(piece.body_screen));
-  const lifted = await now();
-  const second = await tapAt(page, touch, centre(lifted.body_screen));
+  const tapped = await now();
+  assert.ok(tapped.body_screen.every((v, i) => Math.abs(v - piece.body_screen[i]) < 0.5),
+    `a tap left the piece where it lay: ${piece.body_screen} → ${tapped.body_screen}`);
+  const second = await tapAt(page, touch, centre(piece.body_screen));
   assert.ok(second - first < 30, `the presses came ${second - first} frames apart`);
   const turned = await waitForState(page, (s) => {
     const p = s.pieces.find((q) => q.name === piece.name);

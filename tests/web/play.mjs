@@ -163,16 +163,18 @@ export async function startEasyGame(page, context, url, turned = false) {
 }
 
 // A touch lets the piece go a little above the finger (so the finger does
-// not cover it): measures how far in screen pixels with one short drag of
-// the topmost piece low on the screen. The drag is a move like any other.
+// not cover it), once the finger has moved a few millimetres: measures how
+// far in screen pixels with one short drag (40 pixels down) of the topmost
+// piece low on the screen. The drag is a move like any other.
 export async function measureLift(page, touch) {
   const d = await dump(page);
   const probe = d.pieces.filter((p) => p.body_screen[1] > 300).sort((a, b) => b.order - a.order)[0];
   const start = centre(probe.body_screen);
-  await touch.drag(start, { x: start.x, y: start.y - 1 });
+  const end = { x: start.x, y: start.y - 40 };
+  await touch.drag(start, end);
   const after = await atRest(page);
   const moved = after.pieces.find((p) => p.name === probe.name);
-  return { lift: centre(moved.body_screen).y - (start.y - 1), d: after };
+  return { lift: centre(moved.body_screen).y - end.y, d: after };
 }
 
 // Drags pieces together, round after round, until the board says the puzzle

@@ -75,14 +75,15 @@ class PinchZoom final : public Component {
   bool is_held = false;
   // Move mode (set by the game controller).
   bool IsMove = false;
-  // Grab offset: panel position minus the world point grabbed.
+  // Grab offset: panel position minus the world point grabbed (under the
+  // finger, the mouse, or the midpoint of two fingers).
   Vec3 DeltaPos{0, 0, 0};
   // The size the wheel is zooming to; 0 while none (a pinch or a fit ends it).
   float wheel_target = 0;
   // The two-finger gesture under way: its fingers, and the distance between
   // them (pixels) at which the camera had `pinch_size`. Taken again when the
-  // fingers change, after a blocked frame, and where a clamp stops the zoom,
-  // so that spreading back zooms out at once.
+  // fingers change, after a blocked frame or a fit, and where a clamp stops
+  // the zoom, so that turning back at a clamp zooms again at once.
   bool pinch_on = false;
   int pinch_finger0 = 0;
   int pinch_finger1 = 0;

@@ -5,8 +5,9 @@
 // the view to the board when first active and again on its first fixed tick,
 // handles the completion of the picture once (view fit, star, advertisement),
 // and on every fixed tick passes the move mode to the board and the camera
-// controller and holds the camera still while a piece moves, while paused and
-// after completion. The game-screen controls reach the board only through it.
+// controller and holds the camera still while paused and after completion,
+// and from one finger and the mouse while a piece moves (two fingers move the
+// view in either mode). The game-screen controls reach the board only through it.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -40,7 +41,8 @@ class GAME final : public Component {
   bool HasEnd() const;
   // The board's pause; false without a board.
   bool GetPause() const;
-  // Move mode: on, a finger pans the view and pieces cannot be taken.
+  // Move mode: on, a finger pans the view and pieces cannot be taken; two
+  // fingers pan and zoom in either mode.
   bool HasMove() const { return IsMove; }
   // Flips the move mode.
   void SetMove() { IsMove = !IsMove; }

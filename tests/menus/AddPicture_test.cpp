@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "../ScreenFit.h"
 #include "../platform/storage/PictureFixtures.h"
 #include "MenuTestKit.h"
 #include "TestFolder.h"
@@ -233,6 +234,54 @@ TEST_F(AddPictureTest, RemovingThePictureOfTheSavedGameForgetsTheGame) {
   EXPECT_EQ(prefs().GetInt("Level"), -1);
   EXPECT_EQ(prefs().GetInt("Complexity"), -1);
   EXPECT_EQ(settings->SpriteLevels.size(), 10u);
+}
+
+}  // namespace
+}  // namespace snapfit
+
+namespace snapfit {
+namespace {
+
+// On a 360 x 640 phone, a taller one and a landscape screen, the own
+// pictures' controls are a fingertip (48 CSS pixels) wide each way and take
+// a press: the bin on an own tile, the add panel's close and file buttons,
+// the confirmation's Remove and Keep, the message's OK.
+TEST_F(AddPictureTest, OwnPictureControlsAreAFingertipWide) {
+  WritePlainFile(pictures / "Snapfit/beach.jpg", RedBlueJpeg(300, 200));
+  OpenMenu(10);
+  Drop(File("own.jpg", RedBlueJpeg(300, 200)));
+  ASSERT_EQ(settings->OwnIds.size(), 1u);
+  struct Screen {
+    int w, h;
+  };
+  for (Screen s : {Screen{360, 640}, Screen{412, 915}, Screen{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    snapfit::Screen::SetSize(s.w, s.h);
+    engine.Step(kFrame);
+    ScrollToEnd();
+    SceneObject* bin = &LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject();
+    ASSERT_TRUE(bin->activeInHierarchy());
+    auto expectFingertip = [&](SceneObject* root, int least) {
+      ASSERT_NE(root, nullptr);
+      SCOPED_TRACE(root->path());
+      UpdateUiLayout();
+      EXPECT_GE(test::ExpectControlsUsable(*root, s.w, s.h), least);
+      test::ExpectTargetsAtLeast(*root, 48);
+    };
+    expectFingertip(bin, 1);
+
+    Tap(bin);
+    expectFingertip(Find("PanelRemove"), 2);
+    Tap(Find("PanelRemove/Card/KeepPicture"));
+
+    Tap(AddTile());
+    expectFingertip(Find("PanelAdd"), 2);
+    Tap(Find("PanelAdd/Card/CloseAdd"));
+
+    engine.FindObjectOfType<AddPicture>()->ShowMessage("A message");
+    expectFingertip(Find("PanelMessage"), 1);
+    Tap(Find("PanelMessage/Card/CloseMessage"));
+  }
 }
 
 }  // namespace

@@ -114,9 +114,16 @@ PrefabRef LevelTile() {
                                 kit::kSmallSize - 6, kit::kColorTextMuted, kit::FontWeight::Regular,
                                 TextAnchor::MiddleRight);
 
+    // A new tile's mark (LevelSelect fades it): an amber ring round the tile.
+    Image* mark = kit::MakeImage(&root, "Mark", kit::Fill(), nullptr, kit::kColorAccent);
+    kit::SetSliced(mark, kit::RingSprite(12), kit::kTileRadius);
+    mark->raycastTarget = false;
+    mark->gameObject().SetActive(false);
+
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = img;
     auto* select = root.AddComponent<LevelSelect>();
+    select->Mark = mark;
     select->Best = best;
     select->Remove = remove;
     select->Star_1 = filled[0];
@@ -535,6 +542,7 @@ void BuildLevelsScreen(Scene& scene) {
   levels->PanelComplexitis = &difficulty->gameObject();
   levels->ObjAdd = AddTile();
   levels->Adder = own;
+  own->LevelGrid = levels;
 }
 
 void BuildLogoScreen(Scene& scene) {

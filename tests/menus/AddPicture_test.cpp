@@ -17,6 +17,7 @@
 #include "menus/LevelSelect.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PictureInbox.h"
+#include "platform/gfx/Screen.h"
 #include "platform/storage/PicturesFolder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
@@ -88,7 +89,7 @@ TEST_F(AddPictureTest, ADroppedPictureBecomesALevelAfterTheBundledOnes) {
   ASSERT_EQ(settings->OwnIds.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(data / ("pictures/" + settings->OwnIds[0] + ".jpg")));
   const auto tiles = LevelTiles();
-  ASSERT_EQ(tiles.size(), 11u) << "the menu opened again with the new tile";
+  ASSERT_EQ(tiles.size(), 11u) << "the grid has the new tile";
   auto* own = tiles[10]->GetComponent<LevelSelect>();
   EXPECT_EQ(own->Caption->text, "Dog");
   EXPECT_EQ(own->ImgLevel->sprite->rect().width, 400);
@@ -100,6 +101,36 @@ TEST_F(AddPictureTest, ADroppedPictureBecomesALevelAfterTheBundledOnes) {
   ScrollToEnd();
   Tap(tiles[10]);
   EXPECT_EQ(prefs().GetInt("Level"), 10);
+}
+
+// The grid does not jump back to its top after an addition: it scrolls to
+// the new tile, shown whole, and marks it for a moment; a second one added
+// after scrolling back up is brought into view the same way.
+TEST_F(AddPictureTest, AnAddedPicturesTileIsScrolledToAndMarked) {
+  Screen::SetSize(360, 640);
+  OpenMenu(10);
+  auto* view = Find("Scroll")->GetComponent<ScrollView>();
+  for (const char* name : {"first.jpg", "second.png"}) {
+    SCOPED_TRACE(name);
+    UpdateUiLayout();
+    view->SetVerticalNormalizedPosition(1);  // the top of the grid
+    Drop(File(name, std::string(name).ends_with(".png") ? RedBluePng(300, 200)
+                                                        : RedBlueJpeg(300, 200)));
+    UpdateUiLayout();
+    const auto tiles = LevelTiles();
+    SceneObject* fresh = tiles.back();
+    auto* select = fresh->GetComponent<LevelSelect>();
+    EXPECT_EQ(select->levelID, int(settings->SpriteLevels.size()) - 1);
+    EXPECT_TRUE(test::Within(UiScreenRectOf(*fresh), UiScreenRectOf(view->viewportObject())))
+        << "the new tile is in view";
+    EXPECT_TRUE(select->Marked());
+    EXPECT_TRUE(select->Mark->gameObject().activeInHierarchy());
+    for (SceneObject* other : tiles)
+      if (other != fresh) EXPECT_FALSE(other->GetComponent<LevelSelect>()->Marked());
+    EXPECT_EQ(AddTile()->name(), "AddPicture(Clone)") << "the + tile stays last";
+    for (int i = 0; i < int(LevelSelect::kMarkSeconds / kFrame) + 2; ++i) engine.Step(kFrame);
+    EXPECT_FALSE(select->Mark->gameObject().activeInHierarchy()) << "the mark is gone";
+  }
 }
 
 TEST_F(AddPictureTest, AFileThatCannotBeAddedSaysSoAndChangesNothing) {

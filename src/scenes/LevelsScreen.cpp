@@ -115,8 +115,8 @@ PrefabRef LevelTile() {
                                 TextAnchor::MiddleRight);
 
     // A new tile's mark (LevelSelect fades it): an amber ring round the tile.
-    Image* mark = kit::MakeImage(&root, "Mark", kit::Fill(), nullptr, kit::kColorAccent);
-    kit::SetSliced(mark, kit::RingSprite(12), kit::kTileRadius);
+    Image* mark = kit::MakeImage(&root, "Mark", kit::Inset(-6), nullptr, kit::kColorAccent);
+    kit::SetSliced(mark, kit::RingSprite(18), kit::kTileRadius + 6);
     mark->raycastTarget = false;
     mark->gameObject().SetActive(false);
 

@@ -388,7 +388,7 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   struct Places {
     kit::Place card, title, picture, tiles, rotate, back;
   };
-  auto placesOf = [&](Layout l) {
+  auto placesOf = [](Layout l) {
     const float tilesH =
         float(l.tileRows) * kDifficultyCell.y + float(l.tileRows - 1) * kDifficultySpacing;
     const float controlsH = l.rowOfControls ? kit::kTouchTarget : 2 * kit::kTouchTarget + kGapY;

@@ -436,8 +436,8 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
     card.offsetMax.y = card.offsetMin.y + kLines;
     return card;
   };
-  Text* exported = kit::MakeLabel(canvasObj, "ExportMessage", aboveCard(below), "",
-                                  kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold);
+  Text* exported = kit::MakeLabel(canvasObj, "ExportMessage", aboveCard(below), "", kit::kSmallSize,
+                                  kit::kColorText, kit::FontWeight::Bold);
   exported->wrap = true;
   kit::SetPlaces(&exported->gameObject(), aboveCard(below), aboveCard(beside));
   exported->gameObject().SetActive(false);

@@ -227,13 +227,12 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     own->RemoveText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -160}, {800, 240}),
                                      "", kit::kBodySize, kit::kColorText);
     own->RemoveText->wrap = true;
-    own->ConfirmRemove =
-        kit::MakeTextButton(card, "ConfirmRemove",
-                            kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}),
-                            "Remove", {0.78f, 0.24f, 0.24f, 1});
+    own->ConfirmRemove = kit::MakeTextButton(
+        card, "ConfirmRemove", kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}),
+        "Remove", {0.78f, 0.24f, 0.24f, 1});
     own->KeepPicture = kit::MakeTextButton(
-        card, "KeepPicture", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}),
-        "Keep", {1, 1, 1, 0.12f});
+        card, "KeepPicture", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}), "Keep",
+        {1, 1, 1, 0.12f});
     own->PanelRemove = panel;
   }
   return own;
@@ -296,10 +295,12 @@ PrefabRef CountTile() {
     const Color disc{1, 1, 1, 0.12f};
     constexpr float kStep = kit::kTouchTarget, kMargin = 16;
     constexpr float kAt = kMargin + kStep / 2;
-    Button* minus = kit::MakeIconButton(&root, "Minus", kit::Anchored({0, 0}, {kAt, kAt}, {kStep, kStep}),
-                                        kit::Icon::kRemove, disc, kit::kColorText);
-    Button* plus = kit::MakeIconButton(&root, "Plus", kit::Anchored({1, 0}, {-kAt, kAt}, {kStep, kStep}),
-                                       kit::Icon::kAdd, disc, kit::kColorText);
+    Button* minus =
+        kit::MakeIconButton(&root, "Minus", kit::Anchored({0, 0}, {kAt, kAt}, {kStep, kStep}),
+                            kit::Icon::kRemove, disc, kit::kColorText);
+    Button* plus =
+        kit::MakeIconButton(&root, "Plus", kit::Anchored({1, 0}, {-kAt, kAt}, {kStep, kStep}),
+                            kit::Icon::kAdd, disc, kit::kColorText);
 
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = tile;
@@ -415,12 +416,12 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   const Places wide = placesOf({kDifficultyWidthLandscape, 1, true});
 
   kit::MakeCard(overlay, "Card", tall.card, wide.card);
-  Text* title = kit::MakeLabel(overlay, "Title", tall.title, "Choose difficulty",
-                               kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+  Text* title = kit::MakeLabel(overlay, "Title", tall.title, "Choose difficulty", kit::kHeadingSize,
+                               kit::kColorText, kit::FontWeight::Bold);
   kit::SetPlaces(&title->gameObject(), tall.title, wide.title);
   // The chosen picture's name, set by the panel when it is shown.
-  Text* picture =
-      kit::MakeLabel(overlay, "PictureName", tall.picture, "", kit::kSmallSize, kit::kColorTextMuted);
+  Text* picture = kit::MakeLabel(overlay, "PictureName", tall.picture, "", kit::kSmallSize,
+                                 kit::kColorTextMuted);
   kit::SetPlaces(&picture->gameObject(), tall.picture, wide.picture);
 
   SceneObject* panel = kit::MakeRect(overlay, "PanelComplexity", tall.tiles);
@@ -450,10 +451,10 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
   SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered(kSettingsCard))->gameObject();
   kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -90}, {700, 90}), "Settings",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-  Button* close = kit::MakeIconButton(
-      card, "CloseSetting",
-      kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}), kit::Icon::kClose,
-      {1, 1, 1, 0.12f}, kit::kColorText);
+  Button* close =
+      kit::MakeIconButton(card, "CloseSetting",
+                          kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
+                          kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
 
   const Color onDisc = kit::kColorAccent, offDisc{0.34f, 0.38f, 0.46f, 1};
   const Color onGlyph = kit::kColorBackdrop, offGlyph{0.80f, 0.83f, 0.88f, 1};

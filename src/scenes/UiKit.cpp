@@ -476,8 +476,8 @@ Button* MakeSmallIconButton(SceneObject* parent, const std::string& name, const 
                             float disc, char32_t icon, Color background, Color iconColor) {
   // A clear image takes the press over the whole area.
   Image* area = MakeImage(parent, name, place, nullptr, {0, 0, 0, 0});
-  Image* face = MakeImage(&area->gameObject(), "Disc", Centered({disc, disc}), CircleSprite(),
-                          background);
+  Image* face =
+      MakeImage(&area->gameObject(), "Disc", Centered({disc, disc}), CircleSprite(), background);
   face->preserveAspect = true;
   face->raycastTarget = false;
   const float glyph = disc * 0.55f;

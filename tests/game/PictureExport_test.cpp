@@ -178,9 +178,8 @@ TEST_F(PictureExportTest, LaterExportsAreWrittenBesideTheFirstUnderTheNextFreeNa
     const char* message;
     const char* file;
   };
-  for (const Again& a :
-       {Again{"Saved the picture as Level1 (2).png", "Level1 (2).png"},
-        Again{"Saved the picture as Level1 (3).png", "Level1 (3).png"}}) {
+  for (const Again& a : {Again{"Saved the picture as Level1 (2).png", "Level1 (2).png"},
+                         Again{"Saved the picture as Level1 (3).png", "Level1 (3).png"}}) {
     Step(5.0);  // the earlier message is gone
     EXPECT_EQ(Save(), a.message);
     Bitmap again;
@@ -217,7 +216,8 @@ TEST_F(PictureExportTest, MessageCoversNothing) {
     EXPECT_TRUE(test::Within(message, {0, 0, float(c.w), float(c.h)}));
     EXPECT_TRUE(apart(message, UiScreenRectOf(*Find("UI_PAUSE/Card")))) << "the card";
     std::vector<Selectable*> controls;
-    for (const char* root : {"UI_PAUSE", "GameCanvas"}) Find(root)->GetComponentsInChildren(controls);
+    for (const char* root : {"UI_PAUSE", "GameCanvas"})
+      Find(root)->GetComponentsInChildren(controls);
     for (Selectable* control : controls)
       if (control->gameObject().activeInHierarchy())
         EXPECT_TRUE(apart(message, UiScreenRectOf(control->gameObject())))

@@ -3,6 +3,8 @@
 // it cannot), and the remove control that asks first and takes nothing of
 // another picture. The menu runs on the headless engine; pictures arrive
 // through the inbox as a drop on the window would bring them.
+#include "menus/AddPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,11 +15,10 @@
 #include "TestFolder.h"
 #include "board/Puzzle_Field.h"
 #include "board/XmlPuzzlesSave.h"
-#include "menus/AddPicture.h"
 #include "menus/LevelSelect.h"
+#include "platform/gfx/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PictureInbox.h"
-#include "platform/gfx/Screen.h"
 #include "platform/storage/PicturesFolder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
@@ -114,8 +115,8 @@ TEST_F(AddPictureTest, AnAddedPicturesTileIsScrolledToAndMarked) {
     SCOPED_TRACE(name);
     UpdateUiLayout();
     view->SetVerticalNormalizedPosition(1);  // the top of the grid
-    Drop(File(name, std::string(name).ends_with(".png") ? RedBluePng(300, 200)
-                                                        : RedBlueJpeg(300, 200)));
+    Drop(File(name,
+              std::string(name).ends_with(".png") ? RedBluePng(300, 200) : RedBlueJpeg(300, 200)));
     UpdateUiLayout();
     const auto tiles = LevelTiles();
     SceneObject* fresh = tiles.back();

@@ -50,10 +50,10 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     int columns;
     float finger = 0;  // the smallest side of a control in pixels; 0: not checked
   };
-  for (Case c : {Case{540, 960, 2, 48}, Case{1080, 1920, 2, 48}, Case{720, 1560, 2, 48},
-                 Case{1920, 1080, 4, 48}, Case{1280, 720, 4, 48}, Case{1024, 768, 3, 48},
-                 Case{360, 640, 2, 48}, Case{412, 915, 2, 48}, Case{320, 480, 2},
-                 Case{480, 320, 3}}) {
+  for (Case c :
+       {Case{540, 960, 2, 48}, Case{1080, 1920, 2, 48}, Case{720, 1560, 2, 48},
+        Case{1920, 1080, 4, 48}, Case{1280, 720, 4, 48}, Case{1024, 768, 3, 48},
+        Case{360, 640, 2, 48}, Case{412, 915, 2, 48}, Case{320, 480, 2}, Case{480, 320, 3}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     SetUp();
     Screen::SetSize(c.w, c.h);

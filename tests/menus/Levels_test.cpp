@@ -265,10 +265,10 @@ TEST_F(LevelsTest, CountCardShowsThePiecesTheBoardWillHave) {
     const char* number;
     const char* grid;
   };
-  for (Case c : {Case{1024, 768, 100, "99", "11 \xC3\x97 9"},
-                 Case{1024, 768, 500, "494", "26 \xC3\x97 19"},
-                 Case{3000, 4000, 500, "494", "19 \xC3\x97 26"},
-                 Case{1600, 1000, 12, "12", "4 \xC3\x97 3"}}) {
+  for (Case c :
+       {Case{1024, 768, 100, "99", "11 \xC3\x97 9"}, Case{1024, 768, 500, "494", "26 \xC3\x97 19"},
+        Case{3000, 4000, 500, "494", "19 \xC3\x97 26"},
+        Case{1600, 1000, 12, "12", "4 \xC3\x97 3"}}) {
     SCOPED_TRACE(std::to_string(c.chosen) + " of " + std::to_string(int(c.w)) + "x" +
                  std::to_string(int(c.h)));
     SetUp();

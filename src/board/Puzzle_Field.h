@@ -185,12 +185,21 @@ class Puzzle_Field final : public Component {
   // lies (so a second tap finds it there and turns it), a drag raises it.
   float LiftStartMillimetres = 1;
   float LiftFullMillimetres = 3;
-  // The game screen's top bar (game controller): no piece is scattered
-  // under it. None: the whole screen is free.
+  // The game screen's top bar and its bar of play aids along the bottom
+  // (game controller): no piece is scattered under them. None: that side of
+  // the screen is free.
   Ref<SceneObject> TopBar;
-  // The largest view size the fit may take (the camera controller's
-  // maxScale, game controller); 0: no limit.
+  Ref<SceneObject> BottomBar;
+  // The smallest and largest view sizes the fit may take (the camera
+  // controller's minScale and maxScale, game controller); 0: no limit.
+  float MinViewSize = 0;
   float MaxViewSize = 0;
+
+  // The part of the screen (pixels, origin bottom left) between the bars.
+  Rect PlayRect() const;
+  // For a new board (not a resumed one): the world box the start view fits
+  // into PlayRect, the area the pieces were scattered over. False otherwise.
+  bool GetStartView(Vec2& min, Vec2& max) const;
 
   // Half the width and height of the box the piece centres were scattered
   // over (centred on the board), for the dump and tests.
@@ -270,6 +279,8 @@ class Puzzle_Field final : public Component {
   // Pieces hit by the current press, in the order they were hit.
   std::vector<Ref<Puzzle_obj>> sel_puzzles;
   Vec2 scatter_{0, 0};
+  // Half the size of the area the pieces were scattered over, around the board.
+  Vec2 startArea_{0, 0};
   Vec2 Min_pos{0, 0};
   Vec2 Max_pos{0, 0};
   // The board's world position when the extent was measured.

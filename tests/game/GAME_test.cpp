@@ -31,13 +31,12 @@ class GAMETest : public GameSceneTest {
  protected:
   SceneObject* BoardObject() const { return &board->gameObject(); }
 
-  // The camera size ResetPosition gives for the board's stored extent.
-  float FitSize() const {
-    const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
-    const float s =
-        std::max((max.y - min.y) / 1.9f,
-                 (max.x - min.x) / 1.9f * float(Screen::height()) / float(Screen::width()));
-    return Clamp(s, zoom->minScale, zoom->maxScale);
+  // The camera size at which the world box takes 95% of the free part's
+  // binding side.
+  static float StartSize(Vec2 min, Vec2 max, Rect free) {
+    const float H = float(Screen::height());
+    return std::max((max.y - min.y) / 1.9f * H / free.height,
+                    (max.x - min.x) / 1.9f * H / free.width);
   }
 
   // A mouse drag of 40 pixels from the screen's centre; true when it moved the board.
@@ -76,26 +75,32 @@ TEST_F(GAMETest, ViewIsFittedWhenFirstActiveAndAgainOnTheFirstFixedTickOnly) {
   Screen::SetSize(300, kScreen);
   EnterGame({{4, 3}}, 0, 0);
   Step(0.01);  // first activity, no fixed tick yet
-  const float fit = FitSize();
+  // A new board's view shows the area its pieces were scattered over, at
+  // 95% of the part of the screen between the bars, centred in that part.
+  Vec2 min, max;
+  ASSERT_TRUE(board->GetStartView(min, max));
+  const Rect free = board->PlayRect();
+  ASSERT_LT(free.height, float(kScreen)) << "the bars cover the top and the bottom";
+  const float fit = StartSize(min, max, free);
   ASSERT_GT(fit, zoom->minScale);
   ASSERT_LT(fit, zoom->maxScale);
-  EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
-  // The fit moved the board so that the pieces' extent is centred on the
-  // world origin; the extent the board reports moved with it.
-  auto centre = [&] { return (board->GetMinPos() + board->GetMaxPos()) * 0.5f; };
+  EXPECT_NEAR(camera->orthographicSize, fit, fit * 1e-5f);
+  auto areaCentre = [&] {
+    Vec2 a, b;
+    board->GetStartView(a, b);
+    return camera->WorldToScreenPoint({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, 0}).xy();
+  };
+  EXPECT_NEAR(areaCentre().x, free.x + free.width / 2, 1e-2f);
+  EXPECT_NEAR(areaCentre().y, free.y + free.height / 2, 1e-2f);
   const Vec3 p = BoardObject()->transform().position();
-  ASSERT_GT(std::fabs(p.x) + std::fabs(p.y), 1e-3f) << "the scatter is off-centre";
-  EXPECT_NEAR(centre().x, 0, 1e-4f);
-  EXPECT_NEAR(centre().y, 0, 1e-4f);
 
   camera->orthographicSize = 12;  // as a zoom of the player's would
   Step(0.01);                     // 0.02 s: the first fixed tick
-  EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
+  EXPECT_NEAR(camera->orthographicSize, fit, fit * 1e-5f);
   // The second fit finds the pieces where the first put them: nothing moves.
   EXPECT_NEAR(BoardObject()->transform().position().x, p.x, 1e-4f);
   EXPECT_NEAR(BoardObject()->transform().position().y, p.y, 1e-4f);
-  EXPECT_NEAR(centre().x, 0, 1e-4f);
-  EXPECT_NEAR(centre().y, 0, 1e-4f);
+  EXPECT_NEAR(areaCentre().y, free.y + free.height / 2, 1e-2f);
 
   camera->orthographicSize = 12;
   Step(kFixed);  // later fixed ticks leave the view to the player

@@ -1,11 +1,12 @@
 #pragma once
 // ScatterLayout: where a new board's pieces lie at the start. The part of the
-// screen between the bars is divided into a grid of slots, each as big as a
-// piece with its tabs; the view is zoomed so that a tenth more slots than
-// pieces fill that part, which makes the pieces as large as the screen
+// screen between the bars is divided into a grid of slots, each a piece's
+// body and a tab and a half; the view is zoomed so that a tenth more slots
+// than pieces fill that part, which makes the pieces as large as the screen
 // allows. Each piece takes a slot of its own and is shifted within it by at
-// most half a tab, so no two pieces overlap and no tab reaches another body
-// while there are slots enough (the largest view may leave too few).
+// most a quarter of a tab (more where the slots are roomier), so bodies stay
+// a tab apart: no two pieces overlap and no tab reaches another body while
+// there are slots enough (the largest view may leave too few).
 #include "platform/core/Math.h"
 #include "platform/gfx/Sprite.h"
 
@@ -40,6 +41,7 @@ class ScatterLayout final {
  private:
   Vec2 area_{0, 0};
   Vec2 centres_{0, 0};
+  Vec2 inner_{0, 0};  // half the size of the slots' grid
   Vec2 pitch_{0, 0};
   Vec2 shift_{0, 0};
   int columns_ = 1, rows_ = 1;

@@ -136,24 +136,35 @@ TEST_P(GameStartSizeTest, PiecesStartLargeAndApart) {
   const float mm = css / 96.0f * 25.4f;
 
   // Pairs of bodies that overlap at all, and by more than a quarter of a body.
-  std::vector<Sprite::Bounds> boxes;
-  for (const ListPuzzle& e : pieces) boxes.push_back(e.sr->worldBounds());
-  int touching = 0, quarter = 0;
   const float area = body.size().x * body.size().y;
-  for (size_t i = 0; i < boxes.size(); ++i)
-    for (size_t j = 0; j < i; ++j) {
-      const float ox = std::min(boxes[i].max.x, boxes[j].max.x) -
-                       std::max(boxes[i].min.x, boxes[j].min.x);
-      const float oy = std::min(boxes[i].max.y, boxes[j].max.y) -
-                       std::max(boxes[i].min.y, boxes[j].min.y);
-      if (ox <= 0 || oy <= 0) continue;
-      ++touching;
-      if (ox * oy > area / 4) ++quarter;
-    }
+  auto overlaps = [&](int& quarter) {
+    std::vector<Sprite::Bounds> boxes;
+    for (const ListPuzzle& e : pieces) boxes.push_back(e.sr->worldBounds());
+    int touching = 0;
+    quarter = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = 0; j < i; ++j) {
+        const float ox = std::min(boxes[i].max.x, boxes[j].max.x) -
+                         std::max(boxes[i].min.x, boxes[j].min.x);
+        const float oy = std::min(boxes[i].max.y, boxes[j].max.y) -
+                         std::max(boxes[i].min.y, boxes[j].min.y);
+        if (ox <= 0 || oy <= 0) continue;
+        ++touching;
+        if (ox * oy > area / 4) ++quarter;
+      }
+    return touching;
+  };
+  int quarter = 0;
+  const int touching = overlaps(quarter);
   std::printf("start %s %d pieces%s: body %.1f CSS px (%.1f mm), %d pairs overlap, %d by a quarter\n",
               c.screen, grid.pieces(), c.turned ? " turned" : "", css, mm, touching, quarter);
   EXPECT_GE(css, c.leastCss);
   EXPECT_EQ(touching, 0) << quarter << " of them by more than a quarter";
+
+  // Edges at the start drops no edge piece on another.
+  ASSERT_GT(game->GatherEdges(), 0);
+  const int afterEdges = overlaps(quarter);
+  EXPECT_EQ(afterEdges, 0) << "after Edges; " << quarter << " of them by more than a quarter";
 }
 
 std::vector<StartCase> StartCases() {

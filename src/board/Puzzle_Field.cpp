@@ -410,6 +410,7 @@ void Puzzle_Field::LoadGAME() {
     restored_ = true;
     playSeconds_ = settings->GetGameTime() / 1000.0;
     moves_ = settings->GetGameMoves();
+    restoredView_ = settings->GetViewSize();
   }
 }
 

@@ -200,6 +200,9 @@ class Puzzle_Field final : public Component {
   // For a new board (not a resumed one): the world box the start view fits
   // into PlayRect, the area the pieces were scattered over. False otherwise.
   bool GetStartView(Vec2& min, Vec2& max) const;
+  // For a resumed board: the camera's size saved with it (the pieces keep
+  // their world places, so that size shows them where they were); 0 otherwise.
+  float GetRestoredViewSize() const { return restoredView_; }
 
   // Half the width and height of the box the piece centres were scattered
   // over (centred on the board), for the dump and tests.
@@ -289,6 +292,8 @@ class Puzzle_Field final : public Component {
   int moves_ = 0;
   // A saved game of this board was applied (its clock and moves are taken).
   bool restored_ = false;
+  // The camera's size saved with it; 0 when none was.
+  float restoredView_ = 0;
   Ref<Settings> settings;
   // The cut's own generator and its seed: every draw of the cut comes from
   // it, so the same seed cuts the same board (kept in "CutSeed").

@@ -101,6 +101,8 @@ void GAME::StartCam() {
   Vec2 min, max;
   if (board->GetStartView(min, max))
     zoom->ResetPositionIn(min.x, min.y, max.x, max.y, board->PlayRect());
+  else if (const float size = board->GetRestoredViewSize(); size > 0)
+    zoom->SetZoom(size);  // a resumed board: the view it was left with
   else
     ResetCam();
 }

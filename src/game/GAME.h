@@ -84,7 +84,8 @@ class GAME final : public Component {
   // controller exist.
   void ResetCam();
   // The view at the start: a new board's scatter area between the bars, a
-  // resumed one fitted as ResetCam does.
+  // resumed one's saved view (its pieces are where they were left), else
+  // fitted as ResetCam does.
   void StartCam();
 
   // The completion of this board has been handled.

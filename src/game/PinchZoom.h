@@ -32,6 +32,8 @@ class PinchZoom final : public Component {
   // centre and the box takes at most 95% of the area's height and width,
   // within [minScale, maxScale]. Used where a panel covers the rest.
   void ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area);
+  // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
+  void SetZoom(float zoom);
   void SetPause(bool b) { is_pause = b; }
   void SetMove(bool b) { IsMove = b; }
 
@@ -49,8 +51,6 @@ class PinchZoom final : public Component {
   // Steps the orthographic size toward its current value plus `direction`, by
   // at most 20 world units per second of frame time.
   void Zoom(float direction);
-  // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
-  void SetZoom(float zoom);
   // The wheel turned by `steps` this frame (positive: up, zooms in): each
   // notch scales the target size by 1.1 (up: divides), within the clamps;
   // the size then moves toward that target by at most 20 world units per

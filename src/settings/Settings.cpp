@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "audio/PlayButtonSound.h"
@@ -269,6 +270,10 @@ int Settings::GetGameTime() { return std::max(0, Read(prefs::GameTime)); }
 void Settings::SetGameTime(int ms) { Write(prefs::GameTime, ms); }
 int Settings::GetGameMoves() { return std::max(0, Read(prefs::GameMoves)); }
 void Settings::SetGameMoves(int moves) { Write(prefs::GameMoves, moves); }
+float Settings::GetViewSize() { return float(std::max(0, Read(prefs::ViewSize))) / 1000.0f; }
+void Settings::SetViewSize(float size) {
+  Write(prefs::ViewSize, int(std::lround(std::clamp(size, 0.0f, 2e6f) * 1000.0f)));
+}
 
 void Settings::Delay(float waitTime, std::function<void()> act) {
   StartRoutine(DelayImpl(waitTime, std::move(act)));

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameSceneTest.h"
 #include "platform/core/SceneObject.h"
@@ -106,6 +108,39 @@ TEST_F(GAMETest, ViewIsFittedWhenFirstActiveAndAgainOnTheFirstFixedTickOnly) {
   Step(kFixed);  // later fixed ticks leave the view to the player
   EXPECT_FLOAT_EQ(camera->orthographicSize, 12);
   EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
+}
+
+TEST_F(GAMETest, AResumedGameShowsEveryPieceWhereItWasOnTheScreen) {
+  Screen::SetSize(540, 960);
+  EnterGame({{4, 3}}, 0, 0);
+  Frames(3);
+  // The player zooms in and pans; the game leaves the screen (a save).
+  zoom->SetZoom(camera->orthographicSize * 0.7f);
+  BoardObject()->transform().SetPosition({1.25f, -0.75f, 0});
+  engine.DeliverPause(true);
+  ASSERT_TRUE(settings->GetLoading());
+  const float size = camera->orthographicSize;
+  std::vector<std::pair<std::string, Vec2>> seen;
+  for (const ListPuzzle& e : board->GetPuzzles())
+    seen.push_back({e.go->name(), camera->WorldToScreenPoint(e.go->transform().position()).xy()});
+
+  // The next start resumes it.
+  engine.LoadScene(kGameScene);
+  game = GAME::Instance();
+  zoom = PinchZoom::Instance();
+  camera = Camera::main();
+  board = engine.FindObjectOfType<Puzzle_Field>();
+  Frames(3);  // both view fits
+  ASSERT_NE(board, nullptr);
+  EXPECT_NEAR(camera->orthographicSize, size, 1e-3f) << "the zoom is kept";
+  ASSERT_EQ(board->GetPuzzles().size(), seen.size());
+  for (size_t k = 0; k < seen.size(); ++k) {
+    const SceneObject* go = board->GetPuzzles()[k].go.get();
+    ASSERT_EQ(go->name(), seen[k].first);
+    const Vec2 at = camera->WorldToScreenPoint(go->transform().position()).xy();
+    EXPECT_NEAR(at.x, seen[k].second.x, 0.5f) << seen[k].first;
+    EXPECT_NEAR(at.y, seen[k].second.y, 0.5f) << seen[k].first;
+  }
 }
 
 TEST_F(GAMETest, CompletionIsHandledOnceAndHoldsTheCamera) {

@@ -54,9 +54,9 @@ inline constexpr PrefKey GameTime{"GameTime", 0, false, 0,
 inline constexpr PrefKey GameMoves{"GameMoves", 0, false, 0,
                                    "piece groups taken so far in the saved game in progress"};
 inline constexpr PrefKey ViewSize{"ViewSize", 0, false, 0,
-                                  "the saved game's view: the camera's size in thousandths of a "
-                                  "world unit (absent or 0: none), so a resumed game shows the "
-                                  "same pieces in the same places"};
+                                  "the saved game's view: the camera's size, the bits of a 32-bit "
+                                  "float (absent or 0: none), so a resumed game shows the same "
+                                  "pieces in the same places"};
 
 inline constexpr PrefKey Pieces{"Pieces", 0, false, 0,
                                 "the count of pieces last chosen on the count card; absent: "

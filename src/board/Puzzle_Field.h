@@ -215,8 +215,8 @@ class Puzzle_Field final : public Component {
   friend struct AidsBench;
 
   // The cut: makes every piece of the `SizeField` grid from `Sp` (PieceCut),
-  // scattered for this screen clear of `TopBar`, with its pictures, masks,
-  // place, turn, links and draw order (once, at set-up).
+  // scattered for this screen between `TopBar` and `BottomBar`, with its
+  // pictures, masks, place, turn, links and draw order (once, at set-up).
   void CreateField();
   // Writes "GAME.xml" and sets the resume flag; a failure is logged as
   // "SaveGAME - ..." and clears the flag.

@@ -156,6 +156,7 @@ TEST_P(GameStartSizeTest, PiecesStartLargeAndApart) {
   };
   int quarter = 0;
   const int touching = overlaps(quarter);
+  // The figures, for the test log.
   std::printf("start %s %d pieces%s: body %.1f CSS px (%.1f mm), %d pairs overlap, %d by a quarter\n",
               c.screen, grid.pieces(), c.turned ? " turned" : "", css, mm, touching, quarter);
   EXPECT_GE(css, c.leastCss);

@@ -118,7 +118,7 @@ void CutBench(benchmark::State& state, Grid g) {
 // The plain cut with its pixel writes, without an engine or a scene.
 void PieceCutBench(benchmark::State& state, Grid g) {
   const auto picture = Picture(g.width, g.height);
-  const PieceCut::Room room{1280, 720, 0.1f, 0};
+  const PieceCut::Room room{1280, 720, {0, 72, 1280, 576}, 0, 0};
   for (auto _ : state) {
     RandomGenerator random(7);
     PieceCut::Result cut =

@@ -12,6 +12,7 @@
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/gfx/Camera.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -92,6 +93,8 @@ void BoardSave::Write(const Puzzle_Field& board, Settings* settings) {
   save.milliseconds = board.GetPlayMilliseconds();
   save.moves = board.GetMoves();
   save.boardAt = board.transform().position();
+  // The view goes with the pieces' places, so a resumed game shows them where they were.
+  if (const Camera* camera = Camera::main()) save.viewSize = camera->orthographicSize;
   save.ticket = BackgroundWriter::Global().Write(
       SavePath(), [doc, checksum = save.checksum](std::string& out, std::string& error) {
         if (!SerializeXmlPuzzlesSave(*doc, out, error)) return false;
@@ -127,11 +130,12 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
     // its own: the newer one, collected next, stands for it.
     if (*save.checksum == 0 || !settings) continue;
     // What "GAME.xml" does not hold goes with it into the preference store:
-    // the cut's seed, the previous order, the clock and the moves.
+    // the cut's seed, the previous order, the clock, the moves and the view.
     settings->SetCutSeed(save.cutSeed);
     settings->SetOldSort(save.oldSort);
     settings->SetGameTime(save.milliseconds);
     settings->SetGameMoves(save.moves);
+    settings->SetViewSize(save.viewSize);
     gameChecksum_ = *save.checksum;
     gameBoardAt_ = save.boardAt;
     // A move about to end saves the history itself, with its record.

@@ -86,6 +86,7 @@ class BoardSave final {
     int32_t oldSort = -1;
     int32_t milliseconds = 0;
     int32_t moves = 0;
+    float viewSize = 0;  // the camera's, 0 without one
     Vec3 boardAt{};
   };
   std::vector<PendingSave> pendingSaves_;

@@ -376,40 +376,6 @@ std::vector<std::vector<uint8_t>>& PreparedPages() {
 // Bytes of a zeroed page cleared per part of PrepareCutInParts.
 constexpr size_t kZeroedBytesPerPart = 6u << 20;
 
-// Half the size of the box for the piece centres: the view fit of the
-// scattered bodies, in `room`, shows every piece whole (tabs and turns
-// included) and clear of the top bar. Cell and tab sizes and the picture's
-// size `Sx` x `Sy` in world units.
-Vec2 ScatterHalfSize(const PieceCut::Room& room, float cell_w, float cell_h, float tab_w,
-                     float tab_h, float Sx, float Sy) {
-  const float aspect = room.width / room.height;
-  const float bar = room.bar;
-  // How far a piece reaches beyond its centre, turned or not: sideways
-  // beyond the half body that the extent counts, and upwards in all.
-  const float reach = std::max(cell_w, cell_h) / 2 + std::max(tab_w, tab_h);
-  const float sideways = reach - cell_w / 2;
-  // The view fit shows the bodies' extent at 95% of the binding side: the
-  // extent is made wide enough for the screen's shape that its width binds,
-  // as wide as the area of a scatter over twice the picture each way asks
-  // for, and at least so wide that the 2.5% margin holds a tab (at 1/38 of
-  // the width; 1/40 leaves room for rounding).
-  const float area = (2 * Sx + cell_w) * (2 * Sy + cell_h);
-  float width = std::sqrt(area * aspect / (1 - 2 * bar));
-  width = std::max(width, 40 * sideways);
-  float size = width / (1.9f * aspect);  // the fitted view's half height
-  float halfX = (width - cell_w) / 2;
-  if (room.maxViewSize > 0 && size > room.maxViewSize) {
-    // The fit stops at the largest view: fill its width less a tab's reach,
-    // keeping the extent wide enough that the fit still asks for that view.
-    size = room.maxViewSize;
-    const float halfView = size * aspect;
-    halfX = std::max(halfView - 1.05f * sideways, 0.951f * halfView) - cell_w / 2;
-  }
-  // The view is centred on the extent: the top bar's band is kept free at
-  // the top, and the same band at the bottom.
-  return {std::max(0.0f, halfX), std::max(0.0f, size * (1 - 2 * bar) - reach)};
-}
-
 }  // namespace
 
 void PieceCut::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
@@ -472,8 +438,6 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
 
   const Rect rect = picture.rect();
   const int W = int(rect.width), H = int(rect.height);
-  const Vec2 S = picture.bounds().size();
-  const float Sx = S.x, Sy = S.y;
   const float ppu = picture.pixelsPerUnit();
 
   const CellPixels cellPixels = CellPixelsOf(picture, grid);
@@ -543,11 +507,15 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   std::vector<PieceCells> cells;
   cells.reserve(size_t(std::max(result.orders, 0)));
 
-  // Where the piece centres go: a box of half-size (X, Y) whose fitted view
-  // shows every piece whole and clear of the top bar.
-  const Vec2 half = ScatterHalfSize(room, float(cw) / ppu, float(ch) / ppu, float(tw) / ppu,
-                                    float(th) / ppu, Sx, Sy);
-  result.scatter = half;
+  // Where the piece centres go: each in a slot of its own over the part of
+  // the screen the bars leave free, at the view that makes them largest.
+  const ScatterLayout layout(room, {float(cw) / ppu, float(ch) / ppu},
+                             {float(tw) / ppu, float(th) / ppu}, turns, result.orders);
+  result.scatter = layout.CentreBox();
+  result.area = layout.Area();
+  // The free slots; once all are taken (too few for the largest view) the
+  // next pieces share them.
+  RemainingOrders slots(layout.Slots());
 
   std::vector<Piece>& pieces = result.pieces;
   pieces.reserve(size_t(std::max(result.orders, 0)));
@@ -570,8 +538,11 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
       const bool aboveHasTab = r >= 1 && cells[n - size_t(nx)].bottom.page != -1;
       const bool leftHasTab = c >= 1 && cells[n - 1].right.page != -1;
 
-      piece.position.x = random.Range(-half.x, half.x);
-      piece.position.y = random.Range(-half.y, half.y);
+      if (slots.empty()) slots = RemainingOrders(layout.Slots());
+      const int slot = slots.Take(random.Range(0, slots.size()));
+      const float fx = random.Range(-1.0f, 1.0f);
+      const float fy = random.Range(-1.0f, 1.0f);
+      piece.position = layout.Centre(slot, fx, fy);
       if (turns) piece.quarterTurns = random.Range(0, 4);
       const int index = random.Range(0, pool.size());
       if (!pool.empty()) piece.order = pool.Take(index);
@@ -627,19 +598,6 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
     p.AlphaLeftOut = sprite(pc.left, true, {1, 0.5f});
     p.SpRightOut = sprite(pc.right, false, {0, 0.5f});
     p.AlphaRightOut = sprite(pc.right, true, {0, 0.5f});
-  }
-
-  // The fit zooms to the width of the bodies' extent: stretch the drawn x
-  // across the whole box so that the extent is the width planned for, and
-  // with it the margins left for the tabs and the top bar.
-  float lo = std::numeric_limits<float>::max(), hi = -lo;
-  for (const Piece& p : pieces) {
-    lo = std::min(lo, p.position.x);
-    hi = std::max(hi, p.position.x);
-  }
-  for (Piece& p : pieces) {
-    const float x = p.position.x;
-    p.position.x = hi > lo ? -half.x + (x - lo) * (2 * half.x / (hi - lo)) : 0.0f;
   }
 
   // The pixels, and then the pages applied, in parts of about

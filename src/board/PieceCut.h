@@ -8,12 +8,13 @@
 // single frame holds them all. The board makes its pieces from the result.
 //
 // Every random draw comes from the generator given, per piece in the order
-// d1, d2, x, y, k (only with turns), draw order: the same seed cuts the same
+// d1, d2, slot, x, y (the shift in the slot), k (only with turns), draw order: the same seed cuts the same
 // board, which the saved game relies on.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "board/ScatterLayout.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/Sprite.h"
@@ -22,22 +23,15 @@ namespace snapfit {
 
 class PieceCut final {
  public:
-  // The screen the pieces are scattered for: its size in pixels (at least
-  // 1), the share of its height the top bar covers (at most 0.45), and the
-  // largest view size the fit may take (0: no limit).
-  struct Room {
-    float width = 1, height = 1;
-    float bar = 0;
-    float maxViewSize = 0;
-  };
+  // The screen the pieces are scattered for (ScatterLayout).
+  using Room = ScatterLayout::Room;
 
   // Sides of a piece, as bits of `tabs` and `hollows`.
   static constexpr int kTop = 1, kBottom = 2, kLeft = 4, kRight = 8;
 
   struct Piece {
     int row = 0, column = 0;  // row 0 is the top
-    // The local position on the board: the drawn x stretched so that the
-    // outermost pieces lie on the scatter box's sides, and the drawn y.
+    // The local position on the board: in a slot of its own, shifted a little.
     Vec2 position{0, 0};
     // Quarter turns clockwise (the piece is turned by -90 degrees each); 0
     // without turns.
@@ -56,6 +50,7 @@ class PieceCut final {
     std::vector<Piece> pieces;  // row by row from the top: row r, column c is r * columns + c
     int orders = 0;             // columns x rows
     Vec2 scatter{0, 0};         // half the size of the box the centres lie in
+    Vec2 area{0, 0};            // half the size of the area the start view shows
     // The atlas pages' pixels, to run in this order before the pieces are
     // first drawn: each a part of a few milliseconds of writes, the last
     // one writing what is left and applying the pages. Until then the

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/SceneObject.h"
@@ -112,8 +114,9 @@ PlayAids::Targets PlayAids::EdgeTargets(const std::vector<ListPuzzle>& sr_puzzle
   });
 
   // Rings around the place, one footprint apart; the pieces are dealt to
-  // the rings in turn, so each ring holds every R-th piece and each piece
-  // stays near its side. R is the least number of rings with room for all.
+  // R rings in turn, so each ring holds every R-th piece and each piece
+  // stays near its side. The rings are the innermost R with room for all
+  // the pieces clear of the pieces that stay (a crowded table pushes them out).
   const float s = Footprint(cell);
   auto ringRect = [&](int k) {
     const float m = s * (0.75f + float(k));
@@ -123,8 +126,43 @@ PlayAids::Targets PlayAids::EdgeTargets(const std::vector<ListPuzzle>& sr_puzzle
     return 2.0f * ((b.max.x - b.min.x) + (b.max.y - b.min.y));
   };
   const size_t count = edges.size();
-  int rings = 1;
-  while (size_t(perimeter(ringRect(0)) / s) * size_t(rings) < count + size_t(rings)) ++rings;
+  // The least number of rings from ring `first` on with room for all.
+  auto roomFor = [&](int first) {
+    int rings = 1;
+    while (size_t(perimeter(ringRect(first)) / s) * size_t(rings) < count + size_t(rings)) ++rings;
+    return rings;
+  };
+
+  // The pieces that stay, by squares of a footprint: a spot is blocked
+  // when one lies within a footprint of it along both axes.
+  std::vector<char> moving(size_t(n), 0);
+  for (const Edge& e : edges) moving[size_t(e.i)] = 1;
+  std::unordered_map<int64_t, std::vector<Vec2>> staying;
+  auto key = [s](float x, float y) {
+    return (int64_t(std::floor(x / s)) << 32) ^ int64_t(uint32_t(int32_t(std::floor(y / s))));
+  };
+  float reach = 0;  // how far beyond the place the farthest staying piece lies
+  for (int k = 0; k < n; ++k) {
+    const SceneObject* go = sr_puzzles[size_t(k)].go.get();
+    if (moving[size_t(k)] || !go) continue;
+    const Vec2 p = go->transform().position().xy();
+    staying[key(p.x, p.y)].push_back(p);
+    reach = std::max({reach, place.min.x - p.x, p.x - place.max.x, place.min.y - p.y,
+                      p.y - place.max.y});
+  }
+  auto blocked = [&](Vec2 at) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto it = staying.find(key(at.x + float(dx) * s, at.y + float(dy) * s));
+        if (it == staying.end()) continue;
+        for (const Vec2& p : it->second)
+          if (std::fabs(p.x - at.x) < s && std::fabs(p.y - at.y) < s) return true;
+      }
+    return false;
+  };
+  // Past the farthest staying piece every ring is free (a piece far out
+  // leaves the last rings tried spaced evenly).
+  const int lastFirst = std::clamp(int(std::ceil(reach / s)), 0, 64) + 1;
 
   // A point `d` along the ring's rim, clockwise from its top-left corner.
   auto pointOn = [](const Sprite::Bounds& b, float d) -> Vec2 {
@@ -150,39 +188,53 @@ PlayAids::Targets PlayAids::EdgeTargets(const std::vector<ListPuzzle>& sr_puzzle
     return std::fabs(a.x - b.x) >= s || std::fabs(a.y - b.y) >= s;
   };
 
+  // Deals the pieces to `rings` rings from ring `first` on: each piece at its own place along
+  // its side, pushed on until it lies a footprint clear of the one before
+  // (around a corner too) and of every piece that stays. False when a ring
+  // runs out of rim; with `anyway` such a ring is spaced evenly instead.
   Targets targets;
-  targets.reserve(count);
-  for (int ring = 0; ring < rings; ++ring) {
-    const Sprite::Bounds b = ringRect(ring);
-    const float length = perimeter(b);
-    std::vector<const Edge*> mine;
-    for (size_t q = size_t(ring); q < count; q += size_t(rings)) mine.push_back(&edges[q]);
-    if (mine.empty()) continue;
-    // Each piece at its own place along its side, pushed on until it lies a
-    // footprint clear of the one before (around a corner too); when that
-    // runs past the end of the rim, evenly spaced instead.
-    std::vector<float> at(mine.size());
-    for (size_t q = 0; q < mine.size(); ++q) {
-      at[q] = sideStart(b, mine[q]->side) + mine[q]->along * sideLength(b, mine[q]->side);
-      if (q > 0) {
-        at[q] = std::max(at[q], at[q - 1] + s);
-        while (at[q] < length && !apart(pointOn(b, at[q]), pointOn(b, at[q - 1])))
+  auto deal = [&](int first, int rings, bool anyway) {
+    targets.clear();
+    for (int ring = 0; ring < rings; ++ring) {
+      const Sprite::Bounds b = ringRect(first + ring);
+      const float length = perimeter(b);
+      std::vector<const Edge*> mine;
+      for (size_t q = size_t(ring); q < count; q += size_t(rings)) mine.push_back(&edges[q]);
+      if (mine.empty()) continue;
+      std::vector<float> at(mine.size());
+      for (size_t q = 0; q < mine.size(); ++q) {
+        at[q] = sideStart(b, mine[q]->side) + mine[q]->along * sideLength(b, mine[q]->side);
+        if (q > 0) at[q] = std::max(at[q], at[q - 1] + s);
+        while (at[q] < length && ((q > 0 && !apart(pointOn(b, at[q]), pointOn(b, at[q - 1]))) ||
+                                  blocked(pointOn(b, at[q]))))
           at[q] += s * 0.125f;
       }
+      if (at.back() > length ||
+          (mine.size() > 1 && !apart(pointOn(b, at.back()), pointOn(b, at.front())))) {
+        if (!anyway) return false;
+        const float step = length / float(mine.size());
+        for (size_t q = 0; q < mine.size(); ++q) at[q] = step * (float(q) + 0.5f);
+      }
+      for (size_t q = 0; q < mine.size(); ++q) {
+        const Vec2 p = pointOn(b, std::fmod(at[q], length));
+        const SceneObject* go = sr_puzzles[size_t(mine[q]->i)].go.get();
+        targets.push_back({mine[q]->i, {p.x, p.y, go ? go->transform().position().z : 0}});
+      }
     }
-    if (mine.size() > 1 &&
-        (at.back() > length || !apart(pointOn(b, at.back()), pointOn(b, at.front())))) {
-      const float step = length / float(mine.size());
-      for (size_t q = 0; q < mine.size(); ++q) at[q] = step * (float(q) + 0.5f);
-    }
-    for (size_t q = 0; q < mine.size(); ++q) {
-      const Vec2 p = pointOn(b, std::fmod(at[q], length));
-      const SceneObject* go = sr_puzzles[size_t(mine[q]->i)].go.get();
-      targets.push_back({mine[q]->i, {p.x, p.y, go ? go->transform().position().z : 0}});
-    }
+    return true;
+  };
+  // Each start a few ring counts: one more ring makes room where the rim is
+  // crowded on one side.
+  int first = 0, rings = 0;
+  for (bool done = false; !done;) {
+    const int least = roomFor(first);
+    for (rings = least; rings < least + 3 && !done; ++rings)
+      done = deal(first, rings, first >= lastFirst && rings == least + 2);
+    --rings;  // the count dealt to
+    if (!done) ++first;
   }
   if (extent) {
-    const Sprite::Bounds outer = ringRect(rings - 1);
+    const Sprite::Bounds outer = ringRect(first + rings - 1);
     const float half = s * 0.5f;
     *extent = {{outer.min.x - half, outer.min.y - half}, {outer.max.x + half, outer.max.y + half}};
   }

@@ -74,15 +74,15 @@ void Puzzle_Field::CreateField() {
                "\" lacks its picture, tab mask or piece template; no pieces are cut");
     return;
   }
-  // The pieces are scattered for this screen, clear of the top bar.
-  PieceCut::Room room{float(std::max(Screen::width(), 1)), float(std::max(Screen::height(), 1)), 0,
-                      MaxViewSize};
-  if (const SceneObject* top = TopBar.get())
-    room.bar = std::clamp((room.height - UiScreenRectOf(*top).y) / room.height, 0.0f, 0.45f);
+  // The pieces are scattered for this screen, clear of the bars.
+  const PieceCut::Room room{float(std::max(Screen::width(), 1)),
+                            float(std::max(Screen::height(), 1)), PlayRect(), MinViewSize,
+                            MaxViewSize};
   const bool turns = settings && settings->GetPovorot();
   PieceCut::Result cut = PieceCut::Cut(*Sp, SizeField, *Mask, cut_, turns, room);
   max_sort = cut.orders;
   scatter_ = cut.scatter;
+  startArea_ = cut.area;
 
   const int nx = int(SizeField.x);  // trunc
   sr_puzzles.reserve(cut.pieces.size());
@@ -302,6 +302,27 @@ void Puzzle_Field::UpdHasEnd() {
   }
 }
 
+Rect Puzzle_Field::PlayRect() const {
+  const float w = float(std::max(Screen::width(), 1)), h = float(std::max(Screen::height(), 1));
+  // Each bar covers at most 45% of the height.
+  float top = h, bottom = 0;
+  if (const SceneObject* bar = TopBar.get())
+    top = std::clamp(UiScreenRectOf(*bar).y, 0.55f * h, h);
+  if (const SceneObject* bar = BottomBar.get(); bar && bar->activeInHierarchy()) {
+    const Rect r = UiScreenRectOf(*bar);
+    bottom = std::clamp(r.y + r.height, 0.0f, 0.45f * h);
+  }
+  return {0, bottom, w, top - bottom};
+}
+
+bool Puzzle_Field::GetStartView(Vec2& min, Vec2& max) const {
+  if (restored_ || sr_puzzles.empty()) return false;
+  const Vec2 at = transform().position().xy();
+  min = at - startArea_;
+  max = at + startArea_;
+  return true;
+}
+
 Vec2 Puzzle_Field::GetMinPos() const {
   return Min_pos + (transform().position() - measuredAt_).xy();
 }
@@ -393,6 +414,7 @@ void Puzzle_Field::LoadGAME() {
     restored_ = true;
     playSeconds_ = settings->GetGameTime() / 1000.0;
     moves_ = settings->GetGameMoves();
+    restoredView_ = settings->GetViewSize();
   }
 }
 

@@ -186,12 +186,24 @@ class Puzzle_Field final : public Component {
   // lies (so a second tap finds it there and turns it), a drag raises it.
   float LiftStartMillimetres = 1;
   float LiftFullMillimetres = 3;
-  // The game screen's top bar (game controller): no piece is scattered
-  // under it. None: the whole screen is free.
+  // The game screen's top bar and its bar of play aids along the bottom
+  // (game controller): no piece is scattered under them. None: that side of
+  // the screen is free.
   Ref<SceneObject> TopBar;
-  // The largest view size the fit may take (the camera controller's
-  // maxScale, game controller); 0: no limit.
+  Ref<SceneObject> BottomBar;
+  // The smallest and largest view sizes the fit may take (the camera
+  // controller's minScale and maxScale, game controller); 0: no limit.
+  float MinViewSize = 0;
   float MaxViewSize = 0;
+
+  // The part of the screen (pixels, origin bottom left) between the bars.
+  Rect PlayRect() const;
+  // For a new board (not a resumed one): the world box the start view fits
+  // into PlayRect, the area the pieces were scattered over. False otherwise.
+  bool GetStartView(Vec2& min, Vec2& max) const;
+  // For a resumed board: the camera's size saved with it (the pieces keep
+  // their world places, so that size shows them where they were); 0 otherwise.
+  float GetRestoredViewSize() const { return restoredView_; }
 
   // Half the width and height of the box the piece centres were scattered
   // over (centred on the board), for the dump and tests.
@@ -204,8 +216,8 @@ class Puzzle_Field final : public Component {
   friend struct AidsBench;
 
   // The cut: makes every piece of the `SizeField` grid from `Sp` (PieceCut),
-  // scattered for this screen clear of `TopBar`, with its pictures, masks,
-  // place, turn, links and draw order (once, at set-up).
+  // scattered for this screen between `TopBar` and `BottomBar`, with its
+  // pictures, masks, place, turn, links and draw order (once, at set-up).
   void CreateField();
   // Writes "GAME.xml" and sets the resume flag; a failure is logged as
   // "SaveGAME - ..." and clears the flag.
@@ -271,6 +283,8 @@ class Puzzle_Field final : public Component {
   // Pieces hit by the current press, in the order they were hit.
   std::vector<Ref<Puzzle_obj>> sel_puzzles;
   Vec2 scatter_{0, 0};
+  // Half the size of the area the pieces were scattered over, around the board.
+  Vec2 startArea_{0, 0};
   Vec2 Min_pos{0, 0};
   Vec2 Max_pos{0, 0};
   // The board's world position when the extent was measured.
@@ -279,6 +293,8 @@ class Puzzle_Field final : public Component {
   int moves_ = 0;
   // A saved game of this board was applied (its clock and moves are taken).
   bool restored_ = false;
+  // The camera's size saved with it; 0 when none was.
+  float restoredView_ = 0;
   Ref<Settings> settings;
   // The cut's own generator and its seed: every draw of the cut comes from
   // it, so the same seed cuts the same board (kept in "CutSeed").

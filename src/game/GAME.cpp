@@ -72,10 +72,14 @@ void GAME::Awake() {
     board->Sp = settings->SpriteLevels[size_t(l)];
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
     board->TopBar = TopBar;
+    board->BottomBar = BottomBar;
   }
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
-    if (Puzzle_Field* board = puzzle_Field.get()) board->MaxViewSize = zoom->maxScale;
+    if (Puzzle_Field* board = puzzle_Field.get()) {
+      board->MinViewSize = zoom->minScale;
+      board->MaxViewSize = zoom->maxScale;
+    }
   }
 }
 
@@ -86,7 +90,21 @@ void GAME::Start() {
     return;
   }
   pinchZoom = PinchZoom::Instance();
-  ResetCam();
+  StartCam();
+}
+
+void GAME::StartCam() {
+  PinchZoom* zoom = pinchZoom.get();
+  Puzzle_Field* board = puzzle_Field.get();
+  if (!zoom || !board) return;
+  // A new board: the area its pieces were scattered over, between the bars.
+  Vec2 min, max;
+  if (board->GetStartView(min, max))
+    zoom->ResetPositionIn(min.x, min.y, max.x, max.y, board->PlayRect());
+  else if (const float size = board->GetRestoredViewSize(); size > 0)
+    zoom->SetZoom(size);  // a resumed board: the view it was left with
+  else
+    ResetCam();
 }
 
 void GAME::ResetCam() {
@@ -109,7 +127,7 @@ void GAME::FitViewIn(Rect area) {
 
 void GAME::FixedUpdate() {
   if (is_first) {
-    ResetCam();
+    StartCam();
     is_first = false;
   }
   Puzzle_Field* board = puzzle_Field.get();

@@ -78,11 +78,17 @@ class GAME final : public Component {
   // Set by the scene set-up: the game screen's top bar, which covers the top
   // of the view; the board scatters its pieces below it (none: nothing covered).
   Ref<SceneObject> TopBar;
+  // Set by the scene set-up: the bar of play aids along the bottom of the view.
+  Ref<SceneObject> BottomBar;
 
  private:
   // Fits the view to the box around all pieces, when board and camera
   // controller exist.
   void ResetCam();
+  // The view at the start: a new board's scatter area between the bars, a
+  // resumed one's saved view (its pieces are where they were left), else
+  // fitted as ResetCam does.
+  void StartCam();
 
   // The completion of this board has been handled.
   bool is_end_go = false;

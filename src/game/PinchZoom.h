@@ -36,6 +36,8 @@ class PinchZoom final : public Component {
   // centre and the box takes at most 95% of the area's height and width,
   // within [minScale, maxScale]. Used where a panel covers the rest.
   void ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area);
+  // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
+  void SetZoom(float zoom);
   void SetPause(bool b) { is_pause = b; }
   // A piece group is held: one finger and the mouse leave the view alone;
   // two fingers still move it (the board lets the group go as they land).
@@ -53,8 +55,6 @@ class PinchZoom final : public Component {
   // Puts `scrollPanel` at the world point q plus the grab offset (x, y only;
   // its own z is kept).
   void Move(Vec3 q);
-  // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
-  void SetZoom(float zoom);
   // Two touches this frame: the size is the gesture's reference size times
   // the fingers' reference distance over their distance now, and the panel
   // keeps under their midpoint the board point that was under it.

@@ -25,10 +25,9 @@ void SetupGameScene(Scene& scene) {
   cam->transform().SetPosition({0, 0, -10});
 
   // Made before the controller, whose creation hands it the board's copy.
-  // The pieces are scattered over about twice the picture's size each way,
-  // wide enough that the fit leaves room for the outermost tabs: the big
-  // cells of an easy 2048-pixel picture on a portrait phone need a view of
-  // about 56 units to show them all.
+  // The start view is as wide as the pieces' slots ask for: a few hundred
+  // small pieces of a 2048-pixel picture need a view of about 25 units, and
+  // the player zooms out beyond it for room.
   scene.CreateObject("PinchZoom")->AddComponent<PinchZoom>()->maxScale = 60;
 
   // A game is played while this scene is open: the phone keeps its screen on.
@@ -39,6 +38,7 @@ void SetupGameScene(Scene& scene) {
 
   BuildGameScreen(scene);
   game->TopBar = scene.Find("GameCanvas/TopBar");
+  game->BottomBar = scene.Find("GameCanvas/AidBar");
 }
 
 }  // namespace snapfit

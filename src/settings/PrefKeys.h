@@ -53,14 +53,18 @@ inline constexpr PrefKey GameTime{"GameTime", 0, false, 0,
                                   "with it, so a resumed game keeps its clock"};
 inline constexpr PrefKey GameMoves{"GameMoves", 0, false, 0,
                                    "piece groups taken so far in the saved game in progress"};
+inline constexpr PrefKey ViewSize{"ViewSize", 0, false, 0,
+                                  "the saved game's view: the camera's size, the bits of a 32-bit "
+                                  "float (absent or 0: none), so a resumed game shows the same "
+                                  "pieces in the same places"};
 
 inline constexpr PrefKey Pieces{"Pieces", 0, false, 0,
                                 "the count of pieces last chosen on the count card; absent: "
                                 "the card offers 100"};
 
-inline constexpr std::array<PrefKey, 14> kAll{
-    Complexity, Level,   IsLoading, Backgr,   Povorot,   Music, Sound,
-    Rate,       FirstStart, CutSeed, OldSort, GameTime, GameMoves, Pieces};
+inline constexpr std::array<PrefKey, 15> kAll{
+    Complexity, Level,   IsLoading, Backgr,    Povorot,  Music,  Sound, Rate,
+    FirstStart, CutSeed, OldSort,   GameTime, GameMoves, ViewSize, Pieces};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).

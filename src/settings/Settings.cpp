@@ -1,7 +1,10 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
@@ -269,6 +272,19 @@ int Settings::GetGameTime() { return std::max(0, Read(prefs::GameTime)); }
 void Settings::SetGameTime(int ms) { Write(prefs::GameTime, ms); }
 int Settings::GetGameMoves() { return std::max(0, Read(prefs::GameMoves)); }
 void Settings::SetGameMoves(int moves) { Write(prefs::GameMoves, moves); }
+float Settings::GetViewSize() {
+  // Kept bit for bit, so the view comes back to the pixel.
+  const int32_t bits = Read(prefs::ViewSize);
+  float size = 0;
+  std::memcpy(&size, &bits, sizeof size);
+  return std::isfinite(size) && size > 0 ? size : 0.0f;
+}
+void Settings::SetViewSize(float size) {
+  const float kept = std::isfinite(size) && size > 0 ? size : 0.0f;
+  int32_t bits = 0;
+  std::memcpy(&bits, &kept, sizeof bits);
+  Write(prefs::ViewSize, bits);
+}
 
 void Settings::Delay(float waitTime, std::function<void()> act) {
   StartRoutine(DelayImpl(waitTime, std::move(act)));

@@ -132,6 +132,9 @@ class Settings final : public Component {
   void SetGameTime(int ms);
   int GetGameMoves();
   void SetGameMoves(int moves);
+  // "ViewSize": the camera's size with the saved game; 0 when none.
+  float GetViewSize();
+  void SetViewSize(float size);
 
   // Runs `act` once, `waitTime` seconds of game time from now (never during
   // this call). Runs on this kept component, so it survives scene changes.

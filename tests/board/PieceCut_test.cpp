@@ -26,7 +26,7 @@ using boardtest::PictureSprite;
 using boardtest::Pixel;
 using boardtest::SourceOf;
 
-const PieceCut::Room kRoom{800, 600, 0.1f, 0};
+const PieceCut::Room kRoom{800, 600, {0, 60, 800, 480}, 0, 0};
 
 struct Board {
   const char* name;

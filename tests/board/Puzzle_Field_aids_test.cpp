@@ -385,6 +385,32 @@ TEST_P(AidsTest, EdgesGatherAroundThePlaceInnerPiecesAndGroupsStay) {
   for (size_t k = 0; k < scene->Count(); ++k) EXPECT_EQ(At(k), before[k]) << k;
 }
 
+TEST_P(AidsTest, EdgesAreNotDroppedOnPiecesLyingAroundThePlace) {
+  // The joined pair fixes the place; inner pieces 5 and 6 lie on the rim
+  // where the edge pieces of the top row and the right column would go.
+  Place(0, {0, 0, 0});
+  scene->Step();
+  Drag(1, {50, 0, 0});
+  const Sprite::Bounds place = board->GetPicturePlace();
+  const float ring = 50.0f * 5.0f / 3.0f * 1.1f * 0.75f;
+  Place(5, {place.center().x, place.max.y + ring, 0});
+  Place(6, {place.max.x + ring, place.center().y, 0});
+  scene->Step();
+  std::vector<Vec3> before;
+  for (size_t k = 0; k < scene->Count(); ++k) before.push_back(At(k));
+
+  EXPECT_EQ(board->GatherEdges(), 8);
+  for (size_t k : {0u, 1u, 5u, 6u}) EXPECT_EQ(At(k), before[k]) << k << " stays";
+  for (size_t k = 0; k < scene->Count(); ++k) {
+    if (k == 0 || k == 1 || k == 5 || k == 6) continue;
+    SCOPED_TRACE(k);
+    for (size_t j = 0; j < scene->Count(); ++j)
+      if (j != k) {
+        EXPECT_TRUE(Clear(At(k), At(j))) << "apart from " << j;
+      }
+  }
+}
+
 // ---- Find my pieces -----------------------------------------------------------------
 
 TEST_P(AidsTest, LostPiecesAreBroughtIntoTheViewWithoutCoveringAnother) {

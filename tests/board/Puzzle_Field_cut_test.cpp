@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardTestScene.h"
+#include "board/ScatterLayout.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/SpriteRenderer.h"
 
@@ -472,26 +473,26 @@ TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
   EXPECT_GT(board->GetMaxSort(), *std::max_element(orders.begin(), orders.end()));
 }
 
-TEST(CutTest, PiecesAreScatteredOverTheWholeWidthOfTheScatterBox) {
+TEST(CutTest, PiecesAreScatteredInsideTheScatterBoxEachInASlotOfItsOwn) {
   BoardScene scene(TickOrder::Forward, 4);
-  scene.Build(5, 5, 500, 250, 100);  // Sx = 5, Sy = 2.5 world units
+  scene.Build(5, 5, 500, 250, 100);  // cells 1 x 0.5 world units
   const Vec2 half = scene.board->GetScatter();
   ASSERT_GT(half.x, 0.0f);
   ASSERT_GT(half.y, 0.0f);
-  float lo = 1e9f, hi = -1e9f;
   for (size_t k = 0; k < scene.Count(); ++k) {
     const Vec3 p = scene.Piece(k)->transform().localPosition();
     EXPECT_LE(std::fabs(p.x), half.x * (1 + 1e-6f));
-    EXPECT_LE(std::fabs(p.y), half.y);
+    EXPECT_LE(std::fabs(p.y), half.y * (1 + 1e-6f));
     EXPECT_EQ(p.z, 0.0f);
     EXPECT_EQ(scene.Piece(k)->gameObject().parent(), &scene.board->gameObject());
-    lo = std::min(lo, p.x);
-    hi = std::max(hi, p.x);
+    // Bodies keep at least a tab's width apart on one axis.
+    for (size_t j = 0; j < k; ++j) {
+      const Vec3 q = scene.Piece(j)->transform().localPosition();
+      EXPECT_TRUE(std::fabs(p.x - q.x) >= 1.0f + 0.333f - 1e-4f ||
+                  std::fabs(p.y - q.y) >= 0.5f + 0.166f - 1e-4f)
+          << "pieces " << j << " and " << k;
+    }
   }
-  // The outermost centres lie on the box's sides, so the extent the view is
-  // fitted to is as wide as planned.
-  EXPECT_FLOAT_EQ(lo, -half.x);
-  EXPECT_FLOAT_EQ(hi, half.x);
 }
 
 TEST(CutTest, RotationOptionTurnsPiecesByQuarterTurns) {
@@ -514,51 +515,43 @@ TEST(CutTest, RotationOptionTurnsPiecesByQuarterTurns) {
   }
 }
 
-// The draws of each piece come in the order d1, d2, x, y, k (with the
-// rotation option), pool index: replaying the engine's generator with the
-// same seed predicts tabs, places, turns and orders.
+// The draws of each piece come in the order d1, d2, slot, x, y (the shift in
+// the slot), k (with the rotation option), pool index: replaying the
+// engine's generator with the same seed predicts tabs, places, turns and orders.
 TEST(CutTest, RandomDrawsComeInTheStatedOrder) {
   for (const bool povorot : {false, true}) {
     const uint64_t seed = 21;
     BoardScene scene(TickOrder::Forward, seed);
     scene.settings->SetPovorot(povorot);
     const int nx = 3, ny = 2;
-    scene.Build(nx, ny, 300, 200, 100);  // Sx = 3, Sy = 2
+    scene.Build(nx, ny, 300, 200, 100);  // cells 1 x 1 world units, tabs 0.33
     // The cut draws from its own generator, seeded by one draw of the
     // engine's, and keeps that seed with the game.
     RandomGenerator engineRandom(seed);
     const uint32_t cutSeed = engineRandom.NextU32();
     EXPECT_EQ(scene.settings->GetCutSeed(), int32_t(cutSeed));
     RandomGenerator replay(cutSeed);
-    const Vec2 half = scene.board->GetScatter();
-    // The drawn x are stretched across the box afterwards.
-    std::vector<float> xs;
-    {
-      RandomGenerator ahead(cutSeed);
-      for (int n = 0; n < nx * ny; ++n) {
-        ahead.Range(0, 100);
-        ahead.Range(0, 100);
-        xs.push_back(ahead.Range(-half.x, half.x));
-        ahead.Range(-half.y, half.y);
-        if (povorot) ahead.Range(0, 4);
-        ahead.Range(0, nx * ny - n);
-      }
-    }
-    const float lo = *std::min_element(xs.begin(), xs.end());
-    const float hi = *std::max_element(xs.begin(), xs.end());
+    // No bars and no view limits in this scene: the whole screen is free.
+    const float screen = float(kScreen);
+    const ScatterLayout layout({screen, screen, {0, 0, screen, screen}, 0, 0}, {1, 1}, {0.33f, 0.33f}, povorot,
+                               nx * ny);
+    std::vector<int> slots(size_t(layout.Slots()));
+    std::iota(slots.begin(), slots.end(), 0);
     std::vector<int> pool{0, 1, 2, 3, 4, 5};
     for (int r = 0; r < ny; ++r) {
       for (int c = 0; c < nx; ++c) {
         const std::string where = std::to_string(r) + "_" + std::to_string(c);
         const int d1 = replay.Range(0, 100), d2 = replay.Range(0, 100);
-        const float x = replay.Range(-half.x, half.x), y = replay.Range(-half.y, half.y);
+        const int slot = replay.Range(0, int(slots.size()));
+        const float fx = replay.Range(-1.0f, 1.0f), fy = replay.Range(-1.0f, 1.0f);
         const int k = povorot ? replay.Range(0, 4) : 0;
         const int index = replay.Range(0, int(pool.size()));
         const Puzzle_obj* p = scene.Piece(r, c);
         EXPECT_EQ(bool(p->SpBottomOut), d1 <= 49 && r < ny - 1) << where;
         EXPECT_EQ(bool(p->SpRightOut), d2 <= 49 && c < nx - 1) << where;
-        const float stretched = -half.x + (x - lo) * (2 * half.x / (hi - lo));
-        EXPECT_EQ(p->transform().localPosition(), (Vec3{stretched, y, 0})) << where;
+        const Vec2 at = layout.Centre(slots[size_t(slot)], fx, fy);
+        slots.erase(slots.begin() + slot);
+        EXPECT_EQ(p->transform().localPosition(), (Vec3{at.x, at.y, 0})) << where;
         EXPECT_NEAR(p->transform().eulerZ(), float((4 - k) % 4) * 90.0f, 1e-3f) << where;
         EXPECT_EQ(scene.Entry(r, c).sr->sortingOrder, pool[size_t(index)]) << where;
         pool.erase(pool.begin() + index);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameSceneTest.h"
 #include "pieces/Puzzle_obj.h"
@@ -32,13 +34,12 @@ class GAMETest : public GameSceneTest {
  protected:
   SceneObject* BoardObject() const { return &board->gameObject(); }
 
-  // The camera size ResetPosition gives for the board's stored extent.
-  float FitSize() const {
-    const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
-    const float s =
-        std::max((max.y - min.y) / 1.9f,
-                 (max.x - min.x) / 1.9f * float(Screen::height()) / float(Screen::width()));
-    return Clamp(s, zoom->minScale, zoom->maxScale);
+  // The camera size at which the world box takes 95% of the free part's
+  // binding side.
+  static float StartSize(Vec2 min, Vec2 max, Rect free) {
+    const float H = float(Screen::height());
+    return std::max((max.y - min.y) / 1.9f * H / free.height,
+                    (max.x - min.x) / 1.9f * H / free.width);
   }
 
   // A mouse drag of 40 pixels from the screen's centre; true when it moved the board.
@@ -97,31 +98,70 @@ TEST_F(GAMETest, ViewIsFittedWhenFirstActiveAndAgainOnTheFirstFixedTickOnly) {
   Screen::SetSize(300, kScreen);
   EnterGame({{4, 3}}, 0, 0);
   Step(0.01);  // first activity, no fixed tick yet
-  const float fit = FitSize();
+  // A new board's view shows the area its pieces were scattered over, at
+  // 95% of the part of the screen between the bars, centred in that part.
+  Vec2 min, max;
+  ASSERT_TRUE(board->GetStartView(min, max));
+  const Rect free = board->PlayRect();
+  ASSERT_LT(free.height, float(kScreen)) << "the bars cover the top and the bottom";
+  const float fit = StartSize(min, max, free);
   ASSERT_GT(fit, zoom->minScale);
   ASSERT_LT(fit, zoom->maxScale);
-  EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
-  // The fit moved the board so that the pieces' extent is centred on the
-  // world origin; the extent the board reports moved with it.
-  auto centre = [&] { return (board->GetMinPos() + board->GetMaxPos()) * 0.5f; };
+  EXPECT_NEAR(camera->orthographicSize, fit, fit * 1e-5f);
+  auto areaCentre = [&] {
+    Vec2 a, b;
+    board->GetStartView(a, b);
+    return camera->WorldToScreenPoint({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, 0}).xy();
+  };
+  EXPECT_NEAR(areaCentre().x, free.x + free.width / 2, 1e-2f);
+  EXPECT_NEAR(areaCentre().y, free.y + free.height / 2, 1e-2f);
   const Vec3 p = BoardObject()->transform().position();
-  ASSERT_GT(std::fabs(p.x) + std::fabs(p.y), 1e-3f) << "the scatter is off-centre";
-  EXPECT_NEAR(centre().x, 0, 1e-4f);
-  EXPECT_NEAR(centre().y, 0, 1e-4f);
 
   camera->orthographicSize = 12;  // as a zoom of the player's would
   Step(0.01);                     // 0.02 s: the first fixed tick
-  EXPECT_FLOAT_EQ(camera->orthographicSize, fit);
+  EXPECT_NEAR(camera->orthographicSize, fit, fit * 1e-5f);
   // The second fit finds the pieces where the first put them: nothing moves.
   EXPECT_NEAR(BoardObject()->transform().position().x, p.x, 1e-4f);
   EXPECT_NEAR(BoardObject()->transform().position().y, p.y, 1e-4f);
-  EXPECT_NEAR(centre().x, 0, 1e-4f);
-  EXPECT_NEAR(centre().y, 0, 1e-4f);
+  EXPECT_NEAR(areaCentre().y, free.y + free.height / 2, 1e-2f);
 
   camera->orthographicSize = 12;
   Step(kFixed);  // later fixed ticks leave the view to the player
   EXPECT_FLOAT_EQ(camera->orthographicSize, 12);
   EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
+}
+
+TEST_F(GAMETest, AResumedGameShowsEveryPieceWhereItWasOnTheScreen) {
+  Screen::SetSize(540, 960);
+  EnterGame({{4, 3}}, 0, 0);
+  Frames(3);
+  // The player zooms in and pans; the game leaves the screen (a save).
+  zoom->SetZoom(camera->orthographicSize * 0.7f);
+  BoardObject()->transform().SetPosition({1.25f, -0.75f, 0});
+  engine.DeliverPause(true);
+  ASSERT_TRUE(settings->GetLoading());
+  const float size = camera->orthographicSize;
+  std::vector<std::pair<std::string, Vec2>> seen;
+  for (const ListPuzzle& e : board->GetPuzzles())
+    seen.push_back({e.go->name(), camera->WorldToScreenPoint(e.go->transform().position()).xy()});
+
+  // The next start resumes it.
+  engine.LoadScene(kGameScene);
+  game = GAME::Instance();
+  zoom = PinchZoom::Instance();
+  camera = Camera::main();
+  board = engine.FindObjectOfType<Puzzle_Field>();
+  Frames(3);  // both view fits
+  ASSERT_NE(board, nullptr);
+  EXPECT_NEAR(camera->orthographicSize, size, 1e-3f) << "the zoom is kept";
+  ASSERT_EQ(board->GetPuzzles().size(), seen.size());
+  for (size_t k = 0; k < seen.size(); ++k) {
+    const SceneObject* go = board->GetPuzzles()[k].go.get();
+    ASSERT_EQ(go->name(), seen[k].first);
+    const Vec2 at = camera->WorldToScreenPoint(go->transform().position()).xy();
+    EXPECT_NEAR(at.x, seen[k].second.x, 0.5f) << seen[k].first;
+    EXPECT_NEAR(at.y, seen[k].second.y, 0.5f) << seen[k].first;
+  }
 }
 
 TEST_F(GAMETest, CompletionIsHandledOnceAndHoldsTheCamera) {

@@ -126,23 +126,30 @@ export function planDrags(d, maxDrags = 40) {
   const at = (i) => ({ x: origin.x + offset(i).x, y: origin.y + offset(i).y });
 
   // A loose piece buried under the growing picture: the picture moves off it
-  // (up or down by its own height), and the next round goes on from there.
+  // (up, down or sideways, by as few cells as uncover it, up to its own
+  // size), and the next round goes on from there. A table full of pieces
+  // leaves no free spot to move them aside before the picture grows.
   if (placed) {
     const groupBodies = pieces.map((_, j) => j).filter((j) => find(j) === find(anchor));
-    const buried = pieces.some((_, i) => find(i) !== find(anchor) && !pressPoint(i) &&
-      groupBodies.some((j) => overlaps(grown(body(j), tab), body(i))));
-    if (buried) {
-      const height = rows * cell.y + cell.y;
-      for (const dy of [height, -height]) {
-        const g = groupBodies.find((j) => pressPoint(j));
-        if (g === undefined) break;
-        const target = { x: pieces[g].pos.x, y: pieces[g].pos.y + dy };
-        const moved = groupBodies.every((j) => {
+    const buriedPieces = pieces.map((_, i) => i).filter((i) => find(i) !== find(anchor) &&
+      !pressPoint(i) && groupBodies.some((j) => overlaps(grown(body(j), tab), body(i))));
+    if (buriedPieces.length) {
+      const g = groupBodies.find((j) => pressPoint(j));
+      const moves = [];
+      for (let k = 1; k <= Math.max(rows, cols) + 1; ++k)
+        moves.push({ x: 0, y: k * cell.y }, { x: 0, y: -k * cell.y }, { x: k * cell.x, y: 0 },
+          { x: -k * cell.x, y: 0 });
+      for (const m of g === undefined ? [] : moves) {
+        const fits = groupBodies.every((j) => {
           const b = body(j);
-          return onScreenAndFree(v.toScreen({ x: b.x0, y: b.y0 + dy })) &&
-            onScreenAndFree(v.toScreen({ x: b.x1, y: b.y1 + dy }));
+          return onScreenAndFree(v.toScreen({ x: b.x0 + m.x, y: b.y0 + m.y })) &&
+            onScreenAndFree(v.toScreen({ x: b.x1 + m.x, y: b.y1 + m.y }));
         });
-        if (moved && dragPiece(g, target)) return drags;
+        const moved = (j) => { const b = body(j); return box(b.x0 + m.x, b.y0 + m.y, b.x1 + m.x, b.y1 + m.y); };
+        const uncovers = buriedPieces.some((i) =>
+          !groupBodies.some((j) => overlaps(grown(moved(j), tab), body(i))));
+        if (fits && uncovers &&
+            dragPiece(g, { x: pieces[g].pos.x + m.x, y: pieces[g].pos.y + m.y })) return drags;
       }
     }
   }

@@ -35,20 +35,22 @@ namespace {
 // The tab is described in unit coordinates: u runs from the left edge (0) to the right edge (1),
 // v from the top (0) to the bottom (1); the tab is symmetric about v = 0.5.
 constexpr int kMaskSize = 512;
-constexpr int kMaskSamples = 8;           // 8 x 8 samples per pixel for the coverage
-constexpr double kBaseHalfWidth = 0.20;   // neck is 40 % of the height where it meets the edge
-constexpr double kWaistHalfWidth = 0.15;  // narrowest part of the neck, 30 % of the height
-constexpr double kWaistU = 0.30;          // where the neck reaches its waist
-constexpr double kHeadRadius = 0.35;      // head is 70 % of the height across
-constexpr double kHeadCentreU = 0.95 - kHeadRadius;  // head reaches 95 % of the width
-constexpr double kBlend = 0.05;                      // fillet radius between neck and head
+constexpr int kMaskSamples = 8;  // 8 x 8 samples per pixel for the coverage
+// A classic knob. The block is a third of the piece's side, so in sides: the neck is 0.19
+// across at its waist and the head 0.31 across.
+constexpr double kWaistHalfWidth = 0.29;  // the neck is 58 % of the block's height across
+constexpr double kFlare = 0.10;           // radius of the round flare where the neck meets the edge
+constexpr double kHeadCentreU = 0.56;
+constexpr double kHeadRadiusU = 0.40;  // the head reaches 96 % of the width
+constexpr double kHeadRadiusV = 0.46;  // and is 92 % of the height across
+constexpr double kBlend = 0.08;        // fillet radius between neck and head
 
-// Half-width of the neck at u: flares from the waist out to the base with a smooth curve so the
-// tab meets the piece edge without a sharp corner.
+// Half-width of the neck at u: a quarter circle of radius kFlare, tangent to the edge at u = 0
+// and to the straight neck at u = kFlare, so the piece's side runs into the tab without a corner.
 double NeckHalfWidth(double u) {
-  if (u >= kWaistU) return kWaistHalfWidth;
-  const double t = 1.0 - u / kWaistU;
-  return kWaistHalfWidth + (kBaseHalfWidth - kWaistHalfWidth) * t * t;
+  if (u >= kFlare) return kWaistHalfWidth;
+  const double d = kFlare - u;
+  return kWaistHalfWidth + kFlare - std::sqrt(kFlare * kFlare - d * d);
 }
 
 // Polynomial smooth minimum: joins two distance fields with a rounded fillet of size k.
@@ -64,7 +66,8 @@ double TabField(double u, double v) {
   // treated as continuing, so the base stays flat against the edge.
   const double neck_u = std::clamp(u, 0.0, kHeadCentreU);
   const double neck = std::max(dv - NeckHalfWidth(neck_u), u - kHeadCentreU);
-  const double head = std::hypot(u - kHeadCentreU, v - 0.5) - kHeadRadius;
+  const double head = (std::hypot((u - kHeadCentreU) / kHeadRadiusU, dv / kHeadRadiusV) - 1.0) *
+                      std::min(kHeadRadiusU, kHeadRadiusV);
   return SmoothMin(neck, head, kBlend);
 }
 

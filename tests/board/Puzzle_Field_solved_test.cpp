@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct SolvedCase {
   int level;  // index into content.json's levels
   Vec2 grid;
   bool gl;    // drawn by the GL renderer, else by the CPU renderer
+  float zoom = 1;  // screen pixels per picture pixel
 };
 
 // Every view is this size: the bundled pictures are 2048 x 1536.
@@ -101,23 +103,37 @@ TEST_P(SolvedBoardTest, NoBackgroundShowsThroughTheSolvedPicture) {
   CameraView view;
   view.width = kViewW;
   view.height = kViewH;
-  ASSERT_LT((max.x - min.x) * 100, float(kViewW));
-  ASSERT_LT((max.y - min.y) * 100, float(kViewH));
-  view.size = float(view.height) / 200.0f;
-  view.position = {(min.x + max.x) / 2, (min.y + max.y) / 2, -10};
-  view.background = {1, 0, 1, 1};
-  std::vector<uint8_t> frame;
-  if (c.gl) {
-    gl_->Render(view, world, {});
-    int w = 0, h = 0;
-    ASSERT_TRUE(gl_->ReadPixels(frame, w, h));
-    ASSERT_EQ(w, kViewW);
-    ASSERT_EQ(h, kViewH);
-  } else {
-    CpuRenderer renderer;
-    renderer.Render(view, world, {});
-    frame = renderer.pixels();
+  if (c.zoom == 1) {
+    ASSERT_LT((max.x - min.x) * 100, float(kViewW));
+    ASSERT_LT((max.y - min.y) * 100, float(kViewH));
   }
+  view.size = float(view.height) / 200.0f / c.zoom;
+  // Zoomed in, the view looks at a corner where pieces meet, off the pixel grid.
+  view.position = c.zoom == 1 ? Vec3{(min.x + max.x) / 2, (min.y + max.y) / 2, -10}
+                              : Vec3{min.x * 0.4f + max.x * 0.6f + 0.0123f,
+                                     min.y * 0.45f + max.y * 0.55f + 0.0071f, -10};
+  // Drawn on two backgrounds, magenta and green: a pixel that lets the
+  // background through, wholly (a hole) or in part (a seam), differs between
+  // them as the backgrounds do.
+  auto draw = [&](Color background) {
+    view.background = background;
+    std::vector<uint8_t> frame;
+    std::vector<DrawItem> items = world;
+    if (c.gl) {
+      gl_->Render(view, items, {});
+      int w = 0, h = 0;
+      EXPECT_TRUE(gl_->ReadPixels(frame, w, h));
+      EXPECT_EQ(w, kViewW);
+      EXPECT_EQ(h, kViewH);
+    } else {
+      CpuRenderer renderer;
+      renderer.Render(view, items, {});
+      frame = renderer.pixels();
+    }
+    return frame;
+  };
+  const std::vector<uint8_t> frame = draw({1, 0, 1, 1}), other = draw({0, 1, 0, 1});
+  ASSERT_EQ(frame.size(), other.size());
   int holes = 0;
   std::string first;
   for (int y = 0; y < view.height; ++y)
@@ -126,8 +142,12 @@ TEST_P(SolvedBoardTest, NoBackgroundShowsThroughTheSolvedPicture) {
       if (w.x <= min.x + 0.01f || w.x >= max.x - 0.01f || w.y <= min.y + 0.01f ||
           w.y >= max.y - 0.01f)
         continue;  // the picture's own edge
-      const uint8_t* px = &frame[(size_t(y) * size_t(view.width) + size_t(x)) * 4];
-      if (px[0] >= 250 && px[1] <= 5 && px[2] >= 250) {
+      const size_t at = (size_t(y) * size_t(view.width) + size_t(x)) * 4;
+      // A share a of the background makes the magenta frame redder and bluer
+      // and the green one greener, each by 255 a.
+      const int red = frame[at] - other[at], green = other[at + 1] - frame[at + 1],
+                blue = frame[at + 2] - other[at + 2];
+      if (std::min({red, green, blue}) > 8) {
         if (holes++ < 4)
           first += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
       }
@@ -149,6 +169,11 @@ std::vector<SolvedCase> Cases() {
       for (const auto& [name, grid] : grids)
         out.push_back({std::string(gl ? "Gl" : "Cpu") + "Level" + std::to_string(level) + name,
                        level, grid, gl});
+  // Zoomed in, where the outlines are drawn smooth.
+  for (bool gl : {false, true})
+    for (const auto& [name, grid] : {grids.front(), grids.back()})
+      out.push_back({std::string(gl ? "Gl" : "Cpu") + "Level0" + name + "Zoomed", 0, grid, gl,
+                     3.3f});
   return out;
 }
 

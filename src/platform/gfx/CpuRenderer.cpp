@@ -43,6 +43,20 @@ struct Sampler {
     return data + (size_t(yi) * size_t(w) + size_t(xi)) * 4;
   }
 
+  // A point-filtered mask's opacity at (s, t), its outline smoothed over
+  // `softness` texels (MaskCoverage).
+  float Coverage(float s, float t, float softness) const {
+    if (!data) return 1.0f;
+    const float x = std::clamp((u0 + s * du) * fw - 0.5f, -1.0f, fw);
+    const float y = std::clamp((v0 + t * dv) * fh - 0.5f, -1.0f, fh);
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int x0 = int(fx), y0 = int(fy);
+    constexpr float k = 1.0f / 255.0f;
+    return MaskCoverage(float(Texel(x0, y0)[3]) * k, float(Texel(x0 + 1, y0)[3]) * k,
+                        float(Texel(x0, y0 + 1)[3]) * k, float(Texel(x0 + 1, y0 + 1)[3]) * k,
+                        x - fx, y - fy, softness);
+  }
+
   // The colour at (s, t) in 0..1, filtered as the texture says.
   void Sample(float s, float t, float out[4]) const {
     if (!data) {
@@ -100,6 +114,46 @@ struct TexelWalk {
     fx += dfx;
     fy += dfy;
     return size_t(y * w + x) * 4;
+  }
+};
+
+// Walks a point-filtered mask along a run of pixels as TexelWalk does, with
+// the sample half a texel back so that each step finds the four texels
+// around it and its place between them (MaskCoverage).
+struct MaskWalk {
+  int64_t fx = 0, fy = 0, dfx = 0, dfy = 0;
+  int64_t maxX = 0, maxY = 0, w = 0;
+  const uint8_t* data = nullptr;
+  float softness = 0.5f;
+
+  MaskWalk(const Sampler& sm, double s0, double t0, double ds, double dt, float soft) {
+    fx = TexelWalk::Fixed((sm.u0 + s0 * sm.du) * sm.fw - 0.5);
+    fy = TexelWalk::Fixed((sm.v0 + t0 * sm.dv) * sm.fh - 0.5);
+    dfx = TexelWalk::Fixed(ds * sm.du * sm.fw);
+    dfy = TexelWalk::Fixed(dt * sm.dv * sm.fh);
+    maxX = sm.w - 1;
+    maxY = sm.h - 1;
+    w = sm.w;
+    data = sm.data;
+    softness = soft;
+  }
+
+  // This pixel's opacity, 0..255; moves on to the next pixel.
+  int Next() {
+    const int64_t x = fx >> 32, y = fy >> 32;
+    const int64_t x0 = std::clamp<int64_t>(x, 0, maxX), x1 = std::clamp<int64_t>(x + 1, 0, maxX);
+    const int64_t y0 = std::clamp<int64_t>(y, 0, maxY), y1 = std::clamp<int64_t>(y + 1, 0, maxY);
+    const uint8_t a00 = data[size_t(y0 * w + x0) * 4 + 3], a10 = data[size_t(y0 * w + x1) * 4 + 3];
+    const uint8_t a01 = data[size_t(y1 * w + x0) * 4 + 3], a11 = data[size_t(y1 * w + x1) * 4 + 3];
+    const float ax = float(fx & 0xffffffff) * (1.0f / 4294967296.0f);
+    const float ay = float(fy & 0xffffffff) * (1.0f / 4294967296.0f);
+    fx += dfx;
+    fy += dfy;
+    if (a00 == a10 && a00 == a01 && a00 == a11) return a00;
+    constexpr float k = 1.0f / 255.0f;
+    const float c = MaskCoverage(float(a00) * k, float(a10) * k, float(a01) * k, float(a11) * k,
+                                 ax, ay, softness);
+    return int(c * 255.0f + 0.5f);
   }
 };
 
@@ -203,14 +257,14 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
   const Sampler mask(q.alpha);
   const bool white = q.color == Color{1, 1, 1, 1};
   const bool pointMain = main.data && !main.bilinear;
-  enum class Mode { Sprite, Piece, PieceNoMask, General };
+  enum class Mode { Sprite, Piece, PieceSmooth, PieceNoMask, General };
   Mode mode = Mode::General;
   if (white && pointMain && !piece) mode = Mode::Sprite;
   if (white && pointMain && piece) {
     if (!mask.data)
       mode = Mode::PieceNoMask;
     else if (!mask.bilinear)
-      mode = Mode::Piece;
+      mode = q.maskSoftness > 0.0f ? Mode::PieceSmooth : Mode::Piece;
   }
 
   for (int y = box.y0; y < box.y1; ++y) {
@@ -265,6 +319,15 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
         }
         break;
       }
+      case Mode::PieceSmooth: {
+        TexelWalk m(main, s0, t0, sX, tX);
+        MaskWalk a(mask, s0, t0, sX, tX, q.maskSoftness);
+        for (int x = x0; x < x1; ++x, d += 4) {
+          const uint8_t* p = main.data + m.Next();
+          BlendBytes(d, p[0], p[1], p[2], a.Next());
+        }
+        break;
+      }
       case Mode::PieceNoMask: {
         TexelWalk m(main, s0, t0, sX, tX);
         for (int x = x0; x < x1; ++x, d += 4) {
@@ -278,7 +341,9 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
           const float s = sAt(x), t = tAt(x);
           float src[4];
           main.Sample(s, t, src);
-          if (piece) {
+          if (piece && q.maskSoftness > 0.0f) {
+            src[3] = mask.Coverage(s, t, q.maskSoftness);
+          } else if (piece) {
             float m[4];
             mask.Sample(s, t, m);
             src[3] = m[3];

@@ -32,6 +32,22 @@ bool HasArea(const DrawQuad& q) {
   return std::isfinite(det) && det != 0.0f;
 }
 
+// The rim width of a piece quad's point-filtered mask: its texels per screen
+// pixel along the less magnified axis, at most half a texel; 0 (read as it
+// is) unless the mask is magnified, where a texel is no larger than a pixel
+// and shows no steps.
+float MaskSoftness(const DrawQuad& q) {
+  const Texture* mask = q.alpha.texture;
+  if (!mask || mask->filterMode() != Texture::FilterMode::Point) return 0.0f;
+  const float alongS = std::abs(q.alpha.u1 - q.alpha.u0) * float(mask->width()) /
+                       std::hypot(q.axisS.x, q.axisS.y);
+  const float alongT = std::abs(q.alpha.v1 - q.alpha.v0) * float(mask->height()) /
+                       std::hypot(q.axisT.x, q.axisT.y);
+  const float soft = std::max(alongS, alongT);
+  if (!std::isfinite(soft) || soft >= 1.0f) return 0.0f;
+  return std::clamp(soft, 1.0f / 1024.0f, 0.5f);
+}
+
 }  // namespace
 
 bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) {
@@ -67,9 +83,11 @@ bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) 
   out->color = m ? Multiply(m->color, item.color) : item.color;
   out->main = Transformed(tex, spriteUv, m ? m->FindSlot(Shader::kMainTex) : nullptr);
   out->alpha = QuadTexture{};
+  out->maskSoftness = 0;
   if (out->kind == Shader::Kind::Piece) {
     const Material::Slot* slot = m->FindSlot(Shader::kAlpha);
     out->alpha = Transformed(Usable(slot ? slot->texture.get() : nullptr), spriteUv, slot);
+    out->maskSoftness = MaskSoftness(*out);
   }
   return true;
 }
@@ -84,6 +102,7 @@ bool MakeScreenQuad(const ScreenItem& item, DrawQuad* out) {
   out->color = item.color;
   out->main = {Usable(item.texture), item.u0, item.v0, item.u1, item.v1};
   out->alpha = QuadTexture{};
+  out->maskSoftness = 0;
   return true;
 }
 

@@ -27,7 +27,31 @@ struct DrawQuad {
   QuadTexture main;
   QuadTexture alpha;        // used by the piece shader only
   Color color{1, 1, 1, 1};  // material colour x renderer colour
+  // Piece shader with a magnified point-filtered mask: the mask's texels per
+  // screen pixel (at most 0.5), the width of the smooth rim MaskCoverage
+  // draws outside the mask's outline. 0: the mask is read as it is.
+  float maskSoftness = 0;
 };
+
+// The opacity a piece shader draws from a point-filtered mask: the bilinear
+// blend `b` of the four texels around the sample (alpha in 0..1) where they
+// differ, full inside the outline b = 0.5 and falling to 0 one pixel outside
+// it, so that a magnified outline is a smooth curve, not texel steps. Where
+// the four agree, their value; where one is neither 0 nor 1 (not a plain
+// shape), the nearest texel's, as point filtering reads it. Two masks that are each other's inverse (a tab
+// and its hollow) cover every pixel fully between them: one has b >= 0.5.
+inline float MaskCoverage(float a00, float a10, float a01, float a11, float fx, float fy,
+                          float softness) {
+  if (a00 == a10 && a00 == a01 && a00 == a11) return a00;
+  auto partial = [](float a) { return a != 0.0f && a != 1.0f; };
+  if (partial(a00) || partial(a10) || partial(a01) || partial(a11))
+    return fy < 0.5f ? (fx < 0.5f ? a00 : a10) : (fx < 0.5f ? a01 : a11);  // the nearest texel
+  const float bottom = a00 + (a10 - a00) * fx;
+  const float top = a01 + (a11 - a01) * fx;
+  const float b = bottom + (top - bottom) * fy;
+  const float c = 1.0f + (b - 0.5f) / softness;
+  return c <= 0.0f ? 0.0f : (c >= 1.0f ? 1.0f : c);
+}
 
 // A box of whole pixels [x0, x1) x [y0, y1).
 struct PixelBox {

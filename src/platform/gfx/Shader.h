@@ -5,6 +5,8 @@
 //   Piece:  rgb = "_MainTex".rgb x material colour x renderer colour;
 //           alpha = "_Alpha".a x material alpha x renderer alpha
 //           (the picture's own alpha is ignored: the mask alone cuts the shape).
+//           A point-filtered mask shown magnified is read as a shape whose
+//           outline is drawn smooth, a pixel wide, outside it (MaskCoverage).
 // Both sample every texture at the sprite's texture coordinate, transformed by
 // that texture's scale and offset on the material. For a sprite renderer
 // "_MainTex" is the sprite's own texture, as sprite renderers bind it; the

@@ -93,6 +93,49 @@ TEST(CpuRendererTest, PieceShaderTakesColourFromPictureAndOpacityFromMask) {
   EXPECT_EQ(At(frame, 11, 14), (Rgba{10, 20, 30, 255}));
 }
 
+// A magnified piece outline is smooth: the pixels along it are partly
+// covered; a tab and its hollow (inverse masks) drawn over each other cover
+// every pixel fully between them, placed on the pixel grid or off it.
+struct OutlineCase {
+  const char* name;
+  float cx, cy, degrees;
+};
+
+TEST(CpuRendererTest, ZoomedOutlineIsSmoothAndATabFillsItsHollowWithoutSeams) {
+  const OutlineCase cases[] = {{"on the grid", 20, 20, 0}, {"off the grid", 20.3f, 19.6f, 0},
+                               {"turned", 20.2f, 20.1f, 30}};
+  auto red = gfxtest::Solid(8, 8, kRed), blue = gfxtest::Solid(8, 8, kBlue);
+  auto tab = gfxtest::PieceMaterial(red, gfxtest::DiscMask(8, 3.2f));
+  auto hollow = gfxtest::PieceMaterial(blue, gfxtest::DiscMask(8, 3.2f, true));
+  auto sprite = gfxtest::WholeSprite(red);
+  const Color green{0, 1, 0, 1};
+  for (const OutlineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawItem loose = ItemAt(*sprite, c.cx, c.cy, tab.get());
+    loose.scale = {4, 4, 1};  // a texel is 4 x 4 pixels
+    loose.rotation = Quat::FromEulerZ(c.degrees);
+    const auto alone = Draw({loose}, {}, green);
+    int partial = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const Rgba p = At(alone, x, y);
+        partial += p[0] > 8 && p[0] < 247;
+      }
+    EXPECT_GE(partial, 30) << "outline pixels partly covered";
+
+    DrawItem under = loose;
+    under.material = hollow.get();
+    under.order = -1;
+    const auto pair = Draw({loose, under}, {}, green);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const float dx = float(x) + 0.5f - c.cx, dy = float(y) + 0.5f - c.cy;
+        if (dx * dx + dy * dy > 12.0f * 12.0f) continue;  // inside both quads
+        EXPECT_EQ(At(pair, x, y)[1], 0) << "background at (" << x << ", " << y << ")";
+      }
+  }
+}
+
 struct TurnCase {
   float degrees;
   Rgba bottomLeft, bottomRight, topLeft, topRight;

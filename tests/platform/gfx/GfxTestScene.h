@@ -68,6 +68,20 @@ inline Vec3 AtPixel(const CameraView& v, float px, float py) {
   return {(px - 0.5f * float(v.width)) / 100.0f, (py - 0.5f * float(v.height)) / 100.0f, 0};
 }
 
+// An n x n point-filtered mask: opaque inside the disc of radius r about the
+// middle (clear inside it when `hollow`: the disc's inverse, as a hollow is a tab's).
+inline std::shared_ptr<Texture> DiscMask(int n, float r, bool hollow = false) {
+  std::vector<Rgba> texels;
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const float dx = float(x) + 0.5f - 0.5f * float(n), dy = float(y) + 0.5f - 0.5f * float(n);
+      const bool in = dx * dx + dy * dy <= r * r;
+      texels.push_back({255, 255, 255, uint8_t(in != hollow ? 255 : 0)});
+    }
+  }
+  return Pattern(n, n, texels);
+}
+
 inline Rgba PixelAt(const std::vector<uint8_t>& frame, int w, int x, int y) {
   const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
   return {frame[i], frame[i + 1], frame[i + 2], frame[i + 3]};

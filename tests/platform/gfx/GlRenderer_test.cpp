@@ -249,6 +249,61 @@ TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
   ExpectSameFrame(world, screen, view, kWidth * kHeight / 2);
 }
 
+// Zoomed in, the pieces' outlines are smooth (partly covered pixels along
+// them) as in the CPU renderer, pieces turned and placed off the pixel grid;
+// a tab over its hollow (inverse masks) lets no background through.
+TEST_F(GlRendererTest, ZoomedPieceOutlinesAreSmoothAsInTheCpuRenderer) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.0f, 0.9f, 0.12f, 1});
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 2; ++i) pieces.emplace_back(i * 5);
+  std::vector<DrawItem> world;
+  pieces[0].AddTo(world, gfxtest::AtPixel(view, 60.3f, 70.6f), 0, 1);
+  pieces[1].AddTo(world, gfxtest::AtPixel(view, 150.45f, 95.2f), 25, 2);
+  for (DrawItem& item : world) {
+    item.scale = {3, 3, 1};  // a texel is 3 x 3 pixels
+    item.position = item.position * 3.0f;
+  }
+  auto red = gfxtest::Solid(8, 8, {255, 0, 0, 255}), blue = gfxtest::Solid(8, 8, {0, 0, 255, 255});
+  auto tab = gfxtest::PieceMaterial(red, gfxtest::DiscMask(8, 3.2f));
+  auto hollow = gfxtest::PieceMaterial(blue, gfxtest::DiscMask(8, 3.2f, true));
+  auto sprite = gfxtest::WholeSprite(red);
+  DrawItem pair;
+  pair.sprite = sprite.get();
+  pair.material = hollow.get();
+  pair.position = gfxtest::AtPixel(view, 200.3f, 40.2f);
+  pair.rotation = Quat::FromEulerZ(20);
+  pair.scale = {6, 6, 1};
+  pair.order = 3;
+  world.push_back(pair);
+  pair.material = tab.get();
+  pair.order = 4;
+  world.push_back(pair);
+  DrawItem loose = pair;  // a red tab alone on the green
+  loose.position = gfxtest::AtPixel(view, 100.2f, 150.7f);
+  world.push_back(loose);
+
+  ExpectSameFrame(world, {}, view, 2000);
+  std::vector<DrawItem> copy = world;
+  renderer_->Render(view, copy, {});
+  std::vector<uint8_t> frame;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer_->ReadPixels(frame, w, h));
+  context_->Swap();
+  int partial = 0, leaks = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgba p = gfxtest::PixelAt(frame, w, x, y);
+      // Between the lone red tab and the background.
+      const float lx = float(x) + 0.5f - 100.2f, ly = float(y) + 0.5f - 150.7f;
+      if (lx * lx + ly * ly <= 24.0f * 24.0f) partial += p[0] > 8 && p[0] < 247;
+      const float dx = float(x) + 0.5f - 200.3f, dy = float(y) + 0.5f - 40.2f;
+      if (dx * dx + dy * dy <= 18.0f * 18.0f) leaks += p[1] != 0;
+    }
+  }
+  EXPECT_GE(partial, 40) << "outline pixels partly covered";
+  EXPECT_EQ(leaks, 0) << "background through a tab over its hollow";
+}
+
 // A held frame sends the new textures in bands of rows, a budget a call; the
 // draw then uploads nothing and shows what the CPU renderer shows, also for
 // a texture applied anew between two of its bands (it starts again).
@@ -480,10 +535,14 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       EXPECT_LE(kept.drawCalls, 1 + (kept.quads - kept.keptQuads));
     }
     int differing = 0, worst = 0;
-    for (size_t i = 0; i < layered.size(); ++i) differing += layered[i] != plain[i];
+    // A piece's smooth outline is a continuous opacity: the layer's texture
+    // and the screen may round one of its bytes apart, never by more than 1.
+    // An item the layer missed shows a far larger difference.
+    for (size_t i = 0; i < layered.size(); ++i)
+      differing += std::abs(int(layered[i]) - int(plain[i])) > 1;
     for (size_t i = 0; i < layered.size(); ++i)
       worst = std::max(worst, std::abs(int(layered[i]) - int(ref[i])));
-    EXPECT_EQ(differing, 0) << "bytes differing from drawing everything";
+    EXPECT_EQ(differing, 0) << "bytes differing by more than 1 from drawing everything";
     EXPECT_LE(worst, 2) << "against the CPU renderer";
   }
 }

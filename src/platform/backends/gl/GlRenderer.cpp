@@ -24,11 +24,14 @@ attribute vec2 a_pos;
 attribute vec2 a_uv0;
 attribute vec2 a_uv1;
 attribute vec4 a_color;
+attribute float a_soft;
 uniform vec2 u_scale;
 varying vec2 v_uv0;
 varying vec2 v_uv1;
 varying vec4 v_color;
+varying float v_soft;
 void main() {
+  v_soft = a_soft;
   v_uv0 = a_uv0;
   v_uv1 = a_uv1;
   v_color = a_color;
@@ -47,6 +50,7 @@ uniform sampler2D u_alpha;
 varying vec2 v_uv0;
 varying vec2 v_uv1;
 varying vec4 v_color;
+varying float v_soft;
 )";
 
 // Colour = "_MainTex" x colour. A batch of screen quads may use up to four
@@ -76,10 +80,30 @@ void main() {
 constexpr int kUnits = 5;
 constexpr int kExtraUnits = 3;
 
-// Colour from "_MainTex", opacity from the alpha of "_Alpha".
+// Colour from "_MainTex", opacity from the alpha of "_Alpha". A point-filtered
+// mask (v_soft > 0) is read as four texel centres and smoothed at its outline
+// as MaskCoverage (DrawGeometry.h) does; u_alphaSize is its size in texels.
 const char* kPieceFragment = R"(
+uniform vec2 u_alphaSize;
+float Coverage() {
+  if (v_soft <= 0.0) return texture2D(u_alpha, v_uv1).a;
+  vec2 p = v_uv1 * u_alphaSize - 0.5;
+  vec2 f = floor(p);
+  vec2 a = p - f;
+  vec2 c0 = (f + 0.5) / u_alphaSize;
+  vec2 c1 = (f + 1.5) / u_alphaSize;
+  float a00 = texture2D(u_alpha, c0).a;
+  float a10 = texture2D(u_alpha, vec2(c1.x, c0.y)).a;
+  float a01 = texture2D(u_alpha, vec2(c0.x, c1.y)).a;
+  float a11 = texture2D(u_alpha, c1).a;
+  if (a00 == a10 && a00 == a01 && a00 == a11) return a00;
+  if (a00 * (1.0 - a00) + a10 * (1.0 - a10) + a01 * (1.0 - a01) + a11 * (1.0 - a11) > 0.0)
+    return a.y < 0.5 ? (a.x < 0.5 ? a00 : a10) : (a.x < 0.5 ? a01 : a11);
+  float b = mix(mix(a00, a10, a.x), mix(a01, a11, a.x), a.y);
+  return clamp(1.0 + (b - 0.5) / v_soft, 0.0, 1.0);
+}
 void main() {
-  gl_FragColor = vec4(texture2D(u_main, v_uv0).rgb, texture2D(u_alpha, v_uv1).a) * v_color;
+  gl_FragColor = vec4(texture2D(u_main, v_uv0).rgb, Coverage()) * v_color;
 }
 )";
 
@@ -96,7 +120,11 @@ struct Vertex {
   float u0, v0;  // "_MainTex"
   float u1, v1;  // "_Alpha"
   float r, g, b, a;
+  float soft;  // DrawQuad::maskSoftness
 };
+
+// a_pos, a_uv0, a_uv1, a_color, a_soft.
+constexpr GLuint kAttributes = 5;
 
 // A draw call addresses at most 65,536 vertices: 16-bit indices (WebGL 1 and
 // GLES 2 without extensions), the attributes pointed at the batch's first vertex.
@@ -115,6 +143,7 @@ constexpr size_t kDefaultLayerMinQuads = 64;
 struct Program {
   GLuint program = 0;
   GLint uScale = -1;
+  GLint uAlphaSize = -1;  // the piece shader's
 };
 
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
@@ -151,6 +180,7 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   glBindAttribLocation(p, 1, "a_uv0");
   glBindAttribLocation(p, 2, "a_uv1");
   glBindAttribLocation(p, 3, "a_color");
+  glBindAttribLocation(p, 4, "a_soft");
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -174,6 +204,7 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   }
   out->program = p;
   out->uScale = glGetUniformLocation(p, "u_scale");
+  out->uAlphaSize = glGetUniformLocation(p, "u_alphaSize");
   return true;
 }
 
@@ -195,6 +226,7 @@ struct GlRenderer::Impl {
   struct BatchState {
     Shader::Kind kind = Shader::Kind::Sprite;
     GLuint main = 0, alpha = 0;
+    float alphaW = 1, alphaH = 1;  // the mask's size in texels (same name, same size)
     GLuint extra[kExtraUnits] = {0, 0, 0};  // sprite batches: units 2.. (0 = none)
     bool scissor = false;
     PixelBox box;
@@ -342,10 +374,10 @@ struct GlRenderer::Impl {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warm.texture, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // The whole 1 x 1 target, sampling the texture's middle.
-    const Vertex quad[4] = {{0, 0, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
-                            {1, 0, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
-                            {1, 1, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
-                            {0, 1, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1}};
+    const Vertex quad[4] = {{0, 0, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1, 0},
+                            {1, 0, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1, 0},
+                            {1, 1, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1, 0},
+                            {0, 1, 0.5f, 0.5f, 0, 0, 1, 1, 1, 1, 0}};
     glGenBuffers(1, &warm.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, warm.vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
@@ -374,7 +406,7 @@ struct GlRenderer::Impl {
     glUniform2f(copy.uScale, 2.0f, 2.0f);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBindBuffer(GL_ARRAY_BUFFER, warm.vbo);
-    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    for (GLuint i = 0; i < kAttributes; ++i) glEnableVertexAttribArray(i);
     Attributes(0);
     for (const GLuint name : textures) {
       BindTexture(0, name);
@@ -535,6 +567,9 @@ struct GlRenderer::Impl {
     out->kind = q.kind;
     out->main = Lookup(q.main.texture, 0);
     out->alpha = q.kind == Shader::Kind::Piece ? Lookup(q.alpha.texture, 1) : white;
+    const bool sized = q.kind == Shader::Kind::Piece && q.alpha.texture;
+    out->alphaW = sized ? float(q.alpha.texture->width()) : 1.0f;
+    out->alphaH = sized ? float(q.alpha.texture->height()) : 1.0f;
     return out->main && out->alpha;
   }
 
@@ -556,7 +591,8 @@ struct GlRenderer::Impl {
                       q.color.r,
                       q.color.g,
                       q.color.b,
-                      q.color.a};
+                      q.color.a,
+                      sprite ? 0.0f : q.maskSoftness};
     }
   }
 
@@ -574,6 +610,7 @@ struct GlRenderer::Impl {
     const Program& p = programs[b.kind == Shader::Kind::Piece ? 1 : 0];
     glUseProgram(p.program);
     glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
+    if (p.uAlphaSize >= 0) glUniform2f(p.uAlphaSize, b.alphaW, b.alphaH);
     BindTexture(1, b.kind == Shader::Kind::Piece ? b.alpha : white);
     if (b.kind == Shader::Kind::Sprite)
       for (int i = 0; i < kExtraUnits; ++i) BindTexture(2 + i, b.extra[i] ? b.extra[i] : white);
@@ -598,6 +635,8 @@ struct GlRenderer::Impl {
                           reinterpret_cast<const void*>(base + offsetof(Vertex, u1)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, soft)));
   }
 
   void DrawQuads(size_t quads) {
@@ -816,10 +855,10 @@ struct GlRenderer::Impl {
     }
     // The copy's quad: the whole frame, texel centres on pixel centres.
     const float w = float(width), h = float(height);
-    const Vertex quad[4] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1},
-                            {w, 0, 1, 0, 0, 0, 1, 1, 1, 1},
-                            {w, h, 1, 1, 0, 0, 1, 1, 1, 1},
-                            {0, h, 0, 1, 0, 0, 1, 1, 1, 1}};
+    const Vertex quad[4] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0},
+                            {w, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0},
+                            {w, h, 1, 1, 0, 0, 1, 1, 1, 1, 0},
+                            {0, h, 0, 1, 0, 0, 1, 1, 1, 1, 0}};
     glGenBuffers(1, &layer.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, layer.vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
@@ -996,7 +1035,7 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+  for (GLuint i = 0; i < kAttributes; ++i) glEnableVertexAttribArray(i);
 
   g.stats = RenderStats{};
   g.DropReleased();

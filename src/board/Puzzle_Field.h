@@ -191,6 +191,10 @@ class Puzzle_Field final : public Component {
   // The largest view size the fit may take (the camera controller's
   // maxScale, game controller); 0: no limit.
   float MaxViewSize = 0;
+  // Called (game controller) once for each move that joined pieces, after
+  // every frame tick of the frame it ended in, with the pairs it joined;
+  // the finishing move's call comes with HasEnd() already true.
+  std::function<void(int pairs)> OnJoined;
 
   // Half the width and height of the box the piece centres were scattered
   // over (centred on the board), for the dump and tests.

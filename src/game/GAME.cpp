@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "audio/PlayButtonSound.h"
 #include "board/Puzzle_Field.h"
+#include "game/LightSweep.h"
 #include "game/PinchZoom.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Haptics.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -72,6 +75,9 @@ void GAME::Awake() {
     board->Sp = settings->SpriteLevels[size_t(l)];
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
     board->TopBar = TopBar;
+    board->OnJoined = [self = Ref<GAME>(this)](int) {
+      if (GAME* g = self.get()) g->OnJoined();
+    };
   }
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
@@ -86,7 +92,27 @@ void GAME::Start() {
     return;
   }
   pinchZoom = PinchZoom::Instance();
+  sounds = PlayButtonSound::Instance();
   ResetCam();
+}
+
+void GAME::OnJoined() {
+  if (HasEnd()) {
+    MarkFinish();
+    return;
+  }
+  if (PlayButtonSound* p = sounds.get()) p->PlaySnap();
+  Haptics::Vibrate(SnapVibrateMs);
+}
+
+void GAME::MarkFinish() {
+  Puzzle_Field* board = puzzle_Field.get();
+  if (finish_marked || !board) return;
+  finish_marked = true;
+  ResetCam();
+  if (LightSweep* sweep = Sweep.get()) sweep->Play(board->GetMinPos(), board->GetMaxPos());
+  if (PlayButtonSound* p = sounds.get()) p->PlayFinish();
+  Haptics::Vibrate(FinishVibrateMs);
 }
 
 void GAME::ResetCam() {
@@ -114,7 +140,9 @@ void GAME::FixedUpdate() {
   }
   Puzzle_Field* board = puzzle_Field.get();
   if (!is_end_go && board && board->HasEnd()) {
-    ResetCam();
+    // Marked already when the finishing move's joins came in (the frame it
+    // ended); a board complete without a move (a single piece) is marked here.
+    MarkFinish();
     if (Settings* s = settings.get()) {
       s->SaveScores();
       // The time and moves of this game, and the bests of its picture and

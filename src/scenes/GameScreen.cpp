@@ -44,6 +44,9 @@ constexpr float kBarButton = 120;
 constexpr float kRound = 120;  // round buttons on the cards
 // The top bar's shade reaches a little below its buttons.
 constexpr float kTopBarHeight = kit::kBarHeight + 40;
+// The pause card's dim: lighter than the other panels', so the finished
+// picture shows through; the same over the top bar's strip.
+constexpr Color kPauseDim{0, 0, 0, 0.4f};
 
 // ---- The background picture behind the board.
 //
@@ -175,6 +178,7 @@ PrefabRef BackgroundTilePrefab() {
 
 struct TopBar {
   SceneObject* root = nullptr;
+  SceneObject* dim = nullptr;
   Button* pause = nullptr;
   Button* move = nullptr;
   Button* openSetting = nullptr;
@@ -187,6 +191,13 @@ TopBar BuildTopBar(SceneObject* canvas) {
   shade->raycastTarget = false;
   SceneObject* obj = &shade->gameObject();
   bar.root = obj;
+  // The pause card's dim over the bar's strip, drawn before the bar's
+  // buttons (its first child): what lies under the bar dims with the rest
+  // of the screen, the buttons keep their own looks. Shown with the card.
+  Image* dim = kit::MakeImage(obj, "Dim", kit::Fill(), nullptr, kPauseDim);
+  dim->raycastTarget = false;
+  bar.dim = &dim->gameObject();
+  bar.dim->SetActive(false);
   const Vec2 size{kBarButton, kBarButton};
   bar.pause = kit::MakeIconButton(obj, "Pause", kit::Anchored({0, 0.5f}, {104, 20}, size),
                                   kit::Icon::kPause);
@@ -334,11 +345,11 @@ Badges MakeBadges() {
 
 void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
-  // A lighter dim than the other panels': the finished picture shows through.
   // It stops below the top bar, so the bar's buttons can still be pressed:
-  // the gear opens the settings, Pause and the move switch refuse.
+  // the gear opens the settings, Pause and the move switch refuse. The bar's
+  // own strip is dimmed by the bar's Dim, under its buttons.
   MakeOverlay(canvasObj, "Dim", kit::Inset(0, 0, 0, kTopBarHeight))->GetComponent<Image>()->color =
-      {0, 0, 0, 0.4f};
+      kPauseDim;
   // A sheet at the bottom in portrait, at the right in landscape (below the
   // top bar), so the finished picture stays in view beside it.
   constexpr float kW = 960, kH = 600;
@@ -485,6 +496,7 @@ void BuildGameScreen(Scene& scene) {
   const TopBar bar = BuildTopBar(canvas);
   ui->Pause = bar.pause;
   ui->BMove = bar.move;
+  ui->BarDim = bar.dim;
   ui->OpenSetting = bar.openSetting;
   ui->ImgMove = bar.move->gameObject().GetComponent<Image>();
   const Badges badges = MakeBadges();

@@ -1,5 +1,7 @@
 #include "game/GAME.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/PlayButtonSound.h"
@@ -9,9 +11,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/gfx/Screen.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Haptics.h"
+#include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -109,7 +113,17 @@ void GAME::MarkFinish() {
   Puzzle_Field* board = puzzle_Field.get();
   if (finish_marked || !board) return;
   finish_marked = true;
-  ResetCam();
+  // The whole picture in view: fitted below the top bar (the aid bar at the
+  // bottom hides once the picture is finished).
+  const float W = float(Screen::width()), H = float(Screen::height());
+  const SceneObject* bar = TopBar.get();
+  // An even number of whole pixels high, so the centre falls on a pixel
+  // corner and a picture shown pixel for pixel stays sharp.
+  const float top = bar ? 2 * std::floor(std::clamp(UiScreenRectOf(*bar).y, 0.0f, H) / 2) : H;
+  if (top > 0 && top < H)
+    FitViewIn({0, 0, W, top});
+  else
+    ResetCam();
   if (LightSweep* sweep = Sweep.get()) sweep->Play(board->GetMinPos(), board->GetMaxPos());
   if (PlayButtonSound* p = sounds.get()) p->PlayFinish();
   Haptics::Vibrate(FinishVibrateMs);

@@ -92,8 +92,8 @@ class GAME final : public Component {
   // The board's call after a move that joined pieces: a snap and a buzz, or
   // the finish when the move completed the picture.
   void OnJoined();
-  // The moment the picture is finished, once: the view fitted to it, the
-  // light sweep, the chime and a longer buzz.
+  // The moment the picture is finished, once: the view fitted to it below
+  // the top bar, the light sweep, the chime and a longer buzz.
   void MarkFinish();
   // Fits the view to the box around all pieces, when board and camera
   // controller exist.

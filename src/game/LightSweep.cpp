@@ -26,7 +26,9 @@ std::shared_ptr<Texture> LightSweep::Band() {
     for (int x = 0; x < N; ++x) {
       const float u = (float(x) + 0.5f) / N, v = (float(y) + 0.5f) / N;
       const float d = (u - 0.5f) - (v - 0.5f) * 0.5f;
-      const float a = std::exp(-(d / 0.11f) * (d / 0.11f));
+      // A soft glow with a brighter core.
+      const float a = 0.65f * std::exp(-(d / 0.15f) * (d / 0.15f)) +
+                      0.35f * std::exp(-(d / 0.04f) * (d / 0.04f));
       rgba[(size_t(y) * N + size_t(x)) * 4 + 3] = uint8_t(std::lround(255 * a));
     }
   band = Texture::Create(N, N);

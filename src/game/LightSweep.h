@@ -37,7 +37,7 @@ class LightSweep final : public Component {
   // Tuning (scene set-up): the sweep's length in seconds, the band's
   // brightest opacity and its colour.
   float Seconds = 0.9f;
-  float Peak = 0.55f;
+  float Peak = 0.8f;
   Color Tint{1.0f, 0.97f, 0.88f, 1};
 
  private:

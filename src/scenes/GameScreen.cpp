@@ -352,7 +352,7 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
       kPauseDim;
   // A sheet at the bottom in portrait, at the right in landscape (below the
   // top bar), so the finished picture stays in view beside it.
-  constexpr float kW = 960, kH = 600;
+  constexpr float kW = 960, kH = 700;
   const Place below = kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH});
   const Place beside = kit::Anchored({1, 0.5f}, {-32 - kW / 2, -kTopBarHeight / 2}, {kW, kH});
   Image* card = kit::MakeCard(canvasObj, "Card", below);
@@ -371,8 +371,12 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   if (SceneObject* shadow = canvasObj->Find("CardShadow"))
     place(shadow, below, beside, {-6, -18}, {6, -4});
 
-  // Rows, as heights of their centres above the card's centre.
-  constexpr float kHeadingY = 236, kScoreY = 148, kPrimaryY = 48, kRowY = -152;
+  // Rows, as heights of their centres above the card's centre: the end
+  // card's heading, its two score lines (with room above and below them on
+  // the smallest phones) and the primary button; the paused card's heading
+  // sits in the middle of the space the score leaves free; the bottom row.
+  constexpr float kHeadingY = 280, kScoreY = 168, kPrimaryY = 40, kRowY = -172;
+  constexpr float kPausedY = (kHeadingY + kScoreY) / 2;
   constexpr Vec2 kPrimary{860, kPillHeight};
   // A place above the primary button, in the button's own rectangle.
   auto abovePrimary = [&](Vec2 centre, Vec2 size) {
@@ -385,9 +389,9 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   Button* resume = MakePill(c, "Resume", kit::Centered(kPrimary, {0, kPrimaryY}), kit::Icon::kPlay,
                             "Resume", kit::kColorButton);
   SceneObject* r = &resume->gameObject();
-  kit::MakeIcon(r, "Badge", abovePrimary({-360, kHeadingY}, {88, 88}), kit::Icon::kPause,
+  kit::MakeIcon(r, "Badge", abovePrimary({-360, kPausedY}, {88, 88}), kit::Icon::kPause,
                 kit::kColorTextMuted);
-  kit::MakeLabel(r, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Paused", kit::kTitleSize,
+  kit::MakeLabel(r, "Heading", abovePrimary({80, kPausedY}, {720, 84}), "Paused", kit::kTitleSize,
                  kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
 
   // Next has two faces: on to the next picture, or back to the pictures
@@ -407,8 +411,8 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
   // The time and moves of the game and the bests of the picture at its size.
-  Text* score = kit::MakeLabel(n, "Score", abovePrimary({0, kScoreY}, {860, 84}), "",
-                               kit::kSmallSize, kit::kColorTextMuted, kit::FontWeight::Regular,
+  Text* score = kit::MakeLabel(n, "Score", abovePrimary({0, kScoreY}, {860, 110}), "",
+                               kit::kBodySize, kit::kColorTextMuted, kit::FontWeight::Regular,
                                TextAnchor::MiddleCenter);
 
   // The bottom row: Restart and Back always; the two switches while playing,

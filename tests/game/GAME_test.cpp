@@ -115,10 +115,10 @@ TEST_F(GAMETest, CompletionIsHandledOnceAndHoldsTheCamera) {
   EXPECT_FALSE(settings->LoadScore(0, 0));
   EXPECT_EQ(Ads::showCount(), 1);
   EXPECT_EQ(Log::Count("ads"), 1);
-  // The finished picture is fitted: its centre on the origin.
-  const Sprite::Bounds box = PiecesBox();
-  EXPECT_NEAR(box.center().x, 0, 1e-5f);
-  EXPECT_NEAR(box.center().y, 0, 1e-5f);
+  // The finished picture is fitted whole below the top bar.
+  const Vec2 centre = ScreenOfWorld(PiecesBox().center()), want = FinishedCentre();
+  EXPECT_NEAR(centre.x, want.x, 1e-3f);
+  EXPECT_NEAR(centre.y, want.y, 1.0f);
 
   camera->orthographicSize = 9;
   Frames(30);

@@ -241,11 +241,12 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
   EXPECT_EQ(Ads::showCount(), 1);
   EXPECT_EQ(Log::Count("ads"), 1);
 
-  // The finished picture is fitted: centred, and at the smallest size one
-  // world unit (100 picture pixels) is 100 screen pixels.
+  // The finished picture is fitted whole below the top bar, and at the
+  // smallest size one world unit (100 picture pixels) is 100 screen pixels.
   const Sprite::Bounds box = PiecesBox();
-  EXPECT_NEAR(box.center().x, 0, 1e-4f);
-  EXPECT_NEAR(box.center().y, 0, 1e-4f);
+  const Vec2 centre = ScreenOf(box.center()), fitted = FinishedCentre();
+  EXPECT_NEAR(centre.x, fitted.x, 1e-3f);
+  EXPECT_NEAR(centre.y, fitted.y, 1.0f);
   ASSERT_FLOAT_EQ(camera->orthographicSize, kScreen / 200.0f);
 
   const Color background{1, 0, 1, 1};

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GameSceneTest.h"
+#include "game/LightSweep.h"
 #include "platform/core/SceneObject.h"
 
 namespace snapfit {
@@ -120,11 +121,20 @@ TEST_F(GAMETest, CompletionIsHandledOnceAndHoldsTheCamera) {
   EXPECT_NEAR(centre.x, want.x, 1e-3f);
   EXPECT_NEAR(centre.y, want.y, 1.0f);
 
+  // Finished without a move: the moment is marked on that fixed tick.
+  const LightSweep* sweep = engine.FindObjectOfType<LightSweep>();
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_TRUE(sweep->IsRunning());
+  EXPECT_EQ(sweep->GetPlays(), 1);
+  EXPECT_EQ(Haptics::vibrateCount(), 1);
+
   camera->orthographicSize = 9;
   Frames(30);
   EXPECT_EQ(Ads::showCount(), 1);
   EXPECT_EQ(Log::Count("ads"), 1);
   EXPECT_FLOAT_EQ(camera->orthographicSize, 9) << "no further fit";
+  EXPECT_EQ(sweep->GetPlays(), 1);
+  EXPECT_EQ(Haptics::vibrateCount(), 1);
 
   // Move mode on after completion: the camera stays blocked.
   game->SetMove();

@@ -27,6 +27,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Screen.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Haptics.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/RectTransform.h"
@@ -57,6 +58,7 @@ class GameSceneTest : public ::testing::Test {
     Prefs::Global().DeleteAll();
     ResetStatics();
     Ads::ResetCounts();
+    Haptics::ResetCounts();
     SetAudioDevice(std::make_unique<SilentAudioDevice>());
     Log::SetQuiet(true);
     Log::Clear();

@@ -6,6 +6,7 @@
 // are scrolled away, not lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,12 @@ inline bool Within(const Rect& inner, const Rect& outer, float slack = 0.5f) {
          inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
-// Checks the controls under `root` on a w x h screen; returns how many it
-// checked. Lay the UI out first (UpdateUiLayout).
-inline int ExpectControlsUsable(SceneObject& root, int w, int h) {
+// The controls active under `root` that a player can reach: those in a
+// scroll view's content count where the view shows them whole.
+inline std::vector<SceneObject*> ShownControls(SceneObject& root) {
   std::vector<Selectable*> found;
   root.GetComponentsInChildren(found);
-  const Rect screen{0, 0, float(w), float(h)};
-  int checked = 0;
+  std::vector<SceneObject*> out;
   for (Selectable* s : found) {
     SceneObject& obj = s->gameObject();
     if (!obj.activeInHierarchy()) continue;
@@ -40,7 +40,19 @@ inline int ExpectControlsUsable(SceneObject& root, int w, int h) {
       if (view && view->isActiveAndEnabled())
         shown = Within(r, UiScreenRectOf(view->viewportObject()), 0.5f);
     }
-    if (!shown) continue;
+    if (shown) out.push_back(&obj);
+  }
+  return out;
+}
+
+// Checks the controls under `root` on a w x h screen; returns how many it
+// checked. Lay the UI out first (UpdateUiLayout).
+inline int ExpectControlsUsable(SceneObject& root, int w, int h) {
+  const Rect screen{0, 0, float(w), float(h)};
+  int checked = 0;
+  for (SceneObject* control : ShownControls(root)) {
+    SceneObject& obj = *control;
+    const Rect r = UiScreenRectOf(obj);
     ++checked;
     EXPECT_TRUE(Within(r, screen)) << obj.path() << " at " << r.x << "," << r.y << " " << r.width
                                    << "x" << r.height << " on a " << w << "x" << h << " screen";
@@ -52,6 +64,20 @@ inline int ExpectControlsUsable(SceneObject& root, int w, int h) {
                         << (hit ? hit->path() : std::string("nothing"));
   }
   return checked;
+}
+
+// Every control shown under `root` is at least `side` pixels each way, the
+// width of a fingertip (48 CSS pixels, 9 mm); returns the smallest side
+// found (a large number when there is no control).
+inline float ExpectTargetsAtLeast(SceneObject& root, float side) {
+  float smallest = 1e9f;
+  for (SceneObject* control : ShownControls(root)) {
+    const Rect r = UiScreenRectOf(*control);
+    smallest = std::min({smallest, r.width, r.height});
+    EXPECT_GE(std::min(r.width, r.height), side - 0.5f)
+        << control->path() << " is " << r.width << " x " << r.height << " pixels";
+  }
+  return smallest;
 }
 
 }  // namespace snapfit::test

@@ -20,6 +20,8 @@ PressInput PressInput::Read() {
     in.pressAt = in.pointer = touch.position;
     in.pointerFinger = touch.fingerId;
     if (in.pressed) in.pressFinger = touch.fingerId;
+  } else {
+    in.twoFingers = true;
   }
   return in;
 }

@@ -21,6 +21,9 @@ struct PressInput final {
   // that touch's id (-1: the mouse).
   Vec2 pointer{0, 0};
   int pointerFinger = -1;
+  // Two or more touches are down: the fingers move the view, and the board
+  // lets a held group go.
+  bool twoFingers = false;
 
   // This frame's pointer, from the engine's input snapshot.
   static PressInput Read();

@@ -175,7 +175,10 @@ void Puzzle_Field::Update() {
   if (!IsPause && !IsEnd) playSeconds_ += double(Time::deltaTime());
   CollectSaves();
   if (IsPause) return;
-  const PressInput in = PressInput::Read();
+  PressInput in = PressInput::Read();
+  // A second finger lets the held group go where it is, joins tested as at
+  // any let-go: the two fingers then pan and zoom the view.
+  if (in.twoFingers && is_move_puzzle) in.released = true;
   // Pieces are taken only while the move mode allows it and the picture is
   // unfinished; a group already taken is still held and let go.
   if (IsMove && !IsEnd && in.pressed) TakeAt(in);
@@ -259,7 +262,8 @@ void Puzzle_Field::MovePieces(const PressInput& in) {
     if (po->Follow(point)) turned = true;
     po->UpdPoints();
   }
-  if (letGo) NotMove();
+  // A second finger ends the move even when no piece was down (a turn's hold).
+  if (letGo || (in.released && in.twoFingers)) NotMove();
   if (turned) YesMove();
 }
 

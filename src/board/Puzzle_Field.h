@@ -7,7 +7,8 @@
 //   orders;
 // - the pointer (PressInput): every frame tick the board reads the press,
 //   takes the top hit group (raised to the top draw order), tells it to
-//   follow and lets it go at the release; the pieces read no input;
+//   follow and lets it go at the release or when a second finger lands;
+//   the pieces read no input;
 // - the files (BoardSave): "GAME.xml" restored when flagged, written at
 //   set-up, at every release and at focus and pause changes; the undo
 //   history's "UNDO.xml" beside it;
@@ -52,8 +53,8 @@ class Puzzle_Field final : public Component {
   // the extent, save. The pieces made here start later in the same step.
   void Start() override;
   // Frame tick: reads the pointer; a press takes the top hit group, the taken
-  // group follows, a release lets it go (its joins made) and saves;
-  // completion. The pieces read no input of their own.
+  // group follows, a release or a second finger lets it go (its joins made)
+  // and saves; completion. The pieces read no input of their own.
   void Update() override;
   // Focus gained or lost: saves unless the picture is complete.
   void OnApplicationFocus(bool hasFocus) override;

@@ -6,6 +6,7 @@
 
 #include "content/PictureCache.h"
 #include "content/PictureLoader.h"
+#include "content/PictureSprite.h"
 #include "content/Placeholders.h"
 #include "content/StandIns.h"
 #include "platform/core/Log.h"
@@ -20,12 +21,6 @@ std::unique_ptr<Content>& GlobalSlot() {
 }
 
 std::string Stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
-
-// A sprite over the whole of `tex`, as every picture of the content is shown.
-std::shared_ptr<Sprite> WholeSprite(const std::shared_ptr<Texture>& tex) {
-  return Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
-                        Vec2{0.5f, 0.5f}, 100.0f);
-}
 
 // The short sound `file` of the content list, held in memory; null (said in
 // the log, with what goes silent) when none is named or the file is missing.
@@ -81,7 +76,7 @@ std::shared_ptr<Sprite> Content::MaskSprite() const {
   // No placeholder here: a missing mask is the board's to replace with a drawn tab.
   std::shared_ptr<Texture> tex = PictureCache::Picture(list_.PathOf(list_.mask()));
   if (!tex) return nullptr;
-  auto sprite = WholeSprite(tex);
+  auto sprite = PictureSprite(tex);
   sprite->name = Stem(list_.mask());
   return sprite;
 }
@@ -170,7 +165,7 @@ std::vector<std::shared_ptr<Sprite>> Content::Sprites(const std::vector<std::str
       Log::Error("Content: " + names[i] + " is shown as a plain placeholder in its place");
       tex = Placeholders::Picture();
     }
-    auto sprite = WholeSprite(tex);
+    auto sprite = PictureSprite(tex);
     sprite->name = names[i];
     out.push_back(std::move(sprite));
   }

@@ -6,6 +6,7 @@
 
 #include "content/PictureCache.h"
 #include "content/PictureLoader.h"
+#include "content/PictureSprite.h"
 #include "content/Placeholders.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFetch.h"
@@ -25,9 +26,6 @@ StandInList& List() {
   static StandInList list;
   return list;
 }
-
-// All of `tex`, as a sprite's rectangle.
-Rect WholeOf(const Texture& tex) { return Rect{0, 0, float(tex.width()), float(tex.height())}; }
 
 // Why a fetch failed, as the platform says, or that the server lacks the file.
 std::string Why(const std::string& error) {
@@ -50,7 +48,7 @@ std::shared_ptr<Sprite> StandIns::Make(const std::string& path, const std::strin
     tex = PictureCache::Picture(preview);
     if (!tex) return nullptr;
   }
-  auto sprite = Sprite::Create(tex, WholeOf(*tex), Vec2{0.5f, 0.5f}, 100.0f);
+  auto sprite = PictureSprite(tex);
   sprite->MakeStandIn(path, Vec2{float(width), float(height)});
   List().sprites[path].push_back(sprite);
   if (previewLater) AwaitPreview(preview, sprite);
@@ -107,7 +105,7 @@ void StandIns::Replace(const std::string& path) {
   std::shared_ptr<Texture> tex = PictureCache::Picture(path);
   if (!tex) return;  // logged by PictureCache; the previews stay
   for (const std::weak_ptr<Sprite>& w : it->second)
-    if (std::shared_ptr<Sprite> sprite = w.lock()) sprite->Replace(tex, WholeOf(*tex), 100.0f);
+    if (std::shared_ptr<Sprite> sprite = w.lock()) sprite->Replace(tex, WholeOf(*tex), kPicturePixelsPerUnit);
   List().sprites.erase(it);
 }
 
@@ -137,7 +135,7 @@ void StandIns::AwaitPreview(const std::string& preview, const std::shared_ptr<Sp
       if (!s || !s->standIn()) continue;  // gone, or the picture itself came first
       const std::string source = s->source();
       const Vec2 fullSize = s->sourceSize();
-      s->Replace(tex, WholeOf(*tex), 100.0f);
+      s->Replace(tex, WholeOf(*tex), kPicturePixelsPerUnit);
       s->MakeStandIn(source, fullSize);
     }
   });

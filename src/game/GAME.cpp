@@ -171,7 +171,10 @@ void GAME::FixedUpdate() {
   }
   PinchZoom* zoom = pinchZoom.get();
   if (zoom && board) {
-    zoom->SetPause(board->Get_is_move_puzzle() || board->GetPause() || board->HasEnd());
+    // A held group stops only the one-finger and mouse pan: a second finger
+    // lets the group go and the two fingers move the view at once.
+    zoom->SetPause(board->GetPause() || board->HasEnd());
+    zoom->SetHeld(board->Get_is_move_puzzle());
     zoom->SetMove(IsMove);
   }
   if (board) board->SetMove(IsMove);

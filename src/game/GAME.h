@@ -6,9 +6,10 @@
 // handles the completion of the picture once (view fit, star, advertisement),
 // marks the moment at once (a light sweep over the picture, a chime, a buzz),
 // gives each move that joins pieces a snap and a short buzz, and on every
-// fixed tick passes the move mode to the board and the camera
-// controller and holds the camera still while a piece moves, while paused and
-// after completion. The game-screen controls reach the board only through it.
+// fixed tick passes the move mode to the board and the camera controller and
+// holds the camera still while paused and after completion, and from one
+// finger and the mouse while a piece moves (two fingers move the view in
+// either mode). The game-screen controls reach the board only through it.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -45,7 +46,8 @@ class GAME final : public Component {
   bool HasEnd() const;
   // The board's pause; false without a board.
   bool GetPause() const;
-  // Move mode: on, a finger pans the view and pieces cannot be taken.
+  // Move mode: on, a finger pans the view and pieces cannot be taken; two
+  // fingers pan and zoom in either mode.
   bool HasMove() const { return IsMove; }
   // Flips the move mode.
   void SetMove() { IsMove = !IsMove; }

@@ -13,10 +13,11 @@
 namespace snapfit {
 namespace {
 
-// The size changes by at most this many world units per second.
+// The wheel changes the size by at most this many world units per second.
 constexpr float kZoomSpeed = 20.0f;
-// One pinch frame asks for at most this much change of size.
-constexpr float kPinchLimit = 15.0f;
+// Fingers closer than this (pixels) give no scale: the distance is too
+// small to divide by.
+constexpr float kPinchMinDistance = 1.0f;
 // One wheel notch scales the size by this factor (up: divided, down:
 // multiplied), so every notch zooms alike at any size; a touchpad's
 // fractional steps scale by the matching power.
@@ -30,14 +31,6 @@ PinchZoom* PinchZoom::Instance() {
 
 void PinchZoom::SetZoom(float zoom) {
   if (Camera* cam = Camera::main()) cam->orthographicSize = Clamp(zoom, minScale, maxScale);
-}
-
-void PinchZoom::Zoom(float direction) {
-  Camera* cam = Camera::main();
-  if (!cam) return;
-  const float current = cam->orthographicSize;
-  const float target = current + direction;
-  if (target != current) SetZoom(MoveTowards(current, target, kZoomSpeed * Time::deltaTime()));
 }
 
 void PinchZoom::Move(Vec3 q) {
@@ -66,6 +59,7 @@ void PinchZoom::ResetPosition(float _min_x, float _min_y, float _max_x, float _m
   SceneObject* panel = scrollPanel.get();
   if (!panel) return;
   wheel_target = 0;  // the fit wins over a wheel zoom still under way
+  pinch_on = false;  // and a two-finger gesture counts afresh from it
   const Vec3 p = panel->transform().position();
   const Vec2 a{_min_x - p.x, _min_y - p.y};
   const Vec2 b{_max_x - p.x, _max_y - p.y};
@@ -83,6 +77,7 @@ void PinchZoom::ResetPositionIn(float _min_x, float _min_y, float _max_x, float 
   const float W = float(Screen::width()), H = float(Screen::height());
   if (!panel || !cam || area.width <= 0 || area.height <= 0 || W <= 0 || H <= 0) return;
   wheel_target = 0;
+  pinch_on = false;
   const Vec3 p = panel->transform().position();
   const Vec2 a{_min_x - p.x, _min_y - p.y};
   const Vec2 b{_max_x - p.x, _max_y - p.y};
@@ -101,12 +96,48 @@ void PinchZoom::ResetPositionIn(float _min_x, float _min_y, float _max_x, float 
   Move({target.x - c.x, target.y - c.y, 0});
 }
 
+void PinchZoom::Pinch(const Touch& t0, const Touch& t1) {
+  Camera* cam = Camera::main();
+  SceneObject* panel = scrollPanel.get();
+  const Vec2 mid = (t0.position + t1.position) * 0.5f;
+  const float distance = Vec2::Distance(t0.position, t1.position);
+  const Vec3 at = cam->ScreenToWorldPoint({mid.x, mid.y, 0});
+  if (!pinch_on || t0.fingerId != pinch_finger0 || t1.fingerId != pinch_finger1) {
+    // A new pair of fingers: the view stays as it is this frame.
+    pinch_on = true;
+    pinch_finger0 = t0.fingerId;
+    pinch_finger1 = t1.fingerId;
+    pinch_distance = distance;
+    pinch_size = cam->orthographicSize;
+    wheel_target = 0;
+    if (panel) DeltaPos = panel->transform().localPosition() - at;
+    return;
+  }
+  if (distance >= kPinchMinDistance && pinch_distance >= kPinchMinDistance) {
+    const float want = pinch_size * (pinch_distance / distance);
+    SetZoom(want);
+    if (cam->orthographicSize != want) {
+      // Held at a clamp: the scale counts from here.
+      pinch_distance = distance;
+      pinch_size = cam->orthographicSize;
+    }
+  } else {
+    pinch_distance = distance;
+    pinch_size = cam->orthographicSize;
+  }
+  // The grab offset was taken under the midpoint: the same board point goes
+  // back under it at the new size.
+  Move(cam->ScreenToWorldPoint({mid.x, mid.y, 0}));
+}
+
 void PinchZoom::Update() {
-  if (is_pause || !IsMove) return;
   // Every step below converts screen points through the main camera; a scene
   // without one has nothing to pan or zoom.
   Camera* cam = Camera::main();
-  if (!cam) return;
+  if (is_pause || !cam) {
+    pinch_on = false;
+    return;
+  }
   auto world = [cam](Vec2 s) { return cam->ScreenToWorldPoint({s.x, s.y, 0}); };
   auto panelPosition = [this] {
     SceneObject* panel = scrollPanel.get();
@@ -115,21 +146,18 @@ void PinchZoom::Update() {
 
   const int touches = Input::touchCount();
 
-  // Pinch: both fingers of a two-finger touch moved since the last frame.
-  if (touches == 2) {
+  // Two fingers pan and zoom in either mode, a held piece group or none:
+  // the first two touches, while neither has been cancelled.
+  if (touches >= 2) {
     const Touch t0 = Input::GetTouch(0);
     const Touch t1 = Input::GetTouch(1);
-    if (t0.phase == TouchPhase::Moved && t1.phase == TouchPhase::Moved) {
-      const Vec2 prev0 = t0.position - t0.deltaPosition;
-      const Vec2 prev1 = t1.position - t1.deltaPosition;
-      // Positive when the fingers close: the view zooms out.
-      const float d = Vec2::Distance(prev0, prev1) - Vec2::Distance(t0.position, t1.position);
-      wheel_target = 0;
-      Zoom(Clamp(d, -kPinchLimit, kPinchLimit));
+    if (t0.phase != TouchPhase::Canceled && t1.phase != TouchPhase::Canceled) {
+      Pinch(t0, t1);
       is_zoom = true;
       return;
     }
   }
+  pinch_on = false;
 
   // After a pinch nothing pans until every finger has been lifted.
   if (touches == 0) {
@@ -137,6 +165,7 @@ void PinchZoom::Update() {
   } else if (is_zoom) {
     return;
   }
+  if (!IsMove || is_held) return;
 
   // One finger drags the panel; the grab offset is taken when the touch begins.
   if (touches == 1) {

@@ -1,10 +1,12 @@
 #pragma once
-// PinchZoom: moves and zooms the view of the board while move mode is on.
-// Panning moves `scrollPanel` (the board's copy, a root object, so its local
-// and world positions agree); zooming changes the main camera's orthographic
-// size. The camera itself is never moved. One per game scene; the game
-// controller sets the pause and move flags on every fixed tick and asks for a
-// fit of the view with ResetPosition.
+// PinchZoom: moves and zooms the view of the board. Two fingers pan and zoom
+// it in either mode: the board point between them stays between them and the
+// scale follows their distance. In move mode one finger or the mouse drags
+// it and the wheel zooms. Panning moves `scrollPanel` (the board's copy, a
+// root object, so its local and world positions agree); zooming changes the
+// main camera's orthographic size. The camera itself is never moved. One per
+// game scene; the game controller sets the pause, held and move flags on
+// every fixed tick and asks for a fit of the view with ResetPosition.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -13,10 +15,12 @@
 namespace snapfit {
 
 class SceneObject;
+struct Touch;
 
 class PinchZoom final : public Component {
  public:
-  // Frame tick: pinch, wheel and drag input, unless paused or move mode is off.
+  // Frame tick, unless paused: two fingers pan and zoom; in move mode, with
+  // no piece group held, one finger or the mouse pans and the wheel zooms.
   void Update() override;
 
   // The scene's camera controller: the cached one while it exists, else a
@@ -33,6 +37,9 @@ class PinchZoom final : public Component {
   // within [minScale, maxScale]. Used where a panel covers the rest.
   void ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area);
   void SetPause(bool b) { is_pause = b; }
+  // A piece group is held: one finger and the mouse leave the view alone;
+  // two fingers still move it (the board lets the group go as they land).
+  void SetHeld(bool b) { is_held = b; }
   void SetMove(bool b) { IsMove = b; }
 
   // The object that panning moves; set by the game controller on creation.
@@ -46,11 +53,12 @@ class PinchZoom final : public Component {
   // Puts `scrollPanel` at the world point q plus the grab offset (x, y only;
   // its own z is kept).
   void Move(Vec3 q);
-  // Steps the orthographic size toward its current value plus `direction`, by
-  // at most 20 world units per second of frame time.
-  void Zoom(float direction);
   // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
   void SetZoom(float zoom);
+  // Two touches this frame: the size is the gesture's reference size times
+  // the fingers' reference distance over their distance now, and the panel
+  // keeps under their midpoint the board point that was under it.
+  void Pinch(const Touch& t0, const Touch& t1);
   // The wheel turned by `steps` this frame (positive: up, zooms in): each
   // notch scales the target size by 1.1 (up: divides), within the clamps;
   // the size then moves toward that target by at most 20 world units per
@@ -63,12 +71,24 @@ class PinchZoom final : public Component {
   bool is_zoom = false;
   // Input is blocked (set by the game controller).
   bool is_pause = false;
+  // A piece group is held (set by the game controller).
+  bool is_held = false;
   // Move mode (set by the game controller).
   bool IsMove = false;
-  // Grab offset: panel position minus the world point grabbed.
+  // Grab offset: panel position minus the world point grabbed (under the
+  // finger, the mouse, or the midpoint of two fingers).
   Vec3 DeltaPos{0, 0, 0};
   // The size the wheel is zooming to; 0 while none (a pinch or a fit ends it).
   float wheel_target = 0;
+  // The two-finger gesture under way: its fingers, and the distance between
+  // them (pixels) at which the camera had `pinch_size`. Taken again when the
+  // fingers change, after a blocked frame or a fit, and where a clamp stops
+  // the zoom, so that turning back at a clamp zooms again at once.
+  bool pinch_on = false;
+  int pinch_finger0 = 0;
+  int pinch_finger1 = 0;
+  float pinch_distance = 0;
+  float pinch_size = 0;
 
   static inline Ref<PinchZoom> pinchZoom;
 };

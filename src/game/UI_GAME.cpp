@@ -1,5 +1,6 @@
 #include "game/UI_GAME.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -153,8 +154,9 @@ struct UI_GAME::ExportJob {
   std::thread worker;
   std::atomic<bool> done{false};
   bool ok = false;
-  std::string file;   // the name written (or tried)
-  std::string error;  // why it failed
+  std::string file;     // the name written (or tried)
+  std::string picture;  // the picture's name, as its tile shows it
+  std::string error;    // why it failed
   ~ExportJob() {
     if (worker.joinable()) worker.join();
   }
@@ -177,7 +179,10 @@ void UI_GAME::Update() {
     if (exportJob->worker.joinable()) exportJob->worker.join();
     if (exportJob->ok) {
       Log::Info("SaveTextureToFile - the picture is saved as " + exportJob->file);
-      ShowExportMessage("Saved " + exportJob->file);
+      const std::string& name = exportJob->picture;
+      ShowExportMessage("Saved " +
+                        (name.empty() ? "the picture" : "\xE2\x80\x9C" + name + "\xE2\x80\x9D") +
+                        " as " + exportJob->file);
     } else {
       Log::Error("SaveTextureToFile - " + exportJob->error +
                  "; the picture is not saved, the game goes on");
@@ -202,7 +207,15 @@ void UI_GAME::FitEndView() {
   float top = H;
   if (Button* p = Pause.get())
     if (SceneObject* bar = p->gameObject().parent()) top = UiScreenRectOf(*bar).y;
-  const Rect c = UiScreenRectOf(card->gameObject());
+  Rect c = UiScreenRectOf(card->gameObject());
+  // The export's message shows by the card: the picture keeps clear of it too.
+  if (Text* message = ExportMessage.get()) {
+    if (auto* at = message->gameObject().GetComponent<OrientationPlacement>()) at->Apply();
+    const Rect m = UiScreenRectOf(message->gameObject());
+    const float x0 = std::min(c.x, m.x), y0 = std::min(c.y, m.y);
+    c = {x0, y0, std::max(c.x + c.width, m.x + m.width) - x0,
+         std::max(c.y + c.height, m.y + m.height) - y0};
+  }
   const Rect left{0, 0, std::max(c.x, 0.0f), top};
   const Rect above{0, c.y + c.height, W, std::max(top - (c.y + c.height), 0.0f)};
   const Rect& area = left.width * left.height > above.width * above.height ? left : above;
@@ -465,6 +478,7 @@ void UI_GAME::SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std
   // their own thread, so the frame goes on; Update reports the outcome.
   auto job = std::make_shared<ExportJob>();
   job->file = fileName;
+  job->picture = sprite->name;
   auto work = [job = job.get(), pixels = std::move(pixels), w, h, folder, temp, fileName] {
     std::string error;
     const std::vector<uint8_t> bytes = EncodePng(w, h, pixels.data(), &error);

@@ -88,8 +88,9 @@ class UI_GAME final : public Component {
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;
-  // May be empty: the short message that names the exported file, or says
-  // why it could not be written; hidden at set-up.
+  // May be empty: the short message that names the exported picture and its
+  // file, or says why it could not be written; hidden at set-up. The end
+  // view keeps the picture clear of it as of the card.
   Ref<Text> ExportMessage;
   Ref<Text> Score;  // may be empty: the finished game's time and moves and the bests
   std::shared_ptr<Sprite> MusicOn;

@@ -5,6 +5,7 @@
 #include "audio/PlayButtonSound.h"
 #include "board/BoardSave.h"
 #include "board/XmlPuzzlesSave.h"
+#include "menus/Levels.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
@@ -126,7 +127,12 @@ void AddPicture::Update() {
   s->SpriteLevels.push_back(added.sprite);
   s->OwnIds.push_back(added.entry.id);
   Show(PanelAdd, false);
-  // The grid is built when the menu opens: open it again, with the new tile.
+  // The grid shows the new tile where the player looks: scrolled to it and
+  // marked. Without the grid, the menu opens again with it.
+  if (Levels* levels = LevelGrid.get()) {
+    levels->AddLevel(int(s->SpriteLevels.size()) - 1);
+    return;
+  }
   // A copy: loading between frames ends this component at once.
   const std::string scene = MenuScene;
   Engine::Current().LoadScene(scene);

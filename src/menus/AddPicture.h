@@ -5,7 +5,8 @@
 // folder's "Snapfit" (each a button) and says that a file dropped on the
 // window is added too. Every frame it takes one waiting picture from the
 // inbox (a drop, the chooser, a listed file) and adds it: a new picture
-// becomes a level after the others and the menu opens again with its tile;
+// becomes a level after the others and its tile joins the grid, scrolled to
+// and marked;
 // a file that cannot be added changes nothing and the message panel says
 // why. An own picture's tile calls AskRemove: the confirmation panel asks,
 // and Remove takes the picture away with its stars, best times and saved
@@ -21,6 +22,7 @@
 namespace snapfit {
 
 class Button;
+class Levels;
 class PlayButtonSound;
 class Settings;
 class Text;
@@ -62,8 +64,11 @@ class AddPicture final : public Component {
   Ref<Text> RemoveText;
   Ref<Button> ConfirmRemove;
   Ref<Button> KeepPicture;
-  // Set by the scene set-up: the menu scene, opened again after a change.
+  // Set by the scene set-up: the menu scene, opened again after a removal (and after an
+  // addition when LevelGrid is empty).
   std::string MenuScene = "Levels";
+  // Set by the scene set-up, may be empty: the level grid, which takes a new picture's tile.
+  Ref<Levels> LevelGrid;
 
  private:
   void Click();

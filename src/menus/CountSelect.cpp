@@ -66,11 +66,12 @@ void CountSelect::Show() {
   if (!s) return;
   shownLevel = s->GetLevel();
   shownCount = s->GetPieces();
-  if (Text* t = Number.get()) t->text = FormatCount(shownCount);
-  if (Text* t = GridText.get()) {
-    const Vec2 size = s->SizeFieldOf(Complexity::custom, shownLevel);
-    t->text = size.x > 0 ? FormatGrid({int(size.x), int(size.y)}) : std::string();
-  }
+  // The board has the grid's pieces, a few more or fewer than the count
+  // chosen (99 of 9 x 11 for 100): the card shows what the board will have.
+  const Vec2 size = s->SizeFieldOf(Complexity::custom, shownLevel);
+  const Grid grid{int(size.x), int(size.y)};
+  if (Text* t = Number.get()) t->text = FormatCount(grid.columns > 0 ? grid.pieces() : shownCount);
+  if (Text* t = GridText.get()) t->text = grid.columns > 0 ? FormatGrid(grid) : std::string();
   // The ends of the list: nothing further to step to.
   const int at = NearestCountIndex(shownCount);
   if (Button* b = Minus.get()) b->interactable = at > 0;

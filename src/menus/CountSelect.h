@@ -1,7 +1,8 @@
 #pragma once
 // CountSelect: the difficulty panel's fourth card, a puzzle of any size. It
-// shows the chosen count of pieces ("Pieces", remembered between runs) and
-// the grid that count gives the chosen picture ("40 × 25"); its minus and
+// shows the grid the chosen count of pieces ("Pieces", remembered between
+// runs) gives the chosen picture ("40 × 25") and that grid's count of pieces
+// (1,000), the count the board will have; its minus and
 // plus controls step through the offered counts, and its own button starts
 // the game with that count, as a difficulty tile does: click, store the
 // choice, show the progress indicator, load the game scene through the
@@ -35,7 +36,8 @@ class CountSelect final : public Component {
   // Set by the scene set-up: one offered count fewer / more.
   Ref<Button> Minus;
   Ref<Button> Plus;
-  // Set by the scene set-up: the chosen count ("1,000") and its grid for the picture ("40 × 25").
+  // Set by the scene set-up: the board's count ("1,000") and grid ("40 × 25") for the
+  // chosen count and picture.
   Ref<Text> Number;
   Ref<Text> GridText;
   // Set by the scene set-up: name of the scene to load.
@@ -44,7 +46,7 @@ class CountSelect final : public Component {
  private:
   // Moves the chosen count `step` places along the offered counts.
   void Step(int step);
-  // Shows the count and the grid for the chosen picture.
+  // Shows the grid for the chosen count and picture, and its count.
   void Show();
 
   Ref<PlayButtonSound> playButtonSound;

@@ -1,5 +1,8 @@
 #include "menus/LevelSelect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/PlayButtonSound.h"
 #include "menus/AddPicture.h"
 #include "platform/core/Log.h"
@@ -67,7 +70,24 @@ void LevelSelect::Start() {
 
 namespace snapfit {
 
+void LevelSelect::MarkNew() {
+  markLeft_ = kMarkSeconds;
+  if (Image* mark = Mark.get()) mark->gameObject().SetActive(true);
+}
+
+bool LevelSelect::Marked() const { return markLeft_ > 0; }
+
 void LevelSelect::Update() {
+  if (markLeft_ > 0) {
+    markLeft_ -= Time::deltaTime();
+    if (Image* mark = Mark.get()) {
+      // Three pulses, fading out.
+      const float t = kMarkSeconds - markLeft_;
+      const float pulse = 0.65f + 0.35f * std::cos(t * 2 * 3.14159265f / 0.8f);
+      mark->color.a = std::clamp(markLeft_ / kMarkSeconds, 0.0f, 1.0f) * pulse;
+      if (markLeft_ <= 0) mark->gameObject().SetActive(false);
+    }
+  }
   SceneObject* offline = Offline.get();
   if (!offline) return;
   // Whether the picture is here or can be fetched changes only with the

@@ -21,8 +21,14 @@ class LevelSelect final : public Component {
   // First activity: picture, stars, and the button's handler.
   void Start() override;
   // Frame tick: shows the offline state while the picture is neither here
-  // nor fetchable (the browser without a network, the picture never opened).
+  // nor fetchable (the browser without a network, the picture never opened),
+  // and fades the mark of a new tile.
   void Update() override;
+
+  // Marks the tile as new for kMarkSeconds: Mark shows, pulses and fades out.
+  void MarkNew();
+  // The mark shows (a new tile, within kMarkSeconds of MarkNew).
+  bool Marked() const;
 
   // The text shown on a tap of a tile in the offline state.
   static constexpr const char* kOfflineMessage =
@@ -60,13 +66,19 @@ class LevelSelect final : public Component {
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;
 
+  // Set by the scene set-up, may be empty: the mark of a new tile, hidden until MarkNew.
+  Ref<Image> Mark;
+
   // Seconds between two looks at whether the picture is available.
   static constexpr float kAvailabilityLookSeconds = 0.25f;
+  // How long a new tile is marked.
+  static constexpr float kMarkSeconds = 2.4f;
 
  private:
   Ref<PlayButtonSound> playButtonSound;
   Ref<Settings> settings;
   float lookIn_ = 0;  // seconds until the next look; the first frame looks
+  float markLeft_ = 0;  // seconds the mark still shows
 };
 
 }  // namespace snapfit

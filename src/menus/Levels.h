@@ -2,7 +2,9 @@
 // Levels: the menu's level grid. When first active it copies the level tile
 // template once per level picture, in level order, into the container that
 // lays the tiles out, and hands each tile its level number and the
-// difficulty panel; after them the "+" tile that adds an own picture.
+// difficulty panel; after them the "+" tile that adds an own picture. A
+// picture added later gets its tile in place: the grid scrolls to it and
+// the tile is marked for a moment.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
@@ -17,6 +19,13 @@ class Levels final : public Component {
  public:
   // First activity (before the first frame tick): builds the level tiles.
   void Start() override;
+  // Frame tick: the frame after a tile was added, scrolls the grid (the
+  // scroll view above the container) so that it shows the tile whole.
+  void Update() override;
+
+  // Adds the tile of level `l`, a picture just added after the others,
+  // before the "+" tile; scrolls to it and marks it.
+  void AddLevel(int l);
 
   // Set by the scene set-up: the container that receives the level tiles and lays them out.
   Ref<SceneObject> ParentPanel;
@@ -30,7 +39,13 @@ class Levels final : public Component {
   Ref<AddPicture> Adder;
 
  private:
+  // Copies the level tile of level `l` (or the "+" tile) to the end of the container.
+  SceneObject* MakeLevelTile(int l);
+  void MakeAddTile();
+
   Ref<Settings> settings;
+  Ref<SceneObject> addTile;  // the "+" tile
+  Ref<SceneObject> reveal;   // a tile to scroll into view on the next frame tick
 };
 
 }  // namespace snapfit

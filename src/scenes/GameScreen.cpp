@@ -39,9 +39,10 @@ constexpr int kBackgroundLayer = std::numeric_limits<int>::min();
 // The picture is dimmed a little so the pieces stand out.
 constexpr Color kBackgroundTint{0.78f, 0.80f, 0.84f, 1};
 
-constexpr float kPillHeight = 112;
-constexpr float kBarButton = 120;
-constexpr float kRound = 120;  // round buttons on the cards
+// Every control is a fingertip (kit::kTouchTarget) high.
+constexpr float kPillHeight = kit::kTouchTarget;
+constexpr float kBarButton = kit::kTouchTarget;
+constexpr float kRound = kit::kTouchTarget;  // round buttons on the cards
 // The top bar's shade reaches a little below its buttons.
 constexpr float kTopBarHeight = kit::kBarHeight + 40;
 // The pause card's dim: lighter than the other panels', so the finished
@@ -205,13 +206,13 @@ TopBar BuildTopBar(SceneObject* canvas) {
       kit::MakeIconButton(obj, "OpenSetting", kit::Anchored({1, 0.5f}, {-104, 20}, size),
                           kit::Icon::kSettings, kit::kColorTile);
   bar.move =
-      kit::MakeSpriteButton(obj, "BMove", kit::Anchored({1, 0.5f}, {-264, 20}, size), nullptr);
+      kit::MakeSpriteButton(obj, "BMove", kit::Anchored({1, 0.5f}, {-276, 20}, size), nullptr);
   return bar;
 }
 
 // The play aids: a row of round buttons with captions along the bottom and
-// the progress counter in the middle of the top bar. Four buttons of 120
-// units, 200 apart, take 720 units: they fit the narrowest canvas (1080
+// the progress counter in the middle of the top bar. Four buttons of 144
+// units, 200 apart, take 744 units: they fit the narrowest canvas (1080
 // units across in portrait; a 320 x 480 screen is 1176 across).
 void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   constexpr float kAidBarHeight = 250;
@@ -247,7 +248,7 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   aids.BottomInset = kAidBarHeight;
   // Between the pause button (left) and the move and settings buttons (right).
   aids.Progress =
-      kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {420, 80}), "0 / 0",
+      kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {360, 80}), "0 / 0",
                      kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
 }
 
@@ -278,7 +279,7 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
       {"Move", kit::Icon::kPanTool,
        "Tap the hand to move and zoom the board; tap it again to move pieces."},
   };
-  float y = -320;
+  float y = -310;
   for (const Row& row : rows) {
     SceneObject* r = kit::MakeRect(c, row.name, kit::Anchored({0.5f, 1}, {0, y}, {840, 120}));
     Image* disc = kit::MakeImage(r, "Disc", kit::Anchored({0, 0.5f}, {52, 0}, {96, 96}),
@@ -286,10 +287,10 @@ void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
     disc->raycastTarget = false;
     kit::MakeIcon(&disc->gameObject(), "Icon", kit::Centered({56, 56}), row.icon);
     MakeWrapped(r, "Text", kit::Inset(128, 0, 0, 0), row.text, 38);
-    y -= 140;
+    y -= 135;
   }
   Button* close =
-      kit::MakeTextButton(c, "CloseHelp", kit::Anchored({0.5f, 0}, {0, 92}, {480, kPillHeight}),
+      kit::MakeTextButton(c, "CloseHelp", kit::Anchored({0.5f, 0}, {0, 100}, {480, kPillHeight}),
                           "Let's play", kit::kColorButton);
   ui.PanelHelp = panel;
   ui.CloseHelp = close;
@@ -311,7 +312,7 @@ void BuildSettings(SceneObject* canvas, UI_GAME& ui) {
   kit::MakeLabel(c, "Title", kit::Anchored({0, 1}, {420, -96}, {520, 80}), "Background",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
   Button* close =
-      kit::MakeIconButton(c, "CloseSetting", kit::Anchored({1, 1}, {-96, -96}, {104, 104}),
+      kit::MakeIconButton(c, "CloseSetting", kit::Anchored({1, 1}, {-96, -96}, {kRound, kRound}),
                           kit::Icon::kClose, kit::kColorTile);
   SceneObject* grid = kit::MakeRect(c, "PanelBackgrounds", kit::Inset(60, 60, 60, 190));
   auto* layout = grid->AddComponent<GridLayout>();
@@ -352,7 +353,7 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
       kPauseDim;
   // A sheet at the bottom in portrait, at the right in landscape (below the
   // top bar), so the finished picture stays in view beside it.
-  constexpr float kW = 960, kH = 700;
+  constexpr float kW = 960, kH = 640;
   const Place below = kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH});
   const Place beside = kit::Anchored({1, 0.5f}, {-32 - kW / 2, -kTopBarHeight / 2}, {kW, kH});
   Image* card = kit::MakeCard(canvasObj, "Card", below);
@@ -375,7 +376,7 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   // card's heading, its two score lines (with room above and below them on
   // the smallest phones) and the primary button; the paused card's heading
   // sits in the middle of the space the score leaves free; the bottom row.
-  constexpr float kHeadingY = 280, kScoreY = 168, kPrimaryY = 40, kRowY = -172;
+  constexpr float kHeadingY = 264, kScoreY = 154, kPrimaryY = 8, kRowY = -168;
   constexpr float kPausedY = (kHeadingY + kScoreY) / 2;
   constexpr Vec2 kPrimary{860, kPillHeight};
   // A place above the primary button, in the button's own rectangle.
@@ -406,7 +407,7 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   toMenu->SetActive(false);
   ui.NextForward = forward;
   ui.NextToMenu = toMenu;
-  kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {104, 104}), kit::Icon::kStar,
+  kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {96, 96}), kit::Icon::kStar,
                 kit::kColorAccent);
   kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
@@ -442,10 +443,18 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   ui.Music = music;
   ui.Sound = sound;
   ui.SaveTexture = save;
-  // What became of an export: the file's name, or why it failed.
-  Text* exported = kit::MakeLabel(canvasObj, "ExportMessage",
-                                  kit::Anchored({0.5f, 0}, {0, 60}, {1000, 60}), "",
-                                  kit::kSmallSize, kit::kColorText);
+  // What became of an export: the picture and its file's name, or why it
+  // failed. Two lines just above the card, where the end view leaves room.
+  auto aboveCard = [](Place card) {
+    constexpr float kGap = 16, kLines = 88;
+    card.offsetMin.y = card.offsetMax.y + kGap;
+    card.offsetMax.y = card.offsetMin.y + kLines;
+    return card;
+  };
+  Text* exported = kit::MakeLabel(canvasObj, "ExportMessage", aboveCard(below), "", kit::kSmallSize,
+                                  kit::kColorText, kit::FontWeight::Bold);
+  exported->wrap = true;
+  kit::SetPlaces(&exported->gameObject(), aboveCard(below), aboveCard(beside));
   exported->gameObject().SetActive(false);
   ui.ExportMessage = exported;
   ui.Score = score;

@@ -28,11 +28,17 @@ constexpr float kPictureInset = 14;
 constexpr float kStarsRow = 100;
 constexpr float kStarSize = 64;
 
-// ---- Difficulty overlay.
-constexpr Vec2 kDifficultyCard{960, 900};
-// Four cards in a row: the three difficulties and the count card.
-constexpr Vec2 kDifficultyCell{208, 320};
+// ---- Difficulty overlay. The three difficulties and the count card: two
+// rows of two in portrait, one row of four in landscape (the card fits a 4:3
+// window, 1662 units across, and a 2.2:1 phone held sideways, 966 high).
+constexpr Vec2 kDifficultyCell{360, 390};
 constexpr float kDifficultySpacing = 20;
+// The card's width in each orientation.
+constexpr float kDifficultyWidthPortrait = 960;
+constexpr float kDifficultyWidthLandscape = 4 * kDifficultyCell.x + 3 * kDifficultySpacing + 80;
+// The rotation switch and Back.
+constexpr Vec2 kRotateSwitch{760, kit::kTouchTarget};
+constexpr Vec2 kBackButton{360, kit::kTouchTarget};
 
 // ---- Settings panel.
 constexpr Vec2 kSettingsCard{960, 800};
@@ -95,10 +101,12 @@ PrefabRef LevelTile() {
                        ->gameObject();
     }
 
-    // Own pictures only (LevelSelect shows it): the remove control, over the
-    // picture's top right corner.
-    Button* remove = kit::MakeIconButton(&root, "Remove", kit::Anchored({1, 1}, {-58, -58}, {76, 76}),
-                                         kit::Icon::kDelete, {0, 0, 0, 0.55f}, kit::kColorText);
+    // Own pictures only (LevelSelect shows it): the remove control, a small
+    // disc over the picture's top right corner, pressed a fingertip wide.
+    constexpr float kBin = kit::kTouchTarget;
+    Button* remove = kit::MakeSmallIconButton(
+        &root, "Remove", kit::Anchored({1, 1}, {-kBin / 2, -kBin / 2}, {kBin, kBin}), 84,
+        kit::Icon::kDelete, {0, 0, 0, 0.55f}, kit::kColorText);
     remove->gameObject().SetActive(false);
 
     // The best time, right of the stars.
@@ -106,9 +114,16 @@ PrefabRef LevelTile() {
                                 kit::kSmallSize - 6, kit::kColorTextMuted, kit::FontWeight::Regular,
                                 TextAnchor::MiddleRight);
 
+    // A new tile's mark (LevelSelect fades it): an amber ring round the tile.
+    Image* mark = kit::MakeImage(&root, "Mark", kit::Inset(-6), nullptr, kit::kColorAccent);
+    kit::SetSliced(mark, kit::RingSprite(18), kit::kTileRadius + 6);
+    mark->raycastTarget = false;
+    mark->gameObject().SetActive(false);
+
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = img;
     auto* select = root.AddComponent<LevelSelect>();
+    select->Mark = mark;
     select->Best = best;
     select->Remove = remove;
     select->Star_1 = filled[0];
@@ -146,7 +161,7 @@ PrefabRef OfferedFileButton() {
   auto prefab = std::make_shared<Prefab>();
   prefab->name = "File";
   prefab->build = [](SceneObject& root) {
-    kit::SetPlace(&root, kit::Centered({820, 96}));
+    kit::SetPlace(&root, kit::Centered({820, kit::kTouchTarget}));
     auto* tile = root.AddComponent<Image>();
     tile->color = kit::kColorTile;
     tile->SetRounded(22);
@@ -176,15 +191,15 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered(kCard))->gameObject();
     kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {860, 84}), "Add a picture",
                    kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-    own->CloseAdd =
-        kit::MakeIconButton(card, "CloseAdd", kit::Anchored({1, 1}, {-84, -84}, {100, 100}),
-                            kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
+    own->CloseAdd = kit::MakeIconButton(
+        card, "CloseAdd", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
+        kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
     own->AddHint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -210}, {860, 150}),
                                   "", kit::kSmallSize, kit::kColorTextMuted);
     own->AddHint->wrap = true;
     SceneObject* strip = kit::MakeRect(card, "FileScroll", kit::Inset(50, 40, 50, 290));
-    SceneObject* files = kit::MakeRect(strip, "ListFiles", kit::TopStrip(96));
-    GridLayout* grid = AddGrid(files, {820, 96}, 16, TextAnchor::UpperCenter);
+    SceneObject* files = kit::MakeRect(strip, "ListFiles", kit::TopStrip(kit::kTouchTarget));
+    GridLayout* grid = AddGrid(files, {820, kit::kTouchTarget}, 16, TextAnchor::UpperCenter);
     grid->constraint = GridLayout::Constraint::FixedColumnCount;
     grid->constraintCount = 1;
     grid->fitHeight = true;
@@ -201,8 +216,8 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     own->MessageText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -150}, {800, 220}),
                                       "", kit::kBodySize, kit::kColorText);
     own->MessageText->wrap = true;
-    own->CloseMessage = kit::MakeTextButton(card, "CloseMessage",
-                                            kit::Anchored({0.5f, 0}, {0, 90}, {300, 112}), "OK");
+    own->CloseMessage = kit::MakeTextButton(
+        card, "CloseMessage", kit::Anchored({0.5f, 0}, {0, 100}, {300, kit::kTouchTarget}), "OK");
     own->PanelMessage = panel;
   }
   {
@@ -212,11 +227,11 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     own->RemoveText = kit::MakeLabel(card, "Text", kit::Anchored({0.5f, 1}, {0, -160}, {800, 240}),
                                      "", kit::kBodySize, kit::kColorText);
     own->RemoveText->wrap = true;
-    own->ConfirmRemove =
-        kit::MakeTextButton(card, "ConfirmRemove", kit::Anchored({0.5f, 0}, {-200, 90}, {340, 112}),
-                            "Remove", {0.78f, 0.24f, 0.24f, 1});
+    own->ConfirmRemove = kit::MakeTextButton(
+        card, "ConfirmRemove", kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}),
+        "Remove", {0.78f, 0.24f, 0.24f, 1});
     own->KeepPicture = kit::MakeTextButton(
-        card, "KeepPicture", kit::Anchored({0.5f, 0}, {200, 90}, {340, 112}), "Keep",
+        card, "KeepPicture", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}), "Keep",
         {1, 1, 1, 0.12f});
     own->PanelRemove = panel;
   }
@@ -234,13 +249,15 @@ PrefabRef DifficultyTile() {
     tile->color = kit::kColorTile;
     tile->SetRounded(kit::kTileRadius);
 
-    Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {-16, -62}, {160, 60}),
+    // The caption is centred, clear of the star in the corner (the longest
+    // name, "Normal", keeps a gap of about 30 units to it).
+    Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -56}, {240, 60}),
                                    "", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
-    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, -6}, {200, 120}),
+    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, -8}, {360, 130}),
                                   "", 104, kit::kColorAccent, kit::FontWeight::Bold);
-    kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 56}, {200, 50}), "pieces",
+    kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 60}, {300, 50}), "pieces",
                    kit::kSmallSize, kit::kColorTextMuted);
-    const kit::Place corner = kit::Anchored({1, 1}, {-34, -40}, {48, 48});
+    const kit::Place corner = kit::Anchored({1, 1}, {-48, -48}, {56, 56});
     kit::MakeIcon(&root, "StarSlot", corner, kit::Icon::kStarBorder, kit::kColorStarOff);
     Text* star = kit::MakeIcon(&root, "Star", corner, kit::Icon::kStar, kit::kColorAccent);
 
@@ -268,17 +285,22 @@ PrefabRef CountTile() {
     tile->color = kit::kColorTile;
     tile->SetRounded(kit::kTileRadius);
 
-    kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -62}, {200, 60}), "Custom",
+    kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -46}, {300, 56}), "Custom",
                    kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
-    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, 24}, {200, 80}),
+    Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 1}, {0, -124}, {360, 72}),
                                   "", 60, kit::kColorAccent, kit::FontWeight::Bold);
-    Text* grid = kit::MakeLabel(&root, "Grid", kit::Anchored({0.5f, 0.5f}, {0, -32}, {200, 44}),
-                                "", kit::kSmallSize - 4, kit::kColorTextMuted);
+    Text* grid = kit::MakeLabel(&root, "Grid", kit::Anchored({0.5f, 1}, {0, -196}, {360, 40}), "",
+                                kit::kSmallSize - 4, kit::kColorTextMuted);
+    // Minus and plus in the bottom corners, a fingertip each.
     const Color disc{1, 1, 1, 0.12f};
-    Button* minus = kit::MakeIconButton(&root, "Minus", kit::Anchored({0.5f, 0}, {-50, 62}, {84, 84}),
-                                        kit::Icon::kRemove, disc, kit::kColorText);
-    Button* plus = kit::MakeIconButton(&root, "Plus", kit::Anchored({0.5f, 0}, {50, 62}, {84, 84}),
-                                       kit::Icon::kAdd, disc, kit::kColorText);
+    constexpr float kStep = kit::kTouchTarget, kMargin = 16;
+    constexpr float kAt = kMargin + kStep / 2;
+    Button* minus =
+        kit::MakeIconButton(&root, "Minus", kit::Anchored({0, 0}, {kAt, kAt}, {kStep, kStep}),
+                            kit::Icon::kRemove, disc, kit::kColorText);
+    Button* plus =
+        kit::MakeIconButton(&root, "Plus", kit::Anchored({1, 0}, {-kAt, kAt}, {kStep, kStep}),
+                            kit::Icon::kAdd, disc, kit::kColorText);
 
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = tile;
@@ -344,8 +366,10 @@ Button* BuildTopBar(SceneObject* canvas) {
                 kit::kColorAccent);
   kit::MakeLabel(obj, "Title", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {146, 0}, {-200, 0}}, "Snapfit",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
-  return kit::MakeIconButton(obj, "OpenSetting", kit::Anchored({1, 0.5f}, {-92, 0}, {112, 112}),
-                             kit::Icon::kSettings, {1, 1, 1, 0.12f}, kit::kColorText);
+  return kit::MakeIconButton(
+      obj, "OpenSetting",
+      kit::Anchored({1, 0.5f}, {-96, 0}, {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kSettings, {1, 1, 1, 0.12f}, kit::kColorText);
 }
 
 // The difficulty overlay: a dim cover with a centred card holding the
@@ -353,23 +377,62 @@ Button* BuildTopBar(SceneObject* canvas) {
 Complexities* BuildDifficulty(SceneObject* canvas) {
   Image* dim = kit::MakeImage(canvas, "Complexity", kit::Fill(), nullptr, kit::kColorDim);
   SceneObject* overlay = &dim->gameObject();
-  const float top = kDifficultyCard.y / 2;
-  kit::MakeCard(overlay, "Card", kit::Centered(kDifficultyCard));
-  kit::MakeLabel(overlay, "Title", kit::Centered({860, 90}, {0, top - 96}), "Choose difficulty",
-                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-  // The chosen picture's name, set by the panel when it is shown.
-  Text* picture = kit::MakeLabel(overlay, "PictureName", kit::Centered({860, 56}, {0, top - 160}),
-                                 "", kit::kSmallSize, kit::kColorTextMuted);
+  // The card's parts from its top down, in each orientation: the title and
+  // the picture's name, the tiles, then the switch and Back (one under the
+  // other in portrait, side by side in landscape).
+  struct Layout {
+    float width;
+    int tileRows;
+    bool rowOfControls;
+  };
+  constexpr float kHead = 200, kGapY = 24, kFoot = 40;
+  struct Places {
+    kit::Place card, title, picture, tiles, rotate, back;
+  };
+  auto placesOf = [](Layout l) {
+    const float tilesH =
+        float(l.tileRows) * kDifficultyCell.y + float(l.tileRows - 1) * kDifficultySpacing;
+    const float controlsH = l.rowOfControls ? kit::kTouchTarget : 2 * kit::kTouchTarget + kGapY;
+    const float height = kHead + tilesH + kGapY + controlsH + kFoot;
+    const float top = height / 2;
+    const float tilesY = top - kHead - tilesH / 2;
+    const float firstY = top - kHead - tilesH - kGapY - kit::kTouchTarget / 2;
+    Places p;
+    p.card = kit::Centered({l.width, height});
+    p.title = kit::Centered({860, 90}, {0, top - 96});
+    p.picture = kit::Centered({860, 56}, {0, top - 160});
+    p.tiles = kit::Centered({l.width - 40, tilesH}, {0, tilesY});
+    if (l.rowOfControls) {
+      const float rowW = kRotateSwitch.x + 40 + kBackButton.x;
+      p.rotate = kit::Centered(kRotateSwitch, {-rowW / 2 + kRotateSwitch.x / 2, firstY});
+      p.back = kit::Centered(kBackButton, {rowW / 2 - kBackButton.x / 2, firstY});
+    } else {
+      p.rotate = kit::Centered(kRotateSwitch, {0, firstY});
+      p.back = kit::Centered(kBackButton, {0, firstY - kit::kTouchTarget - kGapY});
+    }
+    return p;
+  };
+  const Places tall = placesOf({kDifficultyWidthPortrait, 2, false});
+  const Places wide = placesOf({kDifficultyWidthLandscape, 1, true});
 
-  SceneObject* panel =
-      kit::MakeRect(overlay, "PanelComplexity",
-                    kit::Centered({kDifficultyCard.x - 40, kDifficultyCell.y}, {0, top - 370}));
+  kit::MakeCard(overlay, "Card", tall.card, wide.card);
+  Text* title = kit::MakeLabel(overlay, "Title", tall.title, "Choose difficulty", kit::kHeadingSize,
+                               kit::kColorText, kit::FontWeight::Bold);
+  kit::SetPlaces(&title->gameObject(), tall.title, wide.title);
+  // The chosen picture's name, set by the panel when it is shown.
+  Text* picture = kit::MakeLabel(overlay, "PictureName", tall.picture, "", kit::kSmallSize,
+                                 kit::kColorTextMuted);
+  kit::SetPlaces(&picture->gameObject(), tall.picture, wide.picture);
+
+  SceneObject* panel = kit::MakeRect(overlay, "PanelComplexity", tall.tiles);
+  kit::SetPlaces(panel, tall.tiles, wide.tiles);
   AddGrid(panel, kDifficultyCell, kDifficultySpacing, TextAnchor::MiddleCenter);
 
-  Toggle* rotate = kit::MakeSwitch(overlay, "TrPovorot", kit::Centered({760, 110}, {0, -170}),
-                                   "Rotate pieces", kit::Icon::kRotate);
-  Button* back = kit::MakeTextButton(overlay, "Back", kit::Centered({360, 112}, {0, -340}), "Back",
-                                     {1, 1, 1, 0.12f});
+  Toggle* rotate =
+      kit::MakeSwitch(overlay, "TrPovorot", tall.rotate, "Rotate pieces", kit::Icon::kRotate);
+  kit::SetPlaces(&rotate->gameObject(), tall.rotate, wide.rotate);
+  Button* back = kit::MakeTextButton(overlay, "Back", tall.back, "Back", {1, 1, 1, 0.12f});
+  kit::SetPlaces(&back->gameObject(), tall.back, wide.back);
 
   auto* complexities = panel->AddComponent<Complexities>();
   complexities->ObjCompl = DifficultyTile();
@@ -389,7 +452,8 @@ UI_Levels* BuildSettings(SceneObject* canvas, Image* background) {
   kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -90}, {700, 90}), "Settings",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
   Button* close =
-      kit::MakeIconButton(card, "CloseSetting", kit::Anchored({1, 1}, {-90, -90}, {100, 100}),
+      kit::MakeIconButton(card, "CloseSetting",
+                          kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
                           kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
 
   const Color onDisc = kit::kColorAccent, offDisc{0.34f, 0.38f, 0.46f, 1};
@@ -479,6 +543,7 @@ void BuildLevelsScreen(Scene& scene) {
   levels->PanelComplexitis = &difficulty->gameObject();
   levels->ObjAdd = AddTile();
   levels->Adder = own;
+  own->LevelGrid = levels;
 }
 
 void BuildLogoScreen(Scene& scene) {

@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -174,6 +175,13 @@ SceneObject* Child(SceneObject* parent, const std::string& name, const Place& pl
   SceneObject* obj = parent->scene()->CreateObject(name, parent);
   SetPlace(obj, place);
   return obj;
+}
+
+// Where a card's shadow lies: a little larger and lower than the card.
+Place ShadowOf(Place card) {
+  card.offsetMin = card.offsetMin + Vec2{-6, -18};
+  card.offsetMax = card.offsetMax + Vec2{6, -4};
+  return card;
 }
 
 }  // namespace
@@ -348,6 +356,17 @@ void SetPlace(SceneObject* obj, const Place& place) {
   rt->SetOffsets(place.offsetMin, place.offsetMax);
 }
 
+void SetPlaces(SceneObject* obj, const Place& portrait, const Place& landscape) {
+  SetPlace(obj, portrait);
+  auto* p = obj->AddComponent<OrientationPlacement>();
+  auto as = [](const Place& place) {
+    return OrientationPlacement::Placement{place.anchorMin, place.anchorMax, place.pivot,
+                                           place.offsetMin, place.offsetMax};
+  };
+  p->portrait = as(portrait);
+  p->landscape = as(landscape);
+}
+
 // ---- Builders.
 SceneObject* MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
   SceneObject* obj = scene.CreateObject(name);
@@ -378,15 +397,28 @@ Image* MakePanel(SceneObject* parent, const std::string& name, const Place& plac
   return img;
 }
 
+namespace {
+// A card: its shadow, a sibling drawn first (a little larger and lower), and
+// the panel; returns both.
+std::pair<Image*, Image*> CardParts(SceneObject* parent, const std::string& name,
+                                    const Place& place, Color color, float radius) {
+  Image* shadow = MakePanel(parent, name + "Shadow", ShadowOf(place), kColorShadow, radius + 6);
+  shadow->raycastTarget = false;
+  return {shadow, MakePanel(parent, name, place, color, radius)};
+}
+}  // namespace
+
 Image* MakeCard(SceneObject* parent, const std::string& name, const Place& place, Color color,
                 float radius) {
-  // The shadow is a sibling drawn first: a little larger and lower.
-  Place shadow = place;
-  shadow.offsetMin = shadow.offsetMin + Vec2{-6, -18};
-  shadow.offsetMax = shadow.offsetMax + Vec2{6, -4};
-  Image* sh = MakePanel(parent, name + "Shadow", shadow, kColorShadow, radius + 6);
-  sh->raycastTarget = false;
-  return MakePanel(parent, name, place, color, radius);
+  return CardParts(parent, name, place, color, radius).second;
+}
+
+Image* MakeCard(SceneObject* parent, const std::string& name, const Place& portrait,
+                const Place& landscape) {
+  const auto [shadow, card] = CardParts(parent, name, portrait, kColorCard, kCardRadius);
+  SetPlaces(&shadow->gameObject(), ShadowOf(portrait), ShadowOf(landscape));
+  SetPlaces(&card->gameObject(), portrait, landscape);
+  return card;
 }
 
 Text* MakeLabel(SceneObject* parent, const std::string& name, const Place& place,
@@ -437,6 +469,22 @@ Button* MakeIconButton(SceneObject* parent, const std::string& name, const Place
   MakeIcon(&disc->gameObject(), "Icon", Centered({glyph, glyph}), icon, iconColor);
   auto* button = disc->gameObject().AddComponent<Button>();
   button->targetGraphic = disc;
+  return button;
+}
+
+Button* MakeSmallIconButton(SceneObject* parent, const std::string& name, const Place& place,
+                            float disc, char32_t icon, Color background, Color iconColor) {
+  // A clear image takes the press over the whole area.
+  Image* area = MakeImage(parent, name, place, nullptr, {0, 0, 0, 0});
+  Image* face =
+      MakeImage(&area->gameObject(), "Disc", Centered({disc, disc}), CircleSprite(), background);
+  face->preserveAspect = true;
+  face->raycastTarget = false;
+  const float glyph = disc * 0.55f;
+  MakeIcon(&face->gameObject(), "Icon", Centered({glyph, glyph}), icon, iconColor)->raycastTarget =
+      false;
+  auto* button = area->gameObject().AddComponent<Button>();
+  button->targetGraphic = face;
   return button;
 }
 

@@ -73,7 +73,10 @@ inline constexpr float kTitleSize = 64;        // title text
 inline constexpr float kHeadingSize = 52;      // card headings
 inline constexpr float kBodySize = 40;         // plain labels
 inline constexpr float kSmallSize = 32;        // captions
-inline constexpr float kIconButtonSize = 120;  // round icon buttons
+// The smallest side of anything a finger presses: 144 units are 48 CSS
+// pixels (9 mm) on a 360 x 640 phone, the smallest screen the layouts are
+// made for; larger screens show them larger.
+inline constexpr float kTouchTarget = 144;
 inline constexpr float kCardRadius = 36;       // card corners
 inline constexpr float kTileRadius = 28;       // tile corners
 inline constexpr float kGap = 32;              // space between elements
@@ -209,6 +212,9 @@ Image* MakePanel(SceneObject* parent, const std::string& name, const Place& plac
 // (its object is the card's content root).
 Image* MakeCard(SceneObject* parent, const std::string& name, const Place& place,
                 Color color = kColorCard, float radius = kCardRadius);
+// A card placed by the screen's orientation (SetPlaces), its shadow with it.
+Image* MakeCard(SceneObject* parent, const std::string& name, const Place& portrait,
+                const Place& landscape);
 // A text in the Inter font.
 Text* MakeLabel(SceneObject* parent, const std::string& name, const Place& place,
                 const std::string& text, float size, Color color = kColorText,
@@ -223,6 +229,15 @@ Text* MakeIcon(SceneObject* parent, const std::string& name, const Place& place,
 Button* MakeIconButton(SceneObject* parent, const std::string& name, const Place& place,
                        char32_t icon, Color background = kColorButton,
                        Color iconColor = kColorText);
+// A round button drawn smaller than it is pressed: `place` is the press
+// area (at least kTouchTarget each way), clear; the disc of `disc` units
+// in its centre (the child "Disc", the graphic the button tints) carries the
+// "Icon". For a control that must not cover what it sits on.
+Button* MakeSmallIconButton(SceneObject* parent, const std::string& name, const Place& place,
+                            float disc, char32_t icon, Color background, Color iconColor);
+// Places `obj` at `portrait` on screens taller than wide (and square ones)
+// and at `landscape` on wider ones, following a turned screen.
+void SetPlaces(SceneObject* obj, const Place& portrait, const Place& landscape);
 // A button whose own Image shows `sprite` (kept in proportion), for controls
 // whose picture a screen swaps (e.g. BadgeSprite on and off states).
 Button* MakeSpriteButton(SceneObject* parent, const std::string& name, const Place& place,

@@ -1,6 +1,6 @@
 // The board's frame tick with injected input: which piece a press takes, the
 // raising and lowering of draw orders, dragging, the quarter turn on a quick
-// double press, touches (two fingers, cancelled touches), the saves at
+// double press, touches (a second finger, cancelled touches), the saves at
 // releases, pause and move mode, and completion. Every case runs with the
 // frame ticks forward, reversed and shuffled.
 #include <gtest/gtest.h>
@@ -323,35 +323,63 @@ TEST_P(BoardInputTest, QuickPressesElsewhereOweNoTurnToAGroupTakenLater) {
   scene->Release(S({8, 3, 0}));
 }
 
-TEST_P(BoardInputTest, TwoFingersGiveNeitherPressNorRelease) {
-  Place(4, {0, 0, 0});
-  Place(7, {50, 0, 0});
-  scene->Step();
-  scene->Push(K::TouchBegan, S({0, 0, 0}), 1);
-  scene->Step();
-  ASSERT_TRUE(P(4)->GetIsDown());
-  // A second finger lands on another piece: no press, nothing else is taken.
-  scene->Push(K::TouchBegan, S({50, 0, 0}), 2);
-  scene->Step();
-  EXPECT_FALSE(P(7)->GetIsDown() || P(7)->GetIsSetMove());
-  // The first finger moves: the group follows the platform's pointer (the first touch).
-  scene->Push(K::TouchMoved, S({3, 4, 0}), 1);
-  scene->Step();
-  EXPECT_EQ(At(4), (Vec3{3, 4, 0}));
-  // It lifts while the second is down: no release.
-  scene->Push(K::TouchEnded, S({3, 4, 0}), 1);
-  scene->Step();
-  EXPECT_TRUE(P(4)->GetIsDown());
-  EXPECT_TRUE(board->Get_is_move_puzzle());
-  // The second finger alone is now the pointer the group follows; its end is
-  // the release.
-  scene->Push(K::TouchMoved, S({52, 1, 0}), 2);
-  scene->Step();
-  EXPECT_EQ(At(4), (Vec3{52, 1, 0}));
-  scene->Push(K::TouchEnded, S({52, 1, 0}), 2);
-  scene->Step();
-  EXPECT_FALSE(P(4)->GetIsDown());
-  EXPECT_FALSE(board->Get_is_move_puzzle());
+// A second finger that lands while a group is held lets it go where it is,
+// as lifting the first finger there would (its joins tested, the move
+// counted and saved); neither finger, moving or lifting, moves it again.
+// Piece 4 is taken at (-3, 0) and moved to `to`; its right neighbour 5 lies
+// at (5, 0), so (0, 0) is its true place.
+TEST_P(BoardInputTest, SecondFingerLetsTheHeldGroupGoWhereItIs) {
+  struct Case {
+    const char* name;
+    Vec3 to;
+    bool secondOnAPiece;  // the second finger lands on piece 7
+    bool joins;
+  };
+  for (const Case& c : {Case{"AwayFromItsNeighbour", {-3, 20, 0}, false, false},
+                        Case{"OnItsTruePlace", {0, 0, 0}, false, true},
+                        Case{"SecondFingerOnAnotherPiece", {-3, 20, 0}, true, false}}) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(P(4)->PzRight.get(), P(5));
+    Place(4, {-3, 0, 0});
+    Place(5, {5, 0, 0});
+    Place(7, {50, 0, 0});
+    scene->Step();
+    const int moves = board->GetMoves();
+    scene->Push(K::TouchBegan, S({-3, 0, 0}), 1);
+    scene->Step();
+    scene->Push(K::TouchMoved, S(c.to), 1);
+    scene->Step();
+    ASSERT_TRUE(P(4)->GetIsDown());
+    ASSERT_EQ(At(4), c.to);
+    const std::string path = scene->SavePath();
+    std::remove(path.c_str());
+    // The second finger lands while the first moves on.
+    scene->Push(K::TouchMoved, S(c.to + Vec3{4, 4, 0}), 1);
+    scene->Push(K::TouchBegan, c.secondOnAPiece ? S({50, 0, 0}) : S({-40, -60, 0}), 2);
+    scene->Step();
+    EXPECT_FALSE(P(4)->GetIsDown());
+    EXPECT_FALSE(board->Get_is_move_puzzle());
+    EXPECT_FALSE(P(7)->GetIsDown() || P(7)->GetIsSetMove()) << "the second finger takes nothing";
+    EXPECT_EQ(P(4)->GetPzRight(), c.joins);
+    EXPECT_EQ(At(4), c.to) << "let go where it was";
+    EXPECT_EQ(board->GetMoves(), moves + 1);
+    EXPECT_TRUE(FileExists(path)) << "saved as at a release";
+    EXPECT_EQ(board->GetUndoCount(), 1u) << "one move to take back";
+    // Both fingers move, then lift one by one: the piece stays.
+    scene->Push(K::TouchMoved, S({10, 10, 0}), 1);
+    scene->Push(K::TouchMoved, S({-30, -50, 0}), 2);
+    scene->Step();
+    scene->Push(K::TouchEnded, S({10, 10, 0}), 1);
+    scene->Step();
+    scene->Push(K::TouchMoved, S({20, 30, 0}), 2);
+    scene->Step();
+    scene->Push(K::TouchEnded, S({20, 30, 0}), 2);
+    scene->Step();
+    EXPECT_EQ(At(4), c.to);
+    EXPECT_FALSE(P(4)->GetIsDown());
+    EXPECT_EQ(board->GetMoves(), moves + 1);
+  }
 
   // Two fingers landing together on a piece take nothing.
   scene->Push(K::TouchBegan, S({2, 1, 0}), 3);
@@ -363,7 +391,8 @@ TEST_P(BoardInputTest, TwoFingersGiveNeitherPressNorRelease) {
 // Piece 4 is taken by a touch and brought next to its right neighbour 5; the
 // touch ends (a release: they join) or the platform cancels it (the piece
 // stays where it was last moved, joins nothing and is free; the board saves
-// as at a release).
+// as at a release). A second finger landing first has let it go already,
+// joined as at a release, and the cancel of both changes nothing.
 TEST_P(BoardInputTest, CancelledTouchLetsGoWhereItIsWithoutAJoin) {
   struct Case {
     const char* name;
@@ -373,7 +402,7 @@ TEST_P(BoardInputTest, CancelledTouchLetsGoWhereItIsWithoutAJoin) {
   };
   for (const Case& c : {Case{"Ended", false, K::TouchEnded, true},
                         Case{"Cancelled", false, K::TouchCancelled, false},
-                        Case{"BothFingersCancelled", true, K::TouchCancelled, false}}) {
+                        Case{"SecondFingerThenBothCancelled", true, K::TouchCancelled, true}}) {
     SetUp();
     ASSERT_EQ(P(4)->PzRight.get(), P(5));
     Place(4, {-3, 0, 0});
@@ -383,6 +412,7 @@ TEST_P(BoardInputTest, CancelledTouchLetsGoWhereItIsWithoutAJoin) {
     scene->Step();
     ASSERT_TRUE(P(4)->GetIsDown()) << c.name;
     scene->Push(K::TouchMoved, S({0, 0, 0}), 1);
+    scene->Step();
     if (c.secondFinger) scene->Push(K::TouchBegan, S({0, -100, 0}), 2);
     scene->Step();
     ASSERT_EQ(At(4), (Vec3{0, 0, 0})) << c.name;

@@ -1,7 +1,7 @@
 // The game controller in the real game scene: the board it builds from the
 // stored choice, the view fits, completion handled once, the move mode and
-// the camera gate passed on fixed ticks, the absent board, the lookup, and a
-// stored choice outside the content lists.
+// the camera gate passed on fixed ticks, two fingers during a drag, the
+// absent board, the lookup, and a stored choice outside the content lists.
 #include "game/GAME.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "GameSceneTest.h"
 #include "game/LightSweep.h"
+#include "pieces/Puzzle_obj.h"
 #include "platform/core/SceneObject.h"
 
 namespace snapfit {
@@ -52,6 +53,26 @@ class GAMETest : public GameSceneTest {
     Push(K::MouseUp, {c.x + 40, c.y});
     Step();
     return !(BoardObject()->transform().position() == before);
+  }
+
+  // Two fingers spreading from 100 to 200 pixels about the screen's centre;
+  // true when they zoomed the view. The size is put back afterwards.
+  bool PinchZooms() {
+    const float before = camera->orthographicSize = 10;
+    const Vec2 c{kScreen / 2.0f, kScreen / 2.0f};
+    engine.PushInput({K::TouchBegan, {c.x - 50, c.y}, 1});
+    engine.PushInput({K::TouchBegan, {c.x + 50, c.y}, 2});
+    Step();
+    engine.PushInput({K::TouchMoved, {c.x - 100, c.y}, 1});
+    engine.PushInput({K::TouchMoved, {c.x + 100, c.y}, 2});
+    Step();
+    engine.PushInput({K::TouchEnded, {c.x - 100, c.y}, 1});
+    engine.PushInput({K::TouchEnded, {c.x + 100, c.y}, 2});
+    Step();
+    Step();
+    const bool zoomed = camera->orthographicSize != before;
+    camera->orthographicSize = before;
+    return zoomed;
   }
 };
 
@@ -172,22 +193,80 @@ TEST_F(GAMETest, CameraIsHeldWhileAPieceMovesAndWhilePaused) {
   Step(kFixed);
   ASSERT_TRUE(DragPans());
 
+  // Two fingers move the view while a piece moves (the board lets it go as
+  // the second lands), not while paused.
   const struct {
     const char* name;
     std::function<void()> hold, release;
+    bool pinchZooms;
   } gates[] = {
-      {"a piece moves", [&] { board->YesMove(); }, [&] { board->NotMove(); }},
-      {"paused", [&] { game->SetPause(true); }, [&] { game->SetPause(false); }},
+      {"a piece moves", [&] { board->YesMove(); }, [&] { board->NotMove(); }, true},
+      {"paused", [&] { game->SetPause(true); }, [&] { game->SetPause(false); }, false},
   };
   for (const auto& g : gates) {
     SCOPED_TRACE(g.name);
     g.hold();
     Step(kFixed);
     EXPECT_FALSE(DragPans());
+    EXPECT_EQ(PinchZooms(), g.pinchZooms);
     g.release();
     Step(kFixed);
     EXPECT_TRUE(DragPans());
+    EXPECT_TRUE(PinchZooms());
   }
+}
+
+// In the pieces mode a finger drags a piece; a second finger landing lets
+// the piece go where it is, and the two fingers then zoom the view 2x about
+// the point between them, the piece going with the board.
+TEST_F(GAMETest, SecondFingerDuringADragLetsThePieceGoAndTheFingersZoom) {
+  EnterGame({{4, 3}}, 0, 0);
+  Frames(4);
+  ASSERT_FALSE(game->HasMove());
+  EXPECT_TRUE(PinchZooms()) << "two fingers zoom in the pieces mode";
+  camera->orthographicSize = 8;
+  Puzzle_obj* piece = board->GetPuzzles()[5].po.get();
+  const Vec2 at = camera->WorldToScreenPoint(piece->transform().position()).xy();
+  engine.PushInput({K::TouchBegan, at, 1});
+  Step();
+  ASSERT_TRUE(piece->GetIsDown());
+  Vec2 finger = at;
+  for (int k = 0; k < 5; ++k) {
+    finger = finger + Vec2{10, 12};
+    engine.PushInput({K::TouchMoved, finger, 1});
+    Step();
+  }
+  Step(kFixed);  // the controller tells the camera a piece is held
+  const Vec3 held = piece->transform().position();
+  const Vec3 local = piece->transform().localPosition();
+  const Vec2 second = finger + Vec2{200, 0};
+  engine.PushInput({K::TouchBegan, second, 2});
+  Step();
+  EXPECT_FALSE(piece->GetIsDown());
+  EXPECT_FALSE(board->Get_is_move_puzzle());
+  EXPECT_EQ(piece->transform().position(), held) << "let go where it is";
+
+  // Spread from 200 to 400 pixels, across fixed ticks.
+  const Vec2 mid = (finger + second) * 0.5f;
+  const Vec3 under = camera->ScreenToWorldPoint({mid.x, mid.y, 0}) -
+                     BoardObject()->transform().position();
+  for (int k = 1; k <= 8; ++k) {
+    const float half = 100 + 100 * float(k) / 8;
+    engine.PushInput({K::TouchMoved, {mid.x - half, mid.y}, 1});
+    engine.PushInput({K::TouchMoved, {mid.x + half, mid.y}, 2});
+    Step();
+  }
+  EXPECT_NEAR(camera->orthographicSize, 4.0f, 1e-3f) << "2x";
+  const Vec3 seen = camera->WorldToScreenPoint(BoardObject()->transform().position() + under);
+  EXPECT_NEAR(seen.x, mid.x, 0.05f);
+  EXPECT_NEAR(seen.y, mid.y, 0.05f);
+  EXPECT_EQ(piece->transform().localPosition(), local) << "the piece goes with the board";
+  EXPECT_FALSE(piece->GetIsDown());
+  engine.PushInput({K::TouchEnded, {mid.x - 200, mid.y}, 1});
+  engine.PushInput({K::TouchEnded, {mid.x + 200, mid.y}, 2});
+  Frames(3);
+  EXPECT_EQ(piece->transform().localPosition(), local);
+  EXPECT_NEAR(camera->orthographicSize, 4.0f, 1e-3f);
 }
 
 TEST_F(GAMETest, PauseGoesToTheBoardAndWithoutBoardReadsFalse) {

@@ -1,7 +1,8 @@
 // The game screen on the smallest phone screen, 320 x 480, held either way,
 // and on the usual portrait and landscape ones: every control of the help,
 // the playing screen (top bar and play aids), the pause menu, the settings
-// panel and the end menu lies on the screen and takes a press at its centre.
+// panel and the end menu lies on the screen and takes a press at its centre;
+// from a 360 x 640 phone up, each is at least a fingertip (48 CSS pixels) wide.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@ using namespace screentest;
 struct ScreenSize {
   const char* name;
   int w, h;
+  float finger = 0;  // the smallest side of a control in pixels; 0: not checked
 };
 
 class GameScreenFitTest : public GameScreenTest, public ::testing::WithParamInterface<ScreenSize> {
@@ -33,6 +35,7 @@ class GameScreenFitTest : public GameScreenTest, public ::testing::WithParamInte
     SceneObject* root = Find(path);
     ASSERT_NE(root, nullptr);
     EXPECT_GE(test::ExpectControlsUsable(*root, GetParam().w, GetParam().h), least);
+    if (GetParam().finger > 0) test::ExpectTargetsAtLeast(*root, GetParam().finger);
   }
 };
 
@@ -70,8 +73,10 @@ TEST_P(GameScreenFitTest, EndMenuControlsAreUsable) {
 INSTANTIATE_TEST_SUITE_P(Screens, GameScreenFitTest,
                          ::testing::Values(ScreenSize{"SmallPortrait", 320, 480},
                                            ScreenSize{"SmallLandscape", 480, 320},
-                                           ScreenSize{"Portrait", 540, 960},
-                                           ScreenSize{"Landscape", 1280, 720}),
+                                           ScreenSize{"Phone", 360, 640, 48},
+                                           ScreenSize{"TallPhone", 412, 915, 48},
+                                           ScreenSize{"Portrait", 540, 960, 48},
+                                           ScreenSize{"Landscape", 1280, 720, 48}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

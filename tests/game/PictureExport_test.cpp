@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "../ScreenFit.h"
 #include "GameScreenTestKit.h"
+#include "platform/gfx/Screen.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -100,7 +102,9 @@ TEST_P(PictureExportNameTest, FileIsNamedAfterTheLevelUnderTheProductFolder) {
   const int clicks = Clicks();
   const std::string message = Save();
   EXPECT_EQ(Clicks(), clicks + 1);
-  EXPECT_EQ(message, "Saved " + fs::path(tc.file).filename().string());
+  EXPECT_EQ(message, "Saved \xE2\x80\x9Clevel" + std::to_string(tc.l) + "\xE2\x80\x9D as " +
+                         fs::path(tc.file).filename().string())
+      << "the picture's name and its file";
   const std::string target = pictures + "/" + tc.file;
   EXPECT_TRUE(FileExists(target)) << target;
   // Written in the data folder first, then moved: no temporary file is left.
@@ -164,18 +168,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureExportPixelTest,
 TEST_F(PictureExportTest, LaterExportsAreWrittenBesideTheFirstUnderTheNextFreeName) {
   OpenEndMenu(0, 0);
   const std::string dir = pictures + "/DedevoZedoru/Snapfit/";
-  EXPECT_EQ(Save(), "Saved Level1.png");
+  EXPECT_EQ(Save(), "Saved \xE2\x80\x9Clevel0\xE2\x80\x9D as Level1.png");
   std::string first;
   ASSERT_TRUE(ReadFile(dir + "Level1.png", first));
 
-  // The same picture finished again with other pixels.
+  // The same picture finished again with other pixels (and no name).
   settings->SpriteLevels[0] = Sprite::Create(Pattern(40, 30), Rect{0, 0, 40, 30}, {0.5f, 0.5f});
   struct Again {
     const char* message;
     const char* file;
   };
-  for (const Again& a : {Again{"Saved Level1 (2).png", "Level1 (2).png"},
-                         Again{"Saved Level1 (3).png", "Level1 (3).png"}}) {
+  for (const Again& a : {Again{"Saved the picture as Level1 (2).png", "Level1 (2).png"},
+                         Again{"Saved the picture as Level1 (3).png", "Level1 (3).png"}}) {
     Step(5.0);  // the earlier message is gone
     EXPECT_EQ(Save(), a.message);
     Bitmap again;
@@ -187,6 +191,42 @@ TEST_F(PictureExportTest, LaterExportsAreWrittenBesideTheFirstUnderTheNextFreeNa
   ASSERT_TRUE(ReadFile(dir + "Level1.png", now));
   EXPECT_TRUE(now == first) << "the first export is kept as it was";
   EXPECT_TRUE(Shown(path::kSave));  // the game goes on
+}
+
+// The message lies where it covers nothing, on phones held either way and a
+// landscape window: not the card (its captions), no control, not the
+// finished picture.
+TEST_F(PictureExportTest, MessageCoversNothing) {
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{360, 640}, Case{412, 915}, Case{915, 412}, Case{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    TearDown();
+    SetUp();
+    Screen::SetSize(c.w, c.h);
+    OpenEndMenu(0, 0);
+    Save();
+    UpdateUiLayout();
+    const Rect message = UiScreenRectOf(*Find("UI_PAUSE/ExportMessage"));
+    auto apart = [](const Rect& a, const Rect& b) {
+      return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+             b.y + b.height <= a.y;
+    };
+    EXPECT_TRUE(test::Within(message, {0, 0, float(c.w), float(c.h)}));
+    EXPECT_TRUE(apart(message, UiScreenRectOf(*Find("UI_PAUSE/Card")))) << "the card";
+    std::vector<Selectable*> controls;
+    for (const char* root : {"UI_PAUSE", "GameCanvas"})
+      Find(root)->GetComponentsInChildren(controls);
+    for (Selectable* control : controls)
+      if (control->gameObject().activeInHierarchy())
+        EXPECT_TRUE(apart(message, UiScreenRectOf(control->gameObject())))
+            << control->gameObject().path();
+    const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
+    const Vec3 a = Camera::main()->WorldToScreenPoint({min.x, min.y, 0});
+    const Vec3 b = Camera::main()->WorldToScreenPoint({max.x, max.y, 0});
+    EXPECT_TRUE(apart(message, {a.x, a.y, b.x - a.x, b.y - a.y})) << "the picture";
+  }
 }
 
 TEST_F(PictureExportTest, StoredLevelOutsideTheListExportsNothingAndSaysSo) {

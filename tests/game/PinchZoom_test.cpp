@@ -1,6 +1,7 @@
 // The camera controller: the fit of a box, the clamp of the camera size, the
-// zoom rate of the wheel and of a pinch, one-finger and mouse panning of the
-// board object, and the pause and move-mode gates.
+// zoom rate of the wheel, the two-finger pan and zoom in either mode,
+// one-finger and mouse panning of the board object, and the pause, held and
+// move-mode gates.
 #include "game/PinchZoom.h"
 
 #include <gtest/gtest.h>
@@ -184,53 +185,129 @@ TEST_F(PinchZoomTest, AFitEndsAWheelZoomUnderWay) {
   EXPECT_EQ(camera->orthographicSize, fit);
 }
 
-// Two touches at x0 and x1 on the screen's middle row, then both moved to x0' and x1'.
+// ---- Two fingers -------------------------------------------------------------
+
+// Two fingers land at from0 and from1 and move in a straight line to to0 and
+// to1 over `frames` frames of `dt` seconds.
 struct PinchCase {
   const char* name;
-  float size;
-  float from0, from1, to0, to1;
+  bool moveMode;  // hand mode on, or the pieces mode
+  float size;     // camera size when the fingers land
+  Vec2 from0, from1, to0, to1;
+  int frames;
   double dt;
-  float want;
+  float want;  // camera size at the end
 };
 
-TEST_F(PinchZoomTest, PinchIsClampedToFifteenAndApproachedAtTwentyUnitsPerSecond) {
+// The scale follows the fingers' distance exactly at any speed, in either
+// mode, within the clamps, and the board point that was between the fingers
+// stays between them.
+TEST_F(PinchZoomTest, TwoFingersZoomByTheirDistanceAboutTheirMidpoint) {
+  const Vec2 mid{540, 960};
+  const Vec2 l200 = mid - Vec2{100, 0}, r200 = mid + Vec2{100, 0};
+  const Vec2 l400 = mid - Vec2{200, 0}, r400 = mid + Vec2{200, 0};
   const PinchCase cases[] = {
-      // Spreading by 40: d = -40, clamped to -15; one 60th of a second moves a third.
-      {"spread 40, short frame", 10, 400, 600, 380, 620, kFrame, 10 - 20.0f / 60},
-      // A whole second could move 20 units; the target 19.5 - 15 stops it at 4.5.
-      {"spread 40, one second", 19.5f, 400, 600, 380, 620, 1.0, 4.5f},
-      // Closing by 40: d = +40, clamped to +15; target 4 + 15 = 19.
-      {"close 40, one second", 4, 380, 620, 400, 600, 1.0, 19},
-      // A small pinch is not clamped: closing by 6 gives target size + 6.
-      {"close 6, one second", 5, 400, 600, 403, 597, 1.0, 11},
+      {"hand mode, 200 to 400 px over a second", true, 10, l200, r200, l400, r400, 60, kFrame, 5},
+      {"hand mode, 200 to 400 px in one frame", true, 10, l200, r200, l400, r400, 1, kFrame, 5},
+      {"hand mode, 200 to 400 px in one long frame", true, 10, l200, r200, l400, r400, 1, 0.5, 5},
+      {"pieces mode, 200 to 400 px over a second", false, 10, l200, r200, l400, r400, 60, kFrame, 5},
+      {"pieces mode, 200 to 400 px in three frames", false, 10, l200, r200, l400, r400, 3, kFrame, 5},
+      {"off centre and diagonal", false, 12, {100, 1600}, {241.42f, 1741.42f}, {29.29f, 1529.29f},
+       {312.13f, 1812.13f}, 8, kFrame, 6},
+      {"upright fingers near the bottom", true, 9, {900, 100}, {900, 300}, {900, 20}, {900, 420}, 5,
+       kFrame, 4.5f},
+      {"spreading while both fingers slide", false, 10, l200, r200, l400 + Vec2{150, -300},
+       r400 + Vec2{150, -300}, 10, kFrame, 5},
+      {"one finger still, the other moving", true, 10, {400, 960}, {600, 960}, {400, 960},
+       {800, 960}, 4, kFrame, 5},
+      {"closing 400 to 200 px zooms out 2x", false, 8, l400, r400, l200, r200, 6, kFrame, 16},
+      {"closing 40 px, as the old pinch's clamp case", true, 10, {380, 960}, {620, 960}, {400, 960},
+       {600, 960}, 1, kFrame, 12},
+      {"held at the closest view", false, 5, l200, r200, l400, r400, 6, kFrame, 3.5f},
+      {"held at the widest view", true, 15, l400, r400, l200, r200, 6, kFrame, 20},
+      {"fingers moving together: a pan alone", false, 10, l200, r200, l200 + Vec2{-120, 80},
+       r200 + Vec2{-120, 80}, 5, kFrame, 10},
   };
   for (const PinchCase& c : cases) {
     SCOPED_TRACE(c.name);
+    zoom->SetMove(c.moveMode);
     camera->orthographicSize = c.size;
-    Push(K::TouchBegan, {c.from0, 960}, 1);
-    Push(K::TouchBegan, {c.from1, 960}, 2);
+    panel->transform().SetLocalPosition({2, -1, 0});
+    const Vec2 midFrom = (c.from0 + c.from1) * 0.5f;
+    const Vec3 under = World(midFrom) - PanelAt();  // the board point between the fingers
+    Push(K::TouchBegan, c.from0, 1);
+    Push(K::TouchBegan, c.from1, 2);
     engine.Step(kFrame);
-    EXPECT_EQ(camera->orthographicSize, c.size) << "touches beginning do not zoom";
-    Push(K::TouchMoved, {c.to0, 960}, 1);
-    Push(K::TouchMoved, {c.to1, 960}, 2);
-    engine.Step(c.dt);
-    EXPECT_NEAR(camera->orthographicSize, c.want, 1e-4f);
-    Push(K::TouchEnded, {c.to0, 960}, 1);
-    Push(K::TouchEnded, {c.to1, 960}, 2);
+    EXPECT_EQ(camera->orthographicSize, c.size) << "fingers landing do not zoom";
+    for (int k = 1; k <= c.frames; ++k) {
+      const float f = float(k) / float(c.frames);
+      Push(K::TouchMoved, c.from0 + (c.to0 - c.from0) * f, 1);
+      Push(K::TouchMoved, c.from1 + (c.to1 - c.from1) * f, 2);
+      engine.Step(c.dt);
+    }
+    EXPECT_NEAR(camera->orthographicSize, c.want, c.want * 1e-4f);
+    const Vec2 midTo = (c.to0 + c.to1) * 0.5f;
+    const Vec3 seen = camera->WorldToScreenPoint(PanelAt() + under);
+    EXPECT_NEAR(seen.x, midTo.x, 0.05f) << "the board point stays between the fingers";
+    EXPECT_NEAR(seen.y, midTo.y, 0.05f) << "the board point stays between the fingers";
+    EXPECT_EQ(PanelAt().z, 0.0f);
+    Push(K::TouchEnded, c.to0, 1);
+    Push(K::TouchEnded, c.to1, 2);
     engine.Step(kFrame);
     engine.Step(kFrame);
+    EXPECT_NEAR(camera->orthographicSize, c.want, c.want * 1e-4f) << "lifting changes nothing";
   }
-  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0})) << "a pinch never pans";
+  EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10})) << "the camera never moves";
 }
 
-TEST_F(PinchZoomTest, TwoTouchesOfWhichOneMovesNeitherZoomNorPan) {
-  Push(K::TouchBegan, {400, 960}, 1);
-  Push(K::TouchBegan, {600, 960}, 2);
+// Held at a clamp, the scale counts from there: closing the fingers again
+// zooms out at once instead of first giving back the spread beyond the clamp.
+TEST_F(PinchZoomTest, AtAClampThePinchCountsFromWhereItStopped) {
+  camera->orthographicSize = 5;
+  const float gaps[] = {200, 400, 200};  // 200 to 400 stops at 3.5 (at about 286 px)
+  Push(K::TouchBegan, {540 - gaps[0] / 2, 960}, 1);
+  Push(K::TouchBegan, {540 + gaps[0] / 2, 960}, 2);
   engine.Step(kFrame);
-  Push(K::TouchMoved, {300, 900}, 1);
+  float gap = gaps[0];
+  for (int leg = 1; leg < 3; ++leg) {
+    for (int k = 1; k <= 10; ++k) {
+      gap = gaps[leg - 1] + (gaps[leg] - gaps[leg - 1]) * float(k) / 10;
+      Push(K::TouchMoved, {540 - gap / 2, 960}, 1);
+      Push(K::TouchMoved, {540 + gap / 2, 960}, 2);
+      engine.Step(kFrame);
+      if (leg == 2 && k == 1) {
+        EXPECT_GT(camera->orthographicSize, 3.5f) << "out at once";
+      }
+    }
+    EXPECT_NEAR(camera->orthographicSize, leg == 1 ? 3.5f : 7.0f, 1e-4f);
+  }
+}
+
+// A pinch ends a wheel zoom under way, and a fit in the middle of a pinch
+// leaves the fitted view for the fingers to go on from.
+TEST_F(PinchZoomTest, APinchEndsAWheelZoomAndAFitRestartsThePinch) {
+  camera->orthographicSize = 10;
+  Wheel(-5);
   engine.Step(kFrame);
-  EXPECT_EQ(camera->orthographicSize, 5.0f);
-  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+  Push(K::TouchBegan, {440, 960}, 1);
+  Push(K::TouchBegan, {640, 960}, 2);
+  engine.Step(kFrame);
+  const float landed = camera->orthographicSize;
+  for (int i = 0; i < 30; ++i) engine.Step(kFrame);
+  EXPECT_EQ(camera->orthographicSize, landed) << "the wheel's target is dropped";
+
+  zoom->ResetPosition(-5, -3, 5, 3);  // size 9.357, panel centred
+  const float fit = camera->orthographicSize;
+  const Vec3 fitted = PanelAt();
+  Push(K::TouchMoved, {430, 960}, 1);
+  Push(K::TouchMoved, {650, 960}, 2);
+  engine.Step(kFrame);
+  EXPECT_EQ(camera->orthographicSize, fit) << "the pinch takes the fitted view as its start";
+  ExpectVec3Near(PanelAt(), fitted);
+  Push(K::TouchMoved, {320, 960}, 1);
+  Push(K::TouchMoved, {760, 960}, 2);
+  engine.Step(kFrame);
+  EXPECT_NEAR(camera->orthographicSize, fit / 2, 1e-4f);
 }
 
 // ---- Panning ---------------------------------------------------------------
@@ -286,12 +363,13 @@ TEST_F(PinchZoomTest, AfterPinchNothingPansUntilEveryFingerIsLifted) {
   engine.Step(kFrame);
   const float pinched = camera->orthographicSize;
   ASSERT_LT(pinched, 5.0f);
+  const Vec3 after = PanelAt();  // zoomed about the fingers' midpoint
   Push(K::TouchEnded, {380, 960}, 1);
   engine.Step(kFrame);
   // One finger left, moving: no pan.
   Push(K::TouchMoved, {700, 960}, 2);
   engine.Step(kFrame);
-  EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(PanelAt(), after);
   Push(K::TouchEnded, {700, 960}, 2);
   engine.Step(kFrame);
   engine.Step(kFrame);  // no touches: the pinch is over
@@ -300,20 +378,29 @@ TEST_F(PinchZoomTest, AfterPinchNothingPansUntilEveryFingerIsLifted) {
   Push(K::TouchMoved, {600, 960}, 3);
   engine.Step(kFrame);
   const Vec3 moved = World({600, 960}) - World({500, 960});
-  ExpectVec3Near(PanelAt(), {moved.x, moved.y, 0});
+  ExpectVec3Near(PanelAt(), after + Vec3{moved.x, moved.y, 0});
   EXPECT_EQ(camera->orthographicSize, pinched);
 }
 
 // ---- Gates -----------------------------------------------------------------
 
-TEST_F(PinchZoomTest, PausedOrMoveModeOffIgnoresAllInputAndKeepsFlags) {
+// Paused, nothing moves the view. With move mode off (the pieces mode) or
+// a piece group held, the mouse, the wheel and one finger leave it alone and
+// arm no drag, but two fingers still pan and zoom.
+TEST_F(PinchZoomTest, GatesStopTheMouseAndOneFingerAndPauseStopsTwoFingersToo) {
   const struct {
     const char* name;
-    bool pause, move;
-  } gates[] = {{"paused", true, true}, {"move mode off", false, false}};
+    bool pause, held, move;
+    bool pinchZooms;
+  } gates[] = {{"paused", true, false, true, false},
+               {"move mode off", false, false, false, true},
+               {"a piece group held", false, true, true, true}};
   for (const auto& g : gates) {
     SCOPED_TRACE(g.name);
+    camera->orthographicSize = 5;
+    panel->transform().SetLocalPosition({0, 0, 0});
     zoom->SetPause(g.pause);
+    zoom->SetHeld(g.held);
     zoom->SetMove(g.move);
     // Mouse drag and wheel.
     Wheel(3);
@@ -323,28 +410,32 @@ TEST_F(PinchZoomTest, PausedOrMoveModeOffIgnoresAllInputAndKeepsFlags) {
     engine.Step(kFrame);
     Push(K::MouseUp, {700, 700});
     engine.Step(kFrame);
-    // Pinch.
-    Push(K::TouchBegan, {400, 960}, 1);
-    Push(K::TouchBegan, {600, 960}, 2);
+    for (int i = 0; i < 30; ++i) engine.Step(kFrame);
+    EXPECT_EQ(camera->orthographicSize, 5.0f);
+    EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+    // Pinch about the screen's centre: a zoom, no pan.
+    Push(K::TouchBegan, {440, 960}, 1);
+    Push(K::TouchBegan, {640, 960}, 2);
     engine.Step(kFrame);
-    Push(K::TouchMoved, {300, 960}, 1);
-    Push(K::TouchMoved, {700, 960}, 2);
+    Push(K::TouchMoved, {340, 960}, 1);
+    Push(K::TouchMoved, {740, 960}, 2);
     engine.Step(kFrame);
-    Push(K::TouchEnded, {300, 960}, 1);
-    Push(K::TouchEnded, {700, 960}, 2);
+    EXPECT_EQ(camera->orthographicSize, g.pinchZooms ? 3.5f : 5.0f);
+    Push(K::TouchEnded, {340, 960}, 1);
+    Push(K::TouchEnded, {740, 960}, 2);
     engine.Step(kFrame);
     engine.Step(kFrame);
+    ExpectVec3Near(PanelAt(), {0, 0, 0});
     // A touch begins while blocked: no drag is armed...
     Push(K::TouchBegan, {500, 1000}, 3);
     engine.Step(kFrame);
-    EXPECT_EQ(camera->orthographicSize, 5.0f);
-    EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
     // ...so once input is allowed, that finger moving does not pan.
     zoom->SetPause(false);
+    zoom->SetHeld(false);
     zoom->SetMove(true);
     Push(K::TouchMoved, {600, 1100}, 3);
     engine.Step(kFrame);
-    EXPECT_EQ(PanelAt(), (Vec3{0, 0, 0}));
+    ExpectVec3Near(PanelAt(), {0, 0, 0});
     Push(K::TouchEnded, {600, 1100}, 3);
     engine.Step(kFrame);
     engine.Step(kFrame);

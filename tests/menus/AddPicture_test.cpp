@@ -3,17 +3,20 @@
 // it cannot), and the remove control that asks first and takes nothing of
 // another picture. The menu runs on the headless engine; pictures arrive
 // through the inbox as a drop on the window would bring them.
+#include "menus/AddPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "../ScreenFit.h"
 #include "../platform/storage/PictureFixtures.h"
 #include "MenuTestKit.h"
 #include "TestFolder.h"
 #include "board/Puzzle_Field.h"
 #include "board/XmlPuzzlesSave.h"
-#include "menus/AddPicture.h"
 #include "menus/LevelSelect.h"
+#include "platform/gfx/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PictureInbox.h"
 #include "platform/storage/PicturesFolder.h"
@@ -87,7 +90,7 @@ TEST_F(AddPictureTest, ADroppedPictureBecomesALevelAfterTheBundledOnes) {
   ASSERT_EQ(settings->OwnIds.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(data / ("pictures/" + settings->OwnIds[0] + ".jpg")));
   const auto tiles = LevelTiles();
-  ASSERT_EQ(tiles.size(), 11u) << "the menu opened again with the new tile";
+  ASSERT_EQ(tiles.size(), 11u) << "the grid has the new tile";
   auto* own = tiles[10]->GetComponent<LevelSelect>();
   EXPECT_EQ(own->Caption->text, "Dog");
   EXPECT_EQ(own->ImgLevel->sprite->rect().width, 400);
@@ -99,6 +102,36 @@ TEST_F(AddPictureTest, ADroppedPictureBecomesALevelAfterTheBundledOnes) {
   ScrollToEnd();
   Tap(tiles[10]);
   EXPECT_EQ(prefs().GetInt("Level"), 10);
+}
+
+// The grid does not jump back to its top after an addition: it scrolls to
+// the new tile, shown whole, and marks it for a moment; a second one added
+// after scrolling back up is brought into view the same way.
+TEST_F(AddPictureTest, AnAddedPicturesTileIsScrolledToAndMarked) {
+  Screen::SetSize(360, 640);
+  OpenMenu(10);
+  auto* view = Find("Scroll")->GetComponent<ScrollView>();
+  for (const char* name : {"first.jpg", "second.png"}) {
+    SCOPED_TRACE(name);
+    UpdateUiLayout();
+    view->SetVerticalNormalizedPosition(1);  // the top of the grid
+    Drop(File(name,
+              std::string(name).ends_with(".png") ? RedBluePng(300, 200) : RedBlueJpeg(300, 200)));
+    UpdateUiLayout();
+    const auto tiles = LevelTiles();
+    SceneObject* fresh = tiles.back();
+    auto* select = fresh->GetComponent<LevelSelect>();
+    EXPECT_EQ(select->levelID, int(settings->SpriteLevels.size()) - 1);
+    EXPECT_TRUE(test::Within(UiScreenRectOf(*fresh), UiScreenRectOf(view->viewportObject())))
+        << "the new tile is in view";
+    EXPECT_TRUE(select->Marked());
+    EXPECT_TRUE(select->Mark->gameObject().activeInHierarchy());
+    for (SceneObject* other : tiles)
+      if (other != fresh) EXPECT_FALSE(other->GetComponent<LevelSelect>()->Marked());
+    EXPECT_EQ(AddTile()->name(), "AddPicture(Clone)") << "the + tile stays last";
+    for (int i = 0; i < int(LevelSelect::kMarkSeconds / kFrame) + 2; ++i) engine.Step(kFrame);
+    EXPECT_FALSE(select->Mark->gameObject().activeInHierarchy()) << "the mark is gone";
+  }
 }
 
 TEST_F(AddPictureTest, AFileThatCannotBeAddedSaysSoAndChangesNothing) {
@@ -233,6 +266,54 @@ TEST_F(AddPictureTest, RemovingThePictureOfTheSavedGameForgetsTheGame) {
   EXPECT_EQ(prefs().GetInt("Level"), -1);
   EXPECT_EQ(prefs().GetInt("Complexity"), -1);
   EXPECT_EQ(settings->SpriteLevels.size(), 10u);
+}
+
+}  // namespace
+}  // namespace snapfit
+
+namespace snapfit {
+namespace {
+
+// On a 360 x 640 phone, a taller one and a landscape screen, the own
+// pictures' controls are a fingertip (48 CSS pixels) wide each way and take
+// a press: the bin on an own tile, the add panel's close and file buttons,
+// the confirmation's Remove and Keep, the message's OK.
+TEST_F(AddPictureTest, OwnPictureControlsAreAFingertipWide) {
+  WritePlainFile(pictures / "Snapfit/beach.jpg", RedBlueJpeg(300, 200));
+  OpenMenu(10);
+  Drop(File("own.jpg", RedBlueJpeg(300, 200)));
+  ASSERT_EQ(settings->OwnIds.size(), 1u);
+  struct Screen {
+    int w, h;
+  };
+  for (Screen s : {Screen{360, 640}, Screen{412, 915}, Screen{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    snapfit::Screen::SetSize(s.w, s.h);
+    engine.Step(kFrame);
+    ScrollToEnd();
+    SceneObject* bin = &LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject();
+    ASSERT_TRUE(bin->activeInHierarchy());
+    auto expectFingertip = [&](SceneObject* root, int least) {
+      ASSERT_NE(root, nullptr);
+      SCOPED_TRACE(root->path());
+      UpdateUiLayout();
+      EXPECT_GE(test::ExpectControlsUsable(*root, s.w, s.h), least);
+      test::ExpectTargetsAtLeast(*root, 48);
+    };
+    expectFingertip(bin, 1);
+
+    Tap(bin);
+    expectFingertip(Find("PanelRemove"), 2);
+    Tap(Find("PanelRemove/Card/KeepPicture"));
+
+    Tap(AddTile());
+    expectFingertip(Find("PanelAdd"), 2);
+    Tap(Find("PanelAdd/Card/CloseAdd"));
+
+    engine.FindObjectOfType<AddPicture>()->ShowMessage("A message");
+    expectFingertip(Find("PanelMessage"), 1);
+    Tap(Find("PanelMessage/Card/CloseMessage"));
+  }
 }
 
 }  // namespace

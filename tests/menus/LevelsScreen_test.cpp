@@ -1,14 +1,18 @@
 // The menu's layout on phones in portrait and landscape (down to the
 // smallest, 320 x 480, held either way) and on desktop windows: every
 // control of each screen lies inside the screen and takes a press at its
-// centre, the level grid uses the width it has, and the difficulty,
+// centre (and from a 360 x 640 phone up is at least a fingertip, 48 CSS
+// pixels, wide), the level grid uses the width it has, and the difficulty,
 // settings and add-picture cards are whole on screen.
 #include <gtest/gtest.h>
 
 #include "../ScreenFit.h"
 #include "MenuTestKit.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTree.h"
 
 namespace snapfit {
 namespace {
@@ -30,11 +34,13 @@ class LevelsScreenTest : public menu_test::MenuTest {
                 r.y + r.height <= float(h) + 0.5f)
         << obj->path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
   }
-  // Every control shown under `path` is on the screen and takes a press.
-  void ExpectUsable(const std::string& path, int w, int h, int least) {
+  // Every control shown under `path` is on the screen and takes a press,
+  // and is at least `finger` pixels each way.
+  void ExpectUsable(const std::string& path, int w, int h, int least, float finger = 0) {
     SCOPED_TRACE(path);
     UpdateUiLayout();
     EXPECT_GE(test::ExpectControlsUsable(*Find(path), w, h), least);
+    if (finger > 0) test::ExpectTargetsAtLeast(*Find(path), finger);
   }
 };
 
@@ -42,10 +48,12 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
   struct Case {
     int w, h;
     int columns;
+    float finger = 0;  // the smallest side of a control in pixels; 0: not checked
   };
-  for (Case c : {Case{540, 960, 2}, Case{1080, 1920, 2}, Case{720, 1560, 2}, Case{1920, 1080, 4},
-                 Case{1280, 720, 4}, Case{1024, 768, 3}, Case{320, 480, 2},
-                 Case{480, 320, 3}}) {
+  for (Case c :
+       {Case{540, 960, 2, 48}, Case{1080, 1920, 2, 48}, Case{720, 1560, 2, 48},
+        Case{1920, 1080, 4, 48}, Case{1280, 720, 4, 48}, Case{1024, 768, 3, 48},
+        Case{360, 640, 2, 48}, Case{412, 915, 2, 48}, Case{320, 480, 2}, Case{480, 320, 3}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     SetUp();
     Screen::SetSize(c.w, c.h);
@@ -56,8 +64,8 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     EXPECT_EQ(grid->columns(), c.columns);
     ExpectOnScreen(LevelTiles()[0], c.w, c.h);
     // The settings button and the level tiles the list shows whole.
-    ExpectUsable("TopBar", c.w, c.h, 1);
-    ExpectUsable("Scroll", c.w, c.h, 2);
+    ExpectUsable("TopBar", c.w, c.h, 1, c.finger);
+    ExpectUsable("Scroll", c.w, c.h, 2, c.finger);
 
     Tap(LevelTiles()[0]);
     ExpectOnScreen(Find("Complexity/Card"), c.w, c.h);
@@ -65,7 +73,7 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     EXPECT_EQ(difficulty.size(), 8u)
         << "three tiles, the count card with its minus and plus, the toggle and Back";
     for (SceneObject* control : difficulty) ExpectOnScreen(control, c.w, c.h);
-    ExpectUsable("Complexity", c.w, c.h, 8);
+    ExpectUsable("Complexity", c.w, c.h, 8, c.finger);
     Tap(Find("Complexity/Back"));
 
     Tap(Find("TopBar/OpenSetting"));
@@ -73,7 +81,7 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     const auto panel = Controls("PanelSetting");
     EXPECT_EQ(panel.size(), 5u) << "close, music, sound and two backgrounds";
     for (SceneObject* control : panel) ExpectOnScreen(control, c.w, c.h);
-    ExpectUsable("PanelSetting", c.w, c.h, 5);
+    ExpectUsable("PanelSetting", c.w, c.h, 5, c.finger);
     Tap(Find("PanelSetting/Card/CloseSetting"));
 
     // The "+" tile at the end of the list opens the add-picture card.
@@ -81,11 +89,66 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     ASSERT_NE(add, nullptr);
     UpdateUiLayout();
     Find("Scroll")->GetComponent<ScrollView>()->SetVerticalNormalizedPosition(0);
-    ExpectUsable("Scroll", c.w, c.h, 1);
+    ExpectUsable("Scroll", c.w, c.h, 1, c.finger);
     Tap(add);
     ASSERT_TRUE(Find("PanelAdd")->activeInHierarchy());
     ExpectOnScreen(Find("PanelAdd/Card"), c.w, c.h);
-    ExpectUsable("PanelAdd", c.w, c.h, 1);
+    ExpectUsable("PanelAdd", c.w, c.h, 1, c.finger);
+    TearDown();
+  }
+}
+
+// The box a centred text draws in, in screen pixels: its unwrapped size
+// about its rectangle's centre.
+Rect DrawnBox(const Text& text) {
+  const Rect r = UiScreenRectOf(text.gameObject());
+  const Canvas* canvas = FindInParents<Canvas>(const_cast<SceneObject*>(&text.gameObject()));
+  const float scale = canvas ? canvas->scaleFactor() : 1;
+  const Vec2 size = text.PreferredSize(scale) * scale;
+  return {r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
+}
+
+bool Apart(const Rect& a, const Rect& b, float gap) {
+  return a.x + a.width + gap <= b.x || b.x + b.width + gap <= a.x || a.y + a.height + gap <= b.y ||
+         b.y + b.height + gap <= a.y;
+}
+
+// On a 360 x 640 phone, a taller one, a landscape screen and a 4:3 window,
+// nothing on a difficulty tile or the count card touches anything else: the
+// name, the star, the number, its caption or grid, the minus and plus keep
+// 4 pixels apart.
+TEST_F(LevelsScreenTest, NothingOnTheDifficultyTilesTouches) {
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{360, 640}, Case{412, 915}, Case{1280, 720}, Case{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SetUp();
+    Screen::SetSize(c.w, c.h);
+    OpenMenu();
+    Tap(LevelTiles()[0]);
+    UpdateUiLayout();
+    std::vector<SceneObject*> tiles = DifficultyTiles();
+    tiles.push_back(CountCard());
+    ASSERT_EQ(tiles.size(), 4u);
+    for (SceneObject* tile : tiles) {
+      // Each part's box: a text's drawn box; the star's (its outline, always
+      // shown, where the earned star shows) and a button's rectangle.
+      std::vector<std::pair<std::string, Rect>> parts;
+      for (const auto& child : tile->children()) {
+        SceneObject* part = child.get();
+        if (!part->activeInHierarchy() || part->name() == "Star") continue;
+        const Text* text = part->GetComponent<Text>();
+        if (text && text->text.empty()) continue;
+        const bool box = text && part->name() != "StarSlot";
+        parts.push_back({part->name(), box ? DrawnBox(*text) : UiScreenRectOf(*part)});
+      }
+      EXPECT_GE(parts.size(), 4u);
+      for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j)
+          EXPECT_TRUE(Apart(parts[i].second, parts[j].second, 4))
+              << tile->path() << ": " << parts[i].first << " touches " << parts[j].first;
+    }
     TearDown();
   }
 }

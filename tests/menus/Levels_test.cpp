@@ -205,7 +205,7 @@ TEST_F(LevelsTest, CountCardStepsShowsTheGridAndStartsTheGame) {
   auto* count = card->GetComponent<CountSelect>();
   ASSERT_NE(count, nullptr);
   auto grid = [](int n) { return FormatGrid(GridForCount(n, 1600, 1000)); };
-  EXPECT_EQ(count->Number->text, "100");
+  EXPECT_EQ(count->Number->text, "104") << "the board's pieces: 13 x 8 for 100";
   EXPECT_EQ(count->GridText->text, grid(100));
   EXPECT_FALSE(prefs().HasKey("Pieces"));
 
@@ -213,7 +213,7 @@ TEST_F(LevelsTest, CountCardStepsShowsTheGridAndStartsTheGame) {
   EXPECT_EQ(prefs().GetInt("Pieces"), 150);
   EXPECT_EQ(count->GridText->text, grid(150));
   for (int i = 0; i < 4; ++i) Tap(&count->Plus->gameObject());
-  EXPECT_EQ(count->Number->text, "2,000");
+  EXPECT_EQ(count->Number->text, "1,995") << "57 x 35 for 2,000";
   Tap(&count->Minus->gameObject());
   Tap(&count->Minus->gameObject());
   EXPECT_EQ(prefs().GetInt("Pieces"), 500);
@@ -241,16 +241,50 @@ TEST_F(LevelsTest, CountCardStepsShowsTheGridAndStartsTheGame) {
 
 TEST_F(LevelsTest, CountCardEndsCannotBeSteppedPast) {
   prefs().SetInt("Pieces", 10000);
-  OpenMenu();
+  OpenMenu(10, [](Settings& s) {
+    s.SpriteLevels[1] =
+        Sprite::Create(Texture::Create(4000, 3000), Rect{0, 0, 4000, 3000}, Vec2{0.5f, 0.5f});
+  });
   Tap(LevelTiles()[1]);
   auto* count = CountCard()->GetComponent<CountSelect>();
-  EXPECT_EQ(count->Number->text, "10,000");
+  EXPECT_EQ(count->Number->text, "10,005") << "115 x 87 for 10,000";
   EXPECT_FALSE(count->Plus->interactable);
   EXPECT_TRUE(count->Minus->interactable);
   prefs().SetInt("Pieces", 12);
   engine.Step(kFrame);
   EXPECT_EQ(count->Number->text, "12");
   EXPECT_FALSE(count->Minus->interactable);
+}
+
+// The card shows the pieces the board will have, the grid's columns times
+// rows for the chosen picture, not the count stepped to.
+TEST_F(LevelsTest, CountCardShowsThePiecesTheBoardWillHave) {
+  struct Case {
+    float w, h;
+    int chosen;
+    const char* number;
+    const char* grid;
+  };
+  for (Case c :
+       {Case{1024, 768, 100, "99", "11 \xC3\x97 9"}, Case{1024, 768, 500, "494", "26 \xC3\x97 19"},
+        Case{3000, 4000, 500, "494", "19 \xC3\x97 26"},
+        Case{1600, 1000, 12, "12", "4 \xC3\x97 3"}}) {
+    SCOPED_TRACE(std::to_string(c.chosen) + " of " + std::to_string(int(c.w)) + "x" +
+                 std::to_string(int(c.h)));
+    SetUp();
+    prefs().SetInt("Pieces", c.chosen);
+    OpenMenu(3, [&](Settings& s) {
+      s.SpriteLevels[1] = Sprite::Create(Texture::Create(int(c.w), int(c.h)), Rect{0, 0, c.w, c.h},
+                                         Vec2{0.5f, 0.5f});
+    });
+    Tap(LevelTiles()[1]);
+    auto* count = CountCard()->GetComponent<CountSelect>();
+    EXPECT_EQ(count->Number->text, c.number);
+    EXPECT_EQ(count->GridText->text, c.grid);
+    const Vec2 board = settings->SizeFieldOf(Complexity::custom, 1);
+    EXPECT_EQ(std::to_string(int(board.x * board.y)), c.number) << "the board the game cuts";
+    TearDown();
+  }
 }
 
 TEST_F(LevelsTest, TileShowsTheBestTimeAtTheLargestSizeFinished) {

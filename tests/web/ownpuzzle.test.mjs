@@ -43,18 +43,21 @@ test('an added photo plays as a 500-piece puzzle chosen by touch and resumes aft
   d = await waitForState(page, (s) => button(s, 'Easy') && countText(s), 'the difficulty card with the count card');
 
   // The count card's minus and plus step through the offered counts.
-  for (let k = 0; k < 12 && countText(d) !== '500'; ++k) {
-    const want = Number(countText(d).replace(/,/g, '')) < 500 ? 'Plus' : 'Minus';
-    const was = countText(d);
+  const chosen = (s) => s.prefs.Pieces ?? 100;
+  for (let k = 0; k < 12 && chosen(d) !== 500; ++k) {
+    const want = chosen(d) < 500 ? 'Plus' : 'Minus';
+    const was = chosen(d);
     await touch.tap(centre(active(d, 'Count(Clone)/' + want).rect));
-    d = await waitForState(page, (s) => countText(s) !== was, `the count after ${want}`);
+    d = await waitForState(page, (s) => chosen(s) !== was && countText(s), `the count after ${want}`);
   }
-  assert.equal(countText(d), '500');
-  // The card shows the grid the count gives this picture: near-square cells.
+  assert.equal(chosen(d), 500);
+  // The card shows the grid the count gives this picture (near-square cells)
+  // and the pieces the board will have.
   const grid = /(\d+) × (\d+)/.exec(gridText(d));
   assert.ok(grid, `the grid on the card: ${gridText(d)}`);
   const [columns, rows] = [Number(grid[1]), Number(grid[2])];
   assert.ok(Math.abs(columns * rows - 500) <= 25, `${columns} × ${rows} for 500 pieces`);
+  assert.equal(countText(d), String(columns * rows));
   if (process.env.SNAPFIT_SHOTS) await page.screenshot({ path: path.join(process.env.SNAPFIT_SHOTS, 'web-count-card.png'), scale: 'css' });
   await touch.tap(centre(active(d, 'Count(Clone)').rect));
   d = await readyBoard(page, touch);

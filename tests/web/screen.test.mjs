@@ -1,12 +1,13 @@
 // The phone's screen in the browser: kept on (Screen Wake Lock) while a game
 // is played and let go in the menus and while the page is hidden; a target
 // frame rate below the display's kept by skipping some of the browser's
-// frame callbacks.
+// frame callbacks; the layouts on small and large screens, with every touch
+// target a fingertip wide.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { phoneSuite, waitForState } from './browser.mjs';
+import { phoneSuite, waitForState, PHONE } from './browser.mjs';
 import { frames } from './touch.mjs';
-import { active, centre, startEasyGame } from './play.mjs';
+import { active, button, centre, open, readyBoard, startEasyGame } from './play.mjs';
 
 const suite = phoneSuite();
 
@@ -99,5 +100,58 @@ for (const viewport of [{ width: 320, height: 480 }, { width: 480, height: 320 }
     const bars = controls(d, 'GameCanvas/');
     assert.ok(bars.length >= 7, `the game screen's controls: ${bars.map((e) => e.path)}`);
     for (const e of bars) assert.ok(onScreen(d, e), `${e.path} at ${e.rect} on ${JSON.stringify(d.screen)}`);
+  });
+}
+
+// Every touch target is at least a fingertip, 48 CSS pixels (9 mm), each way
+// on a 360 x 640 phone, a 412 x 915 one and a 1280 x 720 screen held
+// sideways: the menu with its difficulty card and settings, the game's help,
+// its top bar and play aids, and the pause card, all pressed by touch.
+for (const viewport of [{ width: 360, height: 640 }, { width: 412, height: 915 }, { width: 1280, height: 720 }]) {
+  test(`every touch target is a fingertip wide on a ${viewport.width} x ${viewport.height} page`, async (t) => {
+    const { context, page } = await suite.phone(t, { viewport });
+    const touch = await open(page, context, suite.url + '?seed=3');
+    const scale = PHONE.deviceScaleFactor;
+    const smallest = {};
+    const small = [];
+    // The controls shown, each at least 48 CSS pixels each way (the smallest
+    // side per screen and every one too small are listed at the end).
+    const expectFingertips = (d, screen, under) => {
+      const shown = d.ui.filter((e) => e.active && (e.kind === 'button' || e.kind === 'toggle') &&
+        e.path.startsWith(under));
+      assert.ok(shown.length > 0, `${screen}: no control under ${under}`);
+      for (const e of shown) {
+        const side = Math.min(e.rect[2] - e.rect[0], e.rect[3] - e.rect[1]) / scale;
+        smallest[screen] = Math.min(smallest[screen] ?? Infinity, side);
+        if (side < 47.5) small.push(`${screen}: ${e.path} is ${side.toFixed(1)} CSS px`);
+      }
+    };
+    let d = await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu');
+    expectFingertips(d, 'levels', 'Canvas/TopBar');
+    expectFingertips(d, 'levels', 'Canvas/Scroll');
+    await touch.tap(centre(active(d, 'Level(Clone)').rect));
+    d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+    expectFingertips(d, 'difficulty', 'Canvas/Complexity');
+    await touch.tap(centre(active(d, 'Canvas/Complexity/Back').rect));
+    d = await waitForState(page, (s) => !active(s, 'Canvas/Complexity'), 'the difficulty card closed');
+    await touch.tap(centre(active(d, 'Canvas/TopBar/OpenSetting').rect));
+    d = await waitForState(page, (s) => active(s, 'Canvas/PanelSetting/Card/CloseSetting'), 'the settings');
+    expectFingertips(d, 'settings', 'Canvas/PanelSetting');
+    await touch.tap(centre(active(d, 'Canvas/PanelSetting/Card/CloseSetting').rect));
+    d = await waitForState(page, (s) => !active(s, 'Canvas/PanelSetting'), 'the settings closed');
+
+    await touch.tap(centre(active(d, 'Level(Clone)').rect));
+    d = await waitForState(page, (s) => button(s, 'Easy'), 'the difficulty card');
+    await touch.tap(centre(button(d, 'Easy').rect));
+    d = await waitForState(page, (s) => s.scene === 'GAME' && active(s, 'GameCanvas/PanelHelp/Card/CloseHelp'), 'the help');
+    expectFingertips(d, 'help', 'GameCanvas/PanelHelp');
+    d = await readyBoard(page, touch);
+    expectFingertips(d, 'game', 'GameCanvas/');
+    await touch.tap(centre(active(d, 'GameCanvas/TopBar/Pause').rect));
+    d = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Resume'), 'the pause card');
+    expectFingertips(d, 'pause', 'UI_PAUSE');
+    t.diagnostic(`smallest target (CSS px): ${JSON.stringify(Object.fromEntries(
+      Object.entries(smallest).map(([k, v]) => [k, Number(v.toFixed(1))])))}`);
+    assert.deepEqual(small, [], 'every target at least 48 CSS px');
   });
 }

@@ -6,7 +6,7 @@ import { startServer } from './serve.mjs';
 import { launch, phonePage, waitForState, PHONE } from './browser.mjs';
 import { Touchscreen, frames } from './touch.mjs';
 import { planDrags } from './solver.mjs';
-import { atRest } from './play.mjs';
+import { atRest, measureLift } from './play.mjs';
 
 const [build, out] = process.argv.slice(2);
 const centre = (r) => ({ x: (r[0] + r[2]) / 2, y: (r[1] + r[3]) / 2 });
@@ -24,12 +24,10 @@ d = await waitForState(page, (s) => (s.ui || []).some((e) => e.active && e.kind 
 await touch.tap(centre(d.ui.find((e) => e.active && e.kind === 'button' && e.text === 'Easy').rect));
 d = await waitForState(page, (s) => s.scene === 'GAME' && active(s, 'PanelHelp/Card/CloseHelp'), 'the help');
 await touch.tap(centre(active(d, 'PanelHelp/Card/CloseHelp').rect));
-d = await atRest(page);
-const probe = d.pieces.filter((p) => p.body_screen[1] > 300).sort((a, b) => b.order - a.order)[0];
-const start = centre(probe.body_screen);
-await touch.drag(start, { x: start.x, y: start.y - 1 });
-d = await atRest(page);
-const lift = centre(d.pieces.find((p) => p.name === probe.name).body_screen).y - (start.y - 1);
+await atRest(page);
+const measured = await measureLift(page, touch);
+const lift = measured.lift;
+d = measured.d;
 let shotGame = false;
 for (let round = 0; round < 12 && !d.board.IsEnd; ++round) {
   for (const { from, to } of planDrags(d)) {

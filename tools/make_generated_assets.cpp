@@ -3,6 +3,8 @@
 //   test/test-picture.png     256 x 192 RGBA, synthetic picture for unit tests
 //   test/test-picture-300.png 300 x 300 RGBA, the same pattern at another size
 //   sounds/click.wav          44.1 kHz 16-bit mono, a 40 ms soft click
+//   sounds/snap.wav           44.1 kHz 16-bit mono, a 70 ms snap of two pieces joining
+//   sounds/finish.wav         44.1 kHz 16-bit mono, a 0.9 s rising chime for a finished picture
 //   web/icon-*.png            the browser app's icons: one jigsaw piece cut from
 //                             levels/citrus-fruits.jpg on the menu's backdrop colour
 //                             (192, 512, 180 for iOS, 32 for the page's tab;
@@ -235,6 +237,67 @@ std::vector<int16_t> SynthesiseClick() {
   return out;
 }
 
+// ---- Snap and finish sounds ---------------------------------------------------
+constexpr double kSnapSeconds = 0.070;
+constexpr double kFinishSeconds = 0.900;
+
+// Two pieces locking: a low woody knock (two damped partials, 420 and 1300 Hz)
+// with a short noise transient, and a softer second knock 14 ms later, the
+// tab seating in its hollow; 1 ms attack, last 15 ms faded to silence.
+std::vector<int16_t> SynthesiseSnap() {
+  const int n = static_cast<int>(kSnapSeconds * kSampleRate);
+  std::vector<int16_t> out(n);
+  uint32_t noise_state = 0x2468ACE1u;  // fixed seed: the file is reproducible
+  constexpr double kPi = 3.14159265358979323846;
+  auto knock = [&](double t, double noise) {
+    if (t < 0) return 0.0;
+    const double body = 0.70 * std::sin(2 * kPi * 420.0 * t) * std::exp(-t / 0.0090) +
+                        0.30 * std::sin(2 * kPi * 1300.0 * t) * std::exp(-t / 0.0040);
+    return body + 0.35 * noise * std::exp(-t / 0.0006);
+  };
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    noise_state = noise_state * 1664525u + 1013904223u;
+    const double noise = (static_cast<double>(noise_state >> 8) / 8388608.0) - 1.0;
+    const double attack = std::min(1.0, t / 0.001);
+    const double tail = std::min(1.0, (kSnapSeconds - t) / 0.015);
+    const double s = 0.45 * attack * tail * (knock(t, noise) + 0.55 * knock(t - 0.014, noise));
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767.0));
+  }
+  return out;
+}
+
+// A rising chime: four bell notes (C6, E6, G6, C7) 70 ms apart, each a
+// fundamental with two soft inharmonic partials decaying over about a fifth
+// of a second; the last 120 ms faded to silence; peak about -9 dBFS.
+std::vector<int16_t> SynthesiseFinish() {
+  const int n = static_cast<int>(kFinishSeconds * kSampleRate);
+  std::vector<double> mix(n, 0.0);
+  constexpr double kPi = 3.14159265358979323846;
+  const double notes[] = {1046.50, 1318.51, 1567.98, 2093.00};
+  for (int k = 0; k < 4; ++k) {
+    const double onset = 0.070 * k, decay = k == 3 ? 0.30 : 0.20;
+    for (int i = static_cast<int>(onset * kSampleRate); i < n; ++i) {
+      const double t = static_cast<double>(i) / kSampleRate - onset;
+      const double f = notes[k];
+      const double bell = std::sin(2 * kPi * f * t) +
+                          0.25 * std::sin(2 * kPi * f * 2.76 * t) * std::exp(-t / 0.05) +
+                          0.10 * std::sin(2 * kPi * f * 5.40 * t) * std::exp(-t / 0.02);
+      mix[i] += std::min(1.0, t / 0.002) * std::exp(-t / decay) * bell;
+    }
+  }
+  double peak = 0;
+  for (double v : mix) peak = std::max(peak, std::fabs(v));
+  const double gain = peak > 0 ? 0.35 / peak : 0;  // about -9 dBFS
+  std::vector<int16_t> out(n);
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kSampleRate;
+    const double tail = std::min(1.0, (kFinishSeconds - t) / 0.120);
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * gain * tail, -1.0, 1.0) * 32767.0));
+  }
+  return out;
+}
+
 void PutLe(std::string& s, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -287,6 +350,8 @@ int main(int argc, char** argv) {
   ok &= WritePng(root / "test" / "test-picture.png", 256, 192, DrawTestPicture(256, 192));
   ok &= WritePng(root / "test" / "test-picture-300.png", 300, 300, DrawTestPicture(300, 300));
   ok &= WriteWav(root / "sounds" / "click.wav", SynthesiseClick());
+  ok &= WriteWav(root / "sounds" / "snap.wav", SynthesiseSnap());
+  ok &= WriteWav(root / "sounds" / "finish.wav", SynthesiseFinish());
   Picture picture;
   int channels = 0;
   const std::string icon_source = (root / "levels" / "citrus-fruits.jpg").string();
@@ -309,7 +374,7 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "wrote mask/tab.png, test/test-picture.png, test/test-picture-300.png, "
-      "sounds/click.wav, web/icon-*.png under %s\n",
+      "sounds/click.wav, sounds/snap.wav, sounds/finish.wav, web/icon-*.png under %s\n",
       root.string().c_str());
   return 0;
 }

@@ -460,6 +460,7 @@ void Puzzle_Field::EndMove() {
   if (history_.End(sr_puzzles, Columns(), PlayAids::CellSize(sr_puzzles), &joined))
     for (const auto& [a, b] : joined) aids_.Join(a, b);
   if (!IsEnd) save_.WriteUndo(history_, GetPieceCount(), settings.get());
+  if (!joined.empty() && OnJoined) OnJoined(int(joined.size()));
 }
 
 Routine Puzzle_Field::EndMoveAfterTicks() {

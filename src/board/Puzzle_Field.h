@@ -195,6 +195,10 @@ class Puzzle_Field final : public Component {
   // controller's minScale and maxScale, game controller); 0: no limit.
   float MinViewSize = 0;
   float MaxViewSize = 0;
+  // Called (game controller) once for each move that joined pieces, after
+  // every frame tick of the frame it ended in, with the pairs it joined;
+  // the finishing move's call comes with HasEnd() already true.
+  std::function<void(int pairs)> OnJoined;
 
   // The part of the screen (pixels, origin bottom left) between the bars.
   Rect PlayRect() const;

@@ -22,6 +22,20 @@ std::unique_ptr<Content>& GlobalSlot() {
 
 std::string Stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
 
+// The short sound `file` of the content list, held in memory; null (said in
+// the log, with what goes silent) when none is named or the file is missing.
+std::shared_ptr<AudioClip> ShortSound(const ContentList& list, const std::string& file,
+                                      const std::string& what, const std::string& silent) {
+  const std::string path = file.empty() ? std::string() : list.PathOf(file);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("Content: the " + what + " sound " + (path.empty() ? "(none named)" : path) +
+               " is missing; " + silent);
+    return nullptr;
+  }
+  return AudioClip::Create(path, AudioClip::LoadType::InMemory);
+}
+
 }  // namespace
 
 std::string Content::DefaultRoot() {
@@ -83,14 +97,15 @@ std::vector<std::shared_ptr<AudioClip>> Content::MusicClips(bool game) const {
 }
 
 std::shared_ptr<AudioClip> Content::ClickClip() const {
-  const std::string path = list_.click().empty() ? std::string() : list_.PathOf(list_.click());
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    Log::Error("Content: the click sound " + (path.empty() ? "(none named)" : path) +
-               " is missing; controls click silently");
-    return nullptr;
-  }
-  return AudioClip::Create(path, AudioClip::LoadType::InMemory);
+  return ShortSound(list_, list_.click(), "click", "controls click silently");
+}
+
+std::shared_ptr<AudioClip> Content::SnapClip() const {
+  return ShortSound(list_, list_.snap(), "snap", "pieces join silently");
+}
+
+std::shared_ptr<AudioClip> Content::FinishClip() const {
+  return ShortSound(list_, list_.finish(), "finish", "a finished picture makes no sound");
 }
 
 void Content::Preload(const std::function<void(float)>& progress) const {

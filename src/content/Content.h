@@ -50,8 +50,11 @@ class Content final {
   std::shared_ptr<Sprite> MaskSprite() const;
   // The menu or game tracks whose files exist, streamed.
   std::vector<std::shared_ptr<AudioClip>> MusicClips(bool game) const;
-  // The click, held in memory; null when the file is missing.
+  // The click, the snap of pieces joining and the chime of a finished
+  // picture, held in memory; null when the file is missing.
   std::shared_ptr<AudioClip> ClickClip() const;
+  std::shared_ptr<AudioClip> SnapClip() const;
+  std::shared_ptr<AudioClip> FinishClip() const;
 
   // Decodes every picture of the content not yet cached, using several
   // threads, reporting progress from 0 to 1. Safe on a worker thread.

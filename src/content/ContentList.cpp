@@ -121,6 +121,8 @@ ContentList::ContentList(std::string root) : root_(std::move(root)) {
     }
   }
   click_ = StringField(doc, "click");
+  snap_ = StringField(doc, "snap");
+  finish_ = StringField(doc, "finish");
   font_ = StringField(doc, "font");
   fontBold_ = StringField(doc, "font_bold");
   icons_ = StringField(doc, "icons");

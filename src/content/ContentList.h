@@ -1,7 +1,7 @@
 #pragma once
 // The game's content as listed in assets/content.json: level pictures with
 // their titles, grid sizes per difficulty, backgrounds, music tracks, the
-// click sound, fonts and the tab mask; and, for the browser build, the full
+// click, snap and finish sounds, fonts and the tab mask; and, for the browser build, the full
 // sizes of the pictures it fetches on first need (web/thumbs/sizes.json).
 //
 // Bad content never stops the game: a missing or damaged content.json, an
@@ -52,6 +52,8 @@ class ContentList final {
   const std::vector<std::string>& menuMusic() const { return menuMusic_; }
   const std::vector<std::string>& gameMusic() const { return gameMusic_; }
   const std::string& click() const { return click_; }
+  const std::string& snap() const { return snap_; }
+  const std::string& finish() const { return finish_; }
   const std::string& font() const { return font_; }
   const std::string& fontBold() const { return fontBold_; }
   const std::string& icons() const { return icons_; }
@@ -81,7 +83,7 @@ class ContentList final {
   std::vector<std::string> backgrounds_;
   std::vector<std::string> menuMusic_;
   std::vector<std::string> gameMusic_;
-  std::string click_, font_, fontBold_, icons_, iconCodes_, mask_;
+  std::string click_, snap_, finish_, font_, fontBold_, icons_, iconCodes_, mask_;
 };
 
 }  // namespace snapfit

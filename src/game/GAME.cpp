@@ -1,14 +1,21 @@
 #include "game/GAME.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "audio/PlayButtonSound.h"
 #include "board/Puzzle_Field.h"
+#include "game/LightSweep.h"
 #include "game/PinchZoom.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/gfx/Screen.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Haptics.h"
+#include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -73,6 +80,9 @@ void GAME::Awake() {
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
     board->TopBar = TopBar;
     board->BottomBar = BottomBar;
+    board->OnJoined = [self = Ref<GAME>(this)](int) {
+      if (GAME* g = self.get()) g->OnJoined();
+    };
   }
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
@@ -90,6 +100,7 @@ void GAME::Start() {
     return;
   }
   pinchZoom = PinchZoom::Instance();
+  sounds = PlayButtonSound::Instance();
   StartCam();
 }
 
@@ -105,6 +116,35 @@ void GAME::StartCam() {
     zoom->SetZoom(size);  // a resumed board: the view it was left with
   else
     ResetCam();
+}
+
+void GAME::OnJoined() {
+  if (HasEnd()) {
+    MarkFinish();
+    return;
+  }
+  if (PlayButtonSound* p = sounds.get()) p->PlaySnap();
+  Haptics::Vibrate(SnapVibrateMs);
+}
+
+void GAME::MarkFinish() {
+  Puzzle_Field* board = puzzle_Field.get();
+  if (finish_marked || !board) return;
+  finish_marked = true;
+  // The whole picture in view: fitted below the top bar (the aid bar at the
+  // bottom hides once the picture is finished).
+  const float W = float(Screen::width()), H = float(Screen::height());
+  const SceneObject* bar = TopBar.get();
+  // An even number of whole pixels high, so the centre falls on a pixel
+  // corner and a picture shown pixel for pixel stays sharp.
+  const float top = bar ? 2 * std::floor(std::clamp(UiScreenRectOf(*bar).y, 0.0f, H) / 2) : H;
+  if (top > 0 && top < H)
+    FitViewIn({0, 0, W, top});
+  else
+    ResetCam();
+  if (LightSweep* sweep = Sweep.get()) sweep->Play(board->GetMinPos(), board->GetMaxPos());
+  if (PlayButtonSound* p = sounds.get()) p->PlayFinish();
+  Haptics::Vibrate(FinishVibrateMs);
 }
 
 void GAME::ResetCam() {
@@ -132,7 +172,9 @@ void GAME::FixedUpdate() {
   }
   Puzzle_Field* board = puzzle_Field.get();
   if (!is_end_go && board && board->HasEnd()) {
-    ResetCam();
+    // Marked already when the finishing move's joins came in (the frame it
+    // ended); a board complete without a move (a single piece) is marked here.
+    MarkFinish();
     if (Settings* s = settings.get()) {
       s->SaveScores();
       // The time and moves of this game, and the bests of its picture and

@@ -4,10 +4,12 @@
 // the copy to the camera controller as the object that panning moves. It fits
 // the view to the board when first active and again on its first fixed tick,
 // handles the completion of the picture once (view fit, star, advertisement),
-// and on every fixed tick passes the move mode to the board and the camera
-// controller and holds the camera still while paused and after completion,
-// and from one finger and the mouse while a piece moves (two fingers move the
-// view in either mode). The game-screen controls reach the board only through it.
+// marks the moment at once (a light sweep over the picture, a chime, a buzz),
+// gives each move that joins pieces a snap and a short buzz, and on every
+// fixed tick passes the move mode to the board and the camera controller and
+// holds the camera still while paused and after completion, and from one
+// finger and the mouse while a piece moves (two fingers move the view in
+// either mode). The game-screen controls reach the board only through it.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -19,14 +21,17 @@
 
 namespace snapfit {
 
+class LightSweep;
 class PinchZoom;
+class PlayButtonSound;
 class Puzzle_Field;
 
 class GAME final : public Component {
  public:
   // Creation: builds the board from the stored difficulty and level.
   void Awake() override;
-  // First activity: takes the camera controller and fits the view.
+  // First activity: takes the camera controller and the sound player and
+  // fits the view.
   void Start() override;
   // Fixed tick: second fit, completion, pause and move mode to camera and board.
   void FixedUpdate() override;
@@ -80,8 +85,20 @@ class GAME final : public Component {
   Ref<SceneObject> TopBar;
   // Set by the scene set-up: the bar of play aids along the bottom of the view.
   Ref<SceneObject> BottomBar;
+  // Set by the scene set-up, may be empty: the light that sweeps over the
+  // finished picture.
+  Ref<LightSweep> Sweep;
+  // How long the phone buzzes when pieces snap together, and at the finish.
+  int SnapVibrateMs = 15;
+  int FinishVibrateMs = 60;
 
  private:
+  // The board's call after a move that joined pieces: a snap and a buzz, or
+  // the finish when the move completed the picture.
+  void OnJoined();
+  // The moment the picture is finished, once: the view fitted to it below
+  // the top bar, the light sweep, the chime and a longer buzz.
+  void MarkFinish();
   // Fits the view to the box around all pieces, when board and camera
   // controller exist.
   void ResetCam();
@@ -96,6 +113,8 @@ class GAME final : public Component {
   bool is_first = true;
   // Move mode.
   bool IsMove = false;
+  // The finish has been marked (MarkFinish ran).
+  bool finish_marked = false;
   // The stored difficulty or level lies outside the content lists: no board
   // was built and the menu is loaded at first activity.
   bool back_to_menu = false;
@@ -107,6 +126,7 @@ class GAME final : public Component {
   static inline Ref<GAME> game;
   Ref<Settings> settings;
   Ref<PinchZoom> pinchZoom;
+  Ref<PlayButtonSound> sounds;
   Ref<Puzzle_Field> puzzle_Field;
 };
 

@@ -164,6 +164,14 @@ struct UI_GAME::ExportJob {
 
 void UI_GAME::Update() {
   if (help_frame >= 0 && Time::frameCount() > help_frame) RecordHelpSeen();
+  // Pause and the move switch refuse presses in the help, while paused and
+  // once the picture is finished: they show it, and a press on them takes
+  // no pressed look.
+  if (GAME* g = game.get()) {
+    const bool live = !g->HasEnd() && !g->GetPause();
+    for (const Ref<Button>* b : {&Pause, &BMove})
+      if (Button* button = b->get()) button->interactable = live;
+  }
   const Vec2 screen{float(Screen::width()), float(Screen::height())};
   if (end_fit_screen.x > 0 && (screen.x != end_fit_screen.x || screen.y != end_fit_screen.y))
     FitEndView();
@@ -237,6 +245,7 @@ void UI_GAME::UpdBacks() {
 
 void UI_GAME::SetPause(bool b) {
   SetShown(UI_PAUSE, b);
+  if (SceneObject* dim = BarDim.get()) dim->SetActive(b);
   GAME* g = game.get();
   if (!g) return;
   g->SetPause(b);

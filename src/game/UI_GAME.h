@@ -45,9 +45,10 @@ class UI_GAME final : public Component {
   // game is not paused; opens the end-of-level menu after Max_t seconds.
   void FixedUpdate() override;
   // Frame tick: records the help as seen on the first frame after the one
-  // that showed it (a scene that leaves at once never showed it); fits the
-  // finished picture again beside the end card when the screen turned;
-  // shows the outcome of a finished export and hides its message later.
+  // that showed it (a scene that leaves at once never showed it); greys
+  // Pause and BMove out while they refuse presses; fits the finished
+  // picture again beside the end card when the screen turned; shows the
+  // outcome of a finished export and hides its message later.
   void Update() override;
   // Removal (scene change or quit): waits for an export still being written,
   // so its file is complete and its temporary file gone.
@@ -68,6 +69,10 @@ class UI_GAME final : public Component {
   Ref<Button> BMove;   // the move-mode switch
   Ref<Button> Pause;   // opens the pause canvas
   Ref<Canvas> UI_PAUSE;
+  // May be empty: the dim over the top bar's strip, behind the bar's
+  // buttons, shown with the pause canvas (whose own dim stops below the
+  // bar), so that the pieces under the bar are dimmed with the rest.
+  Ref<SceneObject> BarDim;
   Ref<Button> Resume;
   Ref<Button> Restart;
   Ref<Button> Back;

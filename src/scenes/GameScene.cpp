@@ -1,9 +1,11 @@
 // "GAME", the game scene: its own game-kind music and click players (they
 // replace menu-kind kept ones), the main camera, the camera controller, the
 // hold that keeps the phone's screen on, the game controller with the board
-// template, then the game screen.
+// template and the light that sweeps over the finished picture, then the
+// game screen.
 #include "game/GAME.h"
 #include "game/KeepScreenOn.h"
+#include "game/LightSweep.h"
 #include "game/PinchZoom.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Camera.h"
@@ -35,6 +37,8 @@ void SetupGameScene(Scene& scene) {
 
   GAME* game = scene.CreateObject("GAME")->AddComponent<GAME>();
   game->PuzzleField = BoardTemplate();
+  // The light over the finished picture.
+  game->Sweep = scene.CreateObject("LightSweep")->AddComponent<LightSweep>();
 
   BuildGameScreen(scene);
   game->TopBar = scene.Find("GameCanvas/TopBar");

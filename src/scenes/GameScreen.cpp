@@ -45,6 +45,9 @@ constexpr float kBarButton = kit::kTouchTarget;
 constexpr float kRound = kit::kTouchTarget;  // round buttons on the cards
 // The top bar's shade reaches a little below its buttons.
 constexpr float kTopBarHeight = kit::kBarHeight + 40;
+// The pause card's dim: lighter than the other panels', so the finished
+// picture shows through; the same over the top bar's strip.
+constexpr Color kPauseDim{0, 0, 0, 0.4f};
 
 // ---- The background picture behind the board.
 //
@@ -176,6 +179,7 @@ PrefabRef BackgroundTilePrefab() {
 
 struct TopBar {
   SceneObject* root = nullptr;
+  SceneObject* dim = nullptr;
   Button* pause = nullptr;
   Button* move = nullptr;
   Button* openSetting = nullptr;
@@ -188,6 +192,13 @@ TopBar BuildTopBar(SceneObject* canvas) {
   shade->raycastTarget = false;
   SceneObject* obj = &shade->gameObject();
   bar.root = obj;
+  // The pause card's dim over the bar's strip, drawn before the bar's
+  // buttons (its first child): what lies under the bar dims with the rest
+  // of the screen, the buttons keep their own looks. Shown with the card.
+  Image* dim = kit::MakeImage(obj, "Dim", kit::Fill(), nullptr, kPauseDim);
+  dim->raycastTarget = false;
+  bar.dim = &dim->gameObject();
+  bar.dim->SetActive(false);
   const Vec2 size{kBarButton, kBarButton};
   bar.pause = kit::MakeIconButton(obj, "Pause", kit::Anchored({0, 0.5f}, {104, 20}, size),
                                   kit::Icon::kPause);
@@ -335,14 +346,14 @@ Badges MakeBadges() {
 
 void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   SceneObject* canvasObj = kit::MakeCanvas(scene, "UI_PAUSE", kPauseOrder);
-  // A lighter dim than the other panels': the finished picture shows through.
   // It stops below the top bar, so the bar's buttons can still be pressed:
-  // the gear opens the settings, Pause and the move switch refuse.
+  // the gear opens the settings, Pause and the move switch refuse. The bar's
+  // own strip is dimmed by the bar's Dim, under its buttons.
   MakeOverlay(canvasObj, "Dim", kit::Inset(0, 0, 0, kTopBarHeight))->GetComponent<Image>()->color =
-      {0, 0, 0, 0.4f};
+      kPauseDim;
   // A sheet at the bottom in portrait, at the right in landscape (below the
   // top bar), so the finished picture stays in view beside it.
-  constexpr float kW = 960, kH = 600;
+  constexpr float kW = 960, kH = 640;
   const Place below = kit::Anchored({0.5f, 0}, {0, 32 + kH / 2}, {kW, kH});
   const Place beside = kit::Anchored({1, 0.5f}, {-32 - kW / 2, -kTopBarHeight / 2}, {kW, kH});
   Image* card = kit::MakeCard(canvasObj, "Card", below);
@@ -361,8 +372,12 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   if (SceneObject* shadow = canvasObj->Find("CardShadow"))
     place(shadow, below, beside, {-6, -18}, {6, -4});
 
-  // Rows, as heights of their centres above the card's centre.
-  constexpr float kHeadingY = 236, kScoreY = 148, kPrimaryY = 32, kRowY = -152;
+  // Rows, as heights of their centres above the card's centre: the end
+  // card's heading, its two score lines (with room above and below them on
+  // the smallest phones) and the primary button; the paused card's heading
+  // sits in the middle of the space the score leaves free; the bottom row.
+  constexpr float kHeadingY = 264, kScoreY = 154, kPrimaryY = 8, kRowY = -168;
+  constexpr float kPausedY = (kHeadingY + kScoreY) / 2;
   constexpr Vec2 kPrimary{860, kPillHeight};
   // A place above the primary button, in the button's own rectangle.
   auto abovePrimary = [&](Vec2 centre, Vec2 size) {
@@ -375,9 +390,9 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   Button* resume = MakePill(c, "Resume", kit::Centered(kPrimary, {0, kPrimaryY}), kit::Icon::kPlay,
                             "Resume", kit::kColorButton);
   SceneObject* r = &resume->gameObject();
-  kit::MakeIcon(r, "Badge", abovePrimary({-360, kHeadingY}, {88, 88}), kit::Icon::kPause,
+  kit::MakeIcon(r, "Badge", abovePrimary({-360, kPausedY}, {88, 88}), kit::Icon::kPause,
                 kit::kColorTextMuted);
-  kit::MakeLabel(r, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Paused", kit::kTitleSize,
+  kit::MakeLabel(r, "Heading", abovePrimary({80, kPausedY}, {720, 84}), "Paused", kit::kTitleSize,
                  kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
 
   // Next has two faces: on to the next picture, or back to the pictures
@@ -392,13 +407,13 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   toMenu->SetActive(false);
   ui.NextForward = forward;
   ui.NextToMenu = toMenu;
-  kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {104, 104}), kit::Icon::kStar,
+  kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {96, 96}), kit::Icon::kStar,
                 kit::kColorAccent);
   kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
   // The time and moves of the game and the bests of the picture at its size.
-  Text* score = kit::MakeLabel(n, "Score", abovePrimary({0, kScoreY}, {860, 84}), "",
-                               kit::kSmallSize, kit::kColorTextMuted, kit::FontWeight::Regular,
+  Text* score = kit::MakeLabel(n, "Score", abovePrimary({0, kScoreY}, {860, 110}), "",
+                               kit::kBodySize, kit::kColorTextMuted, kit::FontWeight::Regular,
                                TextAnchor::MiddleCenter);
 
   // The bottom row: Restart and Back always; the two switches while playing,
@@ -494,6 +509,7 @@ void BuildGameScreen(Scene& scene) {
   const TopBar bar = BuildTopBar(canvas);
   ui->Pause = bar.pause;
   ui->BMove = bar.move;
+  ui->BarDim = bar.dim;
   ui->OpenSetting = bar.openSetting;
   ui->ImgMove = bar.move->gameObject().GetComponent<Image>();
   const Badges badges = MakeBadges();

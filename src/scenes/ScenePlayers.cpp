@@ -1,5 +1,8 @@
 #include "scenes/ScenePlayers.h"
 
+#include <memory>
+#include <utility>
+
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "content/Content.h"
@@ -25,11 +28,19 @@ PlayFonMusic* AddMusicPlayer(Scene& scene, bool isGame) {
 
 PlayButtonSound* AddClickPlayer(Scene& scene, bool isGame) {
   SceneObject* obj = scene.CreateObject("ButtonSound");
-  auto* source = obj->AddComponent<AudioSource>();
-  source->SetClip(Content::Global().ClickClip());
+  auto clipSource = [obj](std::shared_ptr<AudioClip> clip) {
+    auto* source = obj->AddComponent<AudioSource>();
+    source->SetClip(std::move(clip));
+    return source;
+  };
+  const Content& content = Content::Global();
   auto* player = obj->AddComponent<PlayButtonSound>();
   player->isGame = isGame;
-  player->Sound = source;
+  player->Sound = clipSource(content.ClickClip());
+  // The game's sounds ride on the kept click player, so the sound switch
+  // mutes them with the click.
+  player->Snap = clipSource(content.SnapClip());
+  player->Finish = clipSource(content.FinishClip());
   return player;
 }
 

@@ -10,7 +10,8 @@ class Scene;
 // A root object "Music": a looping AudioSource and a PlayFonMusic with the
 // content's menu or game tracks.
 PlayFonMusic* AddMusicPlayer(Scene& scene, bool isGame);
-// A root object "ButtonSound": an AudioSource with the click and a PlayButtonSound.
+// A root object "ButtonSound": AudioSources with the click, the snap and the
+// finish chime, and a PlayButtonSound playing them.
 PlayButtonSound* AddClickPlayer(Scene& scene, bool isGame);
 
 }  // namespace snapfit

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameSceneTest.h"
+#include "game/LightSweep.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/SceneObject.h"
 
@@ -176,16 +177,25 @@ TEST_F(GAMETest, CompletionIsHandledOnceAndHoldsTheCamera) {
   EXPECT_FALSE(settings->LoadScore(0, 0));
   EXPECT_EQ(Ads::showCount(), 1);
   EXPECT_EQ(Log::Count("ads"), 1);
-  // The finished picture is fitted: its centre on the origin.
-  const Sprite::Bounds box = PiecesBox();
-  EXPECT_NEAR(box.center().x, 0, 1e-5f);
-  EXPECT_NEAR(box.center().y, 0, 1e-5f);
+  // The finished picture is fitted whole below the top bar.
+  const Vec2 centre = ScreenOfWorld(PiecesBox().center()), want = FinishedCentre();
+  EXPECT_NEAR(centre.x, want.x, 1e-3f);
+  EXPECT_NEAR(centre.y, want.y, 1.0f);
+
+  // Finished without a move: the moment is marked on that fixed tick.
+  const LightSweep* sweep = engine.FindObjectOfType<LightSweep>();
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_TRUE(sweep->IsRunning());
+  EXPECT_EQ(sweep->GetPlays(), 1);
+  EXPECT_EQ(Haptics::vibrateCount(), 1);
 
   camera->orthographicSize = 9;
   Frames(30);
   EXPECT_EQ(Ads::showCount(), 1);
   EXPECT_EQ(Log::Count("ads"), 1);
   EXPECT_FLOAT_EQ(camera->orthographicSize, 9) << "no further fit";
+  EXPECT_EQ(sweep->GetPlays(), 1);
+  EXPECT_EQ(Haptics::vibrateCount(), 1);
 
   // Move mode on after completion: the camera stays blocked.
   game->SetMove();

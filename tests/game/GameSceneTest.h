@@ -27,8 +27,10 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Screen.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Haptics.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneSetups.h"
 #include "settings/Settings.h"
@@ -56,6 +58,7 @@ class GameSceneTest : public ::testing::Test {
     Prefs::Global().DeleteAll();
     ResetStatics();
     Ads::ResetCounts();
+    Haptics::ResetCounts();
     SetAudioDevice(std::make_unique<SilentAudioDevice>());
     Log::SetQuiet(true);
     Log::Clear();
@@ -113,6 +116,18 @@ class GameSceneTest : public ::testing::Test {
     }
     return box;
   }
+
+  // Where the finished picture's centre goes on the screen: across the
+  // middle, halfway up the part of the screen below the top bar (within a
+  // pixel: the part is a whole, even number of pixels high).
+  Vec2 FinishedCentre() {
+    SceneObject* bar = engine.activeScene().Find("GameCanvas/TopBar");
+    EXPECT_NE(bar, nullptr);
+    const float barBottom = bar ? UiScreenRectOf(*bar).y : float(Screen::height());
+    return {float(Screen::width()) / 2, barBottom / 2};
+  }
+  // The screen point of the world point `w`.
+  Vec2 ScreenOfWorld(Vec2 w) const { return camera->WorldToScreenPoint({w.x, w.y, 0}).xy(); }
 
   test::TestFolder dataFolder;
   const std::string folder = dataFolder.path();

@@ -18,8 +18,12 @@
 
 #include "GameSceneTest.h"
 #include "TickOrders.h"
+#include "audio/PlayButtonSound.h"
+#include "game/LightSweep.h"
 #include "pieces/Puzzle_obj.h"
+#include "platform/audio/SilentAudioDevice.h"
 #include "platform/gfx/CpuRenderer.h"
+#include "platform/services/Haptics.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTree.h"
@@ -137,10 +141,48 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
     return std::nullopt;
   }
 
+  // What the player heard and felt so far: snaps and chimes started on the
+  // kept click player's sources, and vibrations asked for.
+  struct Feedback {
+    int snaps = 0, chimes = 0, buzzes = 0;
+    Feedback operator-(const Feedback& o) const {
+      return {snaps - o.snaps, chimes - o.chimes, buzzes - o.buzzes};
+    }
+  };
+  static int Starts(const Ref<AudioSource>& source) {
+    const auto* silent = dynamic_cast<const SilentAudioDevice*>(&Audio());
+    const SilentAudioDevice::Voice* v = silent && source ? silent->voice(source->voice()) : nullptr;
+    return v ? v->starts : 0;
+  }
+  Feedback Heard() const {
+    const PlayButtonSound* p = PlayButtonSound::Instance();
+    return {p ? Starts(p->Snap) : 0, p ? Starts(p->Finish) : 0, Haptics::vibrateCount()};
+  }
+  // Groups are numbered by their first piece: one group per piece numbering its own.
+  int GroupCount() const {
+    const std::vector<int> g = Groups();
+    int n = 0;
+    for (size_t i = 0; i < g.size(); ++i) n += g[i] == int(i);
+    return n;
+  }
+
+  // One drag as the player met it: the groups before and after, what came in
+  // the frame of the release, what came in the frames after it, and whether
+  // that frame finished the picture and had the light sweep running.
+  struct Move {
+    int groupsBefore = 0, groupsAfter = 0;
+    Feedback atRelease, after;
+    bool finished = false, sweeping = false;
+  };
+  std::vector<Move> moves;
+
   // Presses at `from`, moves the pointer in steps by the world offset `by`,
   // holds, releases, and lets the pieces settle.
   void Drag(Vec2 from, Vec2 by) {
     ++drags;
+    Move move;
+    move.groupsBefore = GroupCount();
+    const Feedback before = Heard();
     const Vec2 to = ScreenOf(WorldOf(from) + by);
     Push(K::MouseDown, from);
     Step();
@@ -151,7 +193,15 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
     Step();
     Push(K::MouseUp, to);
     Step();
+    move.groupsAfter = GroupCount();
+    move.atRelease = Heard() - before;
+    move.finished = board->HasEnd();
+    const LightSweep* sweep = engine.FindObjectOfType<LightSweep>();
+    move.sweeping = sweep && sweep->IsRunning();
+    const Feedback released = Heard();
     Frames(2);
+    move.after = Heard() - released;
+    moves.push_back(move);
   }
 
   // Where piece i's body centre belongs beside piece j, which lies on `side` of i.
@@ -241,11 +291,12 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
   EXPECT_EQ(Ads::showCount(), 1);
   EXPECT_EQ(Log::Count("ads"), 1);
 
-  // The finished picture is fitted: centred, and at the smallest size one
-  // world unit (100 picture pixels) is 100 screen pixels.
+  // The finished picture is fitted whole below the top bar, and at the
+  // smallest size one world unit (100 picture pixels) is 100 screen pixels.
   const Sprite::Bounds box = PiecesBox();
-  EXPECT_NEAR(box.center().x, 0, 1e-4f);
-  EXPECT_NEAR(box.center().y, 0, 1e-4f);
+  const Vec2 centre = ScreenOf(box.center()), fitted = FinishedCentre();
+  EXPECT_NEAR(centre.x, fitted.x, 1e-3f);
+  EXPECT_NEAR(centre.y, fitted.y, 1.0f);
   ASSERT_FLOAT_EQ(camera->orthographicSize, kScreen / 200.0f);
 
   const Color background{1, 0, 1, 1};
@@ -289,6 +340,73 @@ TEST_P(GameSolveTest, SolvedByMouseDrawsThePictureWithoutSeamsAndRecordsTheStar)
 }
 
 INSTANTIATE_TEST_SUITE_P(TickOrders, GameSolveTest, test::AllTickOrders(), test::OrderName);
+
+// Solved by mouse with the sound switch on and off: every move that joins
+// pieces snaps once (while sounds are on) and buzzes once, in the frame of
+// its release; a move that joins nothing is silent; the move that finishes
+// the picture is marked in that same frame: the light sweeps over it, the
+// chime plays instead of the snap and the buzz is the longer one. Nothing
+// comes in the frames after a release.
+class GameFeedbackTest : public GameSolveTest {
+ protected:
+  void Check(bool sound) {
+    engine.SetTickOrder(GetParam(), 23);
+    engine.random().Seed(5);
+    Prefs::Global().SetInt("sound", sound ? 1 : 0);
+    EnterGame({{kColumns, kRows}}, kComplexity, kLevel);
+    ASSERT_NE(board, nullptr);
+    Frames(3);
+    Solve();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(board->HasEnd());
+    const int on = sound ? 1 : 0;
+    int joining = 0;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      const Move& m = moves[i];
+      SCOPED_TRACE("move " + std::to_string(i) + " of " + std::to_string(moves.size()));
+      EXPECT_EQ(m.after.snaps + m.after.chimes + m.after.buzzes, 0) << "after the release frame";
+      const bool last = i + 1 == moves.size();
+      EXPECT_EQ(m.finished, last);
+      EXPECT_EQ(m.sweeping, last) << "the light sweeps from the frame the picture is finished";
+      if (last) {
+        EXPECT_LT(m.groupsAfter, m.groupsBefore);
+        EXPECT_EQ(m.atRelease.snaps, 0) << "the chime, not the snap";
+        EXPECT_EQ(m.atRelease.chimes, on);
+        EXPECT_EQ(m.atRelease.buzzes, 1);
+        EXPECT_EQ(Haptics::lastMilliseconds(), game->FinishVibrateMs);
+      } else if (m.groupsAfter < m.groupsBefore) {
+        ++joining;
+        EXPECT_EQ(m.atRelease.snaps, on);
+        EXPECT_EQ(m.atRelease.chimes, 0);
+        EXPECT_EQ(m.atRelease.buzzes, 1);
+      } else {
+        EXPECT_EQ(m.atRelease.snaps + m.atRelease.chimes + m.atRelease.buzzes, 0)
+            << "a move that joins nothing is silent";
+      }
+    }
+    EXPECT_GE(joining, 3) << "moves that joined pieces before the last";
+    // The sweep is over within a second; the end card still opens three
+    // seconds after completion, not before.
+    Frames(int(1.0 / kFrame));
+    EXPECT_FALSE(engine.FindObjectOfType<LightSweep>()->IsRunning());
+    SceneObject* next = engine.activeScene().Find("UI_PAUSE/Card/Next");
+    ASSERT_NE(next, nullptr);
+    Frames(int(1.8 / kFrame));
+    EXPECT_FALSE(next->activeInHierarchy());
+    Frames(int(0.4 / kFrame));
+    EXPECT_TRUE(next->activeInHierarchy());
+  }
+};
+
+TEST_P(GameFeedbackTest, JoinsSnapAndBuzzAndTheFinishIsMarkedInItsFrameWithSoundsOn) {
+  Check(/*sound=*/true);
+}
+
+TEST_P(GameFeedbackTest, JoinsSnapAndBuzzAndTheFinishIsMarkedInItsFrameWithSoundsOff) {
+  Check(/*sound=*/false);
+}
+
+INSTANTIATE_TEST_SUITE_P(TickOrders, GameFeedbackTest, test::AllTickOrders(), test::OrderName);
 
 // A chosen count of 12 cuts the 256 x 192 picture 4 x 3, as the difficulty
 // above does; solved, the game records its time and moves (no star: a chosen

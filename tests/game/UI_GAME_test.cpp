@@ -14,8 +14,11 @@
 
 #include "GameScreenTestKit.h"
 #include "menus/PanelBackground.h"
+#include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/DrawCollect.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "settings/PrefKeys.h"
 
 namespace snapfit {
@@ -230,6 +233,56 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCardCase{"TurnedToPortrait", 1280, 720, 540, 960}),
     [](const ::testing::TestParamInfo<EndCardCase>& p) { return std::string(p.param.name); });
 
+// The end card's score lines are readable and have room: text of at least
+// 12 pixels on a phone 360 pixels across (in proportion to the screen's short
+// side on others), with at least 6 pixels (or 2 % of the short side, if
+// more) between them and the heading above and Next below.
+struct ScoreRoomCase {
+  const char* name;
+  int w, h;
+};
+
+class UI_GAMEScoreRoomTest : public UI_GAMETest,
+                             public ::testing::WithParamInterface<ScoreRoomCase> {};
+
+TEST_P(UI_GAMEScoreRoomTest, ScoreLinesHaveRoomBetweenTheHeadingAndNext) {
+  const ScoreRoomCase& tc = GetParam();
+  Screen::SetSize(tc.w, tc.h);
+  OpenEndMenu();
+  UpdateUiLayout();
+  // The box a label's text takes, centred in its rectangle up and down.
+  auto textBox = [this](const std::string& path, float& lo, float& hi) {
+    SceneObject* obj = Find(path);
+    const Text* text = obj->GetComponent<Text>();
+    const Rect r = UiScreenRectOf(*obj);
+    const float scale = UiScaleOf(*obj);
+    const float h = text->PreferredSize(scale).y * scale;
+    lo = r.y + (r.height - h) / 2;
+    hi = lo + h;
+    return text->fontSize * scale;
+  };
+  float scoreLo, scoreHi, headLo, headHi;
+  const float px = textBox("UI_PAUSE/Card/Next/Score", scoreLo, scoreHi);
+  textBox("UI_PAUSE/Card/Next/Heading", headLo, headHi);
+  ASSERT_NE(Find("UI_PAUSE/Card/Next/Score")->GetComponent<Text>()->text.find('\n'),
+            std::string::npos)
+      << "two lines: this game and the bests";
+  const Rect next = UiScreenRectOf(*Find(path::kNext));
+  const Rect card = UiScreenRectOf(*Find("UI_PAUSE/Card"));
+  const float room = std::max(6.0f, 0.02f * float(std::min(tc.w, tc.h)));
+  EXPECT_GE(px, 12.0f * float(std::min(tc.w, tc.h)) / 360.0f) << "text size in pixels";
+  EXPECT_GE(headLo - scoreHi, room) << "between the heading and the score";
+  EXPECT_GE(scoreLo - (next.y + next.height), room) << "between the score and Next";
+  EXPECT_LE(headHi, card.y + card.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, UI_GAMEScoreRoomTest,
+    ::testing::Values(ScoreRoomCase{"SmallPhone", 360, 640}, ScoreRoomCase{"Phone", 412, 915},
+                      ScoreRoomCase{"PhoneLandscape", 915, 412},
+                      ScoreRoomCase{"Landscape", 1280, 720}),
+    [](const ::testing::TestParamInfo<ScoreRoomCase>& p) { return std::string(p.param.name); });
+
 TEST_F(UI_GAMETest, ResumeInTheEndMenuOnlyClicks) {
   OpenEndMenu();
   // Resume is hidden in the end menu, so no press reaches it; its handler
@@ -241,6 +294,119 @@ TEST_F(UI_GAMETest, ResumeInTheEndMenuOnlyClicks) {
   EXPECT_EQ(Card(), kEndCard);
   EXPECT_TRUE(game->GetPause());
 }
+
+// Pause and the move switch are greyed out whenever they refuse presses,
+// and a press on them then gets no pressed look, no click and no effect;
+// while playing they are live.
+struct LiveCase {
+  const char* name;
+  bool helpSeen, finished, pause;
+  double waitEnd;  // fixed-tick seconds after the set-up
+  bool live;
+};
+
+class UI_GAMELiveTest : public UI_GAMETest, public ::testing::WithParamInterface<LiveCase> {};
+
+TEST_P(UI_GAMELiveTest, PauseAndMoveAreLiveOnlyWhileTheyTakePresses) {
+  const LiveCase& tc = GetParam();
+  Choice choice{.helpSeen = tc.helpSeen};
+  if (tc.finished) choice.grids = {{1, 1}, {1, 1}, {1, 1}};
+  Open(choice);
+  if (tc.pause) Tap(path::kPause);
+  RunFixed(tc.waitEnd);
+  Step();
+  const std::string card = Card();
+  for (const std::string* p : {&path::kPause, &path::kMove}) {
+    SCOPED_TRACE(*p);
+    Button* button = Find(*p)->GetComponent<Button>();
+    EXPECT_EQ(button->interactable, tc.live);
+    if (tc.live) continue;
+    const int clicks = Clicks();
+    const Vec2 at = CentreOf(&button->gameObject());
+    engine.PushInput({K::MouseMove, at, 0});
+    engine.PushInput({K::MouseDown, at, 0});
+    Step();
+    EXPECT_EQ(button->tint(), button->colors.disabled) << "a press shows no pressed look";
+    engine.PushInput({K::MouseUp, at, 0});
+    Step();
+    Step();
+    EXPECT_EQ(Clicks(), clicks);
+    EXPECT_EQ(Card(), card);
+    EXPECT_FALSE(game->HasMove());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, UI_GAMELiveTest,
+    ::testing::Values(LiveCase{"Playing", true, false, false, 0, true},
+                      LiveCase{"Help", false, false, false, 0, false},
+                      LiveCase{"Paused", true, false, true, 0, false},
+                      LiveCase{"Finished", true, true, false, 1, false},
+                      LiveCase{"EndMenu", true, true, false, 3.1, false}),
+    [](const ::testing::TestParamInfo<LiveCase>& p) { return std::string(p.param.name); });
+
+// While the pause card is open, the whole screen under it is dimmed: below
+// the top bar and in the bar's strip (what lies under the bar too), drawn
+// by the CPU renderer on a small phone's screen. Points on no control.
+struct DimCase {
+  const char* name;
+  bool finished;   // the end card, else the paused card
+  float barShare;  // where: a share of the bar's height above its bottom edge; < 0 below the bar
+};
+
+class UI_GAMEDimTest : public UI_GAMETest, public ::testing::WithParamInterface<DimCase> {
+ protected:
+  // The frame as the game draws it (world, then the screen's items).
+  std::vector<uint8_t> Render() {
+    CameraView view = Camera::main()->view();
+    std::vector<DrawItem> world;
+    std::vector<ScreenItem> screen;
+    SpriteRenderer::CollectAll(world);
+    CollectDrawLists(view, world, screen);
+    CpuRenderer cpu;
+    cpu.Render(view, world, screen);
+    return cpu.pixels();
+  }
+};
+
+TEST_P(UI_GAMEDimTest, EverythingUnderThePauseCardIsDimmed) {
+  const DimCase& tc = GetParam();
+  Screen::SetSize(360, 640);
+  Choice choice;
+  if (tc.finished) choice.grids = {{1, 1}, {1, 1}, {1, 1}};
+  Open(choice);
+  RunFixed(tc.finished ? 1.5 : 0.1);  // the finish's light has swept by
+  UpdateUiLayout();
+  const Rect bar = UiScreenRectOf(*Find("GameCanvas/TopBar"));
+  const int y = tc.barShare < 0 ? int(bar.y) - 40 : int(bar.y + bar.height * tc.barShare);
+  std::vector<int> xs;
+  for (int x = 4; x < 356; x += 8)
+    if (UiHitTest({float(x), float(y)}) == nullptr) xs.push_back(x);
+  ASSERT_GE(xs.size(), 10u) << "points on no control at height " << y;
+  const std::vector<uint8_t> before = Render();
+
+  if (tc.finished)
+    RunFixed(2.0);  // the end card
+  else
+    Tap(path::kPause);
+  ASSERT_TRUE(Shown(path::kPauseCanvas));
+  ASSERT_FALSE(Shown(path::kResume) && tc.finished);
+  const std::vector<uint8_t> after = Render();
+  for (int x : xs) {
+    const size_t i = (size_t(y) * 360 + size_t(x)) * 4;
+    const int was = before[i] + before[i + 1] + before[i + 2];
+    const int now = after[i] + after[i + 1] + after[i + 2];
+    ASSERT_GT(was, 60) << "a dark spot at (" << x << ", " << y << ")";
+    EXPECT_NEAR(now, 0.6 * was, 0.05 * was + 6) << "at (" << x << ", " << y << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UI_GAMEDimTest,
+    ::testing::Values(DimCase{"PausedBelowTheBar", false, -1},
+                      DimCase{"PausedInTheBar", false, 0.2f},
+                      DimCase{"EndCardInTheBar", true, 0.2f}),
+    [](const ::testing::TestParamInfo<DimCase>& p) { return std::string(p.param.name); });
 
 // ---- Next along the progression ----
 

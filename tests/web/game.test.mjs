@@ -1,25 +1,33 @@
 // Playing in a phone's browser by touch: a fresh page to the end of an easy
-// puzzle and its star (kept in the browser's storage), two-finger zoom, and a
-// game left in the middle and resumed after a reload, a double tap that turns
-// a piece.
+// puzzle and its star (kept in the browser's storage), the buzz of a join,
+// two-finger zoom, and a game left in the middle and resumed after a reload,
+// a double tap that turns a piece.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, waitForState, dump } from './browser.mjs';
 import { joinedPieces, planDrags } from './solver.mjs';
 import { frames } from './touch.mjs';
 import { active, button, centre, open, startEasyGame, measureLift, solve, atRest, watchLoad, loadRecord,
-  storageSettled, storedText, reloadGame } from './play.mjs';
+  storageSettled, storedText, reloadGame, recordVibrations, vibrations } from './play.mjs';
 
 const suite = phoneSuite();
 
 test('a fresh page plays an easy puzzle to the end by touch and keeps its star', async (t) => {
   const { context, page } = await suite.phone(t);
+  await recordVibrations(page);
   const { touch } = await startEasyGame(page, context, suite.url + '?seed=' + (process.env.SNAPFIT_TEST_SEED || 7));
   let d = await dump(page);
   assert.equal(d.pieces.length, 24);
   assert.equal(joinedPieces(d), 0);
   const { lift } = await measureLift(page, touch);
-  await solve(page, touch, lift);
+  d = await solve(page, touch, lift);
+  // The finish was marked at once: the light swept over the picture and the
+  // phone gave the finish's longer buzz after the joins' short ones.
+  assert.equal(d.sweep.plays, 1);
+  const buzzes = await vibrations(page);
+  assert.ok(buzzes.length >= 3, `buzzes: ${buzzes}`);
+  assert.deepEqual(buzzes.slice(0, -1), buzzes.slice(0, -1).map(() => 15), `buzzes: ${buzzes}`);
+  assert.equal(buzzes[buzzes.length - 1], 60);
   d = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Next'), 'the end menu');
   assert.equal(d.prefs.set_0_0, 1);
   // The star is in the browser's storage: a new page of the same site reads it.
@@ -62,6 +70,33 @@ test('two fingers spread apart zoom the board in', async (t) => {
   await touch.pinch(mid, 200, 700);
   const after = await waitForState(page, (s) => Math.abs(s.camera.size - before) > 1e-3, 'the camera to zoom');
   assert.ok(after.camera.size < before, `camera size ${before} → ${after.camera.size}`);
+});
+
+// Pieces snapping together make the phone buzz: once for each move that
+// joins pieces, a short buzz, and not for a move that joins nothing.
+test('a join by touch buzzes the phone once and a move that joins nothing does not', async (t) => {
+  const { context, page } = await suite.phone(t);
+  await recordVibrations(page);
+  const { touch } = await startEasyGame(page, context, suite.url + '?seed=5');
+  const { lift } = await measureLift(page, touch);
+  let d = await atRest(page);
+  let joins = 0, still = 0;
+  for (const { from, to } of planDrags(d)) {
+    const before = { joined: joinedPieces(d), buzzes: (await vibrations(page)).length };
+    await touch.drag(from, { x: to.x, y: to.y - lift });
+    d = await atRest(page);
+    const buzzes = await vibrations(page);
+    if (joinedPieces(d) > before.joined) {
+      ++joins;
+      assert.deepEqual(buzzes.slice(before.buzzes), [15], 'one short buzz for a join');
+    } else {
+      ++still;
+      assert.equal(buzzes.length, before.buzzes, 'no buzz without a join');
+    }
+    if (joins >= 2) break;
+  }
+  assert.ok(joins >= 1, `a join made by touch (${still} moves joined nothing)`);
+  assert.equal(d.sweep.plays, 0, 'no finish yet');
 });
 
 // What a resumed game must give back of each piece: where it lies (as seen

@@ -35,6 +35,23 @@ export async function tileTones(page, screen, rect) {
   return tones.size;
 }
 
+// Replaces the page's navigator.vibrate (before the page loads) with one
+// that records each request; vibrations(page) reads them back.
+export async function recordVibrations(page) {
+  await page.addInitScript(() => {
+    window.snapfitVibrations = [];
+    Object.defineProperty(Navigator.prototype, 'vibrate', {
+      configurable: true,
+      writable: true,
+      value: (pattern) => {
+        window.snapfitVibrations.push(pattern);
+        return true;
+      },
+    });
+  });
+}
+export const vibrations = (page) => page.evaluate(() => window.snapfitVibrations.slice());
+
 // Opens the page and waits for the game to run; returns the touchscreen.
 export async function open(page, context, url) {
   await page.goto(url);

@@ -13,6 +13,7 @@
 //   frame that asked for it ends)
 // - the CPU reference renderer, used only for the frames a picture is taken of
 // - input from scripts and tests only
+// - no vibration: Haptics only counts the requests
 // Limits:
 // - nothing a test needs is missing; there are no system events to report, so
 //   focus, pause and quit come from the script or the program's end

@@ -22,6 +22,7 @@
 // Limits:
 // - no specific sleep time-out (the system's own applies otherwise)
 // - no Android back key
+// - no vibration (Haptics requests do nothing: a desktop has no motor)
 // - no touch cancellation from the platform (SDL 2 reports none): losing focus
 //   or going to the background cancels every finger that is down instead
 // Depends on: SDL2 (window, events), SdlAudio (SDL2_mixer), GlContext and

@@ -12,6 +12,7 @@
 #include "platform/backends/web/WebAssetFetch.h"
 #include "platform/backends/web/WebDecoder.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Haptics.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/storage/Prefs.h"
@@ -39,6 +40,11 @@ EM_JS(void, ListenToPageVisibility, (), {
   window.addEventListener("pageshow", function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
 });
 
+// A short buzz where the browser can (phones; a desktop browser ignores it).
+EM_JS(void, VibrateFor, (int ms), {
+  if (navigator.vibrate) navigator.vibrate(ms);
+});
+
 }  // namespace
 
 }  // namespace snapfit
@@ -60,6 +66,7 @@ WebBackend::~WebBackend() {
   if (g_backend == this) g_backend = nullptr;
   if (audioOpened_) SetAudioDevice(nullptr);
   BackgroundDecoder::Install(nullptr);
+  Haptics::SetVibrator(nullptr);
 }
 
 void WebBackend::InstallDataFolderDefault() { WebStorage::InstallDataFolderDefault(); }
@@ -80,6 +87,7 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   pictureChooser_.Start();
   SetAudioDevice(SdlAudio::Open());
   audioOpened_ = true;
+  Haptics::SetVibrator([](int ms) { VibrateFor(ms); });
   return true;
 }
 

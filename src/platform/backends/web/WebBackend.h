@@ -17,7 +17,8 @@
 //   game is played, until the sleep time-out passes without input, let go in
 //   the menus and while the page is hidden (WebWakeLock)
 // - sound through SDL_mixer on Web Audio (the browser lets it start at the
-//   first touch or click); without threads, level pictures decoded in a
+//   first touch or click); vibration through navigator.vibrate (Haptics);
+//   without threads, level pictures decoded in a
 //   worker (WebDecoder); large assets fetched when first needed (WebAssetFetch)
 // Limits:
 // - no sleep time-out outside a game (the browser decides when the screen

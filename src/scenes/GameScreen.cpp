@@ -445,11 +445,11 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   ui.SaveTexture = save;
   // What became of an export: the picture and its file's name, or why it
   // failed. Two lines just above the card, where the end view leaves room.
-  auto aboveCard = [](Place card) {
+  auto aboveCard = [](Place place) {
     constexpr float kGap = 16, kLines = 88;
-    card.offsetMin.y = card.offsetMax.y + kGap;
-    card.offsetMax.y = card.offsetMin.y + kLines;
-    return card;
+    place.offsetMin.y = place.offsetMax.y + kGap;
+    place.offsetMax.y = place.offsetMin.y + kLines;
+    return place;
   };
   Text* exported = kit::MakeLabel(canvasObj, "ExportMessage", aboveCard(below), "", kit::kSmallSize,
                                   kit::kColorText, kit::FontWeight::Bold);

@@ -14,6 +14,7 @@
 
 #include "GameSceneTest.h"
 #include "content/PictureCache.h"
+#include "content/PictureSprite.h"
 #include "settings/PieceCount.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/SpriteRenderer.h"
@@ -39,8 +40,7 @@ TEST_P(GameScatterTest, EveryPieceStartsWholeInsideTheViewBelowTheTopBar) {
   ASSERT_FALSE(content.levels().empty());
   auto tex = PictureCache::Picture(content.PathOf(content.levels()[0].file));
   ASSERT_NE(tex, nullptr);
-  auto picture = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
-                                {0.5f, 0.5f}, 100.0f);
+  auto picture = PictureSprite(tex);
   Prefs::Global().SetInt("Povorot", c.povorot ? 1 : 0);
   EnterGame(content.SizeFieldComplexity(), c.complexity, 0, {picture});
   Frames(3);  // first activity and the first fixed tick: both view fits
@@ -118,8 +118,7 @@ TEST_P(GameStartSizeTest, PiecesStartLargeAndApart) {
   ASSERT_FALSE(content.levels().empty());
   auto tex = PictureCache::Picture(content.PathOf(content.levels()[0].file));
   ASSERT_NE(tex, nullptr);
-  auto picture = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
-                                {0.5f, 0.5f}, 100.0f);
+  auto picture = PictureSprite(tex);
   const Grid grid = GridForCount(c.pieces, float(tex->width()), float(tex->height()));
   Prefs::Global().SetInt("Povorot", c.turned ? 1 : 0);
   EnterGame({{float(grid.columns), float(grid.rows)}}, 0, 0, {picture});

@@ -13,6 +13,7 @@
 namespace snapfit {
 
 class AddPicture;
+class RenamePicture;
 class Settings;
 
 class Levels final : public Component {
@@ -37,6 +38,8 @@ class Levels final : public Component {
   // Button opens Adder), and the own pictures' menu, handed to every tile.
   PrefabRef ObjAdd;
   Ref<AddPicture> Adder;
+  // Set by the scene set-up, may be empty: the rename panel, handed to every tile.
+  Ref<RenamePicture> Renamer;
 
  private:
   // Copies the level tile of level `l` (or the "+" tile) to the end of the container.

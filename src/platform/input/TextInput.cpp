@@ -29,6 +29,13 @@ void TextInput::Start(const Request& request) {
   if (s.driver.start) s.driver.start(request);
 }
 
+void TextInput::Place(const Rect& screen) {
+  State& s = Current();
+  if (!s.active || s.request.screen == screen) return;
+  s.request.screen = screen;
+  if (s.driver.place) s.driver.place(screen);
+}
+
 void TextInput::Stop() {
   State& s = Current();
   if (!s.active) return;

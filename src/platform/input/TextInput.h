@@ -41,11 +41,14 @@ class TextInput final {
   struct Driver {
     std::function<void(const Request&)> start;
     std::function<void()> stop;
+    std::function<void(const Rect& screen)> place;  // the field moved (may be empty)
     bool showsText = false;
   };
 
   // Asks the platform for text (a second Start replaces the first).
   static void Start(const Request& request);
+  // The asking field is now at `screen` (a turned or resized screen).
+  static void Place(const Rect& screen);
   // Ends the asking; events still queued are dropped.
   static void Stop();
   static bool active();

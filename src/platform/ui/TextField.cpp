@@ -57,6 +57,7 @@ void TextField::Update() {
     }
   }
   blink_ += Time::deltaTime();
+  TextInput::Place(UiScreenRectOf(gameObject()));
   Show();
 }
 

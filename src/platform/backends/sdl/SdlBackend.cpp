@@ -112,16 +112,17 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
   // Text only while a field asks for it (SDL starts it with the window on a
   // desktop): the input method's window then sits under the field.
   SDL_StopTextInput();
-  TextInput::SetDriver({[this](const TextInput::Request& r) {
-                          SDL_Rect at{int(r.screen.x / pixelsPerPointX_),
-                                      int((float(screenHeight_) - r.screen.y - r.screen.height) /
-                                          pixelsPerPointY_),
-                                      int(r.screen.width / pixelsPerPointX_),
-                                      int(r.screen.height / pixelsPerPointY_)};
-                          SDL_SetTextInputRect(&at);
+  auto placeIme = [this](const Rect& r) {
+    SDL_Rect at{int(r.x / pixelsPerPointX_),
+                int((float(screenHeight_) - r.y - r.height) / pixelsPerPointY_),
+                int(r.width / pixelsPerPointX_), int(r.height / pixelsPerPointY_)};
+    SDL_SetTextInputRect(&at);
+  };
+  TextInput::SetDriver({[placeIme](const TextInput::Request& r) {
+                          placeIme(r.screen);
                           SDL_StartTextInput();
                         },
-                        [] { SDL_StopTextInput(); }, false});
+                        [] { SDL_StopTextInput(); }, placeIme, false});
 
   // Sound through SDL_mixer; without a sound device this stays silent and
   // says so once.

@@ -1,10 +1,10 @@
 #pragma once
 // Levels: the menu's level grid. When first active it copies the level tile
 // template once per level picture, in level order, into the container that
-// lays the tiles out, and hands each tile its level number, the
-// difficulty panel and the own pictures' menus (remove, rename); after them the "+" tile that adds an own picture. A
-// picture added later gets its tile in place: the grid scrolls to it and
-// the tile is marked for a moment.
+// lays the tiles out, and hands each tile its level number, the difficulty
+// panel and the own pictures' menus (remove, rename); after them the "+" tile
+// that adds an own picture. A picture added later gets its tile in place: the
+// grid scrolls to it and the tile is marked for a moment.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"

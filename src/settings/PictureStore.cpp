@@ -318,8 +318,8 @@ bool PictureStore::Rename(const std::string& id, const std::string& title) {
     Log::Error("PictureStore: " + error + "; the picture keeps its title");
     return false;
   }
+  const Entry e = *it;
   entries_ = std::move(entries);
-  const Entry& e = *std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == id; });
   if (const auto sprite = sprites_.find(id); sprite != sprites_.end() && sprite->second) {
     sprite->second->name = e.title;
     if (sprite->second->texture()) sprite->second->texture()->name = e.title;

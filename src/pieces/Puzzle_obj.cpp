@@ -23,7 +23,7 @@ constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
 
 // The shade: its strength loose and held, the held one's size (times the
 // loose one's) and its fall, as shares of the body's width and height.
-constexpr float kLooseShade = 0.55f, kHeldShade = 0.4f;
+constexpr float kLooseShade = 0.7f, kHeldShade = 0.5f;
 constexpr float kHeldScale = 1.12f;
 constexpr float kHeldFallX = 0.06f, kHeldFallY = 0.1f;
 

@@ -368,17 +368,18 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
         break;
       }
       case Mode::PieceShade: {
-        // Tinted, mostly clear: the pixels the mask leaves alone are skipped.
+        // Tinted, faint and overlapping: the source is made bytes before it
+        // is blended, as a GPU blending into an 8-bit frame does, so that
+        // several shades over one pixel round as there.
         TexelWalk m(main, s0, t0, sX, tX);
         MaskWalk a(mask, s0, t0, sX, tX, 0.5f);
         for (int x = x0; x < x1; ++x, d += 4) {
           const uint8_t* p = main.data + m.Next();
-          const float alpha = a.NextBlended() * q.color.a;
-          if (alpha <= 0.0f) continue;
-          constexpr float k = 1.0f / 255.0f;
-          const float src[4] = {float(p[0]) * k * q.color.r, float(p[1]) * k * q.color.g,
-                                float(p[2]) * k * q.color.b, alpha};
-          BlendFloat(d, src);
+          const uint8_t alpha = Unit(a.NextBlended() * q.color.a);
+          if (alpha == 0) continue;
+          BlendBytes(d, Unit(float(p[0]) * (1.0f / 255.0f) * q.color.r),
+                     Unit(float(p[1]) * (1.0f / 255.0f) * q.color.g),
+                     Unit(float(p[2]) * (1.0f / 255.0f) * q.color.b), alpha);
         }
         break;
       }

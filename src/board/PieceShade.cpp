@@ -43,7 +43,7 @@ PieceShade::PieceShade(int cw, int ch, int tw, int th)
     : cw_(std::max(cw, 0)), ch_(std::max(ch, 0)), tw_(std::max(tw, 0)), th_(std::max(th, 0)) {
   if (cw_ <= 0 || ch_ <= 0) return;
   const int side = std::max(cw_, ch_);
-  texel_ = std::max(1, side / kTexelsPerCell);
+  texel_ = std::max(1, (side + kTexelsPerCell / 2) / kTexelsPerCell);
   radius_ = std::max(1, int(std::lround(kBlurShare * float(side) / float(texel_))));
   margin_ = 3 * radius_ + 1;
   width_ = (cw_ + 2 * tw_ + texel_ - 1) / texel_ + 2 * margin_;

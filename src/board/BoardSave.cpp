@@ -16,6 +16,7 @@
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveHealth.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -115,6 +116,11 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
     const PendingSave save = std::move(pendingSaves_.front());
     pendingSaves_.erase(pendingSaves_.begin());
     const BackgroundWriter::Ticket& t = *save.ticket;
+    // The screens say so while the file cannot be written, until a save works again.
+    if (t.ok())
+      SaveHealth::Global().Worked(SaveHealth::Store::Game);
+    else if (t.built())
+      SaveHealth::Global().Failed(SaveHealth::Store::Game, t.error());
     if (!t.ok()) {
       if (!t.built()) {
         // The file written last still holds a game the next start can resume.
@@ -143,6 +149,10 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
   }
   while (!pendingUndo_.empty() && pendingUndo_.front()->done()) {
     const BackgroundWriter::Ticket& t = *pendingUndo_.front();
+    if (t.ok())
+      SaveHealth::Global().Worked(SaveHealth::Store::Undo);
+    else
+      SaveHealth::Global().Failed(SaveHealth::Store::Undo, t.error());
     if (!t.ok()) {
       undoWrittenFor_ = 0;  // written again at the next chance
       Log::Error("Undo history - " + t.error() +

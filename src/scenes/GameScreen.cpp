@@ -15,11 +15,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LastingNotice.h"
 #include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
+#include "settings/SaveNotice.h"
 
 namespace snapfit {
 namespace {
@@ -519,6 +521,13 @@ void BuildGameScreen(Scene& scene) {
 
   // Under the help and settings panels, which cover it while open.
   BuildAids(canvas, bar.root, *canvas->AddComponent<UI_Aids>());
+  // Just below the top bar, over the board and no control (the panels
+  // below cover it while open): while saving fails it says so.
+  constexpr Vec2 kNotice{960, 124};
+  LastingNotice* notice = kit::MakeNotice(
+      canvas, "SaveNotice",
+      kit::Anchored({0.5f, 1}, {0, -(kTopBarHeight + 12 + kNotice.y / 2)}, kNotice));
+  canvas->AddComponent<SaveNotice>()->Notice = notice;
 
   BuildHelp(canvas, *ui);
   BuildSettings(canvas, *ui);

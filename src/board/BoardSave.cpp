@@ -235,10 +235,14 @@ BoardSave::Restored BoardSave::Read(const Puzzle_Field& board, Settings* setting
     return out;
   }
   XmlPuzzlesSave doc;
-  if (!DeserializeXmlPuzzlesSave(bytes, doc, error)) {
+  std::string ignored;
+  if (!DeserializeXmlPuzzlesSave(bytes, doc, error, &ignored)) {
     Log::Error("LoadGAME - " + path + ": " + error + "; the fresh board stands");
     return out;
   }
+  if (!ignored.empty())
+    Log::Error("LoadGAME - " + path + ": the file is damaged: " + ignored +
+               "; the rest of it is read as ever");
   if (!settings) {
     Log::Error("LoadGAME - " + path + ": the settings component no longer exists; nothing restored");
     return out;
@@ -268,6 +272,27 @@ std::string RecordFailure(const PuzzleSave& record, size_t count) {
     return "the record of \"" + record.NameObj +
            "\" has a rotation of length 0; the restoration stops there";
   return {};
+}
+
+// A count of damaged records and the first few of them, for one log line.
+struct Examples {
+  static constexpr size_t kShown = 3;
+  size_t count = 0;
+  std::vector<std::string> shown;
+  void Add(std::string what) {
+    if (++count <= kShown) shown.push_back(std::move(what));
+  }
+  std::string Text() const {
+    std::string list;
+    for (const std::string& s : shown) list += (list.empty() ? "" : ", ") + s;
+    if (count > shown.size()) list += " and " + std::to_string(count - shown.size()) + " more";
+    return list;
+  }
+};
+
+// "1 record repeats", "3 records repeat".
+std::string Counted(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string Coordinates(Vec3 p) {
@@ -352,12 +377,20 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
   };
   std::vector<std::string> dropped;
   size_t droppedCount = 0;
+  // Records no writer makes, repaired or refused one by one: each kind
+  // logged once with a few of its names.
+  std::vector<int> restoredTimes(count, 0);
+  Examples repeated, strangers;
 
   for (const PuzzleSave& record : *s.puzzleSave) {
     failure = RecordFailure(record, count);
     if (!failure.empty()) break;
-    if (!applies(record)) continue;
+    if (!applies(record)) {
+      strangers.Add("\"" + record.NameObj + "\" at " + std::to_string(record.i));
+      continue;
+    }
     const size_t k = size_t(record.i);
+    if (restoredTimes[k]++ > 0) repeated.Add(record.NameObj);
     const ListPuzzle& lp = sr_puzzles[k];
     SceneObject* go = lp.go.get();
     Puzzle_obj* po = lp.po.get();
@@ -403,6 +436,29 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
                (droppedCount == 1 ? " join was" : " joins were") +
                " not restored, as the neighbour does not carry it or the side has none (" + list +
                "); those sides start unjoined");
+  }
+  std::vector<std::string> damage;
+  if (repeated.count > 0)
+    damage.push_back(Counted(repeated.count, "record repeats", "records repeat") +
+                     " a piece already restored (" + repeated.Text() +
+                     "): the last of each places the piece, the joins of all are kept");
+  if (strangers.count > 0)
+    damage.push_back(Counted(strangers.count, "record names", "records name") +
+                     " no piece of the board at its index (" + strangers.Text() +
+                     "): skipped");
+  if (failure.empty()) {
+    Examples missing;
+    for (size_t k = 0; k < count; ++k)
+      if (restoredTimes[k] == 0 && sr_puzzles[k].go) missing.Add(sr_puzzles[k].go->name());
+    if (missing.count > 0)
+      damage.push_back(Counted(missing.count, "piece", "pieces") + " of the board's " +
+                       std::to_string(count) + " have no record (" + missing.Text() +
+                       "): they stay where the fresh cut put them");
+  }
+  if (!damage.empty()) {
+    std::string text;
+    for (const std::string& d : damage) text += (text.empty() ? "" : "; ") + d;
+    Log::Error("LoadGAME - " + SavePath() + ": the file is damaged: " + text);
   }
   if (!failure.empty()) return false;
   // The previous order of this game, kept beside the file: without it the

@@ -16,6 +16,10 @@
 
 namespace snapfit {
 
+std::string LevelSelect::ShownTitle(const Text& text, const std::string& name, int level) {
+  return text.Draws(name) ? name : "Picture " + std::to_string(level + 1);
+}
+
 void LevelSelect::Start() {
   playButtonSound = PlayButtonSound::Instance();
   settings = Settings::Instance();
@@ -23,7 +27,8 @@ void LevelSelect::Start() {
   // Levels hands out positions in SpriteLevels, so levelID indexes it.
   const auto& sprite = settings->SpriteLevels[size_t(levelID)];
   ImgLevel->sprite = sprite;
-  if (Caption) Caption->text = sprite ? sprite->name : std::string();
+  if (Text* caption = Caption.get())
+    caption->text = sprite ? ShownTitle(*caption, sprite->name, levelID) : std::string();
 
   Star_1->SetActive(false);
   Star_2->SetActive(false);

@@ -3,6 +3,8 @@
 // the stars earned on it (one per difficulty), and wires its button: a press
 // clicks, clears the stored difficulty, stores this level and shows the
 // overlay that holds the difficulty panel.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -37,6 +39,10 @@ class LevelSelect final : public Component {
 
   // The tile's picture can be played now: it is here, or it can be fetched.
   bool PictureAvailable() const;
+  // The name of the picture of `level` as `text` shows it: `name`, or
+  // "Picture N" (N its place in the list, from 1) when the text's font
+  // lacks one of its characters, so no title shows the font's boxes.
+  static std::string ShownTitle(const Text& text, const std::string& name, int level);
 
   // Set by Levels: level number (index into the level pictures).
   int levelID = 0;

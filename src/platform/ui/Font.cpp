@@ -117,6 +117,8 @@ void Font::Allocate(Atlas& atlas, int w, int h, int& page, int& x, int& y) {
   atlas.shelf = std::max(atlas.shelf, h + 1);
 }
 
+bool Font::Has(char32_t cp) const { return stbtt_FindGlyphIndex(&info_->font, int(cp)) != 0; }
+
 const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
   px = std::clamp(px, 1, kMaxPixelSize);
   Atlas& atlas = atlases_[px];

@@ -41,6 +41,9 @@ class Font final {
   float Descent(int px) const;
   float LineHeight(int px) const;  // ascent - descent + line gap
   const Glyph& GetGlyph(char32_t codePoint, int px);
+  // The font holds a glyph of its own for the character (else it draws its
+  // "missing" box).
+  bool Has(char32_t codePoint) const;
   // Extra advance between two glyphs (kerning), pixels.
   float Kerning(int glyphA, int glyphB, int px) const;
   const std::string& path() const { return path_; }

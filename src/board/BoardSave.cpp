@@ -444,8 +444,7 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
                      "): the last of each places the piece, the joins of all are kept");
   if (strangers.count > 0)
     damage.push_back(Counted(strangers.count, "record names", "records name") +
-                     " no piece of the board at its index (" + strangers.Text() +
-                     "): skipped");
+                     " no piece of the board at its index (" + strangers.Text() + "): skipped");
   if (failure.empty()) {
     Examples missing;
     for (size_t k = 0; k < count; ++k)

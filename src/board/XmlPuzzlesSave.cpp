@@ -1,7 +1,6 @@
 #include "board/XmlPuzzlesSave.h"
 
 #include <algorithm>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>

@@ -12,12 +12,12 @@
 #include "menus/UI_Levels.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/LastingNotice.h"
 #include "platform/ui/Ui.h"
 #include "scenes/GameScenes.h"
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
 #include "settings/SaveNotice.h"
-#include "platform/ui/LastingNotice.h"
 
 namespace snapfit {
 namespace {
@@ -370,8 +370,9 @@ Button* BuildTopBar(SceneObject* canvas) {
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
   // In the bar between the title and the gear, over no control: while
   // saving fails it says so.
-  LastingNotice* notice = kit::MakeNotice(
-      obj, "SaveNotice", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {420, 12}, {-184, -12}}, kit::kSmallSize - 6);
+  LastingNotice* notice =
+      kit::MakeNotice(obj, "SaveNotice", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {420, 12}, {-184, -12}},
+                      kit::kSmallSize - 6);
   obj->AddComponent<SaveNotice>()->Notice = notice;
   return kit::MakeIconButton(
       obj, "OpenSetting",

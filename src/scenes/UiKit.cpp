@@ -551,8 +551,8 @@ LastingNotice* MakeNotice(SceneObject* parent, const std::string& name, const Pl
   Image* edge = MakePanel(parent, name, place, kColorAccent, kTileRadius);
   edge->raycastTarget = false;
   SceneObject* obj = &edge->gameObject();
-  Image* panel = MakePanel(obj, "Panel", Inset(kEdge), {0.063f, 0.082f, 0.125f, 0.96f},
-                           kTileRadius - kEdge);
+  Image* panel =
+      MakePanel(obj, "Panel", Inset(kEdge), {0.063f, 0.082f, 0.125f, 0.96f}, kTileRadius - kEdge);
   panel->raycastTarget = false;
   Text* label = MakeLabel(obj, "Text", Inset(kPad, kEdge, kPad, kEdge), "", size, kColorText,
                           FontWeight::Bold, TextAnchor::MiddleCenter);

@@ -25,10 +25,9 @@ std::string Record(int r, int c, int i, const std::string& joins = "",
                    const std::string& name = "") {
   return "<PuzzleSave><NameObj>" +
          (name.empty() ? "Puzzle(Clone)_" + std::to_string(r) + "_" + std::to_string(c) : name) +
-         "</NameObj><i>" + std::to_string(i) + "</i><pos><x>" + std::to_string(c * 2) +
-         "</x><y>" + std::to_string(-r * 2) +
-         "</y><z>0</z></pos><rot><x>0</x><y>0</y><z>0</z><w>1</w></rot>" + joins +
-         "<SortLayer>" + std::to_string(i) + "</SortLayer></PuzzleSave>";
+         "</NameObj><i>" + std::to_string(i) + "</i><pos><x>" + std::to_string(c * 2) + "</x><y>" +
+         std::to_string(-r * 2) + "</y><z>0</z></pos><rot><x>0</x><y>0</y><z>0</z><w>1</w></rot>" +
+         joins + "<SortLayer>" + std::to_string(i) + "</SortLayer></PuzzleSave>";
 }
 std::string Document(const std::string& records, const std::string& extra = "") {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<XmlPuzzlesSave><compl>easy</compl>"
@@ -58,15 +57,14 @@ std::string Nested(int depth) {
 struct DamagedSave {
   const char* name;
   std::string text;
-  int moves = 5;    // GameMoves beside the file
-  int clock = 900;  // GameTime beside the file
-  const char* file;     // the file the log line names: "GAME.xml" or "prefs.xml"
-  const char* done;     // what the line says was done
-  bool earnsRecord;     // the game may still earn a star and a best
+  int moves = 5;     // GameMoves beside the file
+  int clock = 900;   // GameTime beside the file
+  const char* file;  // the file the log line names: "GAME.xml" or "prefs.xml"
+  const char* done;  // what the line says was done
+  bool earnsRecord;  // the game may still earn a star and a best
 };
 
-class GameRecordsTest : public GameSceneTest,
-                        public ::testing::WithParamInterface<DamagedSave> {
+class GameRecordsTest : public GameSceneTest, public ::testing::WithParamInterface<DamagedSave> {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
@@ -118,9 +116,9 @@ TEST_F(GameRecordsTest, AGameSavedInPlayLoadsWithoutALine) {
   EXPECT_TRUE(board->NoRecordReason().empty());
 }
 
-const std::string kJoinedPair =
-    Record(0, 0, 0, "<HasPzRight>true</HasPzRight>") +
-    Record(0, 1, 1, "<HasPzLeft>true</HasPzLeft>") + Record(1, 0, 2) + Record(1, 1, 3);
+const std::string kJoinedPair = Record(0, 0, 0, "<HasPzRight>true</HasPzRight>") +
+                                Record(0, 1, 1, "<HasPzLeft>true</HasPzLeft>") + Record(1, 0, 2) +
+                                Record(1, 1, 3);
 
 std::string TenTimes() {
   std::string all;

@@ -41,8 +41,8 @@ class GameSaveNoticeTest : public GameScreenTest {
   // Refuses every write whose path ends in `file` ("" for all) with `err`.
   static void Refuse(int err, std::string file = "") {
     detail::SetWriteRefusal([err, file](const std::string& path) {
-      return path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(),
-                                                        file) == 0
+      return path.size() >= file.size() &&
+                     path.compare(path.size() - file.size(), file.size(), file) == 0
                  ? err
                  : 0;
     });
@@ -128,8 +128,8 @@ TEST_P(GameSaveNoticePlaceTest, TheNoticeCoversNoControlAndLetsPressesThrough) {
   for (Button* b : engine.FindObjectsOfType<Button>()) {
     if (!b->gameObject().activeInHierarchy()) continue;
     const Rect o = UiScreenRectOf(b->gameObject());
-    const bool overlap = r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
-                         o.y < r.y + r.height;
+    const bool overlap =
+        r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height;
     EXPECT_FALSE(overlap) << "covers " << b->gameObject().path();
   }
   // Presses pass through it to the board.

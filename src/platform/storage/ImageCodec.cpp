@@ -149,8 +149,7 @@ bool ImageFileSize(const std::string& path, int& width, int& height, std::string
   ::close(fd);
   if (!ok) {
     width = height = 0;
-    return Fail(error, "cannot read the size of the image " + path + ": " +
-                           DecoderFailureReason());
+    return Fail(error, "cannot read the size of the image " + path + ": " + DecoderFailureReason());
   }
   return true;
 }

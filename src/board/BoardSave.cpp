@@ -276,11 +276,11 @@ std::string RecordFailure(const PuzzleSave& record, size_t count) {
 
 // A count of damaged records and the first few of them, for one log line.
 struct Examples {
-  static constexpr size_t kShown = 3;
+  size_t most = 3;  // shown by name
   size_t count = 0;
   std::vector<std::string> shown;
   void Add(std::string what) {
-    if (++count <= kShown) shown.push_back(std::move(what));
+    if (++count <= most) shown.push_back(std::move(what));
   }
   std::string Text() const {
     std::string list;
@@ -375,8 +375,7 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
     auto it = indexOf.find(neighbours[side]->get());
     return it != indexOf.end() && flags[it->second][size_t(kOpposite[side])];
   };
-  std::vector<std::string> dropped;
-  size_t droppedCount = 0;
+  Examples dropped{5};
   // Records no writer makes, repaired or refused one by one: each kind
   // logged once with a few of its names.
   std::vector<int> restoredTimes(count, 0);
@@ -422,20 +421,16 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
       if (!j.set) continue;
       if (joinHolds(k, j.side)) {
         (po->*j.apply)();
-      } else if (++droppedCount <= 5) {
-        dropped.push_back(record.NameObj + " " + j.name);
+      } else {
+        dropped.Add(record.NameObj + " " + j.name);
       }
     }
   }
-  if (droppedCount > 0) {
-    std::string list;
-    for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
-    if (droppedCount > dropped.size())
-      list += " and " + std::to_string(droppedCount - dropped.size()) + " more";
-    Log::Error("LoadGAME - " + SavePath() + ": " + std::to_string(droppedCount) +
-               (droppedCount == 1 ? " join was" : " joins were") +
-               " not restored, as the neighbour does not carry it or the side has none (" + list +
-               "); those sides start unjoined");
+  if (dropped.count > 0) {
+    Log::Error("LoadGAME - " + SavePath() + ": " +
+               Counted(dropped.count, "join was", "joins were") +
+               " not restored, as the neighbour does not carry it or the side has none (" +
+               dropped.Text() + "); those sides start unjoined");
   }
   std::vector<std::string> damage;
   if (repeated.count > 0)

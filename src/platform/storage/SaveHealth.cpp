@@ -44,12 +44,6 @@ bool SaveHealth::failing() const {
   return false;
 }
 
-bool SaveHealth::gameFailing() const {
-  std::lock_guard lock(mutex_);
-  return !errors_[size_t(Store::Game)].empty() || !errors_[size_t(Store::Undo)].empty() ||
-         !errors_[size_t(Store::Browser)].empty();
-}
-
 std::string SaveHealth::Notice() const {
   std::lock_guard lock(mutex_);
   // The browser's copy holds the game and the settings alike.

@@ -27,8 +27,6 @@ class SaveHealth final {
   void Worked(Store store);
   // Some store's last write failed.
   bool failing() const;
-  // The game itself (its file or its undo history) is not being saved.
-  bool gameFailing() const;
   // "The game is not being saved: the storage is full", or the same for the
   // settings when only they fail; "" while every store works.
   std::string Notice() const;

@@ -62,7 +62,6 @@ TEST(SaveHealthTest, TheGamesFailureComesFirstAndEachStoreClearsOnlyItsOwn) {
 
   health.Failed(Store::Prefs, "cannot write p: Read-only file system");
   EXPECT_TRUE(health.failing());
-  EXPECT_FALSE(health.gameFailing());
   EXPECT_EQ(health.Notice(), "Settings are not being saved: the storage is read-only");
   const uint64_t v1 = health.version();
   EXPECT_NE(v1, v0);
@@ -70,7 +69,6 @@ TEST(SaveHealthTest, TheGamesFailureComesFirstAndEachStoreClearsOnlyItsOwn) {
   EXPECT_EQ(health.version(), v1) << "the same failure again changes nothing";
 
   health.Failed(Store::Browser, "the browser's storage is full (QuotaExceededError)");
-  EXPECT_TRUE(health.gameFailing());
   EXPECT_EQ(health.Notice(), "The game is not being saved: the storage is full");
   health.Failed(Store::Game, "cannot write g: Read-only file system");
   EXPECT_EQ(health.Notice(), "The game is not being saved: the storage is read-only")

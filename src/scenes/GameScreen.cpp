@@ -523,10 +523,17 @@ void BuildGameScreen(Scene& scene) {
   BuildAids(canvas, bar.root, *canvas->AddComponent<UI_Aids>());
   // Just below the top bar, over the board and no control (the panels
   // below cover it while open): while saving fails it says so.
-  constexpr Vec2 kNotice{960, 124};
-  LastingNotice* notice = kit::MakeNotice(
-      canvas, "SaveNotice",
-      kit::Anchored({0.5f, 1}, {0, -(kTopBarHeight + 12 + kNotice.y / 2)}, kNotice));
+  // Across the screen with a margin in portrait, 960 units wide in landscape.
+  constexpr float kNoticeHigh = 112, kNoticeMargin = 40, kNoticeTop = kTopBarHeight + 12;
+  const Place across{{0, 1},
+                     {1, 1},
+                     {0.5f, 1},
+                     {kNoticeMargin, -kNoticeTop - kNoticeHigh},
+                     {-kNoticeMargin, -kNoticeTop}};
+  const Place centred =
+      kit::Anchored({0.5f, 1}, {0, -kNoticeTop - kNoticeHigh / 2}, {960, kNoticeHigh});
+  LastingNotice* notice = kit::MakeNotice(canvas, "SaveNotice", across);
+  kit::SetPlaces(&notice->gameObject(), across, centred);
   canvas->AddComponent<SaveNotice>()->Notice = notice;
 
   BuildHelp(canvas, *ui);

@@ -120,8 +120,9 @@ TEST_P(GameSaveNoticePlaceTest, TheNoticeCoversNoControlAndLetsPressesThrough) {
   ASSERT_TRUE(obj->activeInHierarchy());
   UpdateUiLayout();
   const Rect r = UiScreenRectOf(*obj);
-  EXPECT_GE(r.x, 0);
-  EXPECT_LE(r.x + r.width, size.x);
+  // A margin from the screen's sides.
+  EXPECT_GE(r.x, 8);
+  EXPECT_LE(r.x + r.width, size.x - 8);
   EXPECT_GE(r.y, 0);
   EXPECT_LE(r.y + r.height, size.y);
   // No shown button of the screen under any part of it.

@@ -16,6 +16,7 @@
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveHealth.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -115,6 +116,11 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
     const PendingSave save = std::move(pendingSaves_.front());
     pendingSaves_.erase(pendingSaves_.begin());
     const BackgroundWriter::Ticket& t = *save.ticket;
+    // The screens say so while the file cannot be written, until a save works again.
+    if (t.ok())
+      SaveHealth::Global().Worked(SaveHealth::Store::Game);
+    else if (t.built())
+      SaveHealth::Global().Failed(SaveHealth::Store::Game, t.error());
     if (!t.ok()) {
       if (!t.built()) {
         // The file written last still holds a game the next start can resume.
@@ -143,6 +149,10 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
   }
   while (!pendingUndo_.empty() && pendingUndo_.front()->done()) {
     const BackgroundWriter::Ticket& t = *pendingUndo_.front();
+    if (t.ok())
+      SaveHealth::Global().Worked(SaveHealth::Store::Undo);
+    else
+      SaveHealth::Global().Failed(SaveHealth::Store::Undo, t.error());
     if (!t.ok()) {
       undoWrittenFor_ = 0;  // written again at the next chance
       Log::Error("Undo history - " + t.error() +
@@ -225,10 +235,14 @@ BoardSave::Restored BoardSave::Read(const Puzzle_Field& board, Settings* setting
     return out;
   }
   XmlPuzzlesSave doc;
-  if (!DeserializeXmlPuzzlesSave(bytes, doc, error)) {
+  std::string ignored;
+  if (!DeserializeXmlPuzzlesSave(bytes, doc, error, &ignored)) {
     Log::Error("LoadGAME - " + path + ": " + error + "; the fresh board stands");
     return out;
   }
+  if (!ignored.empty())
+    Log::Error("LoadGAME - " + path + ": the file is damaged: " + ignored +
+               "; the rest of it is read as ever");
   if (!settings) {
     Log::Error("LoadGAME - " + path + ": the settings component no longer exists; nothing restored");
     return out;
@@ -258,6 +272,27 @@ std::string RecordFailure(const PuzzleSave& record, size_t count) {
     return "the record of \"" + record.NameObj +
            "\" has a rotation of length 0; the restoration stops there";
   return {};
+}
+
+// A count of damaged records and the first few of them, for one log line.
+struct Examples {
+  size_t most = 3;  // shown by name
+  size_t count = 0;
+  std::vector<std::string> shown;
+  void Add(std::string what) {
+    if (++count <= most) shown.push_back(std::move(what));
+  }
+  std::string Text() const {
+    std::string list;
+    for (const std::string& s : shown) list += (list.empty() ? "" : ", ") + s;
+    if (count > shown.size()) list += " and " + std::to_string(count - shown.size()) + " more";
+    return list;
+  }
+};
+
+// "1 record repeats", "3 records repeat".
+std::string Counted(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string Coordinates(Vec3 p) {
@@ -340,14 +375,21 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
     auto it = indexOf.find(neighbours[side]->get());
     return it != indexOf.end() && flags[it->second][size_t(kOpposite[side])];
   };
-  std::vector<std::string> dropped;
-  size_t droppedCount = 0;
+  Examples dropped{5};
+  // Records no writer makes, repaired or refused one by one: each kind
+  // logged once with a few of its names.
+  std::vector<int> restoredTimes(count, 0);
+  Examples repeated, strangers;
 
   for (const PuzzleSave& record : *s.puzzleSave) {
     failure = RecordFailure(record, count);
     if (!failure.empty()) break;
-    if (!applies(record)) continue;
+    if (!applies(record)) {
+      strangers.Add("\"" + record.NameObj + "\" at " + std::to_string(record.i));
+      continue;
+    }
     const size_t k = size_t(record.i);
+    if (restoredTimes[k]++ > 0) repeated.Add(record.NameObj);
     const ListPuzzle& lp = sr_puzzles[k];
     SceneObject* go = lp.go.get();
     Puzzle_obj* po = lp.po.get();
@@ -379,20 +421,38 @@ bool BoardSave::InitLoad(const XmlPuzzlesSave& s, const Puzzle_Field& board, Set
       if (!j.set) continue;
       if (joinHolds(k, j.side)) {
         (po->*j.apply)();
-      } else if (++droppedCount <= 5) {
-        dropped.push_back(record.NameObj + " " + j.name);
+      } else {
+        dropped.Add(record.NameObj + " " + j.name);
       }
     }
   }
-  if (droppedCount > 0) {
-    std::string list;
-    for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
-    if (droppedCount > dropped.size())
-      list += " and " + std::to_string(droppedCount - dropped.size()) + " more";
-    Log::Error("LoadGAME - " + SavePath() + ": " + std::to_string(droppedCount) +
-               (droppedCount == 1 ? " join was" : " joins were") +
-               " not restored, as the neighbour does not carry it or the side has none (" + list +
-               "); those sides start unjoined");
+  if (dropped.count > 0) {
+    Log::Error("LoadGAME - " + SavePath() + ": " +
+               Counted(dropped.count, "join was", "joins were") +
+               " not restored, as the neighbour does not carry it or the side has none (" +
+               dropped.Text() + "); those sides start unjoined");
+  }
+  std::vector<std::string> damage;
+  if (repeated.count > 0)
+    damage.push_back(Counted(repeated.count, "record repeats", "records repeat") +
+                     " a piece already restored (" + repeated.Text() +
+                     "): the last of each places the piece, the joins of all are kept");
+  if (strangers.count > 0)
+    damage.push_back(Counted(strangers.count, "record names", "records name") +
+                     " no piece of the board at its index (" + strangers.Text() + "): skipped");
+  if (failure.empty()) {
+    Examples missing;
+    for (size_t k = 0; k < count; ++k)
+      if (restoredTimes[k] == 0 && sr_puzzles[k].go) missing.Add(sr_puzzles[k].go->name());
+    if (missing.count > 0)
+      damage.push_back(Counted(missing.count, "piece", "pieces") + " of the board's " +
+                       std::to_string(count) + " have no record (" + missing.Text() +
+                       "): they stay where the fresh cut put them");
+  }
+  if (!damage.empty()) {
+    std::string text;
+    for (const std::string& d : damage) text += (text.empty() ? "" : "; ") + d;
+    Log::Error("LoadGAME - " + SavePath() + ": the file is damaged: " + text);
   }
   if (!failure.empty()) return false;
   // The previous order of this game, kept beside the file: without it the

@@ -39,6 +39,13 @@ int PieceGroups::Find(int k) {
   return k;
 }
 
+int PieceGroups::JoinedGroups() const {
+  int n = 0;
+  for (size_t k = 0; k < parent_.size(); ++k)
+    if (parent_[k] == int(k) && size_[k] > 1) ++n;
+  return n;
+}
+
 void PieceGroups::Join(int a, int b) {
   if (a < 0 || b < 0 || a >= Count() || b >= Count()) return;
   int ra = Find(a), rb = Find(b);

@@ -26,6 +26,10 @@ class PieceGroups final {
   int BiggestMember() const { return biggestRoot_; }
   // The group of piece k, as a representative index.
   int Find(int k);
+  // The groups of more than one piece. Each move can make at most one
+  // more of them (the moved group, with all it joins), so a game has made
+  // at least this many moves. O(pieces).
+  int JoinedGroups() const;
 
  private:
   std::vector<int> parent_;

@@ -30,6 +30,8 @@ class PlayAids final {
   // The groups from the pieces' join flags, and a join made since.
   void Rebuild(const std::vector<ListPuzzle>& pieces, int columns);
   void Join(int a, int b) { groups_.Join(a, b); }
+  // The groups of more than one piece (see PieceGroups::JoinedGroups).
+  int JoinedGroups() const { return groups_.JoinedGroups(); }
   // Pieces joined to the biggest group (0 while nothing is joined; all of
   // them once `complete`).
   int Placed(int pieceCount, bool complete) const;

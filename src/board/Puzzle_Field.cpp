@@ -21,6 +21,7 @@
 #include "platform/gfx/DrawCollect.h"
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/storage/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
 
@@ -159,6 +160,7 @@ void Puzzle_Field::Start() {
   if (resume) LoadGAME();
   UpdMinMaxPos();
   aids_.Rebuild(sr_puzzles, Columns());
+  if (restored_) CheckRestoredPlay();
   save_.ReadUndo(history_, GetPieceCount(), settings.get(), transform().position());
   // The set-up's save is on disk before the first move: here, or in the
   // page in a frame of its own before the board is first drawn (a pause
@@ -421,6 +423,41 @@ void Puzzle_Field::LoadGAME() {
     moves_ = settings->GetGameMoves();
     restoredView_ = settings->GetViewSize();
   }
+}
+
+void Puzzle_Field::CheckRestoredPlay() {
+  // A saved game's file is written after each move and the clock and moves
+  // beside it in the preference store; play never leaves a finished picture
+  // to be resumed, nor fewer moves than the groups it joined.
+  bool finished = !sr_puzzles.empty();
+  for (const ListPuzzle& lp : sr_puzzles)
+    if (const Puzzle_obj* po = lp.po.get(); po && !po->HasAllJoin()) finished = false;
+  if (finished && GetPieceCount() > 1) {
+    noRecord_ = "it was finished when it was restored";
+    Log::Error("LoadGAME - " + SavePath() +
+               ": the file describes a finished picture, which play never saves; the game ends "
+               "at once and earns no star and no best");
+    return;
+  }
+  const int joined = aids_.JoinedGroups();
+  std::vector<std::string> impossible;
+  if (playSeconds_ < 0) {
+    impossible.push_back("a clock of " + std::to_string(GetPlayMilliseconds()) + " ms");
+    playSeconds_ = 0;
+  }
+  if (moves_ < joined) {
+    impossible.push_back(std::to_string(moves_) + " moves for " + std::to_string(joined) +
+                         (joined == 1 ? " joined group" : " joined groups"));
+    moves_ = joined;
+  }
+  if (impossible.empty()) return;
+  std::string what;
+  for (const std::string& i : impossible) what += (what.empty() ? "" : " and ") + i;
+  noRecord_ = "its restored clock or moves were impossible";
+  Log::Error("LoadGAME - " + Prefs::Global().path() + ": the saved game has " + what +
+             ", which no play makes; the game goes on from " +
+             std::to_string(GetPlayMilliseconds()) + " ms and " + std::to_string(moves_) +
+             " moves and earns no star and no best");
 }
 
 void Puzzle_Field::CollectSaves() {

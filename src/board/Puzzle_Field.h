@@ -91,6 +91,10 @@ class Puzzle_Field final : public Component {
   // groups taken; a resumed game goes on from its saved figures.
   int GetPlayMilliseconds() const;
   int GetMoves() const { return moves_; }
+  // Why this game earns no star and no best when it is finished: it was
+  // restored finished, or with a clock or moves no play can make (fewer
+  // moves than the groups it had joined); "" while it may earn them.
+  const std::string& NoRecordReason() const { return noRecord_; }
   // The seed the pieces were cut from (kept beside the saved game).
   int32_t GetCutSeed() const { return cutSeed_; }
 
@@ -229,6 +233,10 @@ class Puzzle_Field final : public Component {
   // Restores "GAME.xml" onto the fresh cut; a failure is logged as
   // "LoadGAME - ..." and leaves what was applied before it.
   void LoadGAME();
+  // After a restoration: a finished picture, or a clock or moves that no
+  // play can make, earn this game no record (logged once, the impossible
+  // figures repaired to the least possible).
+  void CheckRestoredPlay();
   // A press: the top piece hit (on touch, else the nearest within the
   // margin) is taken with its group, raised and marked as moved.
   void TakeAt(const PressInput& in);
@@ -297,6 +305,8 @@ class Puzzle_Field final : public Component {
   int moves_ = 0;
   // A saved game of this board was applied (its clock and moves are taken).
   bool restored_ = false;
+  // See NoRecordReason.
+  std::string noRecord_;
   // The camera's size saved with it; 0 when none was.
   float restoredView_ = 0;
   Ref<Settings> settings;

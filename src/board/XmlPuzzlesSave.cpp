@@ -1,5 +1,6 @@
 #include "board/XmlPuzzlesSave.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -383,7 +384,35 @@ bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::s
   return true;
 }
 
-bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error) {
+namespace {
+
+// How deep elements nest below `root` (its children are 1 deep), walked
+// without recursion: a hostile file may nest them a million deep.
+int ElementDepth(const pugi::xml_node& root) {
+  int depth = 0, deepest = 0;
+  pugi::xml_node n = root.first_child();
+  if (n) depth = 1;
+  while (n && depth > 0) {
+    if (n.type() == pugi::node_element) deepest = std::max(deepest, depth);
+    if (pugi::xml_node child = n.first_child()) {
+      n = child;
+      ++depth;
+      continue;
+    }
+    while (n && depth > 0 && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (depth > 0) n = n.next_sibling();
+  }
+  return deepest;
+}
+
+}  // namespace
+
+bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error,
+                               std::string* ignored) {
+  if (ignored) ignored->clear();
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
@@ -409,6 +438,10 @@ bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::
   XmlPuzzlesSave doc;
   Reader reader(error);
   if (!reader.Document(root, doc)) return false;
+  if (ignored)
+    if (const int depth = ElementDepth(root); depth > kMaxSaveDepth)
+      *ignored = "elements nested " + std::to_string(depth) + " deep (a saved game's go " +
+                 std::to_string(kMaxSaveDepth) + " deep) were ignored";
   out = std::move(doc);
   return true;
 }

@@ -66,6 +66,11 @@ bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::s
 // field (an integer beyond 32 bits, a float beyond the 32-bit range or not
 // finite, an unknown difficulty name (none, easy, normal, heavy or custom), a bool other than true/false/1/0) is
 // refused: returns false and describes the failure in `error`.
-bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error);
+// Elements nested deeper than kMaxSaveDepth below the root, which no writer
+// makes, are ignored as unknown ones are; `ignored` (when given) then says so
+// ("elements nested 200000 deep ..."), else it is left empty.
+inline constexpr int kMaxSaveDepth = 4;
+bool DeserializeXmlPuzzlesSave(std::string_view text, XmlPuzzlesSave& out, std::string& error,
+                               std::string* ignored = nullptr);
 
 }  // namespace snapfit

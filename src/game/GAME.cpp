@@ -175,7 +175,10 @@ void GAME::FixedUpdate() {
     // Marked already when the finishing move's joins came in (the frame it
     // ended); a board complete without a move (a single piece) is marked here.
     MarkFinish();
-    if (Settings* s = settings.get()) {
+    if (const std::string& why = board->NoRecordReason(); !why.empty()) {
+      // Records come from play only.
+      Log::Info("GAME - the finished game earns no star and no best: " + why);
+    } else if (Settings* s = settings.get()) {
       s->SaveScores();
       // The time and moves of this game, and the bests of its picture and
       // size with it.

@@ -2,6 +2,7 @@
 
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
+#include "menus/LevelSelect.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -50,7 +51,8 @@ void Complexities::UpdPictureName() {
   if (!text) return;
   const auto& levels = settings->SpriteLevels;
   const bool known = named_level >= 0 && named_level < int(levels.size()) && levels[size_t(named_level)];
-  text->text = known ? levels[size_t(named_level)]->name : std::string();
+  text->text =
+      known ? LevelSelect::ShownTitle(*text, levels[size_t(named_level)]->name, named_level) : "";
 }
 
 }  // namespace snapfit

@@ -18,6 +18,10 @@
 
 namespace snapfit {
 
+std::string LevelSelect::ShownTitle(const Text& text, const std::string& name, int level) {
+  return text.Draws(name) ? name : "Picture " + std::to_string(level + 1);
+}
+
 void LevelSelect::Start() {
   playButtonSound = PlayButtonSound::Instance();
   settings = Settings::Instance();
@@ -91,7 +95,7 @@ void LevelSelect::ShowTitle() {
   if (!Caption || !s || levelID < 0 || levelID >= int(s->SpriteLevels.size())) return;
   const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[size_t(levelID)];
   Text& caption = *Caption;
-  caption.text = sprite ? sprite->name : std::string();
+  caption.text = sprite ? ShownTitle(caption, sprite->name, levelID) : std::string();
   // A title wider than its place ends in "…" where it fits.
   const float scale = UiScaleOf(caption.gameObject());
   const float room = UiRectOf(caption.gameObject()).width;

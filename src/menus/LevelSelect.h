@@ -4,6 +4,8 @@
 // clicks, clears the stored difficulty, stores this level and shows the
 // overlay that holds the difficulty panel. An own picture's tile also shows
 // the bin that removes it and the pencil that renames it.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -43,6 +45,10 @@ class LevelSelect final : public Component {
 
   // The tile's picture can be played now: it is here, or it can be fetched.
   bool PictureAvailable() const;
+  // The name of the picture of `level` as `text` shows it: `name`, or
+  // "Picture N" (N its place in the list, from 1) when the text's font
+  // lacks one of its characters, so no title shows the font's boxes.
+  static std::string ShownTitle(const Text& text, const std::string& name, int level);
 
   // Set by Levels: level number (index into the level pictures).
   int levelID = 0;

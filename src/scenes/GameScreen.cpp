@@ -15,11 +15,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LastingNotice.h"
 #include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
+#include "settings/SaveNotice.h"
 
 namespace snapfit {
 namespace {
@@ -526,6 +528,20 @@ void BuildGameScreen(Scene& scene) {
 
   // Under the help and settings panels, which cover it while open.
   BuildAids(canvas, bar.root, *canvas->AddComponent<UI_Aids>());
+  // Just below the top bar, over the board and no control (the panels
+  // below cover it while open): while saving fails it says so.
+  // Across the screen with a margin in portrait, 960 units wide in landscape.
+  constexpr float kNoticeHigh = 112, kNoticeMargin = 40, kNoticeTop = kTopBarHeight + 12;
+  const Place across{{0, 1},
+                     {1, 1},
+                     {0.5f, 1},
+                     {kNoticeMargin, -kNoticeTop - kNoticeHigh},
+                     {-kNoticeMargin, -kNoticeTop}};
+  const Place centred =
+      kit::Anchored({0.5f, 1}, {0, -kNoticeTop - kNoticeHigh / 2}, {960, kNoticeHigh});
+  LastingNotice* notice = kit::MakeNotice(canvas, "SaveNotice", across);
+  kit::SetPlaces(&notice->gameObject(), across, centred);
+  canvas->AddComponent<SaveNotice>()->Notice = notice;
 
   BuildHelp(canvas, *ui);
   BuildSettings(canvas, *ui);

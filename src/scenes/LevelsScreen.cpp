@@ -13,10 +13,12 @@
 #include "menus/UI_Levels.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/LastingNotice.h"
 #include "platform/ui/Ui.h"
 #include "scenes/GameScenes.h"
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
+#include "settings/SaveNotice.h"
 
 namespace snapfit {
 namespace {
@@ -412,6 +414,12 @@ Button* BuildTopBar(SceneObject* canvas) {
                 kit::kColorAccent);
   kit::MakeLabel(obj, "Title", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {146, 0}, {-200, 0}}, "Snapfit",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  // In the bar between the title and the gear, over no control: while
+  // saving fails it says so.
+  LastingNotice* notice =
+      kit::MakeNotice(obj, "SaveNotice", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {420, 12}, {-184, -12}},
+                      kit::kSmallSize - 6);
+  obj->AddComponent<SaveNotice>()->Notice = notice;
   return kit::MakeIconButton(
       obj, "OpenSetting",
       kit::Anchored({1, 0.5f}, {-96, 0}, {kit::kTouchTarget, kit::kTouchTarget}),

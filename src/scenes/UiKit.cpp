@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LastingNotice.h"
 #include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -542,6 +543,23 @@ Toggle* MakeSwitch(SceneObject* parent, const std::string& name, const Place& pl
   toggle->graphic = &on->gameObject();
   toggle->targetGraphic = off;
   return toggle;
+}
+
+LastingNotice* MakeNotice(SceneObject* parent, const std::string& name, const Place& place,
+                          float size) {
+  constexpr float kEdge = 6, kPad = 24;
+  Image* edge = MakePanel(parent, name, place, kColorAccent, kTileRadius);
+  edge->raycastTarget = false;
+  SceneObject* obj = &edge->gameObject();
+  Image* panel =
+      MakePanel(obj, "Panel", Inset(kEdge), {0.063f, 0.082f, 0.125f, 0.96f}, kTileRadius - kEdge);
+  panel->raycastTarget = false;
+  Text* label = MakeLabel(obj, "Text", Inset(kPad, kEdge, kPad, kEdge), "", size, kColorText,
+                          FontWeight::Bold, TextAnchor::MiddleCenter);
+  label->wrap = true;
+  auto* notice = obj->AddComponent<LastingNotice>();
+  notice->Label = label;
+  return notice;
 }
 
 LOADING* MakeLoading(SceneObject* parent, const std::string& name) {

@@ -57,6 +57,7 @@ class Image;
 class Text;
 class Toggle;
 class LOADING;
+class LastingNotice;
 
 namespace kit {
 
@@ -252,6 +253,12 @@ Button* MakeTextButton(SceneObject* parent, const std::string& name, const Place
 // (the accent track with the knob on the right), shown while on.
 Toggle* MakeSwitch(SceneObject* parent, const std::string& name, const Place& place,
                    const std::string& label, char32_t icon = 0);
+
+// A lasting notice filling `place`: a dark rounded panel with an amber edge
+// and the text, `size` units high, wrapped and centred in it; hidden until
+// its Show. Neither takes presses, so what it lies over stays playable.
+LastingNotice* MakeNotice(SceneObject* parent, const std::string& name, const Place& place,
+                          float size = kSmallSize);
 
 // The progress indicator of a scene load, over the whole of `parent`: a dark
 // cover, four puzzle-piece segments (the LOADING images L1..L4, lit by its

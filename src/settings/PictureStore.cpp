@@ -1,6 +1,7 @@
 #include "settings/PictureStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -72,8 +73,14 @@ std::string PictureStore::TitleOf(const std::string& name) { return Cleaned(name
 std::string PictureStore::FileNameOf(const std::string& name) { return Cleaned(name, true); }
 
 std::string PictureStore::Cleaned(const std::string& name, bool keepExtension) {
+  // The last path segment. '/' parts folders wherever the game runs; a
+  // backslash only in a Windows path ("C:\photos\cat.png", "\\server\cat.png"),
+  // elsewhere it is a character of the name ("a<\b>.jpg" is the title "a<\b>").
+  const bool windowsPath = (name.size() >= 3 && std::isalpha(uint8_t(name[0])) && name[1] == ':' &&
+                            (name[2] == '\\' || name[2] == '/')) ||
+                           name.rfind("\\\\", 0) == 0;
   std::string base = name;
-  if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos)
+  if (const size_t slash = base.find_last_of(windowsPath ? "/\\" : "/"); slash != std::string::npos)
     base = base.substr(slash + 1);
   if (const size_t dot = base.rfind('.'); !keepExtension && dot != std::string::npos && dot > 0)
     base = base.substr(0, dot);

@@ -59,12 +59,30 @@ void Settings::Awake() {
   DontDestroyOnLoad(&gameObject());
   setingTransform = &gameObject();
   LogUnknownKeys();
+  ClearImpossibleChoice();
 
   for (const PrefKey* key : {&prefs::Music, &prefs::Sound})
     if (!Store().HasKey(key->name)) Write(*key, key->initial);
   // An absent "rate" becomes 0; a present one is left as it is.
   if (HasRateQ() != -1 && !Store().HasKey(prefs::Rate.name))
     Write(prefs::Rate, prefs::Rate.initial);
+}
+
+void Settings::ClearImpossibleChoice() {
+  // Below "none" (-1) the game writes no level, and no difficulty but the
+  // chosen count's: such a value (a damaged store) would be taken for a
+  // choice, so it is cleared.
+  auto impossible = [](const PrefKey& key, int v) {
+    return &key == &prefs::Level ? v < -1 : v < -1 && v != int(Complexity::custom);
+  };
+  for (const PrefKey* key : {&prefs::Complexity, &prefs::Level}) {
+    if (!Store().HasKey(key->name)) continue;
+    const int v = Store().GetInt(key->name);
+    if (!impossible(*key, v)) continue;
+    Log::Error("Settings: " + Store().path() + ": the stored " + key->name + " " +
+               std::to_string(v) + " is no choice the game makes; it is cleared as nothing chosen");
+    Write(*key, key->whenAbsent);
+  }
 }
 
 void Settings::Start() {
@@ -268,9 +286,9 @@ void Settings::SetCutSeed(int seed) { Write(prefs::CutSeed, seed); }
 bool Settings::HasOldSort() { return Store().HasKey(prefs::OldSort.name); }
 int Settings::GetOldSort() { return Read(prefs::OldSort); }
 void Settings::SetOldSort(int order) { Write(prefs::OldSort, order); }
-int Settings::GetGameTime() { return std::max(0, Read(prefs::GameTime)); }
+int Settings::GetGameTime() { return Read(prefs::GameTime); }
 void Settings::SetGameTime(int ms) { Write(prefs::GameTime, ms); }
-int Settings::GetGameMoves() { return std::max(0, Read(prefs::GameMoves)); }
+int Settings::GetGameMoves() { return Read(prefs::GameMoves); }
 void Settings::SetGameMoves(int moves) { Write(prefs::GameMoves, moves); }
 float Settings::GetViewSize() {
   // Kept bit for bit, so the view comes back to the pixel.

@@ -127,7 +127,8 @@ class Settings final : public Component {
   int GetOldSort();
   void SetOldSort(int order);
   // "GameTime" and "GameMoves": the milliseconds played and the groups taken
-  // in the saved game (0 when absent; a negative stored value reads as 0).
+  // in the saved game (0 when absent; a damaged store may hold a negative
+  // value, which the board repairs and logs).
   int GetGameTime();
   void SetGameTime(int ms);
   int GetGameMoves();
@@ -172,6 +173,9 @@ class Settings final : public Component {
   static Ref<SceneObject> setingTransform;
 
  private:
+  // A stored level or difficulty no game writes (Level -7) logged and
+  // cleared as nothing chosen; at creation.
+  void ClearImpossibleChoice();
   // "rate" when present, else 0.
   int HasRateQ();
   void SaveScore(int c, int l);

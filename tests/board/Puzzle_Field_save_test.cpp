@@ -278,6 +278,9 @@ class SaveTest : public ::testing::Test {
     auto scene = std::make_unique<BoardScene>(TickOrder::Forward, seed, folder);
     scene->settings->SetPovorot(povorot);
     scene->settings->SetLoading(true);
+    // Moves enough for the joined groups of any file here (6 at most on 4 x 3),
+    // as play leaves beside the file.
+    scene->settings->SetGameMoves(6);
     scene->Build(4, 3, 200, 150, 10);
     return scene;
   }
@@ -396,16 +399,17 @@ TEST_F(SaveTest, DamagedAndHostileFilesLeaveTheFreshBoardAndAreLogged) {
        "rotation of length 0",
        {0}},
       // Not failures: unknown elements are ignored, a record whose name does not
-      // match its index is skipped, another game is ignored silently.
+      // match its index is skipped (both logged as damage, with the pieces
+      // that have no record), another game is ignored silently.
       {"UnknownElements",
        Document("<Evil>x</Evil>" + Record(Name(0, 0), 0, "<Extra><a/></Extra>") +
                 Record(Name(0, 1), 1)),
-       nullptr,
+       "10 pieces of the board's 12 have no record",
        {0, 1}},
       {"WrongName",
        Document(Record("Puzzle(Clone)_9_9", 0) + Record(Name(0, 1), 1) +
                 Record("puzzle(clone)_0_2", 2)),
-       nullptr,
+       "2 records name no piece of the board at its index (\"Puzzle(Clone)_9_9\" at 0",
        {1}},
       {"OtherLevel", Document(two, "easy", 5), nullptr, {}},
       {"OtherDifficulty", Document(two, "heavy", 0), nullptr, {}},
@@ -460,7 +464,7 @@ TEST_F(SaveTest, FalseFlagsInARecordLeaveTrueFlagsSet) {
   EXPECT_TRUE(scene->Piece(1, 0)->GetPzTop());
   EXPECT_TRUE(scene->Piece(0, 1)->GetPzLeft());
   EXPECT_FALSE(scene->Piece(1, 1)->GetPzTop()) << "a flag comes from the piece's own record";
-  EXPECT_FALSE(Log::Contains("LoadGAME - "));
+  EXPECT_TRUE(Log::Contains("1 record repeats a piece already restored (Puzzle(Clone)_0_0)"));
 }
 
 // A join restored on one side only could never be completed, and neither
@@ -560,10 +564,7 @@ TEST_F(SaveTest, PositionFarOutsideTheBoardRefusesTheWholeFile) {
     far.replace(far.find(pos), pos.size(), text.str());
     WritePlainFile(Path(), Document(Record(Name(0, 0), 0) + far + Record(Name(0, 2), 2)));
     auto scene = Resume(false, 5);
-    EXPECT_EQ(Log::Contains("LoadGAME - "), c.refused);
-    if (c.refused) {
-      EXPECT_TRUE(Log::Contains("times the board's size"));
-    }
+    EXPECT_EQ(Log::Contains("times the board's size"), c.refused);
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(scene->Piece(size_t(k))->transform().position().y == 1000, !c.refused && k != 1)
           << k;

@@ -8,8 +8,10 @@
 
 #include "../ScreenFit.h"
 #include "MenuTestKit.h"
+#include "platform/storage/SaveHealth.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
+#include "platform/ui/LastingNotice.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTree.h"
@@ -149,6 +151,43 @@ TEST_F(LevelsScreenTest, NothingOnTheDifficultyTilesTouches) {
           EXPECT_TRUE(Apart(parts[i].second, parts[j].second, 4))
               << tile->path() << ": " << parts[i].first << " touches " << parts[j].first;
     }
+    TearDown();
+  }
+}
+
+// While a store cannot be written the title bar says so between the title
+// and the gear, touching neither, and takes no press; it goes once the
+// store works again.
+TEST_F(LevelsScreenTest, TheSaveNoticeSitsInTheTitleBarBetweenTitleAndGear) {
+  for (const Vec2 size : {Vec2{360, 640}, Vec2{412, 915}, Vec2{1280, 720}}) {
+    const int w = int(size.x), h = int(size.y);
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    SetUp();
+    SaveHealth::Global().Reset();
+    Screen::SetSize(w, h);
+    OpenMenu();
+    SceneObject* notice = Find("TopBar/SaveNotice");
+    EXPECT_FALSE(notice->activeInHierarchy());
+    SaveHealth::Global().Failed(SaveHealth::Store::Prefs,
+                                "cannot write prefs.xml.tmp: Read-only file system");
+    engine.Step(menu_test::kFrame);
+    ASSERT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(notice->GetComponent<LastingNotice>()->text(),
+              "Settings are not being saved: the storage is read-only");
+    UpdateUiLayout();
+    const Rect r = UiScreenRectOf(*notice);
+    ExpectOnScreen(notice, w, h);
+    EXPECT_TRUE(Apart(r, UiScreenRectOf(*Find("TopBar/OpenSetting")), 4));
+    // The title is drawn from the left of its rectangle.
+    const Text& title = *Find("TopBar/Title")->GetComponent<Text>();
+    Rect drawn = DrawnBox(title);
+    drawn.x = UiScreenRectOf(title.gameObject()).x;
+    EXPECT_TRUE(Apart(r, drawn, 4)) << r.x << " " << drawn.x + drawn.width;
+    EXPECT_EQ(UiHitTest({r.x + r.width / 2, r.y + r.height / 2}), Find("TopBar"))
+        << "a press there reaches the bar under it";
+    SaveHealth::Global().Worked(SaveHealth::Store::Prefs);
+    engine.Step(menu_test::kFrame);
+    EXPECT_FALSE(notice->activeInHierarchy());
     TearDown();
   }
 }

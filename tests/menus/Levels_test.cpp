@@ -342,5 +342,36 @@ TEST_F(LevelsTest, APictureNotOnTheDeviceAndUnreachableSaysSoOnItsTile) {
   AssetFetch::Install(nullptr);
 }
 
+// A title the game's font cannot draw whole (a script it lacks) shows as
+// "Picture N" on its tile and on the difficulty card, never as boxes; a
+// title in letters the font has stays as it is.
+TEST_F(LevelsTest, ATitleTheFontLacksAGlyphOfShowsAsPictureN) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Tokyo at night", "Tokyo at night"},
+      {"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 \xE2\x82\xAC"
+       "5",
+       "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 \xE2\x82\xAC"
+       "5"},
+      {"\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xAE\xE5\xA4\x9C", "Picture 2"},  // CJK
+      {"Night \xF0\x9F\x8C\x83", "Picture 2"},                            // an emoji
+      {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87",
+       "Picture 2"},  // Devanagari
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    SetUp();
+    OpenMenu(3, [&](Settings& s) { s.SpriteLevels[1]->name = c.name; });
+    SceneObject* tile = LevelTiles().at(1);
+    EXPECT_EQ(tile->Find("Caption")->GetComponent<Text>()->text, c.shown);
+    Tap(tile);
+    EXPECT_EQ(Find("Complexity/PictureName")->GetComponent<Text>()->text, c.shown);
+    TearDown();
+  }
+}
+
 }  // namespace
 }  // namespace snapfit

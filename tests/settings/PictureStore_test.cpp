@@ -224,6 +224,30 @@ TEST_F(PictureStoreTest, ADamagedStoredTitleIsLoggedAndTheFileNameShown) {
   }
 }
 
+// The title is the name's last path segment: after the last '/' of any
+// name, after the last backslash only in a Windows path; a backslash
+// elsewhere belongs to the name.
+TEST_F(PictureStoreTest, TitlesComeFromTheLastSegmentOfEitherSeparator) {
+  struct Case {
+    const char* name;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"<script>alert(1)<\\script>.jpg", "<script>alert(1)<\\script>"},
+      {"back\\slash.png", "back\\slash"},
+      {"/home/me/a\\b.jpg", "a\\b"},
+      {"/home/me/Pictures/dog.jpg", "dog"},
+      {"C:\\photos\\cat.png", "cat"},
+      {"c:/photos/cat.png", "cat"},
+      {"D:\\a/b\\owl.jpeg", "owl"},
+      {"\\\\server\\share\\fox.jpg", "fox"},
+      {"relative/folder/bee.png", "bee"},
+      {"plain.jpg", "plain"},
+      {"folder/", "My picture"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PictureStore::TitleOf(c.name), c.title) << c.name;
+}
+
 TEST_F(PictureStoreTest, TitlesAreShortCleanTextOfTheOutsideName) {
   EXPECT_EQ(PictureStore::TitleOf("/home/me/Pictures/Dog on the beach.jpeg"), "Dog on the beach");
   EXPECT_EQ(PictureStore::TitleOf("C:\\photos\\cat.png"), "cat");

@@ -59,6 +59,35 @@ TEST_F(SettingsTest, StoredSwitchesAndRateAreNotOverwritten) {
   }
 }
 
+// A stored choice no game writes is logged once, naming the store's file,
+// and cleared as nothing chosen; the choices the game makes stay.
+TEST_F(SettingsTest, AStoredChoiceBelowNoneIsLoggedAndCleared) {
+  struct Case {
+    const char* key;
+    int stored;
+    int kept;  // what the store holds after the creation
+  };
+  for (Case c : {Case{"Level", -7, -1}, Case{"Complexity", -3, -1}, Case{"Level", -1, -1},
+                 Case{"Level", 4, 4}, Case{"Complexity", -10, -10}, Case{"Complexity", 2, 2}}) {
+    SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+    SetUp();
+    prefs().SetInt(c.key, c.stored);
+    Log::Clear();
+    OpenSettingsScene();
+    EXPECT_EQ(prefs().GetInt(c.key), c.kept);
+    int lines = 0;
+    for (const LogEntry& e : Log::Entries())
+      lines += e.text.find("is no choice the game makes") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, c.kept == c.stored ? 0 : 1);
+    if (c.kept != c.stored)
+      EXPECT_TRUE(Log::Contains("Settings: " + prefs().path() + ": the stored " + c.key + " " +
+                                std::to_string(c.stored) +
+                                " is no choice the game makes; it is cleared as nothing chosen"));
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+  }
+}
+
 struct NextLevelCase {
   int complexity, level;
   int wantComplexity, wantLevel;

@@ -25,6 +25,11 @@ std::function<void(const std::string&)>& Hook() {
   return hook;
 }
 
+std::function<int(const std::string&)>& WriteRefusal() {
+  static std::function<int(const std::string&)> refuse;
+  return refuse;
+}
+
 std::function<void(const std::string&)>& WriteListener() {
   static std::function<void(const std::string&)> listener;
   return listener;
@@ -145,6 +150,13 @@ bool RemoveOriginal(const std::string& from, const std::string& to, bool undoTar
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
   const std::string tmp = path + ".tmp";
+  std::function<int(const std::string&)> refuse;
+  {
+    std::lock_guard lock(HookMutex());
+    refuse = WriteRefusal();
+  }
+  if (refuse)
+    if (const int err = refuse(path); err != 0) return Fail(error, "cannot write", tmp, err);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot create", tmp, errno);
 
@@ -318,6 +330,11 @@ namespace detail {
 void SetBeforeRenameHook(std::function<void(const std::string& tmpPath)> hook) {
   std::lock_guard lock(HookMutex());
   Hook() = std::move(hook);
+}
+
+void SetWriteRefusal(std::function<int(const std::string& path)> refuse) {
+  std::lock_guard lock(HookMutex());
+  WriteRefusal() = std::move(refuse);
 }
 }  // namespace detail
 

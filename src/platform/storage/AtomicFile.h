@@ -59,6 +59,11 @@ namespace detail {
 // Test hook: runs inside WriteFileAtomic after the temporary file is written
 // and synced and before it is renamed over the target. Pass nullptr to remove.
 void SetBeforeRenameHook(std::function<void(const std::string& tmpPath)> hook);
+// Test hook: storage that refuses writes. Before each WriteFileAtomic the
+// hook is asked with the target path; a non-zero errno it returns fails the
+// write as the file system would (ENOSPC: full, EROFS: read-only), writing
+// nothing. Pass nullptr to remove.
+void SetWriteRefusal(std::function<int(const std::string& path)> refuse);
 }  // namespace detail
 
 }  // namespace snapfit

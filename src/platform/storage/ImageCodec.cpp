@@ -58,7 +58,7 @@ bool Decode(const void* data, size_t size, Bitmap& out, std::string& reason) {
   stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &width,
                                           &height, &channels, 4);
   if (pixels == nullptr) {
-    reason = stbi_failure_reason();  // stb keeps its failure text per thread.
+    reason = DecoderFailureReason();
     return false;
   }
   const size_t rowBytes = size_t(width) * 4;
@@ -149,10 +149,15 @@ bool ImageFileSize(const std::string& path, int& width, int& height, std::string
   ::close(fd);
   if (!ok) {
     width = height = 0;
-    return Fail(error, "cannot read the size of the image " + path + ": " +
-                           (stbi_failure_reason() ? stbi_failure_reason() : "unknown format"));
+    return Fail(error, "cannot read the size of the image " + path + ": " + DecoderFailureReason());
   }
   return true;
+}
+
+std::string DecoderFailureReason() {
+  const char* reason = stbi_failure_reason();  // stb keeps its failure text per thread
+  if (reason && *reason) return reason;
+  return "a part of it claims more bytes than the file holds";
 }
 
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaRowsFromBottom,

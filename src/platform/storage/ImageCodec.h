@@ -22,6 +22,11 @@ struct Bitmap {
 bool DecodeImageFile(const std::string& path, Bitmap& out, std::string* error = nullptr);
 bool DecodeImageMemory(const void* data, size_t size, Bitmap& out, std::string* error = nullptr);
 
+// Why the decoder's last call on this thread failed: its own short text
+// ("outofdata", "bad IHDR len"), or, where it gives none (a PNG chunk that
+// claims more bytes than the file holds ends it without one), ours.
+std::string DecoderFailureReason();
+
 // The width and height of a JPEG or PNG file, read from its header only.
 // Only a regular file is read (see ReadFile). On failure returns false with
 // both 0 and fills `error`.

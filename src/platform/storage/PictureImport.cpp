@@ -250,7 +250,7 @@ bool DecodePictureChecked(const uint8_t* data, size_t size, Bitmap& out, std::st
   // The header's size first: nothing is allocated for a picture beyond the limits.
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &w, &h, &channels))
-    return Fail(why, std::string("is damaged (") + stbi_failure_reason() + ")");
+    return Fail(why, "is damaged (" + DecoderFailureReason() + ")");
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
       int64_t(w) * int64_t(h) > kMaxPicturePixels)
     return Fail(why, "is too large: " + std::to_string(w) + " \xC3\x97 " + std::to_string(h) +
@@ -258,7 +258,7 @@ bool DecodePictureChecked(const uint8_t* data, size_t size, Bitmap& out, std::st
                          " megapixels, " + std::to_string(kMaxPictureSide) + " a side)");
   std::string reason;
   if (!DecodeImageMemory(data, size, out, &reason))
-    return Fail(why, std::string("is damaged (") + stbi_failure_reason() + ")");
+    return Fail(why, "is damaged (" + DecoderFailureReason() + ")");
   // The decoder reports the header's size; the pixels must be exactly that.
   if (out.width != w || out.height != h || out.rgba.size() != size_t(w) * size_t(h) * 4) {
     out = Bitmap{};

@@ -10,6 +10,7 @@
 #include "platform/core/CharConv.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SaveHealth.h"
 
 namespace snapfit {
 namespace {
@@ -225,6 +226,13 @@ bool Prefs::Flush() {
     doc.save(writer, "    ", pugi::format_indent | pugi::format_no_declaration,
              pugi::encoding_utf8);
     saved = WriteFileAtomic(path_, writer.text, &error);
+    // The game's own store tells the screens while it cannot be written.
+    if (this == &Global()) {
+      if (saved)
+        SaveHealth::Global().Worked(SaveHealth::Store::Prefs);
+      else
+        SaveHealth::Global().Failed(SaveHealth::Store::Prefs, error);
+    }
   }
   if (!saved) {
     if (error != lastFlushError_) {

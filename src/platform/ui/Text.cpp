@@ -109,6 +109,14 @@ int PixelSize(float fontSize, float scale) {
 
 void Text::SetDefaultFont(const std::string& path) { DefaultFont() = path; }
 const std::string& Text::defaultFont() { return DefaultFont(); }
+bool Text::Draws(const std::string& s) const {
+  Font* f = Font::Get(fontPath());
+  if (!f) return false;
+  for (char32_t c : Decode(s))
+    if (c != '\n' && c != ' ' && !f->Has(c)) return false;
+  return true;
+}
+
 const std::string& Text::fontPath() const { return font.empty() ? DefaultFont() : font; }
 
 std::string Text::Utf8(char32_t cp) {

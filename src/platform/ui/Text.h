@@ -24,6 +24,9 @@ class Text final : public Graphic {
   void SetIcon(const std::string& iconFont, char32_t codePoint);
   // Width and height the text takes unwrapped, in canvas units at `scale` pixels per unit.
   Vec2 PreferredSize(float scale = 1) const;
+  // Its font draws every character of `s` (line ends and spaces aside) with
+  // a glyph of its own; false without a usable font.
+  bool Draws(const std::string& s) const;
   // The font file used: `font`, or the default font when `font` is empty.
   const std::string& fontPath() const;
 

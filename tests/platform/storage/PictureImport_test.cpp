@@ -119,7 +119,23 @@ TEST(PictureImportTest, FilesThatAreNoPictureOrBreakALimitAreRefusedWithAReason)
   const size_t sof = twoFrames.find("\xFF\xC0");
   const size_t sofLength = size_t(uint8_t(twoFrames[sof + 2])) << 8 | uint8_t(twoFrames[sof + 3]);
   twoFrames.insert(sof, twoFrames.substr(sof, 2 + sofLength));
+  // A PNG with a chunk that says it holds 2 GB (or 4 GB) before its pixels:
+  // the decoder gives up without a text of its own.
+  auto withChunk = [](const char* type, uint32_t length) {
+    std::string png = RedBluePng(8, 8);
+    const size_t at = png.find("IDAT") - 4;
+    std::string chunk = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+    chunk += type;
+    chunk += "abcdefgh";
+    png.insert(at, chunk);
+    return png;
+  };
   const Case cases[] = {
+      {"png chunk of 2 GB", withChunk("tEXt", 0x80000000u),
+       "is damaged (a part of it claims more bytes than the file holds)"},
+      {"png chunk of 4 GB", withChunk("zTXt", 0xFFFFFFF0u),
+       "is damaged (a part of it claims more bytes than the file holds)"},
+      {"png data of 2 GB", withChunk("IDAT", 0x7FFFFFFFu), "is damaged (outofdata)"},
       {"huffman table of 512 symbols", bigTable, "is damaged (it has a damaged Huffman table)"},
       {"two frame headers", twoFrames, "is damaged (it has more than one frame header)"},
       {"empty", "", "is empty"},
@@ -135,6 +151,8 @@ TEST(PictureImportTest, FilesThatAreNoPictureOrBreakALimitAreRefusedWithAReason)
     std::string why;
     EXPECT_FALSE(PreparePicture(U8(c.bytes), c.bytes.size(), p, &why)) << c.name;
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.name << ": " << why;
+    // Every "damaged" says why within its brackets.
+    EXPECT_EQ(why.find("()"), std::string::npos) << c.name << ": " << why;
     EXPECT_TRUE(p.file.empty() && p.image.rgba.empty()) << c.name;
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveHealth.h"
 
 // js/library_snapfit_storage.js
 extern "C" void snapfit_storage_sync();
@@ -41,5 +42,17 @@ extern "C" {
 
 // A copy queued from any thread, or made again after one that failed.
 EMSCRIPTEN_KEEPALIVE void snapfit_web_sync_again() { snapfit::WebStorage::Sync(); }
+
+// The outcome of a copy to IndexedDB: 0 stored, 1 the browser's storage is
+// full, 2 the browser refused it for another reason.
+EMSCRIPTEN_KEEPALIVE void snapfit_web_storage_outcome(int outcome) {
+  using snapfit::SaveHealth;
+  if (outcome == 0)
+    SaveHealth::Global().Worked(SaveHealth::Store::Browser);
+  else
+    SaveHealth::Global().Failed(SaveHealth::Store::Browser,
+                                outcome == 1 ? "the browser's storage is full (QuotaExceededError)"
+                                             : "the browser refused to store the data folder");
+}
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 //   mounts it and loads it before main() runs); the log file capped
 // - a copy back to IndexedDB after every file the game saves, from any thread
 //   (queued to the page's thread), and one on request (the page hidden)
+// - the outcome of every copy reported to SaveHealth (a failed one after its retries)
 // - copies asked for while one runs joined into one more after it; a failed
 //   copy made again, up to 3 times in a row
 // Limits: IndexedDB is written after the save, not with it: a tab killed in

@@ -13,7 +13,11 @@ mergeInto(LibraryManager.library, {
   // copy is made again, up to kRetries times in a row: the new copy starts
   // once the failed one's writes are done (IndexedDB runs them in order) and
   // takes what it missed.
-  snapfit_storage_sync__deps : [ '$FS', 'snapfit_web_sync_again' ],
+  //
+  // The outcome goes to the game's SaveHealth (the screens' notice): a copy
+  // that failed again after its retries as failing, the next that works as
+  // working again.
+  snapfit_storage_sync__deps : [ '$FS', 'snapfit_web_sync_again', 'snapfit_web_storage_outcome' ],
   snapfit_storage_sync__sig : 'v',
   snapfit_storage_sync : function() {
     var kRetries = 3;
@@ -33,8 +37,10 @@ mergeInto(LibraryManager.library, {
                       (retry ? "; the data folder is copied again"
                              : "; the " + kRetries + " copies made again failed too, so the next save tries again"));
         if (retry) s.again = true;
+        else _snapfit_web_storage_outcome(err && err.name === 'QuotaExceededError' ? 1 : 2);
       } else {
         s.failures = 0;
+        _snapfit_web_storage_outcome(0);
       }
       if (s.again) {
         s.again = false;

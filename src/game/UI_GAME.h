@@ -75,6 +75,14 @@ class UI_GAME final : public Component {
   Ref<SceneObject> BarDim;
   Ref<Button> Resume;
   Ref<Button> Restart;
+  // May be empty (Restart then starts again at once): the card Restart
+  // opens over a game with moves, its question ("Start again? Your 37 %
+  // will be lost."), the button that starts again and the one that keeps
+  // the game.
+  Ref<SceneObject> PanelRestart;
+  Ref<Text> RestartText;
+  Ref<Button> ConfirmRestart;
+  Ref<Button> KeepPlaying;
   Ref<Button> Back;
   Ref<Button> Next;   // shown only when the picture is finished
   // May be empty: what Next shows when a picture follows, and when the
@@ -130,6 +138,8 @@ class UI_GAME final : public Component {
   void OnPause();
   void OnResume();
   void OnRestart();
+  // Throws the game away and starts the picture again (Restart, confirmed).
+  void RestartNow();
   void OnBack();
   void OnNext();
   void OnMusic();

@@ -271,6 +271,13 @@ std::optional<KeptGames::Game> KeptGames::Find(Settings& settings, int l, Comple
   return std::nullopt;
 }
 
+std::optional<KeptGames::Game> KeptGames::LatestOf(const std::string& levelKey,
+                                                   std::optional<Complexity> only) {
+  for (Game& g : List())
+    if (g.level == levelKey && (!only || g.complexity == *only)) return std::move(g);
+  return std::nullopt;
+}
+
 int KeptGames::LevelOf(Settings& settings, const std::string& levelKey) {
   for (int l = 0; l < int(settings.SpriteLevels.size()); ++l)
     if (settings.LevelKey(l) == levelKey) return l;

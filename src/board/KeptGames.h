@@ -74,6 +74,10 @@ class KeptGames final {
   static std::vector<Game> List();
   // The kept game of level l at difficulty c, if any.
   static std::optional<Game> Find(Settings& settings, int l, Complexity c);
+  // The kept game of the picture `levelKey` left last (of difficulty
+  // `only` when given), if any.
+  static std::optional<Game> LatestOf(const std::string& levelKey,
+                                      std::optional<Complexity> only = std::nullopt);
   // The kept game left last whose picture is among the levels, if any;
   // `level` its level number.
   static std::optional<Game> Latest(Settings& settings, int& level);

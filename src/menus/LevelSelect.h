@@ -13,6 +13,7 @@ class AddPicture;
 class Button;
 class Image;
 class PlayButtonSound;
+class ProgressBadge;
 class Settings;
 class Text;
 
@@ -65,6 +66,10 @@ class LevelSelect final : public Component {
   // available offline (PictureAvailable false); a press then shows
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;
+
+  // Set by the scene set-up, may be empty: the share joined of the game in
+  // progress on this picture left last ("37 %"), hidden when none is kept.
+  Ref<ProgressBadge> Progress;
 
   // Set by the scene set-up, may be empty: the mark of a new tile, hidden until MarkNew.
   Ref<Image> Mark;

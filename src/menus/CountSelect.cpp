@@ -50,14 +50,7 @@ void CountSelect::Start() {
 
 void CountSelect::Update() {
   Settings* s = settings.get();
-  if (!s) return;
-  if (s->GetLevel() != shownLevel && s->HasLevelIndex(s->GetLevel())) {
-    // Another picture: the card offers the count of its game in progress.
-    const std::optional<KeptGames::Game> kept =
-        KeptGames::LatestOf(s->LevelKey(s->GetLevel()), Complexity::custom);
-    if (kept && kept->count > 0) s->SetPieces(kept->count);
-  }
-  if (s->GetLevel() != shownLevel || s->GetPieces() != shownCount) Show();
+  if (s && (s->GetLevel() != shownLevel || s->GetPieces() != shownCount)) Show();
 }
 
 void CountSelect::Step(int step) {
@@ -73,6 +66,12 @@ void CountSelect::Step(int step) {
 void CountSelect::Show() {
   Settings* s = settings.get();
   if (!s) return;
+  if (s->GetLevel() != shownLevel && s->HasLevelIndex(s->GetLevel())) {
+    // Another picture: the card offers the count of its game in progress.
+    const std::optional<KeptGames::Game> kept =
+        KeptGames::LatestOf(s->LevelKey(s->GetLevel()), Complexity::custom);
+    if (kept && kept->count > 0) s->SetPieces(kept->count);
+  }
   shownLevel = s->GetLevel();
   shownCount = s->GetPieces();
   // The board has the grid's pieces, a few more or fewer than the count

@@ -58,7 +58,7 @@ ProgressBadge* MakeProgressBadge(SceneObject* parent, const kit::Place& place,
   Image* pill = kit::MakeImage(parent, "Progress", place, nullptr, kit::kColorAccent);
   pill->SetRounded(place.offsetMax.y - place.offsetMin.y);
   pill->raycastTarget = false;
-  Text* label = kit::MakeLabel(&pill->gameObject(), "Label", kit::Fill(), "", kit::kSmallSize - 2,
+  Text* label = kit::MakeLabel(&pill->gameObject(), "Label", kit::Fill(), "", kit::kSmallSize + 2,
                                {0.08f, 0.09f, 0.12f, 1}, kit::FontWeight::Bold);
   label->raycastTarget = false;
   auto* badge = pill->gameObject().AddComponent<ProgressBadge>();
@@ -142,7 +142,7 @@ PrefabRef LevelTile() {
     // A game in progress: its share on the picture's top left, clear of the
     // bin (top right) and the stars (below the picture).
     ProgressBadge* progress = MakeProgressBadge(
-        &root, kit::Anchored({0, 1}, {kPictureInset + 16 + 80, -kPictureInset - 16 - 30}, {160, 60}));
+        &root, kit::Anchored({0, 1}, {kPictureInset + 16 + 90, -kPictureInset - 16 - 34}, {180, 68}));
 
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = img;
@@ -283,7 +283,7 @@ PrefabRef DifficultyTile() {
     Text* pieces = kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 60}, {300, 50}),
                                   "pieces", kit::kSmallSize, kit::kColorTextMuted);
     ProgressBadge* progress = MakeProgressBadge(
-        &root, kit::Anchored({0.5f, 0}, {0, 60}, {300, 60}), &pieces->gameObject());
+        &root, kit::Anchored({0.5f, 0}, {0, 60}, {320, 68}), &pieces->gameObject());
     const kit::Place corner = kit::Anchored({1, 1}, {-48, -48}, {56, 56});
     kit::MakeIcon(&root, "StarSlot", corner, kit::Icon::kStarBorder, kit::kColorStarOff);
     Text* star = kit::MakeIcon(&root, "Star", corner, kit::Icon::kStar, kit::kColorAccent);
@@ -316,7 +316,7 @@ PrefabRef CountTile() {
     Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -46}, {300, 56}),
                                    "Custom", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
     ProgressBadge* progress = MakeProgressBadge(
-        &root, kit::Anchored({0.5f, 1}, {0, -46}, {300, 60}), &caption->gameObject());
+        &root, kit::Anchored({0.5f, 1}, {0, -46}, {320, 68}), &caption->gameObject());
     Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 1}, {0, -124}, {360, 72}),
                                   "", 60, kit::kColorAccent, kit::FontWeight::Bold);
     Text* grid = kit::MakeLabel(&root, "Grid", kit::Anchored({0.5f, 1}, {0, -196}, {360, 40}), "",

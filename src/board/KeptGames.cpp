@@ -3,8 +3,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <string_view>
@@ -163,7 +163,8 @@ bool ReadKept(const std::string& path, KeptGames::Game& g, std::string& error) {
   g.cutSeed = int32_t(seed);
   g.milliseconds = int32_t(ms);
   g.moves = int32_t(moves);
-  g.viewSize = std::bit_cast<float>(int32_t(view));
+  const int32_t viewBits = int32_t(view);  // the float's bits, as the store keeps them
+  std::memcpy(&g.viewSize, &viewBits, sizeof g.viewSize);
   if (k.child("oldSort")) {
     int64_t o = 0;
     if (!integer("oldSort", -kI32 - 1, kI32, o)) return false;
@@ -195,7 +196,9 @@ std::string KeptText(const KeptGames::Game& g) {
   if (g.oldSort) put("oldSort", std::to_string(*g.oldSort));
   put("milliseconds", std::to_string(g.milliseconds));
   put("moves", std::to_string(g.moves));
-  put("viewSize", std::to_string(std::bit_cast<int32_t>(g.viewSize)));
+  int32_t viewBits = 0;
+  std::memcpy(&viewBits, &g.viewSize, sizeof viewBits);
+  put("viewSize", std::to_string(viewBits));
   char hex[24];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(g.checksum));
   put("game", hex);
@@ -430,7 +433,9 @@ void KeptGames::Open(Settings& settings) {
       Keep(settings);
     }
   }
-  if (!Take(settings)) settings.SetLoading(false);
+  // None kept: a fresh board (the flag is only written when it was set, so
+  // a first game's store keeps its form).
+  if (!Take(settings) && settings.GetLoading()) settings.SetLoading(false);
 }
 
 void KeptGames::DropChosen(Settings& settings) {

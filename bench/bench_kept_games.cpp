@@ -3,7 +3,9 @@
 // - BM_SwitchKeptGames: one switch as the player makes it: the game on the
 //   board saved and kept, the other picture's game taken back over GAME.xml,
 //   the scene loaded, cut and restored until its set-up save is on disk;
-// - BM_KeepAndTake: the kept games' own part of it, the files only.
+// - BM_KeepAndTake: the kept games' own part of it, the files only;
+// - BM_ResumeOnBoard: for comparison, the game scene opened again on the game
+//   GAME.xml holds (a resume at start-up), nothing kept or taken.
 #include <benchmark/benchmark.h>
 
 #include "GameBoard.h"
@@ -41,6 +43,20 @@ void BM_SwitchKeptGames(benchmark::State& state) {
   state.counters["kept"] = double(KeptGames::List().size());
 }
 BENCHMARK(BM_SwitchKeptGames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ResumeOnBoard(benchmark::State& state) {
+  TwoGames two;
+  Settings* settings = Settings::Instance();
+  for (auto _ : state) {
+    two.game.board->SaveNow();
+    settings->SetLoading(true);
+    two.game.engine.LoadScene(kGameScene);
+    for (int i = 0; i < 3; ++i) two.game.engine.Step(GameBoard::kFrame);
+    two.game.board = two.game.engine.FindObjectOfType<Puzzle_Field>();
+  }
+  state.counters["pieces"] = double(two.game.pieces());
+}
+BENCHMARK(BM_ResumeOnBoard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_KeepAndTake(benchmark::State& state) {
   TwoGames two;

@@ -1,12 +1,11 @@
 #include "board/KeptGames.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <pugixml.hpp>
 #include <string_view>
 #include <unordered_map>
 
@@ -134,15 +133,15 @@ bool ReadKept(const std::string& path, KeptGames::Game& g, std::string& error) {
     error = path + " has no <KeptGame>";
     return false;
   }
-  int64_t c = 0, cols = 0, rows = 0, count = 0, placed = 0, pieces = 0, left = 0, seed = 0,
-          ms = 0, moves = 0, view = 0;
+  int64_t c = 0, cols = 0, rows = 0, count = 0, placed = 0, pieces = 0, left = 0, seed = 0, ms = 0,
+          moves = 0, view = 0;
   constexpr int64_t kI32 = 0x7fffffff;
-  if (!integer("complexity", int(Complexity::custom), 1000, c) || !integer("columns", 1, 1000, cols) ||
-      !integer("rows", 1, 1000, rows) || !integer("count", 0, kI32, count) ||
-      !integer("placed", 0, cols * rows, placed) || !integer("pieces", 0, cols * rows, pieces) ||
-      !integer("left", 0, INT64_MAX, left) || !integer("cutSeed", -kI32 - 1, kI32, seed) ||
-      !integer("milliseconds", 0, kI32, ms) || !integer("moves", 0, kI32, moves) ||
-      !integer("viewSize", -kI32 - 1, kI32, view))
+  if (!integer("complexity", int(Complexity::custom), 1000, c) ||
+      !integer("columns", 1, 1000, cols) || !integer("rows", 1, 1000, rows) ||
+      !integer("count", 0, kI32, count) || !integer("placed", 0, cols * rows, placed) ||
+      !integer("pieces", 0, cols * rows, pieces) || !integer("left", 0, INT64_MAX, left) ||
+      !integer("cutSeed", -kI32 - 1, kI32, seed) || !integer("milliseconds", 0, kI32, ms) ||
+      !integer("moves", 0, kI32, moves) || !integer("viewSize", -kI32 - 1, kI32, view))
     return false;
   if (c < 0 && c != int(Complexity::custom)) {
     error = path + ": <complexity> " + std::to_string(c) + " names no game";
@@ -262,7 +261,8 @@ std::vector<KeptGames::Game> KeptGames::List() {
     g.folder = name;
     games.push_back(std::move(g));
   }
-  std::sort(games.begin(), games.end(), [](const Game& a, const Game& b) { return a.left > b.left; });
+  std::sort(games.begin(), games.end(),
+            [](const Game& a, const Game& b) { return a.left > b.left; });
   return games;
 }
 
@@ -360,8 +360,8 @@ bool KeptGames::Keep(Settings& settings) {
   // The games left longest ago go beyond the limit.
   const std::vector<Game> all = List();
   for (size_t k = kLimit; k < all.size(); ++k) {
-    Log::Info("Kept games - more than " + std::to_string(kLimit) + " games in progress: " +
-              all[k].folder + " (" + std::to_string(all[k].Percent()) +
+    Log::Info("Kept games - more than " + std::to_string(kLimit) +
+              " games in progress: " + all[k].folder + " (" + std::to_string(all[k].Percent()) +
               " %), left longest ago, is dropped");
     Remove(all[k].folder);
   }
@@ -369,17 +369,17 @@ bool KeptGames::Keep(Settings& settings) {
 }
 
 bool KeptGames::Take(Settings& settings) {
-  const std::optional<Game> found =
-      Find(settings, settings.GetLevel(), settings.GetComplexity());
+  const std::optional<Game> found = Find(settings, settings.GetLevel(), settings.GetComplexity());
   if (!found) return false;
   const Game g = *found;
   const std::string& folder = g.folder;
   std::string bytes, error;
   if (!ReadFile(PathIn(folder, kGameFile), bytes, &error, kGameFileCap) ||
       TextChecksum(bytes) != g.checksum) {
-    Log::Error("Kept games - " + (error.empty() ? PathIn(folder, kGameFile) + " is not the game " +
-                                                      PathIn(folder, kKeptFile) + " names"
-                                                : error) +
+    Log::Error("Kept games - " +
+               (error.empty() ? PathIn(folder, kGameFile) + " is not the game " +
+                                    PathIn(folder, kKeptFile) + " names"
+                              : error) +
                "; the game starts afresh and the kept files stay");
     return false;
   }

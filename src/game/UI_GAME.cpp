@@ -363,8 +363,8 @@ void UI_GAME::OnRestart() {
   }
   if (Text* question = RestartText.get())
     question->text = "Start again? Your " +
-              std::to_string(KeptGames::PercentOf(g->GetPlaced(), g->GetPieceCount())) +
-              " % will be lost.";
+                     std::to_string(KeptGames::PercentOf(g->GetPlaced(), g->GetPieceCount())) +
+                     " % will be lost.";
   panel->SetActive(true);
 }
 

@@ -11,8 +11,8 @@
 // States: Help (first game only; board paused, pause canvas closed) →
 // Playing ⇄ Paused; Playing → Finished (end timer) → End menu; Restart,
 // Back and Next leave the scene. Back keeps the game with the other games in
-// progress; Restart first asks on its card when the game has moves. Pause and BMove refuse presses whenever
-// the board is paused or the picture is finished.
+// progress; Restart first asks on its card when the game has moves. Pause and BMove refuse presses
+// whenever the board is paused or the picture is finished.
 #include <memory>
 #include <string>
 #include <vector>

@@ -151,7 +151,7 @@ void AddPicture::AskRemove(int l) {
   if (Text* t = RemoveText.get())
     t->text = "Remove \xE2\x80\x9C" + (sprite ? sprite->name : std::string("this picture")) +
               "\xE2\x80\x9D? Its stars, best times and " +
-              (inProgress > 1   ? std::to_string(inProgress) + " games in progress go with it."
+              (inProgress > 1    ? std::to_string(inProgress) + " games in progress go with it."
                : inProgress == 1 ? "game in progress go with it."
                                  : "saved game go with it.");
   Show(PanelRemove, true);

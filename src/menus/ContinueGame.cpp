@@ -16,8 +16,7 @@ void ContinueGame::Start() {
   settings = Settings::Instance();
   Settings* s = settings.get();
   int level = -1;
-  const std::optional<KeptGames::Game> game =
-      s ? KeptGames::Latest(*s, level) : std::nullopt;
+  const std::optional<KeptGames::Game> game = s ? KeptGames::Latest(*s, level) : std::nullopt;
   gameObject().SetActive(game.has_value());
   if (!game) return;
   if (Text* t = Label.get()) t->text = "Continue " + std::to_string(game->Percent()) + " %";

@@ -142,7 +142,8 @@ PrefabRef LevelTile() {
     // A game in progress: its share on the picture's top left, clear of the
     // bin (top right) and the stars (below the picture).
     ProgressBadge* progress = MakeProgressBadge(
-        &root, kit::Anchored({0, 1}, {kPictureInset + 16 + 90, -kPictureInset - 16 - 34}, {180, 68}));
+        &root,
+        kit::Anchored({0, 1}, {kPictureInset + 16 + 90, -kPictureInset - 16 - 34}, {180, 68}));
 
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = img;
@@ -282,8 +283,8 @@ PrefabRef DifficultyTile() {
                                   "", 104, kit::kColorAccent, kit::FontWeight::Bold);
     Text* pieces = kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 60}, {300, 50}),
                                   "pieces", kit::kSmallSize, kit::kColorTextMuted);
-    ProgressBadge* progress = MakeProgressBadge(
-        &root, kit::Anchored({0.5f, 0}, {0, 60}, {320, 68}), &pieces->gameObject());
+    ProgressBadge* progress = MakeProgressBadge(&root, kit::Anchored({0.5f, 0}, {0, 60}, {320, 68}),
+                                                &pieces->gameObject());
     const kit::Place corner = kit::Anchored({1, 1}, {-48, -48}, {56, 56});
     kit::MakeIcon(&root, "StarSlot", corner, kit::Icon::kStarBorder, kit::kColorStarOff);
     Text* star = kit::MakeIcon(&root, "Star", corner, kit::Icon::kStar, kit::kColorAccent);
@@ -313,8 +314,9 @@ PrefabRef CountTile() {
     tile->color = kit::kColorTile;
     tile->SetRounded(kit::kTileRadius);
 
-    Text* caption = kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -46}, {300, 56}),
-                                   "Custom", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
+    Text* caption =
+        kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -46}, {300, 56}), "Custom",
+                       kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
     ProgressBadge* progress = MakeProgressBadge(
         &root, kit::Anchored({0.5f, 1}, {0, -46}, {320, 68}), &caption->gameObject());
     Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 1}, {0, -124}, {360, 72}),
@@ -561,13 +563,14 @@ void BuildLevelsScreen(Scene& scene) {
 
   Button* open = BuildTopBar(canvas);
   // "Continue": the game in progress left last, left of the gear.
-  Button* go = kit::MakeTextButton(
-      canvas->Find("TopBar"), "Continue",
-      kit::Anchored({1, 0.5f}, {-168 - 24 - 190, 0}, {380, kit::kTouchTarget}), "Continue",
-      kit::kColorAccent, {0.08f, 0.09f, 0.12f, 1});
+  Button* go =
+      kit::MakeTextButton(canvas->Find("TopBar"), "Continue",
+                          kit::Anchored({1, 0.5f}, {-168 - 24 - 190, 0}, {380, kit::kTouchTarget}),
+                          "Continue", kit::kColorAccent, {0.08f, 0.09f, 0.12f, 1});
   auto* resume = go->gameObject().AddComponent<ContinueGame>();
   resume->GoButton = go;
-  if (SceneObject* label = go->gameObject().Find("Label")) resume->Label = label->GetComponent<Text>();
+  if (SceneObject* label = go->gameObject().Find("Label"))
+    resume->Label = label->GetComponent<Text>();
   resume->GameNameLevel = kGameScene;
 
   Complexities* difficulty = BuildDifficulty(canvas);

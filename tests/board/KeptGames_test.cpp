@@ -84,7 +84,8 @@ TEST_F(KeptGamesTest, AtMostThirtyAreKeptAndTheOneLeftLongestAgoGoes) {
   EXPECT_EQ(kept.front().folder, "30_0_3x3");
   EXPECT_EQ(kept.back().folder, "1_0_3x3");
   EXPECT_FALSE(FileExists(PathJoin(KeptGames::Folder(), "0_0_3x3/GAME.xml")));
-  EXPECT_TRUE(Logged("more than 30 games in progress: 0_0_3x3 (0 %), left longest ago, is dropped"));
+  EXPECT_TRUE(
+      Logged("more than 30 games in progress: 0_0_3x3 (0 %), left longest ago, is dropped"));
   // Kept again, a game counts as left last.
   WriteGame(1);
   ASSERT_TRUE(KeptGames::Keep(*scene.settings));

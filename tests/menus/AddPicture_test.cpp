@@ -294,7 +294,8 @@ TEST_F(AddPictureTest, RemovingAPictureTakesItsGamesInProgressAfterTheQuestion) 
   ScrollToEnd();
   Tap(&LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject());
   EXPECT_EQ(Text("PanelRemove/Card/Text"),
-            "Remove \xE2\x80\x9C" "first\xE2\x80\x9D? Its stars, best times and 2 games in "
+            "Remove \xE2\x80\x9C"
+            "first\xE2\x80\x9D? Its stars, best times and 2 games in "
             "progress go with it.");
   Tap(Find("PanelRemove/Card/KeepPicture"));
   EXPECT_EQ(KeptGames::List().size(), 3u) << "kept: nothing goes";

@@ -119,7 +119,7 @@ TEST_F(KeptGamesMenuTest, TheDifficultyPanelMarksTheDifficultyAndCountThatHaveOn
   OpenWith([&] {
     settings->SetPieces(12);
     Keep(0, Complexity::custom, 3);  // 3 of 12
-    settings->SetPieces(500);  // the card was turned on since
+    settings->SetPieces(500);        // the card was turned on since
     Keep(0, Complexity::normal, 0);
   });
   Tap(LevelTiles()[0]);

@@ -105,6 +105,15 @@ bool FolderOfDocument(Settings& settings, const XmlPuzzlesSave& doc, std::string
   return true;
 }
 
+// The saved game's text without its piece records: its difficulty, level,
+// picture and grid come first, and a game of 10,000 pieces need not be read
+// whole to tell which game it is.
+std::string HeadOf(const std::string& text) {
+  const size_t at = text.find("<puzzleSave");
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + "</XmlPuzzlesSave>";
+}
+
 std::string Text(const pugi::xml_node& n, const char* name) { return n.child(name).text().get(); }
 
 // Reads a KEPT.xml; false with `error` when it is not one.
@@ -427,7 +436,7 @@ void KeptGames::Open(Settings& settings) {
     XmlPuzzlesSave doc;
     int columns = 0, rows = 0;
     if (ReadFile(BoardSave::SavePath(), bytes, &error, kGameFileCap) &&
-        DeserializeXmlPuzzlesSave(bytes, doc, error) &&
+        DeserializeXmlPuzzlesSave(HeadOf(bytes), doc, error) &&
         FolderOfDocument(settings, doc, folder, columns, rows, levelKey)) {
       if (folder == chosen) return;
       Keep(settings);

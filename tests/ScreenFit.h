@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTree.h"
 
 namespace snapfit::test {
@@ -78,6 +80,22 @@ inline float ExpectTargetsAtLeast(SceneObject& root, float side) {
         << control->path() << " is " << r.width << " x " << r.height << " pixels";
   }
   return smallest;
+}
+
+// The box a centred text draws in, in screen pixels: its unwrapped size
+// about its rectangle's centre.
+inline Rect DrawnBox(const Text& text) {
+  const Rect r = UiScreenRectOf(text.gameObject());
+  const Canvas* canvas = FindInParents<Canvas>(const_cast<SceneObject*>(&text.gameObject()));
+  const float scale = canvas ? canvas->scaleFactor() : 1;
+  const Vec2 size = text.PreferredSize(scale) * scale;
+  return {r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
+}
+
+// Two rectangles with at least `gap` pixels between them.
+inline bool Apart(const Rect& a, const Rect& b, float gap) {
+  return a.x + a.width + gap <= b.x || b.x + b.width + gap <= a.x || a.y + a.height + gap <= b.y ||
+         b.y + b.height + gap <= a.y;
 }
 
 }  // namespace snapfit::test

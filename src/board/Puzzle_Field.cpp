@@ -400,6 +400,11 @@ void Puzzle_Field::OnApplicationPause(bool /*paused*/) {
 
 void Puzzle_Field::OnDestroy() { FinishSaves(); }
 
+void Puzzle_Field::SaveNow() {
+  if (!IsEnd && settings) SaveGAME();
+  FinishSaves();
+}
+
 Routine Puzzle_Field::SaveAfterTicks() {
   // A wait of no time ends in this frame's resume step, after every frame
   // tick (and after the end of the move, started before it).

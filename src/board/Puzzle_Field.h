@@ -83,6 +83,9 @@ class Puzzle_Field final : public Component {
   Vec2 GetMaxPos() const;
   bool GetPause() const { return IsPause; }
   void SetPause(bool b) { IsPause = b; }
+  // Saves the unfinished game now and waits until "GAME.xml" and what goes
+  // beside it are written (the game is about to be kept or left).
+  void SaveNow();
   // Move mode of the game controller: true stops piece taking (and the
   // completion check), false allows it.
   void SetMove(bool b) { IsMove = !b; }

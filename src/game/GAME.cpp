@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/PlayButtonSound.h"
+#include "board/KeptGames.h"
 #include "board/Puzzle_Field.h"
 #include "game/LightSweep.h"
 #include "game/PinchZoom.h"
@@ -70,6 +71,10 @@ void GAME::Awake() {
     back_to_menu = true;
     return;
   }
+
+  // The board resumes the chosen game when one is kept; no other game in
+  // progress is lost to it.
+  KeptGames::Open(*settings);
 
   SceneObject* copy = Instantiate(PuzzleField, nullptr);
   if (!copy) return;
@@ -175,10 +180,12 @@ void GAME::FixedUpdate() {
     // Marked already when the finishing move's joins came in (the frame it
     // ended); a board complete without a move (a single piece) is marked here.
     MarkFinish();
+    Settings* s = settings.get();
+    if (s) KeptGames::DropChosen(*s);  // nothing left to go on with
     if (const std::string& why = board->NoRecordReason(); !why.empty()) {
       // Records come from play only.
       Log::Info("GAME - the finished game earns no star and no best: " + why);
-    } else if (Settings* s = settings.get()) {
+    } else if (s) {
       s->SaveScores();
       // The time and moves of this game, and the bests of its picture and
       // size with it.
@@ -199,6 +206,28 @@ void GAME::FixedUpdate() {
     zoom->SetMove(IsMove);
   }
   if (board) board->SetMove(IsMove);
+}
+
+void GAME::KeepGame() {
+  Puzzle_Field* board = puzzle_Field.get();
+  Settings* s = settings.get();
+  if (!board || !s || board->HasEnd()) return;
+  // A game with nothing done is not worth a place among the kept ones.
+  if (board->GetMoves() == 0) {
+    KeptGames::DropChosen(*s);
+    return;
+  }
+  board->SaveNow();
+  KeptGames::Keep(*s);
+}
+
+void GAME::DropGame() {
+  if (Settings* s = settings.get()) KeptGames::DropChosen(*s);
+}
+
+int GAME::GetMoves() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->GetMoves() : 0;
 }
 
 void GAME::SetPause(bool b) {

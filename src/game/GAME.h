@@ -28,7 +28,9 @@ class Puzzle_Field;
 
 class GAME final : public Component {
  public:
-  // Creation: builds the board from the stored difficulty and level.
+  // Creation: makes the chosen game the one "GAME.xml" holds (a kept game
+  // goes on, another game there is kept first), then builds the board from
+  // the stored difficulty and level.
   void Awake() override;
   // First activity: takes the camera controller and the sound player and
   // fits the view.
@@ -39,6 +41,14 @@ class GAME final : public Component {
   // The scene's controller: the cached one while it exists, else a search of
   // the loaded scenes; logs an error and returns nullptr when none.
   static GAME* Instance();
+
+  // The game is left unfinished (Back): it is saved now and kept with the
+  // other games in progress, so its tile and the menu go on with it.
+  void KeepGame();
+  // The game is thrown away (Restart confirmed): it is no longer kept.
+  void DropGame();
+  // The board's moves so far; 0 without a board.
+  int GetMoves() const;
 
   // Pauses or resumes the board; nothing without a board.
   void SetPause(bool b);

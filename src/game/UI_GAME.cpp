@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/PlayButtonSound.h"
+#include "board/KeptGames.h"
 #include "game/GAME.h"
 #include "menus/PanelBackground.h"
 #include "platform/core/Engine.h"
@@ -41,6 +42,10 @@ namespace {
 template <class T>
 void SetShown(const Ref<T>& control, bool shown) {
   if (T* c = control.get()) c->gameObject().SetActive(shown);
+}
+
+void SetShown(const Ref<SceneObject>& obj, bool shown) {
+  if (SceneObject* o = obj.get()) o->SetActive(shown);
 }
 
 // Removes every handler of the button's click event, then adds `handler`.
@@ -85,6 +90,15 @@ void UI_GAME::Start() {
   Attach(Pause, [this] { OnPause(); });
   Attach(Resume, [this] { OnResume(); });
   Attach(Restart, [this] { OnRestart(); });
+  Attach(ConfirmRestart, [this] {
+    Click();
+    RestartNow();
+  });
+  Attach(KeepPlaying, [this] {
+    Click();
+    SetShown(PanelRestart, false);
+  });
+  SetShown(PanelRestart, false);
   Attach(Back, [this] { OnBack(); });
   Attach(Next, [this] { OnNext(); });
   Attach(Music, [this] { OnMusic(); });
@@ -341,8 +355,25 @@ void UI_GAME::ReloadBehindIndicator() {
 
 void UI_GAME::OnRestart() {
   Click();
+  GAME* g = game.get();
+  SceneObject* panel = PanelRestart.get();
+  // A game with nothing done, or finished, has nothing to lose.
+  if (!panel || !g || g->HasEnd() || g->GetMoves() == 0) {
+    RestartNow();
+    return;
+  }
+  if (Text* question = RestartText.get())
+    question->text = "Start again? Your " +
+                     std::to_string(KeptGames::PercentOf(g->GetPlaced(), g->GetPieceCount())) +
+                     " % will be lost.";
+  panel->SetActive(true);
+}
+
+void UI_GAME::RestartNow() {
   Settings* s = settings.get();
   if (!s) return;
+  SetShown(PanelRestart, false);
+  if (GAME* g = game.get()) g->DropGame();
   s->SetLoading(false);
   ReloadBehindIndicator();
   AskForAd();
@@ -352,6 +383,8 @@ void UI_GAME::OnBack() {
   Click();
   Settings* s = settings.get();
   if (!s) return;
+  // Kept with the other games in progress: its tile goes on with it.
+  if (GAME* g = game.get()) g->KeepGame();
   s->SetLoading(false);
   s->SetComplexity(Complexity::none);
   s->SetLevel(-1);

@@ -10,8 +10,9 @@
 //
 // States: Help (first game only; board paused, pause canvas closed) →
 // Playing ⇄ Paused; Playing → Finished (end timer) → End menu; Restart,
-// Back and Next leave the scene. Pause and BMove refuse presses whenever
-// the board is paused or the picture is finished.
+// Back and Next leave the scene. Back keeps the game with the other games in
+// progress; Restart first asks on its card when the game has moves. Pause and BMove refuse presses
+// whenever the board is paused or the picture is finished.
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,14 @@ class UI_GAME final : public Component {
   Ref<SceneObject> BarHelpDim;
   Ref<Button> Resume;
   Ref<Button> Restart;
+  // May be empty (Restart then starts again at once): the card Restart
+  // opens over a game with moves, its question ("Start again? Your 37 %
+  // will be lost."), the button that starts again and the one that keeps
+  // the game.
+  Ref<SceneObject> PanelRestart;
+  Ref<Text> RestartText;
+  Ref<Button> ConfirmRestart;
+  Ref<Button> KeepPlaying;
   Ref<Button> Back;
   Ref<Button> Next;   // shown only when the picture is finished
   // May be empty: what Next shows when a picture follows, and when the
@@ -132,6 +141,8 @@ class UI_GAME final : public Component {
   void OnPause();
   void OnResume();
   void OnRestart();
+  // Throws the game away and starts the picture again (Restart, confirmed).
+  void RestartNow();
   void OnBack();
   void OnNext();
   void OnMusic();

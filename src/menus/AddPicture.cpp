@@ -4,6 +4,7 @@
 
 #include "audio/PlayButtonSound.h"
 #include "board/BoardSave.h"
+#include "board/KeptGames.h"
 #include "board/XmlPuzzlesSave.h"
 #include "menus/Levels.h"
 #include "platform/core/Engine.h"
@@ -145,9 +146,14 @@ void AddPicture::AskRemove(int l) {
   Click();
   pendingRemove = *id;
   const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[size_t(l)];
+  int inProgress = 0;
+  for (const KeptGames::Game& g : KeptGames::List()) inProgress += g.level == "p" + *id;
   if (Text* t = RemoveText.get())
     t->text = "Remove \xE2\x80\x9C" + (sprite ? sprite->name : std::string("this picture")) +
-              "\xE2\x80\x9D? Its stars, best times and saved game go with it.";
+              "\xE2\x80\x9D? Its stars, best times and " +
+              (inProgress > 1    ? std::to_string(inProgress) + " games in progress go with it."
+               : inProgress == 1 ? "game in progress go with it."
+                                 : "saved game go with it.");
   Show(PanelRemove, true);
 }
 
@@ -162,7 +168,8 @@ bool AddPicture::Remove(const std::string& idRef) {
   if (at < 0 || !PictureStore::Global().Remove(id)) return false;
   const int level = s->BundledLevels() + at;
 
-  // A saved game of this picture goes with it.
+  // Its games in progress go with it, the one on the board too.
+  KeptGames::DropPicture("p" + id);
   if (s->GetLoading()) {
     std::string text;
     XmlPuzzlesSave doc;

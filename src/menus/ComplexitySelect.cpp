@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/PlayButtonSound.h"
+#include "menus/ProgressBadge.h"
 #include "platform/core/Log.h"
 #include "platform/services/Ads.h"
 #include "platform/ui/Button.h"
@@ -76,6 +77,8 @@ void ComplexitySelect::UpdStar() {
   starLevel = settings->GetLevel();
   Star->SetActive(false);
   if (settings->LoadScore(int(complexityID), starLevel)) Star->SetActive(true);
+  if (ProgressBadge* badge = Progress.get())
+    badge->Show(KeptGames::Find(*settings, starLevel, complexityID), "Go on \xC2\xB7 ");
 }
 
 }  // namespace snapfit

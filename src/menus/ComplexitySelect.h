@@ -16,6 +16,7 @@ namespace snapfit {
 class Button;
 class LOADING;
 class PlayButtonSound;
+class ProgressBadge;
 class Settings;
 class Text;
 
@@ -44,6 +45,9 @@ class ComplexitySelect final : public Component {
   Ref<Text> Number;
   // Set by the scene set-up, may be empty: shows the difficulty's name.
   Ref<Text> Caption;
+  // Set by the scene set-up, may be empty: "Go on · 37 %" while a game of the
+  // chosen picture at this difficulty is kept (the tile goes on with it).
+  Ref<ProgressBadge> Progress;
 
  private:
   // Shows Star when this difficulty is done for the stored level.

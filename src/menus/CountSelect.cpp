@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "audio/PlayButtonSound.h"
+#include "board/KeptGames.h"
+#include "menus/ProgressBadge.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/Ads.h"
@@ -64,6 +66,12 @@ void CountSelect::Step(int step) {
 void CountSelect::Show() {
   Settings* s = settings.get();
   if (!s) return;
+  if (s->GetLevel() != shownLevel && s->HasLevelIndex(s->GetLevel())) {
+    // Another picture: the card offers the count of its game in progress.
+    const std::optional<KeptGames::Game> kept =
+        KeptGames::LatestOf(s->LevelKey(s->GetLevel()), Complexity::custom);
+    if (kept && kept->count > 0) s->SetPieces(kept->count);
+  }
   shownLevel = s->GetLevel();
   shownCount = s->GetPieces();
   // The board has the grid's pieces, a few more or fewer than the count
@@ -72,6 +80,8 @@ void CountSelect::Show() {
   const Grid grid{int(size.x), int(size.y)};
   if (Text* t = Number.get()) t->text = FormatCount(grid.columns > 0 ? grid.pieces() : shownCount);
   if (Text* t = GridText.get()) t->text = grid.columns > 0 ? FormatGrid(grid) : std::string();
+  if (ProgressBadge* badge = Progress.get())
+    badge->Show(KeptGames::Find(*s, shownLevel, Complexity::custom), "Go on \xC2\xB7 ");
   // The ends of the list: nothing further to step to.
   const int at = NearestCountIndex(shownCount);
   if (Button* b = Minus.get()) b->interactable = at > 0;

@@ -18,6 +18,7 @@ namespace snapfit {
 class Button;
 class LOADING;
 class PlayButtonSound;
+class ProgressBadge;
 class Settings;
 class Text;
 
@@ -40,6 +41,10 @@ class CountSelect final : public Component {
   // chosen count and picture.
   Ref<Text> Number;
   Ref<Text> GridText;
+  // Set by the scene set-up, may be empty: "Go on · 37 %" while a game of the
+  // chosen picture at the count shown is kept; the card opens at the count of
+  // the picture's kept game left last.
+  Ref<ProgressBadge> Progress;
   // Set by the scene set-up: name of the scene to load.
   std::string GameNameLevel = "GAME";
 

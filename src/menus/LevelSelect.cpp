@@ -6,6 +6,7 @@
 #include "audio/PlayButtonSound.h"
 #include "menus/AddPicture.h"
 #include "menus/RenamePicture.h"
+#include "menus/ProgressBadge.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/gfx/Sprite.h"
@@ -44,6 +45,9 @@ void LevelSelect::Start() {
                      ? FormatDuration(score.ms) + "\n" + FormatCount(grid.pieces()) + " pieces"
                      : std::string();
   }
+
+  if (ProgressBadge* badge = Progress.get())
+    badge->Show(KeptGames::LatestOf(settings->LevelKey(levelID)));
 
   if (Button* remove = Remove.get()) {
     const bool own = settings->OwnIdOf(levelID) != nullptr;

@@ -17,6 +17,7 @@ class Button;
 class Image;
 class PlayButtonSound;
 class RenamePicture;
+class ProgressBadge;
 class Settings;
 class Text;
 
@@ -81,6 +82,10 @@ class LevelSelect final : public Component {
   // available offline (PictureAvailable false); a press then shows
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;
+
+  // Set by the scene set-up, may be empty: the share joined of the game in
+  // progress on this picture left last ("37 %"), hidden when none is kept.
+  Ref<ProgressBadge> Progress;
 
   // Set by the scene set-up, may be empty: the mark of a new tile, hidden until MarkNew.
   Ref<Image> Mark;

@@ -466,6 +466,22 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   exported->gameObject().SetActive(false);
   ui.ExportMessage = exported;
   ui.Score = score;
+
+  // Restart asks first when there is a game to lose: a card over the paused one.
+  Image* dim = kit::MakeImage(canvasObj, "PanelRestart", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* panel = &dim->gameObject();
+  SceneObject* ask = &kit::MakeCard(panel, "Card", kit::Centered({900, 460}))->gameObject();
+  ui.RestartText = kit::MakeLabel(ask, "Text", kit::Anchored({0.5f, 1}, {0, -150}, {800, 200}), "",
+                                  kit::kBodySize, kit::kColorText);
+  ui.RestartText->wrap = true;
+  ui.ConfirmRestart = kit::MakeTextButton(
+      ask, "ConfirmRestart", kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}),
+      "Start again", {0.78f, 0.24f, 0.24f, 1});
+  ui.KeepPlaying = kit::MakeTextButton(
+      ask, "KeepPlaying", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}), "Keep it",
+      {1, 1, 1, 0.12f});
+  ui.PanelRestart = panel;
+  panel->SetActive(false);
 }
 
 void BuildLoading(Scene& scene, UI_GAME& ui) {

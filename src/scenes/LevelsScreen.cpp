@@ -5,10 +5,12 @@
 #include "menus/AddPicture.h"
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
+#include "menus/ContinueGame.h"
 #include "menus/CountSelect.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
+#include "menus/ProgressBadge.h"
 #include "menus/RenamePicture.h"
 #include "menus/UI_Levels.h"
 #include "platform/core/Prefab.h"
@@ -52,6 +54,23 @@ constexpr float kSwitchSize = 150;
 // A level tile: a rounded card with the picture (rounded corners), its
 // title over a shade, and three stars under it, outlines with the earned
 // ones filled over them.
+// The mark of a game in progress: an amber pill with dark bold text,
+// hidden until ProgressBadge shows it.
+ProgressBadge* MakeProgressBadge(SceneObject* parent, const kit::Place& place,
+                                 SceneObject* replaces = nullptr) {
+  Image* pill = kit::MakeImage(parent, "Progress", place, nullptr, kit::kColorAccent);
+  pill->SetRounded(place.offsetMax.y - place.offsetMin.y);
+  pill->raycastTarget = false;
+  Text* label = kit::MakeLabel(&pill->gameObject(), "Label", kit::Fill(), "", kit::kSmallSize + 2,
+                               {0.08f, 0.09f, 0.12f, 1}, kit::FontWeight::Bold);
+  label->raycastTarget = false;
+  auto* badge = pill->gameObject().AddComponent<ProgressBadge>();
+  badge->Label = label;
+  badge->Replaces = replaces;
+  pill->gameObject().SetActive(false);
+  return badge;
+}
+
 PrefabRef LevelTile() {
   auto prefab = std::make_shared<Prefab>();
   prefab->name = "Level";
@@ -129,9 +148,16 @@ PrefabRef LevelTile() {
     mark->raycastTarget = false;
     mark->gameObject().SetActive(false);
 
+    // A game in progress: its share on the picture's top left, clear of the
+    // bin (top right) and the stars (below the picture).
+    ProgressBadge* progress = MakeProgressBadge(
+        &root,
+        kit::Anchored({0, 1}, {kPictureInset + 16 + 90, -kPictureInset - 16 - 34}, {180, 68}));
+
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = img;
     auto* select = root.AddComponent<LevelSelect>();
+    select->Progress = progress;
     select->Mark = mark;
     select->Best = best;
     select->Remove = remove;
@@ -303,8 +329,10 @@ PrefabRef DifficultyTile() {
                                    "", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
     Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 0.5f}, {0, -8}, {360, 130}),
                                   "", 104, kit::kColorAccent, kit::FontWeight::Bold);
-    kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 60}, {300, 50}), "pieces",
-                   kit::kSmallSize, kit::kColorTextMuted);
+    Text* pieces = kit::MakeLabel(&root, "Pieces", kit::Anchored({0.5f, 0}, {0, 60}, {300, 50}),
+                                  "pieces", kit::kSmallSize, kit::kColorTextMuted);
+    ProgressBadge* progress = MakeProgressBadge(&root, kit::Anchored({0.5f, 0}, {0, 60}, {320, 68}),
+                                                &pieces->gameObject());
     const kit::Place corner = kit::Anchored({1, 1}, {-48, -48}, {56, 56});
     kit::MakeIcon(&root, "StarSlot", corner, kit::Icon::kStarBorder, kit::kColorStarOff);
     Text* star = kit::MakeIcon(&root, "Star", corner, kit::Icon::kStar, kit::kColorAccent);
@@ -313,6 +341,7 @@ PrefabRef DifficultyTile() {
     button->targetGraphic = tile;
     auto* select = root.AddComponent<ComplexitySelect>();
     select->Star = &star->gameObject();
+    select->Progress = progress;
     select->GoButton = button;
     select->GameNameLevel = kGameScene;
     select->Number = number;
@@ -333,8 +362,11 @@ PrefabRef CountTile() {
     tile->color = kit::kColorTile;
     tile->SetRounded(kit::kTileRadius);
 
-    kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -46}, {300, 56}), "Custom",
-                   kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
+    Text* caption =
+        kit::MakeLabel(&root, "Caption", kit::Anchored({0.5f, 1}, {0, -46}, {300, 56}), "Custom",
+                       kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
+    ProgressBadge* progress = MakeProgressBadge(
+        &root, kit::Anchored({0.5f, 1}, {0, -46}, {320, 68}), &caption->gameObject());
     Text* number = kit::MakeLabel(&root, "Number", kit::Anchored({0.5f, 1}, {0, -124}, {360, 72}),
                                   "", 60, kit::kColorAccent, kit::FontWeight::Bold);
     Text* grid = kit::MakeLabel(&root, "Grid", kit::Anchored({0.5f, 1}, {0, -196}, {360, 40}), "",
@@ -358,6 +390,7 @@ PrefabRef CountTile() {
     select->Plus = plus;
     select->Number = number;
     select->GridText = grid;
+    select->Progress = progress;
     select->GameNameLevel = kGameScene;
   };
   return prefab;
@@ -583,6 +616,16 @@ void BuildLevelsScreen(Scene& scene) {
   view->content = grid->GetComponent<RectTransform>();
 
   Button* open = BuildTopBar(canvas);
+  // "Continue": the game in progress left last, left of the gear.
+  Button* go =
+      kit::MakeTextButton(canvas->Find("TopBar"), "Continue",
+                          kit::Anchored({1, 0.5f}, {-168 - 24 - 190, 0}, {380, kit::kTouchTarget}),
+                          "Continue", kit::kColorAccent, {0.08f, 0.09f, 0.12f, 1});
+  auto* resume = go->gameObject().AddComponent<ContinueGame>();
+  resume->GoButton = go;
+  if (SceneObject* label = go->gameObject().Find("Label"))
+    resume->Label = label->GetComponent<Text>();
+  resume->GameNameLevel = kGameScene;
 
   Complexities* difficulty = BuildDifficulty(canvas);
   UI_Levels* ui = BuildSettings(canvas, background);
@@ -591,6 +634,7 @@ void BuildLevelsScreen(Scene& scene) {
   RenamePicture* rename = BuildRename(canvas);
   // Last in the canvas, so it is drawn over everything.
   difficulty->load = kit::MakeLoading(canvas, "Loading");
+  resume->load = difficulty->load;
 
   auto* levels = canvas->AddComponent<Levels>();
   levels->ParentPanel = grid;

@@ -499,6 +499,8 @@ TEST_F(UI_GAMETest, RestartPlaysTheSamePictureFromAFreshBoard) {
   const int ads = Ads::showCount();
   Tap(path::kPause);
   Tap(path::kRestart);
+  // A game with a move asks first; started again, it is thrown away.
+  Tap("UI_PAUSE/PanelRestart/Card/ConfirmRestart");
   EXPECT_EQ(Pref("IsLoading"), 0);  // cleared before the reload
   EXPECT_TRUE(Shown(path::kLoading));
   EXPECT_EQ(Ads::showCount(), ads + 1);

@@ -13,6 +13,7 @@
 #include "../platform/storage/PictureFixtures.h"
 #include "MenuTestKit.h"
 #include "TestFolder.h"
+#include "board/KeptGames.h"
 #include "board/Puzzle_Field.h"
 #include "board/XmlPuzzlesSave.h"
 #include "menus/LevelSelect.h"
@@ -266,6 +267,46 @@ TEST_F(AddPictureTest, RemovingThePictureOfTheSavedGameForgetsTheGame) {
   EXPECT_EQ(prefs().GetInt("Level"), -1);
   EXPECT_EQ(prefs().GetInt("Complexity"), -1);
   EXPECT_EQ(settings->SpriteLevels.size(), 10u);
+}
+
+// A picture's games in progress go with it once the removal is confirmed;
+// the question says so, and another picture's kept game stays.
+TEST_F(AddPictureTest, RemovingAPictureTakesItsGamesInProgressAfterTheQuestion) {
+  OpenMenu(10);
+  Drop(File("first.jpg", RedBlueJpeg(300, 200)));
+  Drop(File("second.jpg", RedBlueJpeg(400, 200)));
+  ASSERT_EQ(settings->OwnIds.size(), 2u);
+  const std::string first = settings->OwnIds[0];
+  auto keep = [&](int level, const std::string& id, Complexity c) {
+    XmlPuzzlesSave doc;
+    doc.level = level;
+    doc.picture = id;
+    doc.compl_ = c;
+    doc.puzzleSave.emplace();
+    WriteSavedGame(doc);
+    ASSERT_TRUE(KeptGames::Keep(*settings));
+  };
+  keep(10, first, Complexity::easy);
+  keep(10, first, Complexity::heavy);
+  keep(11, settings->OwnIds[1], Complexity::easy);
+  ASSERT_EQ(KeptGames::List().size(), 3u);
+
+  ScrollToEnd();
+  Tap(&LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject());
+  EXPECT_EQ(Text("PanelRemove/Card/Text"),
+            "Remove \xE2\x80\x9C"
+            "first\xE2\x80\x9D? Its stars, best times and 2 games in "
+            "progress go with it.");
+  Tap(Find("PanelRemove/Card/KeepPicture"));
+  EXPECT_EQ(KeptGames::List().size(), 3u) << "kept: nothing goes";
+
+  ScrollToEnd();
+  Tap(&LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject());
+  Tap(Find("PanelRemove/Card/ConfirmRemove"));
+  engine.Step(kFrame);
+  const auto kept = KeptGames::List();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].level, "p" + settings->OwnIds[0]);
 }
 
 }  // namespace

@@ -100,20 +100,8 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
   }
 }
 
-// The box a centred text draws in, in screen pixels: its unwrapped size
-// about its rectangle's centre.
-Rect DrawnBox(const Text& text) {
-  const Rect r = UiScreenRectOf(text.gameObject());
-  const Canvas* canvas = FindInParents<Canvas>(const_cast<SceneObject*>(&text.gameObject()));
-  const float scale = canvas ? canvas->scaleFactor() : 1;
-  const Vec2 size = text.PreferredSize(scale) * scale;
-  return {r.x + (r.width - size.x) / 2, r.y + (r.height - size.y) / 2, size.x, size.y};
-}
-
-bool Apart(const Rect& a, const Rect& b, float gap) {
-  return a.x + a.width + gap <= b.x || b.x + b.width + gap <= a.x || a.y + a.height + gap <= b.y ||
-         b.y + b.height + gap <= a.y;
-}
+using test::Apart;
+using test::DrawnBox;
 
 // On a 360 x 640 phone, a taller one, a landscape screen and a 4:3 window,
 // nothing on a difficulty tile or the count card touches anything else: the

@@ -200,6 +200,22 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
+bool RemoveFolder(const std::string& path, std::string* error) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  if (ec) {
+    if (error) *error = "cannot remove " + path + ": " + ec.message();
+    return false;
+  }
+  std::function<void(const std::string&)> listener;
+  {
+    std::lock_guard lock(HookMutex());
+    listener = WriteListener();
+  }
+  if (listener) listener(path);
+  return true;
+}
+
 void SetWriteListener(std::function<void(const std::string& path)> listener) {
   std::lock_guard lock(HookMutex());
   WriteListener() = std::move(listener);

@@ -45,6 +45,12 @@ bool FileExists(const std::string& path);
 // folder afterwards.
 bool CreateDirectories(const std::string& path, std::string* error = nullptr);
 
+// Removes the folder `path` with everything in it (nothing when it does not
+// exist), then tells the write listener, so a copy of the data folder kept
+// elsewhere (the browser's storage) loses it too. False, with `error`, when
+// something was left.
+bool RemoveFolder(const std::string& path, std::string* error = nullptr);
+
 // Moves the file `from` to `to` but never replaces an existing `to`: when `to`
 // exists the move fails and both files stay as they were. Works across file
 // systems (the file is then copied and the original removed).

@@ -1,0 +1,42 @@
+#include "menus/ContinueGame.h"
+
+#include "audio/PlayButtonSound.h"
+#include "board/KeptGames.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "settings/LOADING.h"
+#include "settings/Settings.h"
+
+namespace snapfit {
+
+void ContinueGame::Start() {
+  playButtonSound = PlayButtonSound::Instance();
+  settings = Settings::Instance();
+  Settings* s = settings.get();
+  int level = -1;
+  const std::optional<KeptGames::Game> game = s ? KeptGames::Latest(*s, level) : std::nullopt;
+  gameObject().SetActive(game.has_value());
+  if (!game) return;
+  if (Text* t = Label.get()) t->text = "Continue " + std::to_string(game->Percent()) + " %";
+  Button* b = GoButton.get();
+  if (!b) return;
+  b->onClick.RemoveAllListeners();
+  b->onClick.AddListener([this, level, g = *game] {
+    if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
+    Settings* st = settings.get();
+    if (!st) return;
+    Log::Info("ContinueGame - going on with " + g.folder);
+    st->SetLevel(level);
+    st->SetComplexity(g.complexity);
+    if (g.complexity == Complexity::custom && g.count > 0) st->SetPieces(g.count);
+    if (LOADING* l = load.get()) l->gameObject().SetActive(true);
+    Ref<LOADING> indicator = load;
+    st->LoadingLevel(GameNameLevel, [indicator](float p) {
+      if (LOADING* l = indicator.get()) l->SetPrc(p);
+    });
+  });
+}
+
+}  // namespace snapfit

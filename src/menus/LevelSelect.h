@@ -35,8 +35,18 @@ class LevelSelect final : public Component {
       "This picture is not on this device yet. Connect to the internet and open it once; "
       "after that it plays offline too.";
 
+  // The text shown on a tap of a tile whose picture the server does not have.
+  static constexpr const char* kGoneMessage =
+      "This picture cannot be had from the server just now. Try again later; the other "
+      "pictures play as before.";
+  // The note over the picture: not fetched yet and no network; or the server lacks it.
+  static constexpr const char* kOfflineNote = "Not offline yet";
+  static constexpr const char* kGoneNote = "Not available";
+
   // The tile's picture can be played now: it is here, or it can be fetched.
   bool PictureAvailable() const;
+  // The picture is not here and the server has none to be had (AssetFetch::Gone).
+  bool PictureGone() const;
 
   // Set by Levels: level number (index into the level pictures).
   int levelID = 0;
@@ -65,6 +75,8 @@ class LevelSelect final : public Component {
   // available offline (PictureAvailable false); a press then shows
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;
+  // Set by the scene set-up, may be empty: the note on Offline (kOfflineNote or kGoneNote).
+  Ref<Text> OfflineNote;
 
   // Set by the scene set-up, may be empty: the mark of a new tile, hidden until MarkNew.
   Ref<Image> Mark;

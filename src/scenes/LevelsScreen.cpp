@@ -85,7 +85,7 @@ PrefabRef LevelTile() {
                                  kit::Icon::kCloudOff, kit::kColorText);
     cloud->raycastTarget = false;
     Text* note = kit::MakeLabel(&offline->gameObject(), "Note", kit::Anchored({0.5f, 0}, {0, 50}, {380, 56}),
-                                "Not offline yet", kit::kSmallSize - 6, kit::kColorText);
+                                LevelSelect::kOfflineNote, kit::kSmallSize - 6, kit::kColorText);
     note->raycastTarget = false;
     offline->gameObject().SetActive(false);
 
@@ -133,6 +133,7 @@ PrefabRef LevelTile() {
     select->GoButton = button;
     select->Caption = caption;
     select->Offline = &offline->gameObject();
+    select->OfflineNote = note;
   };
   return prefab;
 }

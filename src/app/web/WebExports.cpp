@@ -65,6 +65,14 @@ EMSCRIPTEN_KEEPALIVE const char* snapfit_take_notices() {
   return text.c_str();
 }
 
+// The active scene's name (valid until the next call): cheap, where the dump is not.
+EMSCRIPTEN_KEEPALIVE const char* snapfit_scene() {
+  static std::string name;
+  snapfit::Engine* engine = snapfit::Engine::TryCurrent();
+  name = engine ? engine->activeSceneName() : std::string();
+  return name.c_str();
+}
+
 // 1 when scene loads and saves run on threads (the threaded build), else 0.
 EMSCRIPTEN_KEEPALIVE int snapfit_threads() { return snapfit::Engine::backgroundThreads() ? 1 : 0; }
 

@@ -75,6 +75,27 @@ test('a new version: the notice, a tap, the game saved and resumed in the new ve
   assert.ok(!page.log.some((l) => /another version of the file/.test(l)), page.log.slice(-20).join('\n'));
 });
 
+test('a new version waiting during a game: the page updates when the player comes back to the menu', async (t) => {
+  const url = await serveLive(t);
+  const { context, page } = await suite.phone(t);
+  const { touch, d } = await startEasyGame(page, context, url + '?seed=5');
+  await controlled(page);
+  versions.switchTo(versions.b);
+  await page.evaluate(() => Snapfit.checkForUpdate());
+  await page.waitForFunction(() => Snapfit.update() === 'ready', null, { timeout: 60000 });
+  await page.waitForTimeout(1500);
+  assert.equal(await page.evaluate(() => Snapfit.update()), 'ready', 'no update while the game is played');
+
+  const reloaded = page.waitForEvent('load', { timeout: 60000 });
+  await touch.tap(centre(active(d, 'GameCanvas/TopBar/Pause').rect));
+  const paused = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Back'), 'the pause card');
+  await touch.tap(centre(active(paused, 'UI_PAUSE/Card/Back').rect));
+  await reloaded;
+  await waitForState(page, (s) => s.scene === 'Levels', 'the level menu of the new version');
+  await page.waitForFunction(() => Snapfit.notices().includes('Snapfit was updated to its new version'));
+  await page.waitForFunction((name) => caches.keys().then((k) => k.join() === name), 'snapfit-' + versions.versions.to);
+});
+
 test('a tap on a picture the server changed updates the page and the picture plays from the new version', async (t) => {
   const url = await serveLive(t);
   const { context, page } = await suite.phone(t);

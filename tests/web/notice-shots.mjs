@@ -66,6 +66,7 @@ try {
   await touch.tap(centre(button(g, 'Easy').rect));
   await waitForState(gone, (s) => s.scene === 'Levels' && (s.ui || []).some((e) => e.active && e.text === 'Not available'),
     'the tile marked', 120000);
+  await gone.waitForFunction(() => Snapfit.loading() < 0);  // the loading screen has gone
   await frames(gone, 20);
   await shot(gone, 'web-not-available.png');
   await goneContext.close();

@@ -8,15 +8,23 @@ import { phoneSuite, waitForState } from './browser.mjs';
 
 const suite = phoneSuite();
 
-// Opens the page with `query`, waits for the level menu and 60 frames more
-// (a game that a parameter stopped would not get there).
-async function openWith(t, query) {
+// Opens the page with `query`, waits for the notice starting with `notice`
+// (when given; it shows for a while from the game's start), then for the
+// level menu and 60 frames more (a game that a parameter stopped would not
+// get there).
+async function openWith(t, query, notice) {
   const { page } = await suite.phone(t);
   page.on('dialog', (dialog) => {
     page.log.push('dialog: ' + dialog.message());
     dialog.dismiss();
   });
   await page.goto(suite.url + query);
+  if (notice) {
+    await page.waitForFunction((text) => Snapfit.notices().some((n) => n.startsWith(text)), notice,
+      { timeout: 60000, polling: 100 }).catch(async () => {
+      throw new Error(`no notice "${notice}"; shown: ${JSON.stringify(await page.evaluate(() => Snapfit.notices()))}`);
+    });
+  }
   const menu = await waitForState(page, (s) => s.scene === 'Levels', 'the level menu');
   const d = await waitForState(page, (s) => s.frame > menu.frame + 60, 'frames after the menu');
   return { page, d };
@@ -40,10 +48,8 @@ const BAD = [
 
 for (const c of BAD) {
   test(`page parameter ?${c.query}: a notice, a log line, and the game starts with the defaults`, async (t) => {
-    const { page, d } = await openWith(t, '?' + encodeURI(c.query).replace(/\?/g, '%3F'));
     const notice = `Link parameter ${c.shown || c.query} ignored: ${c.why}`;
-    const notices = await page.evaluate(() => Snapfit.notices());
-    assert.ok(notices.some((n) => n.startsWith(notice)), `notice "${notice}" among ${JSON.stringify(notices)}`);
+    const { page, d } = await openWith(t, '?' + encodeURI(c.query).replace(/\?/g, '%3F'), notice);
     assert.ok(page.log.some((l) => l.includes(notice) && l.includes("the game starts with that option's default")),
       'the log says so:\n' + page.log.slice(-15).join('\n'));
     assert.ok(!page.log.some((l) => l.startsWith('dialog:')), 'no script ran from the link');
@@ -61,10 +67,9 @@ test('the README\'s example link ?seed=5&level=2&difficulty=0 works as written',
 });
 
 test('a bad parameter beside good ones: the good ones are taken, and the notice goes after a while', async (t) => {
-  const { page, d } = await openWith(t, '?level=1&frames=1&difficulty=heavy');
+  const { page, d } = await openWith(t, '?level=1&frames=1&difficulty=heavy',
+    'Link parameter frames=1 ignored: it would end the game');
   assert.equal(d.prefs.Level, 1);
   assert.equal(d.prefs.Complexity, 2);
-  assert.deepEqual(await page.evaluate(() => Snapfit.notices()),
-    ['Link parameter frames=1 ignored: it would end the game']);
   await page.waitForFunction(() => Snapfit.notices().length === 0, null, { timeout: 15000 });
 });

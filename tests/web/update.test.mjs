@@ -39,6 +39,10 @@ async function controlled(page) {
 }
 const cacheNames = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('snapfit-')));
 
+// The reloaded page's notice that it was updated (shown for a few seconds from its load).
+const updatedSaysSo = (page) => page.waitForFunction(
+  () => Snapfit.notices().includes('Snapfit was updated to its new version'), null, { polling: 100 });
+
 // From the level menu: the tile `index` at Easy.
 async function playTile(page, touch, index) {
   let d = await waitForState(page, (s) => s.scene === 'Levels' && levelTiles(s).length > index, 'the level menu');
@@ -67,10 +71,10 @@ test('a new version: the notice, a tap, the game saved and resumed in the new ve
   const reloaded = page.waitForEvent('load');
   await page.tap('.notice button');
   await reloaded;
+  await updatedSaysSo(page);
   const resumed = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24,
     'the resumed game');
   assert.equal(resumed.board.moves, left.board.moves, 'the same game, every move kept');
-  await page.waitForFunction(() => Snapfit.notices().includes('Snapfit was updated to its new version'));
   await page.waitForFunction((name) => caches.keys().then((k) => k.join() === name), 'snapfit-' + versions.versions.to);
   assert.ok(!page.log.some((l) => /another version of the file/.test(l)), page.log.slice(-20).join('\n'));
 });
@@ -91,8 +95,8 @@ test('a new version waiting during a game: the page updates when the player come
   const paused = await waitForState(page, (s) => active(s, 'UI_PAUSE/Card/Back'), 'the pause card');
   await touch.tap(centre(active(paused, 'UI_PAUSE/Card/Back').rect));
   await reloaded;
+  await updatedSaysSo(page);
   await waitForState(page, (s) => s.scene === 'Levels', 'the level menu of the new version');
-  await page.waitForFunction(() => Snapfit.notices().includes('Snapfit was updated to its new version'));
   await page.waitForFunction((name) => caches.keys().then((k) => k.join() === name), 'snapfit-' + versions.versions.to);
 });
 
@@ -110,7 +114,7 @@ test('a tap on a picture the server changed updates the page and the picture pla
   await reloaded;
   assert.ok(page.log.some((l) => l.includes(CHANGED) && /another version of the file/.test(l) &&
     /looking for a new version/.test(l)), page.log.slice(-20).join('\n'));
-  await page.waitForFunction(() => Snapfit.notices().includes('Snapfit was updated to its new version'));
+  await updatedSaysSo(page);
   page.log.length = 0;
   await playTile(page, touch, 1);
   await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24,

@@ -120,6 +120,28 @@ std::string ParseCommand(const std::vector<std::string_view>& w, ScriptCommand& 
     cmd.file = std::string(w[2]);
     return {};
   }
+  if (verb == "type") {
+    if (args == 0) return "type needs TEXT";
+    // The rest of the line as written, spaces inside it kept.
+    cmd.kind = ScriptCommand::Kind::Text;
+    cmd.text.kind = TextInputEvent::Kind::Insert;
+    cmd.text.text = std::string(w[2].data(), size_t(w.back().data() + w.back().size() - w[2].data()));
+    return {};
+  }
+  if (verb == "key") {
+    using T = TextInputEvent::Kind;
+    static const std::pair<std::string_view, T> kKeys[] = {
+        {"backspace", T::Backspace}, {"delete", T::Delete}, {"left", T::Left},
+        {"right", T::Right},         {"home", T::Home},     {"end", T::End},
+        {"enter", T::Accept},        {"escape", T::Cancel}};
+    for (const auto& [name, kind] : kKeys)
+      if (args == 1 && w[2] == name) {
+        cmd.kind = ScriptCommand::Kind::Text;
+        cmd.text.kind = kind;
+        return {};
+      }
+    return "key needs backspace, delete, left, right, home, end, enter or escape";
+  }
   if (verb == "quit") {
     if (args != 0) return "quit takes nothing after it";
     cmd.kind = ScriptCommand::Kind::Quit;

@@ -8,6 +8,8 @@
 //   T dump FILE
 //   T screenshot FILE.png
 //   T drop FILE          (a file dropped on the window)
+//   T type TEXT          (typed into the field asking for text; the rest of the line)
+//   T key backspace|delete|left|right|home|end|enter|escape
 //   T quit
 // T in seconds of game time, X and Y in screen pixels with the origin at the
 // bottom left. '#' starts a comment; blank lines are skipped.
@@ -16,14 +18,16 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/input/TextInput.h"
 
 namespace snapfit {
 
 struct ScriptCommand {
-  enum class Kind { Input, Focus, Pause, Dump, Screenshot, Drop, Quit };
+  enum class Kind { Input, Focus, Pause, Dump, Screenshot, Drop, Text, Quit };
   double time = 0;  // seconds of game time
   Kind kind = Kind::Input;
   InputEvent input;  // Input: the event to queue
+  TextInputEvent text;  // Text: what was typed
   bool on = false;   // Focus: has focus; Pause: paused
   std::string file;  // Dump, Screenshot, Drop
   int line = 0;      // 1-based line number in the script

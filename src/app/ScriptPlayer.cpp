@@ -64,6 +64,10 @@ ScriptFrameActions ScriptPlayer::DeliverDue(Engine& engine, double frameTime) {
         // As a file dropped on the window arrives.
         PictureInbox::PushPath(cmd.file);
         break;
+      case ScriptCommand::Kind::Text:
+        // As the platform reports typing into the field that asks for text.
+        TextInput::Push(cmd.text);
+        break;
       case ScriptCommand::Kind::Quit:
         actions.quit = true;
         break;

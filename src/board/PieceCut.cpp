@@ -7,9 +7,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "board/PieceShade.h"
 #include "board/RemainingOrders.h"
 #include "board/TextureOps.h"
 #include "platform/core/Log.h"
@@ -111,15 +113,21 @@ CellPixels CellPixelsOf(const Sprite& picture, Vec2 grid) {
 constexpr int kAtlasPad = 1;
 constexpr int kMaxAtlasPage = 4096;
 
-// The padded area of every cell of a nx x ny cut: each piece's body, and one
-// tab on each side two pieces share.
+// The most shades a nx x ny cut can need: one per set of tabs and hollows
+// (each side a tab, a hollow or straight), at most one a piece.
+int MostShades(int nx, int ny) { return std::min(std::max(nx, 0) * std::max(ny, 0), 81); }
+
+// The padded area of every cell of a nx x ny cut: each piece's body, one
+// tab on each side two pieces share, and the shades at most.
 double AtlasArea(const CellPixels& p, int nx, int ny) {
   auto padded = [](int w, int h) {
     return w > 0 && h > 0 ? double(w + 2 * kAtlasPad) * double(h + 2 * kAtlasPad) : 0.0;
   };
+  const PieceShade shade(p.cw, p.ch, p.tw, p.th);
   return double(nx) * ny * padded(p.cw, p.ch) +
          double(nx) * std::max(ny - 1, 0) * padded(p.cw, p.th) +
-         double(std::max(nx - 1, 0)) * ny * padded(p.tw, p.ch);
+         double(std::max(nx - 1, 0)) * ny * padded(p.tw, p.ch) +
+         MostShades(nx, ny) * padded(shade.width(), shade.height());
 }
 
 int AtlasPageWidth(const CellPixels& p, int nx, int ny) {
@@ -141,6 +149,9 @@ std::vector<size_t> AtlasPageBytes(const CellPixels& p, int nx, int ny) {
   if (p.cw > 0 && p.ch > 0) widths[p.ch + pad2] += double(nx) * ny * (p.cw + pad2);
   if (p.tw > 0 && p.ch > 0) widths[p.ch + pad2] += double(std::max(nx - 1, 0)) * ny * (p.tw + pad2);
   if (p.cw > 0 && p.th > 0) widths[p.th + pad2] += double(nx) * std::max(ny - 1, 0) * (p.cw + pad2);
+  const PieceShade shade(p.cw, p.ch, p.tw, p.th);
+  if (shade.width() > 0 && shade.height() > 0)
+    widths[shade.height() + pad2] += double(MostShades(nx, ny)) * (shade.width() + pad2);
   double rows = 0;
   for (const auto& [height, total] : widths) rows += (std::ceil(total / width) + 1) * height;
   std::vector<size_t> pages;
@@ -349,11 +360,17 @@ struct AtlasWrites {
       atlas.Write(kMask, c, wr.mask->data(), c.w);
       written += uint64_t(c.w) * uint64_t(c.h) * 8;
     }
+    // The shades, small, with the last cells: their picture cells stay
+    // transparent black, the shade shader tints them anyway.
+    if (done < writes.size()) return;
+    for (const auto& [c, bytes] : shades) atlas.Write(kMask, c, bytes.data(), c.w);
+    shades.clear();
   }
 
   AtlasPages atlas;
   std::vector<Write> writes;
   size_t done = 0;  // writes[0, done) are written
+  std::vector<std::pair<AtlasPages::Cell, std::vector<uint8_t>>> shades;  // mask layer only
   std::vector<uint8_t> bodyMasks[16];
   std::shared_ptr<const CutShapes> shapes;
   std::shared_ptr<Texture> picture;
@@ -565,6 +582,27 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
     v -= dv;
   }
 
+  // One shade per set of tabs and hollows, shared by the pieces of that shape.
+  const PieceShade shade(cw, ch, tw, th);
+  std::map<int, size_t> shadeOf;  // tabs | hollows << 4: index into job->shades
+  std::vector<int> pieceShade(pieces.size(), -1);
+  if (shade.width() > 0 && shade.height() > 0) {
+    for (size_t n = 0; n < pieces.size(); ++n) {
+      const Piece& p = pieces[n];
+      const int shape = p.tabs | p.hollows << 4;
+      auto [at, fresh] = shadeOf.emplace(shape, job->shades.size());
+      if (fresh) {
+        const AtlasPages::Cell c = atlas.Add(shade.width(), shade.height());
+        job->shades.emplace_back(
+            c, shade.Make(bodyMask(p.hollows), p.tabs & kTop ? &topMask : nullptr,
+                          p.tabs & kBottom ? &bottomMask : nullptr,
+                          p.tabs & kLeft ? &leftMask : nullptr,
+                          p.tabs & kRight ? &rightMask : nullptr));
+      }
+      pieceShade[n] = int(at->second);
+    }
+  }
+
   // Zeroed pages made ahead (the page's loading screen), when there are.
   atlas.GiveZeroedBuffers(std::move(PreparedPages()));
   PreparedPages().clear();
@@ -598,6 +636,20 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
     p.AlphaLeftOut = sprite(pc.left, true, {1, 0.5f});
     p.SpRightOut = sprite(pc.right, false, {0, 0.5f});
     p.AlphaRightOut = sprite(pc.right, true, {0, 0.5f});
+  }
+  // The shade sprites, one pair per shape: a texel spans shade.texel() piece pixels.
+  std::vector<std::pair<std::shared_ptr<Sprite>, std::shared_ptr<Sprite>>> shadeSprites;
+  for (const auto& [c, bytes] : job->shades) {
+    auto made = [&, c = c](bool isMask) {
+      const auto& page = (isMask ? masks : pictures)[size_t(c.page)];
+      return Sprite::Create(page, Rect{float(c.x), float(c.y), float(c.w), float(c.h)},
+                            shade.pivot(), ppu / float(shade.texel()));
+    };
+    shadeSprites.emplace_back(made(false), made(true));
+  }
+  for (size_t n = 0; n < pieces.size(); ++n) {
+    if (pieceShade[n] < 0) continue;
+    std::tie(pieces[n].SpShade, pieces[n].AlphaShade) = shadeSprites[size_t(pieceShade[n])];
   }
 
   // The pixels, and then the pages applied, in parts of about

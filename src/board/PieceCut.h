@@ -44,6 +44,9 @@ class PieceCut final {
     // side has no tab); named as the piece names them.
     std::shared_ptr<Sprite> Sp, Alpha, SpTopOut, AlphaTopOut, SpBottomOut, AlphaBottomOut,
         SpLeftOut, AlphaLeftOut, SpRightOut, AlphaRightOut;
+    // The piece's shade (PieceShade) and its mask, shared by the pieces of
+    // its shape: a soft shadow of its outline, centred on the body.
+    std::shared_ptr<Sprite> SpShade, AlphaShade;
   };
 
   struct Result {

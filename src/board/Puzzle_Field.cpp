@@ -119,6 +119,8 @@ void Puzzle_Field::CreateField() {
     po->AlphaLeftOut = std::move(p.AlphaLeftOut);
     po->SpRightOut = std::move(p.SpRightOut);
     po->AlphaRightOut = std::move(p.AlphaRightOut);
+    po->SpShade = std::move(p.SpShade);
+    po->AlphaShade = std::move(p.AlphaShade);
     sr_puzzles.push_back({sr, po, copy});
   }
   // A template that made no piece wants no pixels.
@@ -297,6 +299,9 @@ void Puzzle_Field::UpdHasEnd() {
   }
   IsEnd = complete;
   if (complete) {
+    // The finished picture lies flat: no shade round its outline.
+    for (const ListPuzzle& lp : sr_puzzles)
+      if (Puzzle_obj* po = lp.po.get()) po->ShowShade(false);
     if (settings) settings->SetLoading(false);
     UpdMinMaxPos();
   }

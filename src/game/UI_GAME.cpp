@@ -104,6 +104,7 @@ void UI_GAME::Start() {
   Settings* s = settings.get();
   if (s && !s->HasFirstStart()) {
     if (SceneObject* help = PanelHelp.get()) help->SetActive(true);
+    if (SceneObject* dim = BarHelpDim.get()) dim->SetActive(true);
     if (GAME* g = game.get()) g->SetPause(true);
     help_frame = Time::frameCount();
   }
@@ -397,6 +398,7 @@ void UI_GAME::OnCloseHelp() {
   Click();
   if (help_frame >= 0) RecordHelpSeen();
   if (SceneObject* help = PanelHelp.get()) help->SetActive(false);
+  if (SceneObject* dim = BarHelpDim.get()) dim->SetActive(false);
   SetPause(false);
 }
 

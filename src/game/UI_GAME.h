@@ -73,6 +73,8 @@ class UI_GAME final : public Component {
   // buttons, shown with the pause canvas (whose own dim stops below the
   // bar), so that the pieces under the bar are dimmed with the rest.
   Ref<SceneObject> BarDim;
+  // May be empty: the same for the first game's help, in the help's shade.
+  Ref<SceneObject> BarHelpDim;
   Ref<Button> Resume;
   Ref<Button> Restart;
   Ref<Button> Back;

@@ -5,12 +5,14 @@
 
 #include "audio/PlayButtonSound.h"
 #include "menus/AddPicture.h"
+#include "menus/RenamePicture.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "settings/Settings.h"
 
@@ -23,7 +25,6 @@ void LevelSelect::Start() {
   // Levels hands out positions in SpriteLevels, so levelID indexes it.
   const auto& sprite = settings->SpriteLevels[size_t(levelID)];
   ImgLevel->sprite = sprite;
-  if (Caption) Caption->text = sprite ? sprite->name : std::string();
 
   Star_1->SetActive(false);
   Star_2->SetActive(false);
@@ -49,6 +50,21 @@ void LevelSelect::Start() {
     });
   }
 
+  if (Button* rename = Rename.get()) {
+    const bool own = settings->OwnIdOf(levelID) != nullptr;
+    rename->gameObject().SetActive(own);
+    // The title ends where the pencil begins (both hang from the tile's right edge).
+    auto* at = rename->gameObject().GetComponent<RectTransform>();
+    auto* caption = Caption ? Caption->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (own && at && caption && caption->offsetMax().x > at->offsetMin().x)
+      caption->SetOffsets(caption->offsetMin(), {at->offsetMin().x, caption->offsetMax().y});
+    rename->onClick.RemoveAllListeners();
+    rename->onClick.AddListener([this] {
+      if (RenamePicture* renamer = Renamer.get()) renamer->Ask(this);
+    });
+  }
+
+  ShowTitle();
   Update();
 
   GoButton->onClick.RemoveAllListeners();
@@ -71,6 +87,27 @@ void LevelSelect::Start() {
 }  // namespace snapfit
 
 namespace snapfit {
+
+void LevelSelect::ShowTitle() {
+  const Settings* s = settings.get();
+  if (!Caption || !s || levelID < 0 || levelID >= int(s->SpriteLevels.size())) return;
+  const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[size_t(levelID)];
+  Text& caption = *Caption;
+  caption.text = sprite ? sprite->name : std::string();
+  // A title wider than its place ends in "…" where it fits.
+  const float scale = UiScaleOf(caption.gameObject());
+  const float room = UiRectOf(caption.gameObject()).width;
+  if (scale <= 0 || room <= 0 || caption.PreferredSize(scale).x <= room) return;
+  std::u32string chars = Text::Decode(caption.text);
+  while (!chars.empty()) {
+    chars.pop_back();
+    while (!chars.empty() && chars.back() == U' ') chars.pop_back();
+    std::string cut;
+    for (const char32_t c : chars) cut += Text::Utf8(c);
+    caption.text = cut + "\xE2\x80\xA6";
+    if (caption.PreferredSize(scale).x <= room) return;
+  }
+}
 
 void LevelSelect::MarkNew() {
   markLeft_ = kMarkSeconds;

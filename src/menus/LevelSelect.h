@@ -2,7 +2,8 @@
 // LevelSelect: one level tile. When first active it shows its picture and
 // the stars earned on it (one per difficulty), and wires its button: a press
 // clicks, clears the stored difficulty, stores this level and shows the
-// overlay that holds the difficulty panel.
+// overlay that holds the difficulty panel. An own picture's tile also shows
+// the bin that removes it and the pencil that renames it.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -13,6 +14,7 @@ class AddPicture;
 class Button;
 class Image;
 class PlayButtonSound;
+class RenamePicture;
 class Settings;
 class Text;
 
@@ -43,6 +45,10 @@ class LevelSelect final : public Component {
   static constexpr const char* kOfflineNote = "Not offline yet";
   static constexpr const char* kGoneNote = "Not available";
 
+  // The caption shows the picture's title (its sprite's name) as it is now,
+  // cut with "…" where it is wider than its place.
+  void ShowTitle();
+
   // The tile's picture can be played now: it is here, or it can be fetched.
   bool PictureAvailable() const;
   // The picture is not here and the server has none to be had (AssetFetch::Gone).
@@ -68,6 +74,10 @@ class LevelSelect final : public Component {
   Ref<Text> Best;
   // Set by the scene set-up, may be empty: the remove control, shown on own pictures only.
   Ref<Button> Remove;
+  // Set by the scene set-up, may be empty: the rename control, shown on own pictures only.
+  Ref<Button> Rename;
+  // Set by Levels, may be empty: the rename panel the rename control opens.
+  Ref<RenamePicture> Renamer;
   // Set by Levels, may be empty: the own pictures' menu, which asks before
   // removing and shows the offline state's message.
   Ref<AddPicture> Owner;

@@ -30,6 +30,7 @@ SceneObject* Levels::MakeLevelTile(int l) {
   select->levelID = l;
   select->PanelComplexity = PanelComplexitis;
   select->Owner = Adder;
+  select->Renamer = Renamer;
   return tile;
 }
 

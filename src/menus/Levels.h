@@ -1,10 +1,10 @@
 #pragma once
 // Levels: the menu's level grid. When first active it copies the level tile
 // template once per level picture, in level order, into the container that
-// lays the tiles out, and hands each tile its level number and the
-// difficulty panel; after them the "+" tile that adds an own picture. A
-// picture added later gets its tile in place: the grid scrolls to it and
-// the tile is marked for a moment.
+// lays the tiles out, and hands each tile its level number, the difficulty
+// panel and the own pictures' menus (remove, rename); after them the "+" tile
+// that adds an own picture. A picture added later gets its tile in place: the
+// grid scrolls to it and the tile is marked for a moment.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
@@ -13,6 +13,7 @@
 namespace snapfit {
 
 class AddPicture;
+class RenamePicture;
 class Settings;
 
 class Levels final : public Component {
@@ -37,6 +38,8 @@ class Levels final : public Component {
   // Button opens Adder), and the own pictures' menu, handed to every tile.
   PrefabRef ObjAdd;
   Ref<AddPicture> Adder;
+  // Set by the scene set-up, may be empty: the rename panel, handed to every tile.
+  Ref<RenamePicture> Renamer;
 
  private:
   // Copies the level tile of level `l` (or the "+" tile) to the end of the container.

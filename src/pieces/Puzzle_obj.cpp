@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kTop = 0, kBottom = 1, kLeft = 2, kRight = 3;
 
+// The shade: its strength loose and held, the held one's size (times the
+// loose one's) and its fall, as shares of the body's width and height.
+constexpr float kLooseShade = 0.7f, kHeldShade = 0.5f;
+constexpr float kHeldScale = 1.12f;
+constexpr float kHeldFallX = 0.06f, kHeldFallY = 0.1f;
+
 // The upright test: a z angle of at most 45 or at least 315 degrees passes,
 // and a piece that passes is set exactly upright.
 bool UprightTest(Transform& t) {
@@ -96,11 +102,12 @@ void Puzzle_obj::Start() {
 
   // One material per renderer: the picture in "_MainTex", its mask in "_Alpha".
   auto setUp = [this](SpriteRenderer* renderer, const std::shared_ptr<Sprite>& picture,
-                      const std::shared_ptr<Sprite>& mask) {
+                      const std::shared_ptr<Sprite>& mask,
+                      const std::shared_ptr<const Shader>& with) {
     renderer->sprite = picture;
     picture->texture()->SetFilterMode(Texture::FilterMode::Point);
     if (mask) mask->texture()->SetFilterMode(Texture::FilterMode::Point);
-    auto material = Material::Create(shader);
+    auto material = Material::Create(with);
     renderer->material = material;
     material->SetTexture(Shader::kMainTex, picture->texture());
     material->SetTextureOffset(Shader::kMainTex, {0, 0});
@@ -115,7 +122,7 @@ void Puzzle_obj::Start() {
     Log::Error("Puzzle_obj - piece \"" + gameObject().name() +
                "\" has no body renderer or body picture; it is not drawn");
   } else {
-    setUp(body, Sp, Alpha);
+    setUp(body, Sp, Alpha, shader);
     const Vec2 size = body->sprite->bounds().size();
     const float w = size.x, h = size.y;
     struct Tab {
@@ -135,11 +142,31 @@ void Puzzle_obj::Start() {
                    "\" has a tab picture but no renderer for it; the tab is not drawn");
         continue;
       }
-      setUp(tab.renderer, tab.picture, tab.mask);
+      setUp(tab.renderer, tab.picture, tab.mask, shader);
       tab.renderer->transform().SetLocalPosition(tab.position);
+    }
+    // The shade, tinted black, under the group: the piece shade shader reads
+    // its soft mask from the same atlas pages, in the pieces' draw batches.
+    if (SpShade && SrShade) {
+      setUp(SrShade.get(), SpShade, AlphaShade, Shader::PieceShade());
+      SrShade->underlay = true;
+      PlaceShade(isDown);
     }
   }
   UpdPoints();
+}
+
+void Puzzle_obj::PlaceShade(bool held) {
+  SpriteRenderer* r = SrShade.get();
+  if (!r || !r->sprite || !Sp) return;
+  r->color = {0, 0, 0, held ? kHeldShade : kLooseShade};
+  Transform& t = r->transform();
+  const float scale = held ? kHeldScale : 1.0f;
+  t.SetLocalScale({scale, scale, 1});
+  const Vec2 size = Sp->bounds().size();
+  const Vec3 fall = held ? Vec3{kHeldFallX * size.x, -kHeldFallY * size.y, 0} : Vec3{};
+  // The fall in the piece's own axes, so that it points the same way on the screen.
+  t.SetLocalPosition(transform().rotation().Inverse().Rotate(fall));
 }
 
 // ---- The pointer ------------------------------------------------------------------
@@ -160,6 +187,7 @@ bool Puzzle_obj::Follow(const Vec3* point) {
   if (!isDown) return false;
   if (isPovorot) {
     if (IsPovorot_puzzle && IsLone()) transform().RotateZ(-90.0f);
+    PlaceShade(true);
     isPovorot = false;
     isSetMove = false;
     return true;
@@ -172,6 +200,7 @@ bool Puzzle_obj::Release() {
   const bool moved = isDown;
   isDown = false;
   isSetMove = false;
+  if (moved) PlaceShade(false);
   if (moved) UpdJoin();
   SetNewPos(transform().position());
   return moved;
@@ -182,6 +211,7 @@ bool Puzzle_obj::Cancel() {
   isDown = false;
   isSetMove = false;
   isPovorot = false;
+  if (moved) PlaceShade(false);
   return moved;
 }
 
@@ -227,7 +257,11 @@ void Puzzle_obj::SetMove() {
     old_time = t;
   }
   WalkGroup(
-      this, [](Puzzle_obj* p) { p->isDown = true; },
+      this,
+      [](Puzzle_obj* p) {
+        p->isDown = true;
+        p->PlaceShade(true);
+      },
       [](Puzzle_obj* p, int side) -> Puzzle_obj* {
         Puzzle_obj* n = p->JoinedNeighbour(side);
         return n && !n->isDown ? n : nullptr;
@@ -373,8 +407,13 @@ void Puzzle_obj::SetOrderId(int order) {
 }
 
 void Puzzle_obj::SetOwnOrder(int order) {
-  for (const Ref<SpriteRenderer>* r : {&SR, &SrTopOut, &SrBottomOut, &SrLeftOut, &SrRightOut})
+  for (const Ref<SpriteRenderer>* r :
+       {&SR, &SrTopOut, &SrBottomOut, &SrLeftOut, &SrRightOut, &SrShade})
     if (SpriteRenderer* renderer = r->get()) renderer->sortingOrder = order;
+}
+
+void Puzzle_obj::ShowShade(bool shown) {
+  if (SpriteRenderer* r = SrShade.get()) r->enabled = shown;
 }
 
 bool Puzzle_obj::HasAllJoin() const {

@@ -29,7 +29,7 @@ class Puzzle_obj final : public Component {
  public:
   // First activity (before the piece's first frame tick, after the board has
   // cut it and restored any saved game): reads the rotation option, sets up
-  // the body and tab sprites and materials, refreshes the body rectangle.
+  // the body, tab and shade sprites and materials, refreshes the body rectangle.
   void Start() override;
 
   // ---- The pointer, as the board hands it on (never while paused) ----
@@ -75,12 +75,14 @@ class Puzzle_obj final : public Component {
   // Alignment walk: places this piece at `position` unless placed since the
   // last press, then lays every joined neighbour one cell away on its grid.
   void SetPos(Vec3 position);
-  // Draw-order walk: all five renderers of every member get `order`.
+  // Draw-order walk: all renderers of every member get `order`.
   void SetOrderId(int order);
-  // This piece alone (not its group): the body and its four tab renderers get
-  // `order`, so the knobs always draw with their body and the piece is drawn
-  // whole, above or below any other piece (a null tab renderer is skipped).
+  // This piece alone (not its group): the body, its four tab renderers and its
+  // shade get `order`, so the knobs always draw with their body and the piece
+  // is drawn whole, above or below any other piece (a null renderer is skipped).
   void SetOwnOrder(int order);
+  // Shows or hides the shade: the finished picture lies flat, as cut.
+  void ShowShade(bool shown);
   // True when every side that has a neighbour is joined to it and no side
   // without a neighbour claims a join.
   bool HasAllJoin() const;
@@ -129,6 +131,13 @@ class Puzzle_obj final : public Component {
   Ref<SpriteRenderer> SrRightOut;
   std::shared_ptr<Sprite> SpRightOut;
   std::shared_ptr<Sprite> AlphaRightOut;
+  // The shade: renderer on a child object (template), drawn under the whole
+  // group (an underlay at the group's order), and its shade picture and mask
+  // (cut by the board; none: no shade). Loose, a soft shadow round the
+  // outline; while the group is held, a larger one fallen down and right.
+  Ref<SpriteRenderer> SrShade;
+  std::shared_ptr<Sprite> SpShade;
+  std::shared_ptr<Sprite> AlphaShade;
   // Shader of all five materials (template).
   std::shared_ptr<const Shader> shader;
   // The true neighbours in the picture grid (board).
@@ -175,6 +184,10 @@ class Puzzle_obj final : public Component {
 
   // ---- Private operations ----
 
+  // The shade as loose (false) or held (true): its size, its fall and its
+  // strength, the fall straight down and right on the screen however the
+  // piece is turned.
+  void PlaceShade(bool held);
   // Refreshes the body rectangle at the old place, then moves to `position`.
   void SetNewPos(Vec3 position);
   // At the release of a moved piece: joins the neighbours lying within a

@@ -180,6 +180,7 @@ PrefabRef BackgroundTilePrefab() {
 struct TopBar {
   SceneObject* root = nullptr;
   SceneObject* dim = nullptr;
+  SceneObject* helpDim = nullptr;
   Button* pause = nullptr;
   Button* move = nullptr;
   Button* openSetting = nullptr;
@@ -199,6 +200,11 @@ TopBar BuildTopBar(SceneObject* canvas) {
   dim->raycastTarget = false;
   bar.dim = &dim->gameObject();
   bar.dim->SetActive(false);
+  // The help's darker dim over the strip, shown with the help panel below it.
+  Image* helpDim = kit::MakeImage(obj, "HelpDim", kit::Fill(), nullptr, kit::kColorDim);
+  helpDim->raycastTarget = false;
+  bar.helpDim = &helpDim->gameObject();
+  bar.helpDim->SetActive(false);
   const Vec2 size{kBarButton, kBarButton};
   bar.pause = kit::MakeIconButton(obj, "Pause", kit::Anchored({0, 0.5f}, {104, 20}, size),
                                   kit::Icon::kPause);
@@ -510,6 +516,7 @@ void BuildGameScreen(Scene& scene) {
   ui->Pause = bar.pause;
   ui->BMove = bar.move;
   ui->BarDim = bar.dim;
+  ui->BarHelpDim = bar.helpDim;
   ui->OpenSetting = bar.openSetting;
   ui->ImgMove = bar.move->gameObject().GetComponent<Image>();
   const Badges badges = MakeBadges();

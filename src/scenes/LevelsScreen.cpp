@@ -9,6 +9,7 @@
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
+#include "menus/RenamePicture.h"
 #include "menus/UI_Levels.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
@@ -108,6 +109,12 @@ PrefabRef LevelTile() {
         &root, "Remove", kit::Anchored({1, 1}, {-kBin / 2, -kBin / 2}, {kBin, kBin}), 84,
         kit::Icon::kDelete, {0, 0, 0, 0.55f}, kit::kColorText);
     remove->gameObject().SetActive(false);
+    // Own pictures only: the rename control, a pencil at the right end of the
+    // title, a fingertip wide, clear of the bin above it.
+    Button* rename = kit::MakeSmallIconButton(
+        &root, "Rename", kit::Anchored({1, 0}, {-kBin / 2, kStarsRow + kBin / 2}, {kBin, kBin}), 84,
+        kit::Icon::kEdit, {0, 0, 0, 0.55f}, kit::kColorText);
+    rename->gameObject().SetActive(false);
 
     // The best time, right of the stars.
     Text* best = kit::MakeLabel(stars, "Best", kit::Anchored({1, 0.5f}, {-84, 4}, {150, 84}), "",
@@ -126,6 +133,7 @@ PrefabRef LevelTile() {
     select->Mark = mark;
     select->Best = best;
     select->Remove = remove;
+    select->Rename = rename;
     select->Star_1 = filled[0];
     select->Star_2 = filled[1];
     select->Star_3 = filled[2];
@@ -237,6 +245,44 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
     own->PanelRemove = panel;
   }
   return own;
+}
+
+// The rename panel of an own picture: a dim cover with a card near the top
+// (a phone's keyboard takes the lower half), the title in a text field with
+// its caret, a hint, Cancel and Save.
+RenamePicture* BuildRename(SceneObject* canvas) {
+  Image* dim = kit::MakeImage(canvas, "PanelRename", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* panel = &dim->gameObject();
+  constexpr Vec2 kCard{900, 560};
+  const kit::Place portrait = kit::Anchored({0.5f, 1}, {0, -kit::kBarHeight - 40 - kCard.y / 2}, kCard);
+  const kit::Place landscape = kit::Anchored({0.5f, 1}, {0, -40 - kCard.y / 2}, kCard);
+  SceneObject* card = &kit::MakeCard(panel, "Card", portrait, landscape)->gameObject();
+  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -80}, {800, 80}), "Rename picture",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+  Image* box = kit::MakePanel(card, "Field", kit::Anchored({0.5f, 1}, {0, -210}, {800, 128}),
+                              kit::kColorBackdrop, 22);
+  SceneObject* fieldObj = &box->gameObject();
+  Text* label = kit::MakeLabel(fieldObj, "Label", kit::Inset(32, 0, 32, 0), "", kit::kBodySize - 4,
+                               kit::kColorText, kit::FontWeight::Regular, TextAnchor::MiddleLeft);
+  Image* caret = kit::MakeImage(fieldObj, "Caret", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -32}, {5, 32}},
+                                nullptr, kit::kColorAccent);
+  caret->raycastTarget = false;
+  caret->gameObject().SetActive(false);
+  auto* field = fieldObj->AddComponent<TextField>();
+  field->Label = label;
+  field->Caret = caret;
+  Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -314}, {800, 56}), "",
+                              kit::kSmallSize, kit::kColorTextMuted);
+  auto* rename = canvas->AddComponent<RenamePicture>();
+  rename->CancelButton = kit::MakeTextButton(
+      card, "CancelRename", kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}),
+      "Cancel", {1, 1, 1, 0.12f});
+  rename->SaveButton = kit::MakeTextButton(
+      card, "SaveRename", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}), "Save");
+  rename->PanelRename = panel;
+  rename->Field = field;
+  rename->Hint = hint;
+  return rename;
 }
 
 // A difficulty tile: its name, the number of pieces, and a star in the
@@ -535,6 +581,7 @@ void BuildLevelsScreen(Scene& scene) {
   UI_Levels* ui = BuildSettings(canvas, background);
   ui->OpenSetting = open;
   AddPicture* own = BuildOwnPictures(canvas);
+  RenamePicture* rename = BuildRename(canvas);
   // Last in the canvas, so it is drawn over everything.
   difficulty->load = kit::MakeLoading(canvas, "Loading");
 
@@ -544,6 +591,7 @@ void BuildLevelsScreen(Scene& scene) {
   levels->PanelComplexitis = &difficulty->gameObject();
   levels->ObjAdd = AddTile();
   levels->Adder = own;
+  levels->Renamer = rename;
   own->LevelGrid = levels;
 }
 

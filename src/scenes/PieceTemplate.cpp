@@ -21,12 +21,14 @@ PrefabRef PieceTemplate() {
                SpriteRenderer* bottom = tab("BottomOut");
                SpriteRenderer* left = tab("LeftOut");
                SpriteRenderer* right = tab("RightOut");
+               SpriteRenderer* shade = tab("Shade");
                Puzzle_obj* piece = root.AddComponent<Puzzle_obj>();
                piece->SR = body;
                piece->SrTopOut = top;
                piece->SrBottomOut = bottom;
                piece->SrLeftOut = left;
                piece->SrRightOut = right;
+               piece->SrShade = shade;
                piece->shader = Shader::Piece();
              }});
   return prefab;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kListFile = "pictures.txt";
 constexpr size_t kMaxOffered = 200;
-constexpr size_t kMaxTitleChars = 40;
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -78,9 +77,14 @@ std::string PictureStore::Cleaned(const std::string& name, bool keepExtension) {
     base = base.substr(slash + 1);
   if (const size_t dot = base.rfind('.'); !keepExtension && dot != std::string::npos && dot > 0)
     base = base.substr(0, dot);
+  const std::string out = Tidied(base);
+  return out.empty() ? "My picture" : out;
+}
+
+std::string PictureStore::Tidied(const std::string& base) {
   std::string out;
   size_t chars = 0;
-  for (size_t i = 0; i < base.size() && chars < kMaxTitleChars;) {
+  for (size_t i = 0; i < base.size() && chars < size_t(kMaxTitleChars);) {
     const auto c = uint8_t(base[i]);
     // Whole UTF-8 characters only; control characters (tabs and line ends
     // included, which the list file uses) become spaces.
@@ -105,9 +109,11 @@ std::string PictureStore::Cleaned(const std::string& name, bool keepExtension) {
   }
   // Spaces at the ends say nothing.
   const size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return "My picture";
+  if (first == std::string::npos) return {};
   return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
+
+std::string PictureStore::RenamedTitle(const std::string& title) { return Tidied(title); }
 
 void PictureStore::Load() {
   entries_.clear();
@@ -136,7 +142,22 @@ void PictureStore::Load() {
                  ", whose picture is missing; it is left out");
       continue;
     }
-    entries_.push_back({id, TitleOf(tab == std::string::npos ? "" : line.substr(tab + 1)), file});
+    // "<id>\t<name>" or "<id>\t<name>\t<title>".
+    const std::string rest = tab == std::string::npos ? "" : line.substr(tab + 1);
+    const size_t tab2 = rest.find('\t');
+    Entry entry{id, {}, TitleOf(rest.substr(0, tab2)), file};
+    entry.title = entry.name;
+    if (tab2 != std::string::npos) {
+      const std::string own = rest.substr(tab2 + 1);
+      if (!own.empty() && RenamedTitle(own) == own) {
+        entry.title = own;
+      } else {
+        Log::Error("PictureStore: " + PathOf(kListFile) + " gives " + id +
+                   " a damaged title (empty, too long or not plain text); its name \"" +
+                   entry.name + "\" is shown");
+      }
+    }
+    entries_.push_back(entry);
   }
   // Stored pictures the list misses (a list lost in a crash) come after the
   // listed ones, by name.
@@ -152,7 +173,7 @@ void PictureStore::Load() {
     const std::string id = file.substr(0, 16);
     if (listed(id)) continue;
     Log::Info("PictureStore: " + file + " is not in the list; it is added at the end");
-    entries_.push_back({id, "My picture", file});
+    entries_.push_back({id, "My picture", "My picture", file});
   }
 }
 
@@ -190,7 +211,8 @@ std::vector<std::shared_ptr<Sprite>> PictureStore::Sprites() {
 
 bool PictureStore::WriteList(const std::vector<Entry>& entries, std::string* error) const {
   std::string text;
-  for (const Entry& e : entries) text += e.id + "\t" + e.title + "\n";
+  for (const Entry& e : entries)
+    text += e.id + "\t" + e.name + (e.title == e.name ? "" : "\t" + e.title) + "\n";
   return WriteFileAtomic(PathOf(kListFile), text, error);
 }
 
@@ -216,7 +238,7 @@ PictureStore::Added PictureStore::Add(const std::string& bytes, const std::strin
       out.message = "\xE2\x80\x9C" + shown + "\xE2\x80\x9D is already among your pictures.";
       return out;
     }
-  Entry entry{id, title, id + "." + picture.extension};
+  Entry entry{id, title, title, id + "." + picture.extension};
   std::string error;
   if (!CreateDirectories(folder_, &error) || !WriteFileAtomic(PathOf(entry.file), file, &error))
     return cannot("cannot be stored (" + error + ")");
@@ -279,6 +301,31 @@ bool PictureStore::Remove(const std::string& id) {
   std::filesystem::remove(PathOf(file), ec);
   if (ec) Log::Error("PictureStore: cannot delete " + PathOf(file) + ": " + ec.message());
   sprites_.erase(id);
+  return true;
+}
+
+bool PictureStore::Rename(const std::string& id, const std::string& title) {
+  std::vector<Entry> entries = entries_;
+  const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+  if (it == entries.end()) {
+    Log::Error("PictureStore: no picture " + id + " to rename");
+    return false;
+  }
+  const std::string own = RenamedTitle(title);
+  it->title = own.empty() ? it->name : own;
+  std::string error;
+  if (!WriteList(entries, &error)) {
+    Log::Error("PictureStore: " + error + "; the picture keeps its title");
+    return false;
+  }
+  const Entry e = *it;
+  entries_ = std::move(entries);
+  if (const auto sprite = sprites_.find(id); sprite != sprites_.end() && sprite->second) {
+    sprite->second->name = e.title;
+    if (sprite->second->texture()) sprite->second->texture()->name = e.title;
+  }
+  Log::Info("PictureStore: " + id + " is called \"" + e.title + "\"" +
+            (own.empty() ? " (its name: the title given was empty)" : ""));
   return true;
 }
 

@@ -5,8 +5,11 @@
 // id is a 64-bit FNV-1a hash of the stored file in 16 hex digits: the name of
 // the stored copy comes from its content, never from the outside file's name.
 // "pictures/pictures.txt" lists them in the order they were added, one
-// "<id>\t<title>" a line (the title is the outside file's name without its
-// folder and extension, cleaned for display). Lines that name no stored file
+// "<id>\t<name>" a line (the name is the outside file's name without its
+// folder and extension, cleaned for display), or "<id>\t<name>\t<title>"
+// once the player renamed it; the tile shows the title, else the name.
+// A stored title that is not what a rename would store (damaged) is logged
+// and the name shown instead. Lines that name no stored file
 // are skipped and stored files the list misses are appended, so a damaged
 // list loses no picture.
 #include <cstdint>
@@ -23,7 +26,8 @@ class PictureStore final {
  public:
   struct Entry {
     std::string id;     // 16 hex digits
-    std::string title;  // shown on the tile
+    std::string title;  // shown on the tile: the player's own, else `name`
+    std::string name;   // from the outside file's name
     std::string file;   // "<id>.jpg" or "<id>.png"
   };
   struct Added {
@@ -60,6 +64,17 @@ class PictureStore final {
   // is not listed or the list cannot be written; the file stays then.
   bool Remove(const std::string& id);
 
+  // Renames the picture `id` to `title` as RenamedTitle cleans it (the file's
+  // name again when that is empty), stored at once, and names its sprite so.
+  // False (logged) when it is not listed or the list cannot be written; the
+  // old title stays then.
+  bool Rename(const std::string& id, const std::string& title);
+  // A player's title as stored: control characters and malformed UTF-8
+  // dropped, spaces at the ends trimmed, at most kMaxTitleChars characters;
+  // empty when nothing is left.
+  static std::string RenamedTitle(const std::string& title);
+  static constexpr int kMaxTitleChars = 40;
+
   // "dog" for "/home/me/Pictures/dog.jpg": no folder, no extension, control
   // characters dropped, at most 40 characters (whole UTF-8 characters).
   static std::string TitleOf(const std::string& name);
@@ -77,6 +92,9 @@ class PictureStore final {
 
  private:
   static std::string Cleaned(const std::string& name, bool keepExtension);
+  // `text` in whole characters, controls as spaces, at most kMaxTitleChars,
+  // spaces at the ends trimmed ("" when nothing is left).
+  static std::string Tidied(const std::string& text);
   bool WriteList(const std::vector<Entry>& entries, std::string* error) const;
   std::string PathOf(const std::string& file) const;
 

@@ -102,6 +102,54 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
   EXPECT_NE(s.errors[12].find("unknown command \"jump\""), std::string::npos) << s.errors[12];
 }
 
+// Typing: "type" keeps the rest of the line as written, "key" names an editing key.
+TEST(ScriptTest, TypingLinesAreParsed) {
+  using TK = TextInputEvent::Kind;
+  struct Case {
+    std::string line;
+    TK kind;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"1 type Summer", TK::Insert, "Summer"},
+      {"1 type  at   the lake  ", TK::Insert, "at   the lake"},
+      {"1 type \xC3\x85re \xD0\x9C", TK::Insert, "\xC3\x85re \xD0\x9C"},
+      {"1 key backspace", TK::Backspace, ""}, {"1 key delete", TK::Delete, ""},
+      {"1 key left", TK::Left, ""},           {"1 key right", TK::Right, ""},
+      {"1 key home", TK::Home, ""},           {"1 key end", TK::End, ""},
+      {"1 key enter", TK::Accept, ""},        {"1 key escape", TK::Cancel, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Script s = ParseScript(c.line, "s.txt");
+    ASSERT_TRUE(s.errors.empty()) << s.errors.front();
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Text);
+    EXPECT_EQ(s.commands[0].text.kind, c.kind);
+    EXPECT_EQ(s.commands[0].text.text, c.text);
+  }
+  const Script bad = ParseScript("1 type\n1 key\n1 key tab\n1 key enter now\n", "s.txt");
+  EXPECT_TRUE(bad.commands.empty());
+  ASSERT_EQ(bad.errors.size(), 4u);
+  EXPECT_NE(bad.errors[2].find("key needs backspace"), std::string::npos) << bad.errors[2];
+}
+
+TEST(ScriptPlayerTest, TypedTextReachesTheFieldThatAsksForIt) {
+  const Script script = ParseScript("0 type lost\n0.05 type Dog\n0.05 key backspace\n", "s.txt");
+  ASSERT_TRUE(script.errors.empty());
+  Engine engine;
+  ScriptPlayer player(script.commands);
+  player.DeliverDue(engine, engine.time() + 1.0 / 60);
+  engine.Step(1.0 / 60);
+  TextInput::Start({"", 40, {}});
+  player.DeliverDue(engine, 0.1);
+  const std::vector<TextInputEvent> got = TextInput::Take();
+  TextInput::Stop();
+  ASSERT_EQ(got.size(), 2u) << "typed while nothing asked: dropped";
+  EXPECT_EQ(got[0].text, "Dog");
+  EXPECT_EQ(got[1].kind, TextInputEvent::Kind::Backspace);
+}
+
 // Records, on each frame tick, what the engine's input and calls looked like.
 class InputSpy final : public Component {
  public:

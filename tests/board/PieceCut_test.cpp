@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ std::vector<std::vector<uint8_t>> Fingerprint(PieceCut::Result& cut) {
     out.push_back(bytesOf(p.position));
     for (const auto* s :
          {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut, &p.AlphaBottomOut,
-          &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut, &p.AlphaRightOut}) {
+          &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut, &p.AlphaRightOut, &p.SpShade,
+          &p.AlphaShade}) {
       if (!*s) {
         out.push_back({});
         continue;
@@ -191,6 +193,62 @@ TEST(PieceCutTest, AtlasPixelsWaitForTheirWritesWhichComeInParts) {
   EXPECT_EQ(applied(), int(pages.size()));
   const PieceCut::Piece& last = cut.pieces.back();  // row 7, column 9: picture pixel (1843, 0)
   EXPECT_EQ(SourceOf(*CellOf(last.Sp), 0, 0), (Pixel{1843, 0}));
+}
+
+// The shades: one per shape of tabs and hollows, shared by every piece of
+// it, so that at any count they take a small share of the atlas pages; each
+// is dark under its body, clear at its own edges, and falls off softly
+// outside the outline.
+TEST(PieceCutTest, PiecesOfOneShapeShareOneSoftShadeThatCostsLittleAtlas) {
+  Log::SetQuiet(true);
+  struct Case {
+    int columns, rows, width, height;
+  };
+  for (const Case& c : {Case{6, 4, 2048, 1536}, Case{10, 8, 2048, 1536}, Case{37, 27, 2048, 1536},
+                        Case{115, 87, 2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    RandomGenerator random(11);
+    PieceCut::Result cut =
+        PieceCut::Cut(*PictureSprite(c.width, c.height, 100), {float(c.columns), float(c.rows)},
+                      *BoxTabMask(), random, false, kRoom);
+    for (const auto& write : cut.pixelWrites) write();
+    std::map<int, const Sprite*> byShape;
+    std::map<const Texture*, size_t> pages;
+    for (const PieceCut::Piece& p : cut.pieces) {
+      ASSERT_NE(p.SpShade, nullptr);
+      ASSERT_NE(p.AlphaShade, nullptr);
+      EXPECT_EQ(p.AlphaShade->texture(), p.Alpha->texture()) << "the pieces' own mask page";
+      const auto [at, fresh] = byShape.emplace(p.tabs | p.hollows << 4, p.AlphaShade.get());
+      EXPECT_EQ(at->second, p.AlphaShade.get()) << "one shade per shape";
+      for (const Texture* t : {p.Sp->texture().get(), p.Alpha->texture().get()})
+        pages[t] = size_t(t->width()) * size_t(t->height()) * 4;
+    }
+    EXPECT_LE(byShape.size(), 81u);
+    size_t pageBytes = 0, shadeBytes = 0;
+    for (const auto& [t, bytes] : pages) pageBytes += bytes;
+    for (const auto& [shape, s] : byShape)
+      shadeBytes += size_t(s->rect().width) * size_t(s->rect().height) * 4 * 2;  // both layers
+    EXPECT_LT(double(shadeBytes), 0.1 * double(pageBytes)) << shadeBytes << " of " << pageBytes;
+
+    // A corner piece's shade, straight left and bottom: its mask across the
+    // middle row from its left edge to the body's middle.
+    const PieceCut::Piece& corner = cut.pieces[size_t((c.rows - 1) * c.columns)];
+    const auto cell = CellOf(corner.AlphaShade);
+    const Sprite& shade = *corner.AlphaShade;
+    const int row = int(shade.pivot().y * shade.rect().height);
+    const int middle = int(shade.pivot().x * shade.rect().width);
+    std::vector<int> alphas;
+    for (int x = 0; x <= middle; ++x) alphas.push_back(boardtest::AlphaAt(*cell, x, row));
+    EXPECT_EQ(alphas.front(), 0) << "clear at its edge";
+    EXPECT_EQ(alphas.back(), 255) << "dark under the body";
+    int steps = 0;
+    for (size_t i = 1; i < alphas.size(); ++i) {
+      EXPECT_GE(alphas[i], alphas[i - 1]) << "rising towards the body";
+      steps += alphas[i] > alphas[i - 1];
+    }
+    EXPECT_GE(steps, 4) << "a soft fall, not a step";
+  }
+  Log::SetQuiet(false);
 }
 
 TEST(PieceCutTest, APictureOrMaskWithoutATextureCutsNothing) {

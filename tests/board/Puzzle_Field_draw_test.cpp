@@ -157,8 +157,9 @@ TEST_P(BoardDrawTest, BothRenderersDrawTheBoardAlikeInFewCalls) {
   // One piece moved: only its quads are sent again.
   BoardScene::Place(scene.Piece(size_t(3)), {1.37f, 2.61f, 0});
   ExpectSameFrame(std::string(k.name) + " one moved");
-  // Five quads at most, each sent with at most 8 unchanged ones between runs.
-  EXPECT_LE(gl_->stats().uploadBytes, 5u * 9 * 4 * 40) << k.name;
+  // Six quads at most (a body, four tabs, the shade), each sent with at most
+  // 8 unchanged ones between runs.
+  EXPECT_LE(gl_->stats().uploadBytes, 6u * 9 * 4 * 40) << k.name;
   EXPECT_GT(gl_->stats().uploadBytes, 0u) << k.name;
 
   // Once the board has stood still a while, a dragged piece (raised to the
@@ -175,11 +176,12 @@ TEST_P(BoardDrawTest, BothRenderersDrawTheBoardAlikeInFewCalls) {
       BoardScene::Place(dragged, dragged->transform().position() + Vec3{0.09f, 0.07f, 0});
     ExpectSameFrame(std::string(k.name) + " dragged " + std::to_string(f));
   }
-  // Below 64 still quads (the 24 pieces' 57) a straight draw is cheaper.
+  // Below 64 still quads (the 24 pieces' 57 and their shades) a straight
+  // draw is cheaper.
   const RenderStats drag = gl_->stats();
-  if (drag.quads - 5 >= 64) {
+  if (drag.quads - 6 >= 64) {
     EXPECT_EQ(drag.layer, RenderStats::Layer::Kept) << k.name << ": " << LayerName(drag.layer);
-    EXPECT_LE(drag.quads - drag.keptQuads, 5) << k.name;  // a body and at most four tabs
+    EXPECT_LE(drag.quads - drag.keptQuads, 6) << k.name;  // a body, four tabs, the shade
     EXPECT_LE(drag.drawCalls, 3) << k.name;  // the copy, the piece's body and tabs
   } else {
     EXPECT_EQ(drag.layer, RenderStats::Layer::None) << k.name << ": " << LayerName(drag.layer);

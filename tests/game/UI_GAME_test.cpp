@@ -17,6 +17,7 @@
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/gfx/DrawCollect.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "scenes/UiKit.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "settings/PrefKeys.h"
@@ -345,12 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LiveCase{"EndMenu", true, true, false, 3.1, false}),
     [](const ::testing::TestParamInfo<LiveCase>& p) { return std::string(p.param.name); });
 
-// While the pause card is open, the whole screen under it is dimmed: below
-// the top bar and in the bar's strip (what lies under the bar too), drawn
-// by the CPU renderer on a small phone's screen. Points on no control.
+// While the pause card, the end card or the first game's help is open, the
+// whole screen under it is dimmed: below the top bar and in the bar's strip
+// (what lies under the bar too), drawn by the CPU renderer on a small
+// phone's screen. Points on no control.
+enum class DimCard { Paused, End, Help };
 struct DimCase {
   const char* name;
-  bool finished;   // the end card, else the paused card
+  DimCard card;
   float barShare;  // where: a share of the bar's height above its bottom edge; < 0 below the bar
 };
 
@@ -371,41 +374,60 @@ class UI_GAMEDimTest : public UI_GAMETest, public ::testing::WithParamInterface<
 
 TEST_P(UI_GAMEDimTest, EverythingUnderThePauseCardIsDimmed) {
   const DimCase& tc = GetParam();
+  const bool finished = tc.card == DimCard::End;
   Screen::SetSize(360, 640);
-  Choice choice;
-  if (tc.finished) choice.grids = {{1, 1}, {1, 1}, {1, 1}};
+  Choice choice{.helpSeen = tc.card != DimCard::Help};
+  if (finished) choice.grids = {{1, 1}, {1, 1}, {1, 1}};
   Open(choice);
-  RunFixed(tc.finished ? 1.5 : 0.1);  // the finish's light has swept by
+  RunFixed(finished ? 1.5 : 0.1);  // the finish's light has swept by
   UpdateUiLayout();
   const Rect bar = UiScreenRectOf(*Find("GameCanvas/TopBar"));
   const int y = tc.barShare < 0 ? int(bar.y) - 40 : int(bar.y + bar.height * tc.barShare);
+  // Points on no control with no card open.
   std::vector<int> xs;
-  for (int x = 4; x < 356; x += 8)
-    if (UiHitTest({float(x), float(y)}) == nullptr) xs.push_back(x);
+  const auto findPoints = [&] {
+    for (int x = 4; x < 356; x += 8)
+      if (UiHitTest({float(x), float(y)}) == nullptr) xs.push_back(x);
+  };
+  std::vector<uint8_t> before, after;
+  if (tc.card == DimCard::Help) {
+    // The help opens with the game: the frame with it, then without it.
+    ASSERT_TRUE(Shown(path::kHelp));
+    after = Render();
+    Tap(path::kCloseHelp);
+    ASSERT_FALSE(Shown(path::kHelp));
+    before = Render();
+    findPoints();
+  } else {
+    findPoints();
+    before = Render();
+    if (finished)
+      RunFixed(2.0);  // the end card
+    else
+      Tap(path::kPause);
+    ASSERT_TRUE(Shown(path::kPauseCanvas));
+    ASSERT_FALSE(Shown(path::kResume) && finished);
+    after = Render();
+  }
   ASSERT_GE(xs.size(), 10u) << "points on no control at height " << y;
-  const std::vector<uint8_t> before = Render();
-
-  if (tc.finished)
-    RunFixed(2.0);  // the end card
-  else
-    Tap(path::kPause);
-  ASSERT_TRUE(Shown(path::kPauseCanvas));
-  ASSERT_FALSE(Shown(path::kResume) && tc.finished);
-  const std::vector<uint8_t> after = Render();
   for (int x : xs) {
     const size_t i = (size_t(y) * 360 + size_t(x)) * 4;
     const int was = before[i] + before[i + 1] + before[i + 2];
     const int now = after[i] + after[i + 1] + after[i + 2];
     ASSERT_GT(was, 60) << "a dark spot at (" << x << ", " << y << ")";
-    EXPECT_NEAR(now, 0.6 * was, 0.05 * was + 6) << "at (" << x << ", " << y << ")";
+    // The help's shade is darker than the pause card's, the same in the bar's strip.
+    const float kept = tc.card == DimCard::Help ? 1 - kit::kColorDim.a : 0.6f;
+    EXPECT_NEAR(now, kept * was, 0.05 * was + 6) << "at (" << x << ", " << y << ")";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, UI_GAMEDimTest,
-    ::testing::Values(DimCase{"PausedBelowTheBar", false, -1},
-                      DimCase{"PausedInTheBar", false, 0.2f},
-                      DimCase{"EndCardInTheBar", true, 0.2f}),
+    ::testing::Values(DimCase{"PausedBelowTheBar", DimCard::Paused, -1},
+                      DimCase{"PausedInTheBar", DimCard::Paused, 0.2f},
+                      DimCase{"EndCardInTheBar", DimCard::End, 0.2f},
+                      DimCase{"HelpBelowTheBar", DimCard::Help, -1},
+                      DimCase{"HelpInTheBar", DimCard::Help, 0.2f}),
     [](const ::testing::TestParamInfo<DimCase>& p) { return std::string(p.param.name); });
 
 // ---- Next along the progression ----

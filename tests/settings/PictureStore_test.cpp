@@ -133,6 +133,97 @@ TEST_F(PictureStoreTest, RemoveTakesTheFileAndTheLineOnly) {
   ASSERT_EQ(store.entries().size(), 1u);
 }
 
+// A rename: what is stored for a title the player typed, read back by a new store.
+struct RenameCase {
+  std::string name;
+  std::string typed;
+  std::string shown;  // on the tile
+  std::string line;   // the list's line after the id
+};
+
+class PictureRenameCases : public PictureStoreTest,
+                           public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(PictureRenameCases, TheTitleIsStoredCleanAndReadBack) {
+  const RenameCase& c = GetParam();
+  PictureStore store(folder);
+  const auto a = store.Add(RedBlueJpeg(300, 200), "/photos/IMG_2041.JPG");
+  ASSERT_TRUE(a.ok);
+  const auto sprites = store.Sprites();
+  ASSERT_TRUE(store.Rename(a.entry.id, c.typed));
+  EXPECT_EQ(store.entries()[0].title, c.shown);
+  EXPECT_EQ(sprites[0]->name, c.shown) << "the sprite every screen shows is named so at once";
+  EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), a.entry.id + "\t" + c.line + "\n");
+  PictureStore reread(folder);
+  reread.Load();
+  ASSERT_EQ(reread.entries().size(), 1u);
+  EXPECT_EQ(reread.entries()[0].title, c.shown);
+  EXPECT_EQ(reread.entries()[0].name, "IMG_2041");
+  EXPECT_EQ(reread.Sprites()[0]->name, c.shown);
+  EXPECT_FALSE(Log::Contains("damaged"));
+}
+
+const std::string kForty = std::string(40, 'x');
+
+std::string Repeat(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, PictureRenameCases,
+    ::testing::Values(
+        RenameCase{"Plain", "Summer at the lake", "Summer at the lake", "IMG_2041\tSummer at the lake"},
+        RenameCase{"Trimmed", "   Lake  ", "Lake", "IMG_2041\tLake"},
+        RenameCase{"EmptyGivesTheFileNameAgain", "", "IMG_2041", "IMG_2041"},
+        RenameCase{"WhitespaceOnlyGivesTheFileNameAgain", " \t  ", "IMG_2041", "IMG_2041"},
+        RenameCase{"TheFileNameItself", "IMG_2041", "IMG_2041", "IMG_2041"},
+        RenameCase{"VeryLongIsCutToFortyCharacters", std::string(300, 'x'), kForty, "IMG_2041\t" + kForty},
+        RenameCase{"NonAscii", "\xC3\x85re \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC",
+                   "\xC3\x85re \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC",
+                   "IMG_2041\t\xC3\x85re \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC"},
+        RenameCase{"LongNonAsciiIsCutAtAWholeCharacter", Repeat("\xC3\xA9", 41), Repeat("\xC3\xA9", 40),
+                   "IMG_2041\t" + Repeat("\xC3\xA9", 40)},
+        RenameCase{"ControlsAndLineEndsCannotBreakTheList", "a\tb\nc\xFF", "a b c", "IMG_2041\ta b c"}),
+    [](const ::testing::TestParamInfo<RenameCase>& info) { return info.param.name; });
+
+TEST_F(PictureStoreTest, ARenameOfAPictureNotListedChangesNothing) {
+  PictureStore store(folder);
+  const auto a = store.Add(RedBlueJpeg(300, 200), "a.jpg");
+  EXPECT_FALSE(store.Rename("0123456789abcdef", "x"));
+  EXPECT_TRUE(Log::Contains("no picture 0123456789abcdef to rename"));
+  EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), a.entry.id + "\ta\n");
+}
+
+TEST_F(PictureStoreTest, AListWrittenBeforeRenamesReadsAsItDid) {
+  PictureStore store(folder);
+  const auto a = store.Add(RedBlueJpeg(300, 200), "dog.jpg");
+  WritePlainFile(folder + "/pictures.txt", a.entry.id + "\tdog\n");
+  PictureStore reread(folder);
+  reread.Load();
+  ASSERT_EQ(reread.entries().size(), 1u);
+  EXPECT_EQ(reread.entries()[0].title, "dog");
+  EXPECT_EQ(reread.entries()[0].name, "dog");
+  for (const LogEntry& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+TEST_F(PictureStoreTest, ADamagedStoredTitleIsLoggedAndTheFileNameShown) {
+  PictureStore store(folder);
+  const auto a = store.Add(RedBlueJpeg(300, 200), "dog.jpg");
+  for (const std::string& damaged :
+       {std::string(""), std::string("  padded  "), std::string(60, 'y'), std::string("bad\xFFutf8"),
+        std::string("two\ttabs"), std::string("ctrl\x01")}) {
+    Log::Clear();
+    WritePlainFile(folder + "/pictures.txt", a.entry.id + "\tdog\t" + damaged + "\n");
+    PictureStore reread(folder);
+    reread.Load();
+    ASSERT_EQ(reread.entries().size(), 1u) << "the picture stays";
+    EXPECT_EQ(reread.entries()[0].title, "dog") << damaged;
+    EXPECT_TRUE(Log::Contains("a damaged title")) << damaged;
+  }
+}
+
 TEST_F(PictureStoreTest, TitlesAreShortCleanTextOfTheOutsideName) {
   EXPECT_EQ(PictureStore::TitleOf("/home/me/Pictures/Dog on the beach.jpeg"), "Dog on the beach");
   EXPECT_EQ(PictureStore::TitleOf("C:\\photos\\cat.png"), "cat");

@@ -57,6 +57,20 @@ struct Sampler {
                         x - fx, y - fy, softness);
   }
 
+  // The alpha at (s, t) in 0..1 blended between the four nearest texels,
+  // whatever the texture's filter (a piece shade's mask).
+  float BlendedAlpha(float s, float t) const {
+    if (!data) return 1.0f;
+    const float x = std::clamp((u0 + s * du) * fw - 0.5f, -1.0f, fw);
+    const float y = std::clamp((v0 + t * dv) * fh - 0.5f, -1.0f, fh);
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int x0 = int(fx), y0 = int(fy);
+    constexpr float k = 1.0f / 255.0f;
+    return BlendedTexels(float(Texel(x0, y0)[3]) * k, float(Texel(x0 + 1, y0)[3]) * k,
+                         float(Texel(x0, y0 + 1)[3]) * k, float(Texel(x0 + 1, y0 + 1)[3]) * k,
+                         x - fx, y - fy);
+  }
+
   // The colour at (s, t) in 0..1, filtered as the texture says.
   void Sample(float s, float t, float out[4]) const {
     if (!data) {
@@ -154,6 +168,22 @@ struct MaskWalk {
     const float c = MaskCoverage(float(a00) * k, float(a10) * k, float(a01) * k, float(a11) * k,
                                  ax, ay, softness);
     return int(c * 255.0f + 0.5f);
+  }
+
+  // This pixel's mask alpha in 0..1 blended between the four texels
+  // (BlendedTexels, a piece shade's); moves on to the next pixel.
+  float NextBlended() {
+    const int64_t x = fx >> 32, y = fy >> 32;
+    const int64_t x0 = std::clamp<int64_t>(x, 0, maxX), x1 = std::clamp<int64_t>(x + 1, 0, maxX);
+    const int64_t y0 = std::clamp<int64_t>(y, 0, maxY), y1 = std::clamp<int64_t>(y + 1, 0, maxY);
+    const uint8_t a00 = data[size_t(y0 * w + x0) * 4 + 3], a10 = data[size_t(y0 * w + x1) * 4 + 3];
+    const uint8_t a01 = data[size_t(y1 * w + x0) * 4 + 3], a11 = data[size_t(y1 * w + x1) * 4 + 3];
+    const float ax = float(fx & 0xffffffff) * (1.0f / 4294967296.0f);
+    const float ay = float(fy & 0xffffffff) * (1.0f / 4294967296.0f);
+    fx += dfx;
+    fy += dfy;
+    constexpr float k = 1.0f / 255.0f;
+    return BlendedTexels(float(a00) * k, float(a10) * k, float(a01) * k, float(a11) * k, ax, ay);
   }
 };
 
@@ -257,8 +287,9 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
   const Sampler mask(q.alpha);
   const bool white = q.color == Color{1, 1, 1, 1};
   const bool pointMain = main.data && !main.bilinear;
-  enum class Mode { Sprite, Piece, PieceSmooth, PieceNoMask, General };
+  enum class Mode { Sprite, Piece, PieceSmooth, PieceNoMask, PieceShade, General };
   Mode mode = Mode::General;
+  if (pointMain && piece && mask.data && !mask.bilinear && q.blendMask) mode = Mode::PieceShade;
   if (white && pointMain && !piece) mode = Mode::Sprite;
   if (white && pointMain && piece) {
     if (!mask.data)
@@ -336,12 +367,30 @@ void CpuRenderer::Fill(const DrawQuad& q, PixelBox box) {
         }
         break;
       }
+      case Mode::PieceShade: {
+        // Tinted, faint and overlapping: the source is made bytes before it
+        // is blended, as a GPU blending into an 8-bit frame does, so that
+        // several shades over one pixel round as there.
+        TexelWalk m(main, s0, t0, sX, tX);
+        MaskWalk a(mask, s0, t0, sX, tX, 0.5f);
+        for (int x = x0; x < x1; ++x, d += 4) {
+          const uint8_t* p = main.data + m.Next();
+          const uint8_t alpha = Unit(a.NextBlended() * q.color.a);
+          if (alpha == 0) continue;
+          BlendBytes(d, Unit(float(p[0]) * (1.0f / 255.0f) * q.color.r),
+                     Unit(float(p[1]) * (1.0f / 255.0f) * q.color.g),
+                     Unit(float(p[2]) * (1.0f / 255.0f) * q.color.b), alpha);
+        }
+        break;
+      }
       case Mode::General:
         for (int x = x0; x < x1; ++x, d += 4) {
           const float s = sAt(x), t = tAt(x);
           float src[4];
           main.Sample(s, t, src);
-          if (piece && q.maskSoftness > 0.0f) {
+          if (piece && q.blendMask) {
+            src[3] = mask.BlendedAlpha(s, t);
+          } else if (piece && q.maskSoftness > 0.0f) {
             src[3] = mask.Coverage(s, t, q.maskSoftness);
           } else if (piece) {
             float m[4];

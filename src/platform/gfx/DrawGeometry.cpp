@@ -84,10 +84,12 @@ bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) 
   out->main = Transformed(tex, spriteUv, m ? m->FindSlot(Shader::kMainTex) : nullptr);
   out->alpha = QuadTexture{};
   out->maskSoftness = 0;
+  out->blendMask = false;
   if (out->kind == Shader::Kind::Piece) {
     const Material::Slot* slot = m->FindSlot(Shader::kAlpha);
     out->alpha = Transformed(Usable(slot ? slot->texture.get() : nullptr), spriteUv, slot);
-    out->maskSoftness = MaskSoftness(*out);
+    out->blendMask = m->shader()->blendsMask() && out->alpha.texture;
+    out->maskSoftness = out->blendMask ? 0.0f : MaskSoftness(*out);
   }
   return true;
 }
@@ -103,6 +105,7 @@ bool MakeScreenQuad(const ScreenItem& item, DrawQuad* out) {
   out->main = {Usable(item.texture), item.u0, item.v0, item.u1, item.v1};
   out->alpha = QuadTexture{};
   out->maskSoftness = 0;
+  out->blendMask = false;
   return true;
 }
 

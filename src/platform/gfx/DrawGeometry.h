@@ -31,6 +31,9 @@ struct DrawQuad {
   // screen pixel (at most 0.5), the width of the smooth rim MaskCoverage
   // draws outside the mask's outline. 0: the mask is read as it is.
   float maskSoftness = 0;
+  // Piece shade: the mask is read blended between its four nearest texels at
+  // every scale (maskSoftness is then 0).
+  bool blendMask = false;
 };
 
 // The opacity a piece shader draws from a point-filtered mask: the bilinear
@@ -51,6 +54,14 @@ inline float MaskCoverage(float a00, float a10, float a01, float a11, float fx, 
   const float b = bottom + (top - bottom) * fy;
   const float c = 1.0f + (b - 0.5f) / softness;
   return c <= 0.0f ? 0.0f : (c >= 1.0f ? 1.0f : c);
+}
+
+// A piece shade's opacity: the bilinear blend of the four texels around the
+// sample (alpha in 0..1), at (fx, fy) between them.
+inline float BlendedTexels(float a00, float a10, float a01, float a11, float fx, float fy) {
+  const float bottom = a00 + (a10 - a00) * fx;
+  const float top = a01 + (a11 - a01) * fx;
+  return bottom + (top - bottom) * fy;
 }
 
 // A box of whole pixels [x0, x1) x [y0, y1).

@@ -19,6 +19,9 @@ LiveRenderers& Live() {
   return *live;
 }
 uint64_t g_nextKey = 1;
+// Set in the draw key of every renderer that is no underlay: the keys sort
+// the underlays of a layer and order first, each set in creation order.
+constexpr uint64_t kOverKey = uint64_t(1) << 62;
 }  // namespace
 
 SpriteRenderer::SpriteRenderer() : key_(g_nextKey++) {
@@ -87,7 +90,7 @@ void SpriteRenderer::CollectAll(std::vector<DrawItem>& out) {
     item.scale = t.lossyScale();
     item.layer = s->sortingLayer;
     item.order = s->sortingOrder;
-    item.key = s->key_;
+    item.key = s->underlay ? s->key_ : s->key_ | kOverKey;
     out.push_back(item);
   }
 }

@@ -22,6 +22,9 @@ class SpriteRenderer final : public Component {
   Color color{1, 1, 1, 1};
   int sortingLayer = 0;
   int sortingOrder = 0;
+  // Drawn before every renderer of its layer and order that is not: a piece's
+  // shade lies under its whole group, never over a piece of it.
+  bool underlay = false;
 
   // World rectangle of the sprite as drawn (axis-aligned, rotation included).
   Sprite::Bounds worldBounds() const;

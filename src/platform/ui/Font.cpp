@@ -86,6 +86,8 @@ float Font::Ascent(int px) const { return float(ascent_) * ScaleFor(px); }
 float Font::Descent(int px) const { return float(descent_) * ScaleFor(px); }
 float Font::LineHeight(int px) const { return float(ascent_ - descent_ + lineGap_) * ScaleFor(px); }
 
+bool Font::Has(char32_t cp) const { return stbtt_FindGlyphIndex(&info_->font, int(cp)) != 0; }
+
 float Font::Kerning(int a, int b, int px) const {
   if (a == 0 || b == 0) return 0;
   return float(stbtt_GetGlyphKernAdvance(&info_->font, a, b)) * ScaleFor(px);

@@ -41,6 +41,8 @@ class Font final {
   float Descent(int px) const;
   float LineHeight(int px) const;  // ascent - descent + line gap
   const Glyph& GetGlyph(char32_t codePoint, int px);
+  // The font has a glyph for `codePoint` (without drawing it).
+  bool Has(char32_t codePoint) const;
   // Extra advance between two glyphs (kerning), pixels.
   float Kerning(int glyphA, int glyphB, int px) const;
   const std::string& path() const { return path_; }

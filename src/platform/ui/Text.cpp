@@ -14,8 +14,9 @@ std::string& DefaultFont() {
   return path;
 }
 
-// Decodes UTF-8; a malformed sequence gives U+FFFD and resumes at the next byte.
-std::u32string Decode(const std::string& s) {
+}  // namespace
+
+std::u32string Text::Decode(const std::string& s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -44,6 +45,8 @@ std::u32string Decode(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 struct Line {
   std::u32string chars;

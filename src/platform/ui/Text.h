@@ -32,6 +32,9 @@ class Text final : public Graphic {
   static const std::string& defaultFont();
   // The UTF-8 encoding of one code point.
   static std::string Utf8(char32_t codePoint);
+  // The code points of UTF-8 text; a malformed sequence gives U+FFFD and
+  // resumes at the next byte.
+  static std::u32string Decode(const std::string& utf8);
 
   std::string text;
   std::string font;     // path of a .ttf / .otf file; empty: the default font

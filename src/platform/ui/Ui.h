@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiDraw.h"
 #include "platform/ui/UiDump.h"

@@ -14,6 +14,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/gfx/Screen.h"
+#include "platform/input/TextInput.h"
 
 namespace snapfit {
 namespace {
@@ -91,6 +92,18 @@ class SdlBackendTest : public ::testing::Test {
     e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Typed(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+  }
+  static SDL_Event Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
     return e;
   }
   static SDL_Event Window(Uint8 event) {
@@ -233,6 +246,35 @@ TEST_F(SdlBackendTest, WindowEventsBecomeFocusPauseAndQuit) {
   EXPECT_TRUE(events.quit);
   EXPECT_EQ(spy->calls,
             (std::vector<std::string>{"focus0", "pause1", "pause0", "focus1", "pause1", "pause0"}));
+}
+
+// Text and the editing keys come through SDL's text input, started only
+// while a field asks for text.
+TEST_F(SdlBackendTest, TypedTextAndEditingKeysReachTheAskingField) {
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "no text input before a field asks";
+  Push(Typed("lost"));
+  backend->PollEvents(engine);
+  TextInput::Start({"", 40, {10, 20, 100, 30}});
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  Push(Typed("D\xC3\xB6g"));
+  using T = TextInputEvent::Kind;
+  const std::pair<SDL_Keycode, T> keys[] = {
+      {SDLK_BACKSPACE, T::Backspace}, {SDLK_DELETE, T::Delete}, {SDLK_LEFT, T::Left},
+      {SDLK_RIGHT, T::Right},         {SDLK_HOME, T::Home},     {SDLK_END, T::End},
+      {SDLK_RETURN, T::Accept},       {SDLK_KP_ENTER, T::Accept}, {SDLK_ESCAPE, T::Cancel}};
+  for (const auto& [key, kind] : keys) Push(Key(key));
+  Push(Key(SDLK_a));  // a letter comes as text, not as a key
+  backend->PollEvents(engine);
+  const std::vector<TextInputEvent> got = TextInput::Take();
+  ASSERT_EQ(got.size(), 1 + std::size(keys));
+  EXPECT_EQ(got[0].kind, T::Insert);
+  EXPECT_EQ(got[0].text, "D\xC3\xB6g");
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(got[i + 1].kind, keys[i].second) << i;
+  TextInput::Stop();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  Push(Key(SDLK_BACKSPACE));
+  backend->PollEvents(engine);
+  EXPECT_TRUE(TextInput::Take().empty());
 }
 
 }  // namespace

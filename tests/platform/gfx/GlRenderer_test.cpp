@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -302,6 +303,70 @@ TEST_F(GlRendererTest, ZoomedPieceOutlinesAreSmoothAsInTheCpuRenderer) {
   }
   EXPECT_GE(partial, 40) << "outline pixels partly covered";
   EXPECT_EQ(leaks, 0) << "background through a tab over its hollow";
+}
+
+// A piece shade (a soft mask blended between texels, tinted black and half
+// clear) over pieces and the background, magnified, shrunk and turned, as in
+// the CPU renderer; magnified it shows no texel steps: along a row through
+// its soft edge, no two neighbouring pixels differ by more than a smooth
+// fall allows.
+TEST_F(GlRendererTest, PieceShadesMatchTheCpuRendererAndAreSmooth) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.7f, 0.75f, 0.8f, 1});
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3; ++i) pieces.emplace_back(i * 4);
+  // A 12 x 12 soft disc, point-filtered as the atlas pages are.
+  std::vector<Rgba> texels;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const float d = std::hypot(float(x) + 0.5f - 6.0f, float(y) + 0.5f - 6.0f);
+      texels.push_back({0, 0, 0, uint8_t(std::clamp((5.5f - d) / 3.0f, 0.0f, 1.0f) * 255.0f)});
+    }
+  auto soft = gfxtest::Pattern(12, 12, texels);
+  auto black = gfxtest::Solid(12, 12, {0, 0, 0, 0});
+  auto shade = Material::Create(Shader::PieceShade());
+  shade->SetTexture(Shader::kMainTex, black);
+  shade->SetTexture(Shader::kAlpha, soft);
+  auto sprite = gfxtest::WholeSprite(black);
+  std::vector<DrawItem> world;
+  pieces[0].AddTo(world, gfxtest::AtPixel(view, 50.3f, 60.6f), 0, 2);
+  pieces[1].AddTo(world, gfxtest::AtPixel(view, 160.45f, 95.2f), 25, 4);
+  struct Spot {
+    float x, y, scale, degrees;
+    int order;
+  };
+  // Magnified 6 and 4.3 times, turned, over pieces and the background; shrunk.
+  for (const Spot& s : {Spot{70.2f, 70.7f, 6, 0, 3}, Spot{150.6f, 110.3f, 4.3f, 33, 5},
+                        Spot{200.1f, 40.4f, 0.7f, 10, 6}}) {
+    DrawItem d;
+    d.sprite = sprite.get();
+    d.material = shade.get();
+    d.color = {0, 0, 0, 0.55f};
+    d.position = gfxtest::AtPixel(view, s.x, s.y);
+    d.rotation = Quat::FromEulerZ(s.degrees);
+    d.scale = {s.scale, s.scale, 1};
+    d.order = s.order;
+    world.push_back(d);
+  }
+  pieces[2].AddTo(world, gfxtest::AtPixel(view, 150.6f, 110.3f), 33, 7);  // on a shade
+  ExpectSameFrame(world, {}, view, 4000);
+
+  std::vector<DrawItem> copy = world;
+  renderer_->Render(view, copy, {});
+  std::vector<uint8_t> frame;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer_->ReadPixels(frame, w, h));
+  context_->Swap();
+  // The row through the first shade's middle, right of the first piece:
+  // 36 pixels across, from the background's grey to the shade's darkest.
+  int steepest = 0, darkest = 255;
+  const int row = 70;
+  for (int x = 90; x < 110; ++x) {
+    const int a = gfxtest::PixelAt(frame, w, x, row)[0], b = gfxtest::PixelAt(frame, w, x + 1, row)[0];
+    steepest = std::max(steepest, std::abs(a - b));
+    darkest = std::min(darkest, a);
+  }
+  EXPECT_LT(darkest, 150) << "the shade darkens the background";
+  EXPECT_LE(steepest, 10) << "a texel step in the magnified shade";
 }
 
 // A held frame sends the new textures in bands of rows, a budget a call; the

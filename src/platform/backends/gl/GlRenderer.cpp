@@ -83,10 +83,12 @@ constexpr int kExtraUnits = 3;
 // Colour from "_MainTex", opacity from the alpha of "_Alpha". A point-filtered
 // mask (v_soft > 0) is read as four texel centres and smoothed at its outline
 // as MaskCoverage (DrawGeometry.h) does; u_alphaSize is its size in texels.
+// A piece shade's mask (v_soft < 0) is the plain blend of those four
+// (BlendedTexels).
 const char* kPieceFragment = R"(
 uniform vec2 u_alphaSize;
 float Coverage() {
-  if (v_soft <= 0.0) return texture2D(u_alpha, v_uv1).a;
+  if (v_soft == 0.0) return texture2D(u_alpha, v_uv1).a;
   vec2 p = v_uv1 * u_alphaSize - 0.5;
   vec2 f = floor(p);
   vec2 a = p - f;
@@ -96,6 +98,11 @@ float Coverage() {
   float a10 = texture2D(u_alpha, vec2(c1.x, c0.y)).a;
   float a01 = texture2D(u_alpha, vec2(c0.x, c1.y)).a;
   float a11 = texture2D(u_alpha, c1).a;
+  if (v_soft < 0.0) {
+    float bottom = a00 + (a10 - a00) * a.x;
+    float top = a01 + (a11 - a01) * a.x;
+    return bottom + (top - bottom) * a.y;
+  }
   if (a00 == a10 && a00 == a01 && a00 == a11) return a00;
   if (a00 * (1.0 - a00) + a10 * (1.0 - a10) + a01 * (1.0 - a01) + a11 * (1.0 - a11) > 0.0)
     return a.y < 0.5 ? (a.x < 0.5 ? a00 : a10) : (a.x < 0.5 ? a01 : a11);
@@ -120,7 +127,7 @@ struct Vertex {
   float u0, v0;  // "_MainTex"
   float u1, v1;  // "_Alpha"
   float r, g, b, a;
-  float soft;  // DrawQuad::maskSoftness
+  float soft;  // DrawQuad::maskSoftness, or -1 for a blended mask (blendMask)
 };
 
 // a_pos, a_uv0, a_uv1, a_color, a_soft.
@@ -592,7 +599,7 @@ struct GlRenderer::Impl {
                       q.color.g,
                       q.color.b,
                       q.color.a,
-                      sprite ? 0.0f : q.maskSoftness};
+                      sprite ? 0.0f : (q.blendMask ? -1.0f : q.maskSoftness)};
     }
   }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
+#include "platform/input/TextInput.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PictureInbox.h"
@@ -43,6 +44,7 @@ SdlBackend::SdlBackend() = default;
 SdlBackend::~SdlBackend() {
   // GL objects go while their context is still current, then the window.
   if (audioOpened_) SetAudioDevice(nullptr);  // closes the mixer before SDL ends
+  if (sdlStarted_) TextInput::SetDriver({});
   if (context_) context_->MakeCurrent();
   renderer_.reset();
   context_.reset();
@@ -106,6 +108,21 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
   SDL_SetWindowMinimumSize(window, 160, 160);
   UpdateScreenSize();
   UpdateScreenDensity();
+
+  // Text only while a field asks for it (SDL starts it with the window on a
+  // desktop): the input method's window then sits under the field.
+  SDL_StopTextInput();
+  auto placeIme = [this](const Rect& r) {
+    SDL_Rect at{int(r.x / pixelsPerPointX_),
+                int((float(screenHeight_) - r.y - r.height) / pixelsPerPointY_),
+                int(r.width / pixelsPerPointX_), int(r.height / pixelsPerPointY_)};
+    SDL_SetTextInputRect(&at);
+  };
+  TextInput::SetDriver({[placeIme](const TextInput::Request& r) {
+                          placeIme(r.screen);
+                          SDL_StartTextInput();
+                        },
+                        [] { SDL_StopTextInput(); }, placeIme, false});
 
   // Sound through SDL_mixer; without a sound device this stays silent and
   // says so once.
@@ -204,6 +221,27 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&e)) {
     using K = InputEvent::Kind;
     switch (e.type) {
+      case SDL_TEXTINPUT:
+        TextInput::Push({TextInputEvent::Kind::Insert, e.text.text});
+        break;
+      case SDL_KEYDOWN:
+        // The editing keys, while a field asks for text.
+        if (TextInput::active()) {
+          using T = TextInputEvent::Kind;
+          switch (e.key.keysym.sym) {
+            case SDLK_BACKSPACE: TextInput::Push({T::Backspace}); break;
+            case SDLK_DELETE: TextInput::Push({T::Delete}); break;
+            case SDLK_LEFT: TextInput::Push({T::Left}); break;
+            case SDLK_RIGHT: TextInput::Push({T::Right}); break;
+            case SDLK_HOME: TextInput::Push({T::Home}); break;
+            case SDLK_END: TextInput::Push({T::End}); break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: TextInput::Push({T::Accept}); break;
+            case SDLK_ESCAPE: TextInput::Push({T::Cancel}); break;
+            default: break;
+          }
+        }
+        break;
       case SDL_DROPFILE:
         // A file dropped on the window: the menu decides what it is.
         if (e.drop.file) {

@@ -16,12 +16,17 @@
 // - the frame time measured and clamped to 0.1 s; frames paced to the target
 //   frame rate (60 when the platform default is asked and vsync does not hold
 //   the loop), 10 a second while minimised
+// - typed text while a field asks for it (SDL_StartTextInput, the input
+//   method's window under the field): SDL_TEXTINPUT, and Backspace, Delete,
+//   the arrows, Home, End, Enter and Escape as editing keys (TextInput)
 // - the screen saver held off when the sleep time-out is "never"
 // - SDL's per-user folder as the default data folder; files dropped on the
 //   window → the picture inbox (their paths)
 // Limits:
 // - no specific sleep time-out (the system's own applies otherwise)
 // - no Android back key
+// - an input method's composition (SDL_TEXTEDITING) is shown by the input
+//   method itself, not in the game's field
 // - no vibration (Haptics requests do nothing: a desktop has no motor)
 // - no touch cancellation from the platform (SDL 2 reports none): losing focus
 //   or going to the background cancels every finger that is down instead

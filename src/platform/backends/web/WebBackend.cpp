@@ -91,6 +91,7 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   storage_.Start();
   downloads_.Start();
   pictureChooser_.Start();
+  textInput_.Start(canvas_);
   SetAudioDevice(SdlAudio::Open());
   audioOpened_ = true;
   Haptics::SetVibrator([](int ms) { VibrateFor(ms); });

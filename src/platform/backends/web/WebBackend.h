@@ -14,7 +14,8 @@
 //   taking the game over (snapfit-pre.js) → the same save, then no more frames
 // - the data folder kept in IndexedDB, copied back after every save
 //   (WebStorage); exported pictures as downloads (WebDownloads); the picture
-//   chooser and dropped files (WebPictureChooser); the screen kept on while a
+//   chooser and dropped files (WebPictureChooser); typed text in a field of
+//   the page laid over the game's (WebTextInput); the screen kept on while a
 //   game is played, until the sleep time-out passes without input, let go in
 //   the menus and while the page is hidden (WebWakeLock)
 // - sound through SDL_mixer on Web Audio (the browser lets it start at the
@@ -35,6 +36,7 @@
 #include "platform/backends/web/WebDownloads.h"
 #include "platform/backends/web/WebPictureChooser.h"
 #include "platform/backends/web/WebStorage.h"
+#include "platform/backends/web/WebTextInput.h"
 #include "platform/backends/web/WebWakeLock.h"
 #include "platform/core/FrameSkip.h"
 
@@ -72,6 +74,7 @@ class WebBackend final : public Backend {
   WebStorage storage_;
   WebDownloads downloads_;
   WebPictureChooser pictureChooser_;
+  WebTextInput textInput_;
   WebWakeLock wakeLock_;
   bool audioOpened_ = false;
   bool hidden_ = false;

@@ -72,10 +72,12 @@ void LevelSelect::Start() {
     if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
     if (!PictureAvailable()) {
       const bool gone = PictureGone();
-      Log::Info("LevelSelect - level " + std::to_string(levelID) +
-                (gone ? ": the server has no copy of its picture for this version; the tile says so"
-                      : ": its picture is not on this device and there is no network; the tile says so"));
-      if (AddPicture* owner = Owner.get()) owner->ShowMessage(gone ? kGoneMessage : kOfflineMessage);
+      Log::Info(
+          "LevelSelect - level " + std::to_string(levelID) +
+          (gone ? ": the server has no copy of its picture for this version; the tile says so"
+                : ": its picture is not on this device and there is no network; the tile says so"));
+      if (AddPicture* owner = Owner.get())
+        owner->ShowMessage(gone ? kGoneMessage : kOfflineMessage);
       return;
     }
     settings->SetComplexity(Complexity::none);
@@ -136,7 +138,8 @@ void LevelSelect::Update() {
   lookIn_ = kAvailabilityLookSeconds;
   const bool show = !PictureAvailable();
   if (offline->activeSelf() != show) offline->SetActive(show);
-  if (Text* note = OfflineNote.get(); note && show) note->text = PictureGone() ? kGoneNote : kOfflineNote;
+  if (Text* note = OfflineNote.get(); note && show)
+    note->text = PictureGone() ? kGoneNote : kOfflineNote;
 }
 
 bool LevelSelect::PictureGone() const {

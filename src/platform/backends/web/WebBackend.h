@@ -78,7 +78,7 @@ class WebBackend final : public Backend {
   WebWakeLock wakeLock_;
   bool audioOpened_ = false;
   bool hidden_ = false;
-  bool stopped_ = false;  // Stop() was called
+  bool stopped_ = false;           // Stop() was called
   bool focusDelivered_ = false;    // the first frame delivers focus gained
   bool firstFramePolled_ = false;  // the first frame hands over the page's start-up screen time
   double lastFrameMs_ = 0;

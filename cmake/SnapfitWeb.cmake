@@ -9,6 +9,23 @@ set(SNAPFIT_WEB_DIR ${CMAKE_SOURCE_DIR}/src/app/web)
 set(SNAPFIT_WEB_ICONS icon-32.png icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
 # The decode worker of the page without threads: its script and its module.
 set(SNAPFIT_WEB_DECODE_FILES decode-worker.js snapfit-decode.js snapfit-decode.wasm)
+# The page's files that shrink, which get compressed copies beside them.
+set(SNAPFIT_WEB_COMPRESSED index.html snapfit.js snapfit.wasm snapfit.data manifest.webmanifest sw.js)
+if(NOT SNAPFIT_WEB_THREADS)
+  list(APPEND SNAPFIT_WEB_COMPRESSED ${SNAPFIT_WEB_DECODE_FILES})
+endif()
+
+# The page's own files the service worker stores when it installs.
+function(snapfit_web_core_files out)
+  set(core index.html snapfit.js snapfit.wasm snapfit.data manifest.webmanifest
+    ${SNAPFIT_WEB_ICONS} ${SNAPFIT_WEB_EARLY_FILES})
+  if(SNAPFIT_WEB_THREADS)
+    list(APPEND core snapfit.worker.js)  # the threads' start-up script
+  else()
+    list(APPEND core ${SNAPFIT_WEB_DECODE_FILES})
+  endif()
+  set(${out} ${core} PARENT_SCOPE)
+endfunction()
 
 # The page: index.html, which shows its picture of the start-up screen
 # (tools/web/make-splash.py) from its first paint, written into the page
@@ -43,7 +60,7 @@ function(snapfit_web_program target)
     # SDL's Web Audio output needs two library functions (snapfit-library.js).
     "SHELL:--js-library ${SNAPFIT_WEB_DIR}/snapfit-library.js"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['snapfit_web_keep_audio_helpers']"
-    "-sEXPORTED_FUNCTIONS=['_main','_snapfit_dump','_snapfit_frame','_snapfit_drawn_frames','_snapfit_frame_ms','_snapfit_loading','_snapfit_threads','_snapfit_set_target_frame_rate','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_snapfit_dump','_snapfit_frame','_snapfit_drawn_frames','_snapfit_frame_ms','_snapfit_loading','_snapfit_threads','_snapfit_set_target_frame_rate','_snapfit_take_notices','_snapfit_scene','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','FS']"
     -sMINIFY_HTML=0
     "SHELL:--pre-js ${CMAKE_CURRENT_BINARY_DIR}/snapfit-pre.js"
@@ -104,13 +121,7 @@ endfunction()
 # hash: the page's own (stored when the worker installs) and the assets
 # fetched on first need (stored when fetched).
 function(snapfit_web_service_worker target)
-  set(core index.html snapfit.js snapfit.wasm snapfit.data manifest.webmanifest
-    ${SNAPFIT_WEB_ICONS} ${SNAPFIT_WEB_EARLY_FILES})
-  if(SNAPFIT_WEB_THREADS)
-    list(APPEND core snapfit.worker.js)  # the threads' start-up script
-  else()
-    list(APPEND core ${SNAPFIT_WEB_DECODE_FILES})
-  endif()
+  snapfit_web_core_files(core)
   list(JOIN core "," core_arg)
   list(JOIN SNAPFIT_WEB_REMOTE_FILES "," lazy_arg)
   add_custom_command(OUTPUT ${page}/sw.js
@@ -128,10 +139,7 @@ endfunction()
 # send with Content-Encoding (tests/web/serve.mjs does; see the README).
 function(snapfit_web_compressed_copies target)
   find_program(SNAPFIT_NODE node REQUIRED)
-  set(compressed index.html snapfit.js snapfit.wasm snapfit.data manifest.webmanifest sw.js)
-  if(NOT SNAPFIT_WEB_THREADS)
-    list(APPEND compressed ${SNAPFIT_WEB_DECODE_FILES})
-  endif()
+  set(compressed ${SNAPFIT_WEB_COMPRESSED})
   set(compressed_out)
   foreach(name IN LISTS compressed)
     list(APPEND compressed_out ${page}/${name}.br ${page}/${name}.gz)
@@ -144,4 +152,20 @@ function(snapfit_web_compressed_copies target)
     COMMENT "Compressing the page's files (brotli, gzip)"
     VERBATIM)
   add_custom_target(snapfit_compressed ALL DEPENDS ${compressed_out})
+endfunction()
+
+# The page's file list (page-files.txt, one name a line, relative to the
+# page): every file the page is made of and nothing else of the build folder
+# (no CMakeFiles/, no libraries). tests/web/serve.mjs serves only these, and
+# `./run web-export` copies these.
+function(snapfit_web_file_list)
+  snapfit_web_core_files(core)
+  set(names ${core} sw.js ${SNAPFIT_WEB_REMOTE_FILES} ${SNAPFIT_WEB_SERVED_FILES})
+  foreach(name IN LISTS SNAPFIT_WEB_COMPRESSED)
+    list(APPEND names ${name}.br ${name}.gz)
+  endforeach()
+  list(SORT names)
+  list(REMOVE_DUPLICATES names)
+  list(JOIN names "\n" text)
+  file(CONFIGURE OUTPUT ${page}/page-files.txt CONTENT "${text}\n" @ONLY)
 endfunction()

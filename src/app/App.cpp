@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "app/Dump.h"
 #include "app/QuitSignal.h"
@@ -74,6 +76,10 @@ int App::Start() {
   const std::string data = DataFolder::Path();
   Log::SetFile(PathJoin(data, "snapfit.log"));
   Log::Info("Snapfit starting; data folder " + data);
+  for (const std::string& notice : options_.notices) {
+    Log::Error(notice + "; the game starts with that option's default");
+    PostNotice(notice);
+  }
   Prefs::Global().Open(PathJoin(data, "prefs.xml"));
 
   if (options_.scriptFile == "-") {
@@ -235,6 +241,14 @@ std::atomic<double> g_lastFrameMs{0};
 }  // namespace
 
 double App::LastFrameMs() { return g_lastFrameMs.load(std::memory_order_relaxed); }
+
+namespace {
+std::vector<std::string> g_notices;
+}  // namespace
+
+void App::PostNotice(std::string text) { g_notices.push_back(std::move(text)); }
+
+std::vector<std::string> App::TakeNotices() { return std::exchange(g_notices, {}); }
 
 void App::RecordFrame(double stepSeconds, double presentSeconds) {
   lastFrameMs_ = (stepSeconds + presentSeconds) * 1000.0;

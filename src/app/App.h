@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/FrameDrawer.h"
 #include "app/Options.h"
@@ -42,6 +43,11 @@ class App final : public std::enable_shared_from_this<App> {
   // dump's "render" calls frame_ms; 0 before the first): for the page, whose
   // frames the browser also spends time on after the game's part.
   static double LastFrameMs();
+  // Short notices for the player, such as a page parameter that was ignored;
+  // the page shows them (main thread only). Start() posts those of the options.
+  static void PostNotice(std::string text);
+  // The notices posted since the last call, oldest first.
+  static std::vector<std::string> TakeNotices();
 
  private:
   // Keeps the frame's work time for the dump and writes its --stats line.

@@ -35,14 +35,13 @@ constexpr double kMaxFrameTime = 0.1;
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
-  // Each option taking a value checks and stores it; returns what is wrong, or nothing.
-  using Setter = std::function<std::string(const std::string& value)>;
-  const std::map<std::string, Setter> valued = {
+namespace {
+
+// Each option taking a value checks and stores it in `out`; returns what is
+// wrong, or nothing.
+using Setter = std::function<std::string(const std::string& value)>;
+std::map<std::string, Setter> ValuedOptions(AppOptions& out) {
+  return {
       {"--data-dir",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "needs a folder";
@@ -155,14 +154,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
        }},
       {"--difficulty",
        [&](const std::string& v) -> std::string {
-         if (v == "easy") {
+         if (v == "easy" || v == "0") {
            out.difficulty = 0;
-         } else if (v == "normal") {
+         } else if (v == "normal" || v == "1") {
            out.difficulty = 1;
-         } else if (v == "heavy") {
+         } else if (v == "heavy" || v == "2") {
            out.difficulty = 2;
          } else {
-           return "needs easy, normal or heavy";
+           return "needs easy, normal or heavy (or 0, 1, 2)";
          }
          return {};
        }},
@@ -180,6 +179,56 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          return {};
        }},
   };
+}
+
+// The options a page's address may not set, with the reason: those that end
+// the program, write files only at its end, or take the game out of the page.
+const std::map<std::string, std::string>& PageRefused() {
+  static const std::map<std::string, std::string> refused = {
+      {"--frames", "it would end the game"},
+      {"--seconds", "it would end the game"},
+      {"--script", "it would end the game"},
+      {"--help", "it would end the game"},
+      {"--headless", "the page always shows the game"},
+      {"--data-dir", "the page keeps its games in the browser's storage"},
+      {"--dump", "the page has no files to write"},
+      {"--screenshot", "the page has no files to write"},
+      {"--stats", "the page has no files to write"},
+  };
+  return refused;
+}
+
+// Takes one "NAME=VALUE" of a page's address as option --NAME would be
+// taken, or adds a notice to out.notices saying why it is ignored.
+void TakePageParameter(const std::string& parameter, AppOptions& out) {
+  const size_t eq = parameter.find('=');
+  const std::string name = "--" + parameter.substr(0, eq);
+  const std::string value = eq == std::string::npos ? std::string() : parameter.substr(eq + 1);
+  // Shown on the screen: a long or strange value is cut short.
+  const std::string shown = parameter.size() > 40 ? parameter.substr(0, 37) + "..." : parameter;
+  auto ignore = [&](const std::string& why) {
+    out.notices.push_back("Link parameter " + shown + " ignored: " + why);
+  };
+  if (const auto refused = PageRefused().find(name); refused != PageRefused().end())
+    return ignore(refused->second);
+  // Checked on a copy: a bad value leaves the field as it was, the default.
+  AppOptions checked = out;
+  const auto valued = ValuedOptions(checked);
+  const auto it = valued.find(name);
+  if (it == valued.end()) return ignore("no such option");
+  if (value.empty()) return ignore("it needs a value");
+  if (const std::string why = it->second(value); !why.empty()) return ignore(why);
+  out = std::move(checked);
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const std::map<std::string, Setter> valued = ValuedOptions(out);
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -198,6 +247,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
     if (name == "--headless") {
       if (value) return fail("option --headless takes no value");
       out.headless = true;
+      continue;
+    }
+    if (name == "--page-parameter") {
+      if (!value) {
+        if (i + 1 >= args.size()) return fail("option --page-parameter needs a value");
+        value = args[++i];
+      }
+      TakePageParameter(*value, out);
       continue;
     }
     const auto it = valued.find(name);
@@ -237,11 +294,16 @@ Options:
   --screenshot FILE.png   write a picture of the screen at the end
   --stats FILE.tsv        write each frame's work time and draw calls to FILE.tsv
   --level N               store level N as the chosen level before the first scene
-  --difficulty D          store difficulty D (easy, normal, heavy) before the first scene
+  --difficulty D          store difficulty D (easy, normal, heavy, or 0, 1, 2) before the
+                          first scene
   --pieces N              store N pieces on the count card and choose it (instead of a
                           difficulty) before the first scene
   --pictures-dir DIR      export finished pictures under DIR, and offer the pictures of
                           DIR/Snapfit to add as own pictures
+  --page-parameter NAME=VALUE
+                          a parameter of the browser page's address (?NAME=VALUE), taken
+                          as --NAME VALUE would be; a bad one, or one that would end the
+                          game or write files, is ignored with a notice on the screen
   --help                  show this text
 
 Script lines (T = seconds of game time; X Y = screen pixels, origin bottom left):

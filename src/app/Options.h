@@ -30,12 +30,16 @@ struct AppOptions {
   std::optional<int> pieces;      // --pieces: stored as "Pieces", "Complexity" custom
   std::string picturesDir;        // --pictures-dir: overrides the pictures folder
   std::optional<float> dpi;       // --dpi: the screen's density instead of the display's
+  // --page-parameter: one sentence for each parameter of the page's address
+  // that was ignored, and why (shown on the screen and logged).
+  std::vector<std::string> notices;
 };
 
 // Parses the arguments that follow the program name ("--name value" or
 // "--name=value"). False, with a message naming the option and what is wrong
 // with it in *error, on an unknown option, a missing or malformed value or a
-// stray argument.
+// stray argument. A bad --page-parameter is not an error: it is left out
+// and a notice says so.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error);
 
 // The --help text.

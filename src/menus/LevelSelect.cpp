@@ -79,9 +79,13 @@ void LevelSelect::Start() {
   GoButton->onClick.AddListener([this] {
     if (PlayButtonSound* click = playButtonSound.get()) click->PlaySound();
     if (!PictureAvailable()) {
-      Log::Info("LevelSelect - level " + std::to_string(levelID) +
-                ": its picture is not on this device and there is no network; the tile says so");
-      if (AddPicture* owner = Owner.get()) owner->ShowMessage(kOfflineMessage);
+      const bool gone = PictureGone();
+      Log::Info(
+          "LevelSelect - level " + std::to_string(levelID) +
+          (gone ? ": the server has no copy of its picture for this version; the tile says so"
+                : ": its picture is not on this device and there is no network; the tile says so"));
+      if (AddPicture* owner = Owner.get())
+        owner->ShowMessage(gone ? kGoneMessage : kOfflineMessage);
       return;
     }
     settings->SetComplexity(Complexity::none);
@@ -142,6 +146,15 @@ void LevelSelect::Update() {
   lookIn_ = kAvailabilityLookSeconds;
   const bool show = !PictureAvailable();
   if (offline->activeSelf() != show) offline->SetActive(show);
+  if (Text* note = OfflineNote.get(); note && show)
+    note->text = PictureGone() ? kGoneNote : kOfflineNote;
+}
+
+bool LevelSelect::PictureGone() const {
+  const Settings* s = settings.get();
+  if (!s || levelID < 0 || levelID >= int(s->SpriteLevels.size())) return false;
+  const std::shared_ptr<Sprite>& sprite = s->SpriteLevels[size_t(levelID)];
+  return sprite && sprite->standIn() && AssetFetch::Gone(sprite->source());
 }
 
 bool LevelSelect::PictureAvailable() const {

@@ -40,6 +40,14 @@ class LevelSelect final : public Component {
       "This picture is not on this device yet. Connect to the internet and open it once; "
       "after that it plays offline too.";
 
+  // The text shown on a tap of a tile whose picture the server does not have.
+  static constexpr const char* kGoneMessage =
+      "This picture cannot be had from the server just now. Try again later; the other "
+      "pictures play as before.";
+  // The note over the picture: not fetched yet and no network; or the server lacks it.
+  static constexpr const char* kOfflineNote = "Not offline yet";
+  static constexpr const char* kGoneNote = "Not available";
+
   // The caption shows the picture's title (its sprite's name) as it is now,
   // cut with "…" where it is wider than its place.
   void ShowTitle();
@@ -50,6 +58,8 @@ class LevelSelect final : public Component {
   // "Picture N" (N its place in the list, from 1) when the text's font
   // lacks one of its characters, so no title shows the font's boxes.
   static std::string ShownTitle(const Text& text, const std::string& name, int level);
+  // The picture is not here and the server has none to be had (AssetFetch::Gone).
+  bool PictureGone() const;
 
   // Set by Levels: level number (index into the level pictures).
   int levelID = 0;
@@ -82,6 +92,8 @@ class LevelSelect final : public Component {
   // available offline (PictureAvailable false); a press then shows
   // kOfflineMessage instead of opening the difficulty panel.
   Ref<SceneObject> Offline;
+  // Set by the scene set-up, may be empty: the note on Offline (kOfflineNote or kGoneNote).
+  Ref<Text> OfflineNote;
 
   // Set by the scene set-up, may be empty: the share joined of the game in
   // progress on this picture left last ("37 %"), hidden when none is kept.

@@ -106,8 +106,9 @@ PrefabRef LevelTile() {
     Text* cloud = kit::MakeIcon(&offline->gameObject(), "Icon", kit::Centered({150, 150}, {0, 20}),
                                  kit::Icon::kCloudOff, kit::kColorText);
     cloud->raycastTarget = false;
-    Text* note = kit::MakeLabel(&offline->gameObject(), "Note", kit::Anchored({0.5f, 0}, {0, 50}, {380, 56}),
-                                "Not offline yet", kit::kSmallSize - 6, kit::kColorText);
+    Text* note =
+        kit::MakeLabel(&offline->gameObject(), "Note", kit::Anchored({0.5f, 0}, {0, 50}, {380, 56}),
+                       LevelSelect::kOfflineNote, kit::kSmallSize - 6, kit::kColorText);
     note->raycastTarget = false;
     offline->gameObject().SetActive(false);
 
@@ -169,6 +170,7 @@ PrefabRef LevelTile() {
     select->GoButton = button;
     select->Caption = caption;
     select->Offline = &offline->gameObject();
+    select->OfflineNote = note;
   };
   return prefab;
 }

@@ -61,6 +61,8 @@ TEST(OptionsTest, GoodOptionsFillTheirFields) {
       {{"--difficulty", "easy"}, [](const AppOptions& o) { return o.difficulty == 0; }},
       {{"--difficulty", "normal"}, [](const AppOptions& o) { return o.difficulty == 1; }},
       {{"--difficulty", "heavy"}, [](const AppOptions& o) { return o.difficulty == 2; }},
+      {{"--difficulty", "0"}, [](const AppOptions& o) { return o.difficulty == 0; }},
+      {{"--difficulty", "2"}, [](const AppOptions& o) { return o.difficulty == 2; }},
       {{"--pictures-dir", "/p"}, [](const AppOptions& o) { return o.picturesDir == "/p"; }},
       {{"--pieces", "500"}, [](const AppOptions& o) { return o.pieces == 500; }},
       {{"--frames", "5", "--frames", "7"}, [](const AppOptions& o) { return o.frames == 7; }},
@@ -108,6 +110,7 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
       {{"--frame-time", "1/60"}, "option --frame-time"},
       {{"--tick-order", "sideways"}, "option --tick-order needs forward, reverse or shuffle"},
       {{"--difficulty", "hard"}, "option --difficulty needs easy, normal or heavy"},
+      {{"--difficulty", "3"}, "option --difficulty needs easy, normal or heavy (or 0, 1, 2)"},
       {{"--level", "-2"}, "option --level"},
       {{"--pieces", "0"}, "option --pieces needs a count of pieces from 1"},
       {{"--level", "x"}, "option --level"},
@@ -125,13 +128,94 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAMessageNamingThem) {
   }
 }
 
+// A page's address: good parameters are taken as their options; a bad one
+// is left at its default with a notice naming it and why, and parsing goes on.
+TEST(OptionsTest, PageParametersAreCheckedAsOptionsAndBadOnesOnlyNoticed) {
+  struct Case {
+    std::string parameter;
+    std::string notice;  // part of the expected notice; "" for none
+    std::function<bool(const AppOptions&)> holds;
+  };
+  const auto defaults = [](const AppOptions& o) {
+    return !o.seed && !o.level && !o.difficulty && !o.pieces && !o.dpi && !o.frames &&
+           !o.seconds && o.scriptFile.empty() && !o.help && !o.headless && o.dataDir.empty() &&
+           o.dumpFile.empty() && o.screenshotFile.empty() && o.statsFile.empty();
+  };
+  const std::vector<Case> cases = {
+      {"seed=5", "", [](const AppOptions& o) { return o.seed == 5u; }},
+      {"level=2", "", [](const AppOptions& o) { return o.level == 2; }},
+      {"difficulty=0", "", [](const AppOptions& o) { return o.difficulty == 0; }},
+      {"difficulty=heavy", "", [](const AppOptions& o) { return o.difficulty == 2; }},
+      {"pieces=48", "", [](const AppOptions& o) { return o.pieces == 48; }},
+      {"scene=Levels", "", [](const AppOptions& o) { return o.scene == "Levels"; }},
+      {"frame-time=0.01", "", [](const AppOptions& o) { return o.frameTime == 0.01; }},
+      {"seed=-1", "seed=-1 ignored: needs a whole number from 0", defaults},
+      {"seed=NaN", "seed=NaN ignored", defaults},
+      {"seed=", "seed= ignored: it needs a value", defaults},
+      {"level=2147483648", "level=2147483648 ignored: needs a level number", defaults},
+      {"pieces=-5", "pieces=-5 ignored: needs a count of pieces from 1", defaults},
+      {"dpi=0", "dpi=0 ignored: needs pixels per inch", defaults},
+      {"difficulty=<script>alert(1)</script>", "difficulty=<script>alert(1)</script> ignored",
+       defaults},
+      {"difficulty=" + std::string(100, 'x'), "difficulty=xxxxxxxxxxxxxxxxxxxxxxxxxx... ignored",
+       defaults},
+      {"frames=1", "frames=1 ignored: it would end the game", defaults},
+      {"seconds=3", "seconds=3 ignored: it would end the game", defaults},
+      {"script=-", "script=- ignored: it would end the game", defaults},
+      {"help", "help ignored: it would end the game", defaults},
+      {"headless", "headless ignored", defaults},
+      {"data-dir=/tmp", "data-dir=/tmp ignored", defaults},
+      {"dump=d.json", "dump=d.json ignored", defaults},
+      {"screenshot=s.png", "screenshot=s.png ignored", defaults},
+      {"stats=s.tsv", "stats=s.tsv ignored", defaults},
+      {"bogus=1", "bogus=1 ignored: no such option", defaults},
+      {"page-parameter=seed=1", "ignored: no such option", defaults},
+  };
+  for (const Case& c : cases) {
+    for (const bool joined : {false, true}) {
+      AppOptions o;
+      std::string error;
+      const std::vector<std::string> args =
+          joined ? std::vector<std::string>{"--page-parameter=" + c.parameter}
+                 : std::vector<std::string>{"--page-parameter", c.parameter};
+      ASSERT_TRUE(ParseOptions(args, o, &error)) << c.parameter << ": " << error;
+      EXPECT_TRUE(c.holds(o)) << c.parameter;
+      if (c.notice.empty()) {
+        EXPECT_TRUE(o.notices.empty()) << c.parameter << " noticed: " << o.notices.front();
+      } else {
+        ASSERT_EQ(o.notices.size(), 1u) << c.parameter;
+        EXPECT_NE(o.notices[0].find(c.notice), std::string::npos)
+            << c.parameter << " noticed: " << o.notices[0];
+      }
+    }
+  }
+}
+
+// The README's example link, and bad parameters beside good ones: the good
+// ones are all taken.
+TEST(OptionsTest, PageParametersBesideABadOneAreTaken) {
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"--page-parameter", "seed=5", "--page-parameter", "frames=1",
+                            "--page-parameter", "level=2", "--page-parameter", "difficulty=0"},
+                           o, &error))
+      << error;
+  EXPECT_EQ(o.seed, 5u);
+  EXPECT_EQ(o.level, 2);
+  EXPECT_EQ(o.difficulty, 0);
+  EXPECT_FALSE(o.frames);
+  ASSERT_EQ(o.notices.size(), 1u);
+  EXPECT_FALSE(ParseOptions({"--page-parameter"}, o, &error));
+  EXPECT_NE(error.find("--page-parameter needs a value"), std::string::npos) << error;
+}
+
 TEST(OptionsTest, UsageNamesEveryOption) {
   const std::string usage = UsageText("snapfit");
   for (const char* name :
        {"--headless", "--data-dir", "--seed", "--window", "--dpi", "--frames", "--seconds",
         "--frame-time",
         "--scene", "--tick-order", "--script", "--dump", "--screenshot", "--stats", "--level",
-        "--difficulty", "--pictures-dir", "--help"})
+        "--difficulty", "--pictures-dir", "--page-parameter", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

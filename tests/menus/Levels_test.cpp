@@ -308,7 +308,9 @@ class UnreachableSource final : public AssetFetch::Source {
   void Start(const std::string&) override {}
   AssetFetch::Status Poll(const std::string&) override { return {}; }
   bool Reachable(const std::string&) const override { return reachable; }
+  bool Gone(const std::string&) const override { return gone; }
   bool reachable = false;
+  bool gone = false;
 };
 
 TEST_F(LevelsTest, APictureNotOnTheDeviceAndUnreachableSaysSoOnItsTile) {
@@ -323,6 +325,7 @@ TEST_F(LevelsTest, APictureNotOnTheDeviceAndUnreachableSaysSoOnItsTile) {
   EXPECT_FALSE(LevelTiles()[0]->Find("Offline")->activeSelf());
   SceneObject* tile = LevelTiles()[1];
   EXPECT_TRUE(tile->Find("Offline")->activeSelf());
+  EXPECT_EQ(tile->Find("Offline/Note")->GetComponent<Text>()->text, LevelSelect::kOfflineNote);
   prefs().SetInt("Level", 0);
   Tap(tile);
   EXPECT_EQ(Clicks(), 1);
@@ -371,6 +374,28 @@ TEST_F(LevelsTest, ATitleTheFontLacksAGlyphOfShowsAsPictureN) {
     EXPECT_EQ(Find("Complexity/PictureName")->GetComponent<Text>()->text, c.shown);
     TearDown();
   }
+}
+
+// A picture the server has no copy of (it answered 404, or another
+// version's bytes): the tile says it is not available, not that it is not
+// offline yet, and a tap says so.
+TEST_F(LevelsTest, APictureTheServerLacksSaysSoOnItsTile) {
+  auto source = std::make_unique<UnreachableSource>();
+  source->gone = true;
+  AssetFetch::Install(std::move(source));
+  OpenMenu(3, [](Settings& s) {
+    auto standIn = startup_test::TinySprite("level1");
+    standIn->MakeStandIn("/far/level1.jpg", {64, 48});
+    s.SpriteLevels[1] = standIn;
+  });
+  SceneObject* tile = LevelTiles()[1];
+  EXPECT_TRUE(tile->Find("Offline")->activeSelf());
+  EXPECT_EQ(tile->Find("Offline/Note")->GetComponent<Text>()->text, LevelSelect::kGoneNote);
+  EXPECT_FALSE(LevelTiles()[0]->Find("Offline")->activeSelf());
+  Tap(tile);
+  EXPECT_FALSE(Find("Complexity")->activeSelf());
+  EXPECT_EQ(Find("PanelMessage/Card/Text")->GetComponent<Text>()->text, LevelSelect::kGoneMessage);
+  AssetFetch::Install(nullptr);
 }
 
 }  // namespace

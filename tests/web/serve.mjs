@@ -2,6 +2,11 @@
 // with a precompressed copy beside it (FILE.br, FILE.gz) goes out compressed
 // to a browser that takes it.
 //   node serve.mjs DIR [PORT] [--isolated]   serves DIR and prints the page's address
+// Only the page's own files are served: those the build lists in DIR's
+// page-files.txt (nothing else of the build folder, such as CMakeFiles/ or
+// libraries), and none reached through a link that leads out of DIR. Any
+// request gets an answer (400, 403, 404 or 405 when it cannot be served);
+// none stops the server.
 // --isolated (the threaded build) sends the headers that make the page
 // cross-origin isolated, which browsers require before a page may share
 // memory between threads. The tests and benchmarks import startServer().
@@ -9,84 +14,129 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { FILE_LIST, ISOLATION_HEADERS, readPageFiles, typeOf } from '../../tools/web/page-files.mjs';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-  '.json': 'application/json',
-  '.webmanifest': 'application/manifest+json',
-  '.jpg': 'image/jpeg',
-  '.ogg': 'audio/ogg',
-  '.wav': 'audio/wav',
-};
+export { ISOLATION_HEADERS };
 
-// The headers of a cross-origin isolated page: no window of another origin
-// shares its process, and everything it loads is same-origin or says it may
-// be embedded (only same-origin files are served here).
-export const ISOLATION_HEADERS = {
-  'Cross-Origin-Opener-Policy': 'same-origin',
-  'Cross-Origin-Embedder-Policy': 'require-corp',
-  'Cross-Origin-Resource-Policy': 'same-origin',
-};
+// The page's file list of `root`, read again when the build rewrites it.
+function pageFilesOf(root) {
+  let cached = null, stamp = -1;
+  return () => {
+    const mtime = fs.statSync(path.join(root, FILE_LIST)).mtimeMs;
+    if (mtime !== stamp) {
+      cached = readPageFiles(root);
+      stamp = mtime;
+    }
+    return cached;
+  };
+}
 
-// Serves the files below `dir` (nothing outside it); resolves to
-// {server, url} once listening. Port 0 picks a free one. `isolated` adds
-// ISOLATION_HEADERS to every response.
-export function startServer(dir, port = 0, { isolated = false } = {}) {
-  const root = path.resolve(dir);
+// The real path of `name` below `realRoot`, or null when it is not a file
+// there (a link out of the folder counts as not there).
+function fileBelow(realRoot, name) {
+  let real;
+  try {
+    real = fs.realpathSync(path.join(realRoot, name));
+  } catch {
+    return null;
+  }
+  if (!real.startsWith(realRoot + path.sep)) return null;
+  try {
+    return fs.statSync(real).isFile() ? real : null;
+  } catch {
+    return null;
+  }
+}
+
+function answer(res, status, text) {
+  if (res.headersSent) {
+    res.destroy();
+    return;
+  }
+  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' }).end(text);
+}
+
+// Answers one request; throws nothing it could catch.
+function serveRequest(req, res, realRoot, pageFiles, isolated) {
+  if (req.method !== 'GET' && req.method !== 'HEAD') {
+    res.setHeader('Allow', 'GET, HEAD');
+    answer(res, 405, 'only GET and HEAD');
+    return;
+  }
+  let name;
+  try {
+    name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  } catch {
+    answer(res, 400, 'not an address');
+    return;
+  }
+  if (name.includes('\0')) {
+    answer(res, 400, 'not an address');
+    return;
+  }
+  name = name.replace(/^\/+/, '');
+  if (name === '' || name.endsWith('/')) name += 'index.html';
+  if (!pageFiles().has(name)) {
+    answer(res, 404, 'not found');
+    return;
+  }
+  const file = fileBelow(realRoot, name);
+  if (!file) {
+    answer(res, 404, 'not found');
+    return;
+  }
+  // The build writes FILE.br and FILE.gz beside the files that shrink
+  // (tools/web/compress.mjs): sent as they are, with Content-Encoding.
+  const accepts = String(req.headers['accept-encoding'] || '');
+  let body = file, encoding = null;
+  for (const [coding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!new RegExp(`\\b${coding}\\b`).test(accepts) || !pageFiles().has(name + ext)) continue;
+    const copy = fileBelow(realRoot, name + ext);
+    if (copy) {
+      body = copy;
+      encoding = coding;
+      break;
+    }
+  }
+  const headers = {
+    'Content-Type': typeOf(name),
+    'Content-Length': fs.statSync(body).size,
+    'Cache-Control': 'no-cache',
+    'Vary': 'Accept-Encoding',
+    ...(isolated ? ISOLATION_HEADERS : {}),
+  };
+  if (encoding) headers['Content-Encoding'] = encoding;
+  const stream = fs.createReadStream(body);
+  stream.on('error', () => answer(res, 404, 'not found'));
+  stream.once('open', () => {
+    res.writeHead(200, headers);
+    if (req.method === 'HEAD') {
+      stream.destroy();
+      res.end();
+      return;
+    }
+    stream.pipe(res);
+  });
+}
+
+// Serves the page's files in `dir` (see above); resolves to {server, url}
+// once listening. Port 0 picks a free one. `isolated` adds
+// ISOLATION_HEADERS to every response. Throws when `dir` has no file list.
+export async function startServer(dir, port = 0, { isolated = false } = {}) {
+  const realRoot = fs.realpathSync(path.resolve(dir));
+  readPageFiles(realRoot);  // a folder that is no page fails here, not at the first request
+  const pageFiles = pageFilesOf(realRoot);
   const server = http.createServer((req, res) => {
-    let name;
     try {
-      name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    } catch {
-      res.writeHead(400).end();
-      return;
+      serveRequest(req, res, realRoot, pageFiles, isolated);
+    } catch (e) {
+      console.error(`serve: ${req.url}: ${e.message}; answered 500`);
+      answer(res, 500, 'the server failed');
     }
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.resolve(root, '.' + name);
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.stat(file, (err, info) => {
-      if (err || !info.isFile()) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-        return;
-      }
-      // The build writes FILE.br and FILE.gz beside the files that shrink
-      // (tools/web/compress.mjs): sent as they are, with Content-Encoding.
-      const accepts = String(req.headers['accept-encoding'] || '');
-      let body = file, size = info.size, encoding = null;
-      for (const [name, ext] of [['br', '.br'], ['gzip', '.gz']]) {
-        if (!new RegExp(`\\b${name}\\b`).test(accepts)) continue;
-        try {
-          size = fs.statSync(file + ext).size;
-          body = file + ext;
-          encoding = name;
-          break;
-        } catch {
-          // not precompressed
-        }
-      }
-      const headers = {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': size,
-        'Cache-Control': 'no-cache',
-        'Vary': 'Accept-Encoding',
-        ...(isolated ? ISOLATION_HEADERS : {}),
-      };
-      if (encoding) headers['Content-Encoding'] = encoding;
-      res.writeHead(200, headers);
-      if (req.method === 'HEAD') {
-        res.end();
-        return;
-      }
-      fs.createReadStream(body).pipe(res);
-    });
+  });
+  server.on('clientError', (err, socket) => {
+    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    else socket.destroy();
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

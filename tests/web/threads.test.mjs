@@ -111,3 +111,22 @@ test('served without isolation, the threaded page says why it does not start', {
   assert.ok(!requested.includes('/snapfit.js'), requested.join(' '));
   assert.equal(await dump(page), null);
 });
+
+test('isolated, a move saved by the writer thread reaches the tab that takes the game over', { skip }, async (t) => {
+  const { context, page } = await suite.phone(t);
+  const { touch } = await startEasyGame(page, context, suite.url + '?seed=5');
+  const d = await atRest(page);
+  const from = centre(loosePiece(d).body_screen);
+  await touch.drag(from, { x: from.x + 30, y: from.y + 40 });
+  const moved = await waitForState(page, (s) => s.board.moves > d.board.moves, 'the move counted');
+  // Taken over at once: the save of the move may still be on the writer thread.
+  const second = await context.newPage();
+  await second.goto(suite.url);
+  await second.waitForFunction(() => Snapfit.card() !== null);
+  await second.tap('#card button');
+  await page.waitForFunction(() => Snapfit.writer().state === 'stopped');
+  const taken = await waitForState(second, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24,
+    'the game in the second tab');
+  assert.equal(taken.board.moves, moved.board.moves, 'the move is in the game taken over');
+  assert.equal(await second.evaluate(() => Snapfit.threads()), true);
+});

@@ -52,6 +52,7 @@ endforeach()
 # (SNAPFIT_WEB_REMOTE_FILES) as stored once fetched.
 set(SNAPFIT_WEB_EARLY_FILES)   # relative to the page: assets/web/thumbs/levels/x.jpg
 set(SNAPFIT_WEB_REMOTE_FILES)  # relative to the page: assets/levels/x.jpg
+set(SNAPFIT_WEB_SERVED_FILES)  # relative to the page: assets/licenses/x.txt
 foreach(dir IN LISTS SNAPFIT_WEB_EARLY_DIRS SNAPFIT_WEB_REMOTE_DIRS SNAPFIT_WEB_SERVED_DIRS)
   file(GLOB files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/${dir}/*)
   list(SORT files)
@@ -61,6 +62,8 @@ foreach(dir IN LISTS SNAPFIT_WEB_EARLY_DIRS SNAPFIT_WEB_REMOTE_DIRS SNAPFIT_WEB_
       list(APPEND SNAPFIT_WEB_EARLY_FILES assets/${name})
     elseif(dir IN_LIST SNAPFIT_WEB_REMOTE_DIRS)
       list(APPEND SNAPFIT_WEB_REMOTE_FILES assets/${name})
+    else()
+      list(APPEND SNAPFIT_WEB_SERVED_FILES assets/${name})
     endif()
   endforeach()
 endforeach()

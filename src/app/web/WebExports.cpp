@@ -1,6 +1,6 @@
 // The functions the browser build's page (and its tests) call: the same state
 // dump the desktop program writes with --dump, as text, the frame count, the
-// loading indicator's state, and the target frame rate.
+// loading indicator's state, the target frame rate, and the notices to show.
 #include <emscripten.h>
 
 #include <string>
@@ -54,6 +54,23 @@ EMSCRIPTEN_KEEPALIVE float snapfit_loading() {
   for (const auto* segment : {&loading->L1, &loading->L2, &loading->L3, &loading->L4})
     if (const snapfit::Image* image = segment->get()) lit += image->color.a;
   return lit;
+}
+
+// The notices for the player posted since the last call (App::TakeNotices),
+// as a JSON array of texts (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* snapfit_take_notices() {
+  static std::string text;
+  text = nlohmann::json(snapfit::App::TakeNotices())
+             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}
+
+// The active scene's name (valid until the next call): cheap, where the dump is not.
+EMSCRIPTEN_KEEPALIVE const char* snapfit_scene() {
+  static std::string name;
+  snapfit::Engine* engine = snapfit::Engine::TryCurrent();
+  name = engine ? engine->activeSceneName() : std::string();
+  return name.c_str();
 }
 
 // 1 when scene loads and saves run on threads (the threaded build), else 0.

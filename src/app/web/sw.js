@@ -8,8 +8,9 @@
 // versions: a file the server already has in a newer form is handed to the
 // page once but not kept (the newer worker will fetch its own). The page's
 // own files (CORE) are fetched when the worker installs; a new version's
-// worker waits until no page of the old one is open, then deletes the old
-// cache.
+// worker waits until no page of the old one is open, or until a page asks it
+// to take over (it has saved its game and reloads at once), then deletes
+// the old cache.
 const VERSION = '@SNAPFIT_WEB_VERSION@';
 const CACHE = 'snapfit-' + VERSION;
 const FILES = @SNAPFIT_WEB_FILES@;
@@ -88,9 +89,13 @@ async function keepFetched(urls) {
   }
 }
 
+// {keep: [...]}: the files a page fetched before this worker controlled it.
+// {update: true}: the page has saved its game; this waiting worker takes
+// over now (the page reloads into this version).
 self.addEventListener('message', (event) => {
   const urls = event.data && event.data.keep;
   if (Array.isArray(urls)) event.waitUntil(keepFetched(urls.slice(0, 1000)));
+  if (event.data && event.data.update === true) self.skipWaiting();
 });
 
 async function respond(request) {

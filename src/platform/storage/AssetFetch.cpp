@@ -73,6 +73,12 @@ bool AssetFetch::Available(const std::string& path) {
   return source && source->Knows(path) && source->Reachable(path);
 }
 
+bool AssetFetch::Gone(const std::string& path) {
+  if (Peek(path).state == State::Local) return false;
+  Source* source = Fetches().source.get();
+  return source && source->Knows(path) && source->Gone(path);
+}
+
 void AssetFetch::Pump() {
   auto& waiters = Fetches().waiters;
   if (waiters.empty()) return;

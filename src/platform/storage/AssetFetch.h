@@ -43,6 +43,9 @@ class AssetFetch final {
     // A fetch could succeed now: the network is there, or the browser keeps
     // the file for offline use.
     virtual bool Reachable(const std::string& path) const = 0;
+    // The last fetch of `path` found that the server has no copy this
+    // version can use (not a network failure): fetching again will not help.
+    virtual bool Gone(const std::string& /*path*/) const { return false; }
   };
 
   // Puts `source` in place (null removes it); pending callbacks are dropped.
@@ -58,6 +61,8 @@ class AssetFetch final {
   static void WhenReady(const std::string& path, std::function<void(const Status&)> done);
   // The file is here, or a fetch could bring it now.
   static bool Available(const std::string& path);
+  // The file is not here and the server has no copy of it to be had (Source::Gone).
+  static bool Gone(const std::string& path);
   // Runs the callbacks whose files are ready. The backend calls it once a frame.
   static void Pump();
 };

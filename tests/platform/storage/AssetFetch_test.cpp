@@ -27,6 +27,7 @@ class FakeSource final : public AssetFetch::Source {
   std::map<std::string, Entry>* entries = nullptr;
   bool online = true;
   std::vector<std::string> kept;
+  std::vector<std::string> lacking;  // the server has no copy of these
 
   bool Knows(const std::string& path) const override { return entries->count(path) != 0; }
   void Start(const std::string& path) override {
@@ -37,6 +38,9 @@ class FakeSource final : public AssetFetch::Source {
   AssetFetch::Status Poll(const std::string& path) override { return entries->at(path).status; }
   bool Reachable(const std::string& path) const override {
     return online || std::find(kept.begin(), kept.end(), path) != kept.end();
+  }
+  bool Gone(const std::string& path) const override {
+    return std::find(lacking.begin(), lacking.end(), path) != lacking.end();
   }
 };
 
@@ -117,6 +121,17 @@ TEST_F(AssetFetchTest, OfflineOnlyFilesHereOrKeptAreAvailable) {
   EXPECT_TRUE(AssetFetch::Available(gone)) << "the browser keeps it";
   Arrive(far);
   EXPECT_TRUE(AssetFetch::Available(far));
+}
+
+TEST_F(AssetFetchTest, GoneOnlyForAFetchedFileTheSourceLacksAndNotOnceHere) {
+  source->lacking = {far, here};
+  EXPECT_TRUE(AssetFetch::Gone(far));
+  EXPECT_FALSE(AssetFetch::Gone(gone)) << "the server has it";
+  EXPECT_FALSE(AssetFetch::Gone(here)) << "not a file the source fetches";
+  Arrive(far);
+  EXPECT_FALSE(AssetFetch::Gone(far)) << "here now";
+  AssetFetch::Install(nullptr);
+  EXPECT_FALSE(AssetFetch::Gone(gone)) << "no source";
 }
 
 }  // namespace

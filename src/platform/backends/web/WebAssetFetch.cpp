@@ -14,6 +14,7 @@ int snapfit_fetch_state(const char* path);
 double snapfit_fetch_fraction(const char* path);
 char* snapfit_fetch_error(const char* path);
 int snapfit_fetch_reachable(const char* url);
+int snapfit_fetch_gone(const char* url);
 }
 
 namespace snapfit {
@@ -73,6 +74,11 @@ AssetFetch::Status WebAssetFetch::Poll(const std::string& path) {
       s.state = AssetFetch::State::Missing;
   }
   return s;
+}
+
+bool WebAssetFetch::Gone(const std::string& path) const {
+  auto it = files_.find(path);
+  return it != files_.end() && snapfit_fetch_gone(it->second.url.c_str()) != 0;
 }
 
 bool WebAssetFetch::Reachable(const std::string& path) const {

@@ -9,7 +9,9 @@
 // stored only when their hash is the build's (else it fails, "not this
 // version's file"); HTTP errors and a network that is gone fail with a reason;
 // the page's service worker keeps what was fetched, and "reachable" is a
-// network that is up or a file the worker's cache already holds.
+// network that is up or a file the worker's cache already holds; a file the
+// server lacks (404, or another version's bytes) first makes the page update
+// to the server's version (index.html), and is "gone" when there is none.
 // Missing: resuming a broken fetch (a new request starts from the beginning);
 // checking hashes where the browser has no crypto.subtle (a page served over
 // plain http from another machine): the file is then taken unchecked, and the
@@ -35,6 +37,7 @@ class WebAssetFetch final : public AssetFetch::Source {
   void Start(const std::string& path) override;
   AssetFetch::Status Poll(const std::string& path) override;
   bool Reachable(const std::string& path) const override;
+  bool Gone(const std::string& path) const override;
 
  private:
   struct File {

@@ -15,6 +15,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/AssetFetch.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/Prefs.h"
 
 namespace snapfit {
@@ -56,6 +57,11 @@ EMSCRIPTEN_KEEPALIVE void snapfit_web_page_hidden(int hidden) {
   if (snapfit::g_backend) snapfit::g_backend->OnPageHidden(hidden != 0);
 }
 
+// Another tab of the game took the storage over (snapfit-pre.js).
+EMSCRIPTEN_KEEPALIVE void snapfit_web_stop() {
+  if (snapfit::g_backend) snapfit::g_backend->Stop();
+}
+
 }  // extern "C"
 
 namespace snapfit {
@@ -94,8 +100,18 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
 
 Renderer* WebBackend::renderer() { return canvas_.renderer(); }
 
+void WebBackend::Stop() {
+  OnPageHidden(true);
+  // A save still being written on a thread ends now, and its copy joins the
+  // one running, so the other tab loads it.
+  BackgroundWriter::Global().Flush();
+  WebStorage::Sync();
+  stopped_ = true;
+  emscripten_pause_main_loop();
+}
+
 void WebBackend::OnPageHidden(bool hidden) {
-  if (hidden == hidden_) return;
+  if (hidden == hidden_ || stopped_) return;
   hidden_ = hidden;
   // No frame runs while the page is hidden, so the game hears it now, saves
   // now, and the storage is synced now: the tab may never come back.

@@ -10,7 +10,8 @@
 // - display and input: the page's canvas (WebCanvas: WebGL 1, touches, mouse)
 // - the page hidden or closed (visibilitychange, pagehide) → focus lost and
 //   pause at once (no frame runs while hidden), the preference store flushed
-//   and the storage copied; shown again → pause off, focus back
+//   and the storage copied; shown again → pause off, focus back; another tab
+//   taking the game over (snapfit-pre.js) → the same save, then no more frames
 // - the data folder kept in IndexedDB, copied back after every save
 //   (WebStorage); exported pictures as downloads (WebDownloads); the picture
 //   chooser and dropped files (WebPictureChooser); typed text in a field of
@@ -64,6 +65,9 @@ class WebBackend final : public Backend {
 
   // Called by the page's visibility listeners (through an exported C function).
   void OnPageHidden(bool hidden);
+  // Another tab took the game over: saves and copies the storage as when the
+  // page is hidden, then no frame runs again (a shown page stays paused).
+  void Stop();
 
  private:
   WebCanvas canvas_;
@@ -74,6 +78,7 @@ class WebBackend final : public Backend {
   WebWakeLock wakeLock_;
   bool audioOpened_ = false;
   bool hidden_ = false;
+  bool stopped_ = false;           // Stop() was called
   bool focusDelivered_ = false;    // the first frame delivers focus gained
   bool firstFramePolled_ = false;  // the first frame hands over the page's start-up screen time
   double lastFrameMs_ = 0;

@@ -9,6 +9,8 @@
 // - the outcome of every copy reported to SaveHealth (a failed one after its retries)
 // - copies asked for while one runs joined into one more after it; a failed
 //   copy made again, up to 3 times in a row
+// - one writer: the page loads the folder only while it holds the tab lock
+//   (snapfit-pre.js); once another tab takes over, no copy is made again
 // Limits: IndexedDB is written after the save, not with it: a tab killed in
 // between loses that save.
 // Depends on: emscripten's IDBFS, js/library_snapfit_storage.js.

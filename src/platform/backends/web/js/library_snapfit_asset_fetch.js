@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   // gone; a fetch that fails for want of a network sets it.
   snapfit_fetch_list_start__sig : 'v',
   snapfit_fetch_list_start : function() {
-    var f = Module.snapfitFetch = {files : {}, kept : {}, warned : false, offline : !navigator.onLine};
+    var f = Module.snapfitFetch = {files : {}, kept : {}, gone : {}, warned : false, offline : !navigator.onLine};
     f.note = function(path, state, error) {
       var e = f.files[path];
       e.state = state;
@@ -56,12 +56,22 @@ mergeInto(LibraryManager.library, {
     var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
     var sha = UTF8ToString(shaPtr);
     f.files[path] = {state : 1, got : 0, total : total, error : ""};
+    delete f.gone[url];
     var entry = f.files[path];
+    // The server answered that it has no such file, or sent another version's.
+    var serverLacks = function(message) {
+      var e = new Error(message);
+      e.lacking = true;
+      return e;
+    };
     var hex = function(buf) {
       return Array.from(new Uint8Array(buf), function(b) { return b.toString(16).padStart(2, "0"); }).join("");
     };
     fetch(url).then(function(response) {
-      if (!response.ok) throw new Error("the server answered " + response.status + " " + response.statusText);
+      if (!response.ok) {
+        var message = "the server answered " + response.status + " " + response.statusText;
+        throw response.status === 404 || response.status === 410 ? serverLacks(message) : new Error(message);
+      }
       var reader = response.body.getReader();
       var parts = [];
       var pump = function() {
@@ -82,7 +92,7 @@ mergeInto(LibraryManager.library, {
           return bytes;
         }
         return crypto.subtle.digest("SHA-256", bytes).then(function(digest) {
-          if (hex(digest) !== sha) throw new Error("the server has another version of the file (its SHA-256 is not this build's)");
+          if (hex(digest) !== sha) throw serverLacks("the server has another version of the file (its SHA-256 is not this build's)");
           return bytes;
         });
       });
@@ -98,7 +108,19 @@ mergeInto(LibraryManager.library, {
         why = "the network is not there (" + why + ")";
         f.offline = true;
       }
-      f.note(path, 3, why);
+      var lacking = !!(err && err.lacking);
+      var fail = function() {
+        if (lacking) f.gone[url] = true;
+        f.note(path, 3, why);
+      };
+      // The server has moved on to another version of the game: the page
+      // updates to it and reloads (index.html), the fetch under way till
+      // then; only when there is no new version to be had does it fail.
+      var page = Module.snapfitPage;
+      if (!lacking || !page || !page.newVersionWanted) return fail();
+      page.newVersionWanted(path + ": " + why).then(function(updating) {
+        if (!updating) fail();
+      }, fail);
     });
   },
 
@@ -128,12 +150,21 @@ mergeInto(LibraryManager.library, {
     return out;
   },
 
+  // 1 when the server has no copy of the file this version can use (it
+  // answered 404, or with another version's bytes, and no update came).
+  snapfit_fetch_gone__sig : 'ii',
+  snapfit_fetch_gone : function(urlPtr) {
+    var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
+    return Module.snapfitFetch.gone[url] ? 1 : 0;
+  },
+
   // 1 when the file can be had: the network is up, or the worker's cache
-  // holds it.
+  // holds it; never for a file the server lacks.
   snapfit_fetch_reachable__sig : 'ii',
   snapfit_fetch_reachable : function(urlPtr) {
     var url = new URL(UTF8ToString(urlPtr), document.baseURI).href;
     var f = Module.snapfitFetch;
+    if (f.gone[url]) return 0;
     // Until the worker's cache has answered, a file counts as kept.
     return (navigator.onLine && !f.offline) || f.kept[url] || f.checking > 0 ? 1 : 0;
   },

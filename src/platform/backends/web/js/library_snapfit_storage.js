@@ -22,6 +22,7 @@ mergeInto(LibraryManager.library, {
   snapfit_storage_sync : function() {
     var kRetries = 3;
     var s = Module.snapfitStorage || (Module.snapfitStorage = {syncs : 0, busy : false, again : false});
+    if (s.stopped) return;  // another tab writes the storage now (snapfit-pre.js)
     if (s.busy) {
       s.again = true;
       return;

@@ -122,7 +122,7 @@ void PieceCutBench(benchmark::State& state, Grid g) {
   for (auto _ : state) {
     RandomGenerator random(7);
     PieceCut::Result cut =
-        PieceCut::Cut(*picture, {float(g.columns), float(g.rows)}, *Mask(), random, false, room);
+        PieceCut::Cut(*picture, {float(g.columns), float(g.rows)}, *Mask(), CutStyle::Of(0), random, false, room);
     for (const auto& write : cut.pixelWrites) write();
     benchmark::DoNotOptimize(cut.pieces.data());
     state.PauseTiming();

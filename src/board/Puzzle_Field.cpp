@@ -57,13 +57,14 @@ std::shared_ptr<Texture> Puzzle_Field::AddMask(const std::shared_ptr<Texture>& o
 
 // ---- The cut ---------------------------------------------------------------------
 
-void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
-  PieceCut::PrepareCut(picture, grid, mask);
+void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
+                              const CutStyle& style) {
+  PieceCut::PrepareCut(picture, grid, mask, style);
 }
 
 std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Vec2 grid,
-                                                       const Sprite& mask) {
-  return PieceCut::PrepareCutInParts(picture, grid, mask);
+                                                       const Sprite& mask, const CutStyle& style) {
+  return PieceCut::PrepareCutInParts(picture, grid, mask, style);
 }
 
 void Puzzle_Field::CreateField() {
@@ -79,7 +80,7 @@ void Puzzle_Field::CreateField() {
                             float(std::max(Screen::height(), 1)), PlayRect(), MinViewSize,
                             MaxViewSize};
   const bool turns = settings && settings->GetPovorot();
-  PieceCut::Result cut = PieceCut::Cut(*Sp, SizeField, *Mask, cut_, turns, room);
+  PieceCut::Result cut = PieceCut::Cut(*Sp, SizeField, *Mask, CutStyle::Of(Style), cut_, turns, room);
   max_sort = cut.orders;
   scatter_ = cut.scatter;
   startArea_ = cut.area;
@@ -153,6 +154,7 @@ void Puzzle_Field::Start() {
   else
     cutSeed_ = int32_t(Engine::Current().random().NextU32());
   cut_.Seed(uint64_t(uint32_t(cutSeed_)));
+  if (settings) Style = CutStyle::Of(settings->GetBoardCutStyle()).id();
   CreateField();
   if (resume) LoadGAME();
   UpdMinMaxPos();

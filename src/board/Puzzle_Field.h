@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "board/BoardSave.h"
+#include "board/CutStyle.h"
 #include "board/ListPuzzle.h"
 #include "board/MoveHistory.h"
 #include "board/PlayAids.h"
@@ -162,9 +163,10 @@ class Puzzle_Field final : public Component {
 
   // The tab shapes of the cut of `picture` into `grid` with `mask` made ahead
   // of the board, at once or in parts (PieceCut, which says how).
-  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
+  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
+                         const CutStyle& style);
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
-                                                  const Sprite& mask);
+                                                  const Sprite& mask, const CutStyle& style);
 
   // ---- Set by the scene set-up and the game controller ----
 
@@ -177,6 +179,9 @@ class Puzzle_Field final : public Component {
   PrefabRef PuzzleObj;
   // x columns, y rows, whole numbers (game controller).
   Vec2 SizeField{0, 0};
+  // The cut's style: at first activity, with settings, the saved game's
+  // when it resumes, else the chosen one (Settings::GetBoardCutStyle).
+  CutStyle::Id Style = CutStyle::Id::classic;
   // On touch: a taken group is drawn this far above the finger, and a press
   // this close to a piece, with none under it, takes the nearest piece.
   float LiftMillimetres = 8;

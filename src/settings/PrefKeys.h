@@ -62,9 +62,19 @@ inline constexpr PrefKey Pieces{"Pieces", 0, false, 0,
                                 "the count of pieces last chosen on the count card; absent: "
                                 "the card offers 100"};
 
-inline constexpr std::array<PrefKey, 15> kAll{
-    Complexity, Level,   IsLoading, Backgr,    Povorot,  Music,  Sound, Rate,
-    FirstStart, CutSeed, OldSort,   GameTime, GameMoves, ViewSize, Pieces};
+// The cut style (CutStyle's numbers: 0 classic, 1 irregular, 2 squares).
+// Both are absent until a player picks a style other than the classic one.
+inline constexpr PrefKey NextCutStyle{"CutStyle", 0, false, 0,
+                                  "the cut style chosen on the difficulty panel for the next "
+                                  "game; absent: the classic cut"};
+inline constexpr PrefKey GameCutStyle{"GameCutStyle", 0, false, 0,
+                                      "the saved game's cut style, written with it when it is "
+                                      "not the classic cut (absent: classic), so a resumed game "
+                                      "is cut as it was"};
+
+inline constexpr std::array<PrefKey, 17> kAll{
+    Complexity, Level,    IsLoading, Backgr,    Povorot,  Music,  Sound,    Rate,        FirstStart,
+    CutSeed,    OldSort,  GameTime,  GameMoves, ViewSize, Pieces, NextCutStyle, GameCutStyle};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).

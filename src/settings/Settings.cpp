@@ -8,6 +8,7 @@
 
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
+#include "board/CutStyle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -272,6 +273,28 @@ int Settings::GetGameTime() { return std::max(0, Read(prefs::GameTime)); }
 void Settings::SetGameTime(int ms) { Write(prefs::GameTime, ms); }
 int Settings::GetGameMoves() { return std::max(0, Read(prefs::GameMoves)); }
 void Settings::SetGameMoves(int moves) { Write(prefs::GameMoves, moves); }
+namespace {
+// A stored cut style: the classic one (0) for a number that names none.
+int ReadStyle(const PrefKey& key) {
+  const int style = Read(key);
+  if (CutStyle::Known(style)) return style;
+  Log::Error("Settings - \"" + std::string(key.name) + "\" holds " + std::to_string(style) +
+             ", which names no cut style; the classic cut is used");
+  return 0;
+}
+}  // namespace
+
+int Settings::GetCutStyle() { return ReadStyle(prefs::NextCutStyle); }
+void Settings::SetCutStyle(int style) { Write(prefs::NextCutStyle, style); }
+int Settings::GetGameCutStyle() { return ReadStyle(prefs::GameCutStyle); }
+void Settings::SetGameCutStyle(int style) {
+  if (style != 0)
+    Write(prefs::GameCutStyle, style);
+  else if (Store().HasKey(prefs::GameCutStyle.name))
+    Store().DeleteKey(prefs::GameCutStyle.name);
+}
+int Settings::GetBoardCutStyle() { return GetLoading() ? GetGameCutStyle() : GetCutStyle(); }
+
 float Settings::GetViewSize() {
   // Kept bit for bit, so the view comes back to the pixel.
   const int32_t bits = Read(prefs::ViewSize);

@@ -132,6 +132,19 @@ class Settings final : public Component {
   void SetGameTime(int ms);
   int GetGameMoves();
   void SetGameMoves(int moves);
+  // "CutStyle": the style chosen for the next game (CutStyle's number), 0
+  // (classic) when absent; a number that names no style is logged and read
+  // as 0. Set writes it.
+  int GetCutStyle();
+  void SetCutStyle(int style);
+  // "GameCutStyle": the saved game's style, read likewise; Set writes it for
+  // any style but the classic one and removes it for that one, so a classic
+  // game's store is as it always was.
+  int GetGameCutStyle();
+  void SetGameCutStyle(int style);
+  // The style the game scene's board cuts with: the saved game's when it is
+  // resumed (GetLoading), else the chosen one.
+  int GetBoardCutStyle();
   // "ViewSize": the camera's size with the saved game; 0 when none.
   float GetViewSize();
   void SetViewSize(float size);

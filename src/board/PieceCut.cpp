@@ -562,8 +562,10 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
 
   // Where the piece centres go: each in a slot of its own over the part of
   // the screen the bars leave free, at the view that makes them largest.
-  const ScatterLayout layout(room, {float(cw) / ppu, float(ch) / ppu},
-                             {float(tw) / ppu, float(th) / ppu}, turns, result.orders);
+  // (Plain squares need no room for knobs, so they come out larger.)
+  const Vec2 knobs = tabbed ? Vec2{float(tw) / ppu, float(th) / ppu} : Vec2{0, 0};
+  const ScatterLayout layout(room, {float(cw) / ppu, float(ch) / ppu}, knobs, turns,
+                             result.orders);
   result.scatter = layout.CentreBox();
   result.area = layout.Area();
   // The free slots; once all are taken (too few for the largest view) the

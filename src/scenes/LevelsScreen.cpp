@@ -6,6 +6,7 @@
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
+#include "menus/CutStyleSelect.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
@@ -36,9 +37,12 @@ constexpr float kDifficultySpacing = 20;
 // The card's width in each orientation.
 constexpr float kDifficultyWidthPortrait = 960;
 constexpr float kDifficultyWidthLandscape = 4 * kDifficultyCell.x + 3 * kDifficultySpacing + 80;
-// The rotation switch and Back.
+// The rotation switch, the cut style button and Back (under the switch in
+// portrait; all three in a row in landscape, the switch narrower).
 constexpr Vec2 kRotateSwitch{760, kit::kTouchTarget};
-constexpr Vec2 kBackButton{360, kit::kTouchTarget};
+constexpr Vec2 kRotateSwitchInRow{680, kit::kTouchTarget};
+constexpr Vec2 kCutButton{440, kit::kTouchTarget};
+constexpr Vec2 kBackButton{280, kit::kTouchTarget};
 
 // ---- Settings panel.
 constexpr Vec2 kSettingsCard{960, 800};
@@ -387,7 +391,7 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   };
   constexpr float kHead = 200, kGapY = 24, kFoot = 40;
   struct Places {
-    kit::Place card, title, picture, tiles, rotate, back;
+    kit::Place card, title, picture, tiles, rotate, cut, back;
   };
   auto placesOf = [](Layout l) {
     const float tilesH =
@@ -403,12 +407,17 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
     p.picture = kit::Centered({860, 56}, {0, top - 160});
     p.tiles = kit::Centered({l.width - 40, tilesH}, {0, tilesY});
     if (l.rowOfControls) {
-      const float rowW = kRotateSwitch.x + 40 + kBackButton.x;
-      p.rotate = kit::Centered(kRotateSwitch, {-rowW / 2 + kRotateSwitch.x / 2, firstY});
+      const float rowW = kRotateSwitchInRow.x + 40 + kCutButton.x + 40 + kBackButton.x;
+      p.rotate = kit::Centered(kRotateSwitchInRow, {-rowW / 2 + kRotateSwitchInRow.x / 2, firstY});
+      p.cut = kit::Centered(kCutButton,
+                            {-rowW / 2 + kRotateSwitchInRow.x + 40 + kCutButton.x / 2, firstY});
       p.back = kit::Centered(kBackButton, {rowW / 2 - kBackButton.x / 2, firstY});
     } else {
+      // Under the switch, the cut button and Back share its width.
+      const float rowW = kRotateSwitch.x, secondY = firstY - kit::kTouchTarget - kGapY;
       p.rotate = kit::Centered(kRotateSwitch, {0, firstY});
-      p.back = kit::Centered(kBackButton, {0, firstY - kit::kTouchTarget - kGapY});
+      p.cut = kit::Centered(kCutButton, {-rowW / 2 + kCutButton.x / 2, secondY});
+      p.back = kit::Centered(kBackButton, {rowW / 2 - kBackButton.x / 2, secondY});
     }
     return p;
   };
@@ -431,6 +440,12 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   Toggle* rotate =
       kit::MakeSwitch(overlay, "TrPovorot", tall.rotate, "Rotate pieces", kit::Icon::kRotate);
   kit::SetPlaces(&rotate->gameObject(), tall.rotate, wide.rotate);
+  Button* cut = kit::MakeTextButton(overlay, "CutStyle", tall.cut, "", {1, 1, 1, 0.12f});
+  kit::SetPlaces(&cut->gameObject(), tall.cut, wide.cut);
+  auto* cutSelect = cut->gameObject().AddComponent<CutStyleSelect>();
+  cutSelect->StepButton = cut;
+  if (SceneObject* label = cut->gameObject().Find("Label"))
+    cutSelect->Label = label->GetComponent<Text>();
   Button* back = kit::MakeTextButton(overlay, "Back", tall.back, "Back", {1, 1, 1, 0.12f});
   kit::SetPlaces(&back->gameObject(), tall.back, wide.back);
 

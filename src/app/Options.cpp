@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "settings/PuzzleCode.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -173,6 +175,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
          out.pieces = pieces;
          return {};
        }},
+      {"--puzzle",
+       [&](const std::string& v) -> std::string {
+         PuzzleCode::Puzzle puzzle;
+         std::string why;
+         if (!PuzzleCode::Decode(v, puzzle, why)) return "needs a puzzle code: " + why;
+         out.puzzle = v;
+         return {};
+       }},
       {"--pictures-dir",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "needs a folder";
@@ -240,6 +250,9 @@ Options:
   --difficulty D          store difficulty D (easy, normal, heavy) before the first scene
   --pieces N              store N pieces on the count card and choose it (instead of a
                           difficulty) before the first scene
+  --puzzle CODE           play the puzzle of CODE (as "Play a code" does): its picture, grid,
+                          rotation, cut style and seed; a code for a picture not stored
+                          here is logged and the menu opens
   --pictures-dir DIR      export finished pictures under DIR, and offer the pictures of
                           DIR/Snapfit to add as own pictures
   --help                  show this text

@@ -149,9 +149,10 @@ void Puzzle_Field::Start() {
   // A resumed game is cut again from the seed kept with it, so every piece
   // gets back the tabs and hollows it had; a new game draws a fresh seed
   // from the engine's generator.
+  // A puzzle code's new game is cut from the code's seed.
   if (resume && settings->HasCutSeed())
     cutSeed_ = settings->GetCutSeed();
-  else
+  else if (!(settings && !resume && settings->TakeCodeSeed(cutSeed_)))
     cutSeed_ = int32_t(Engine::Current().random().NextU32());
   cut_.Seed(uint64_t(uint32_t(cutSeed_)));
   if (settings) Style = CutStyle::Of(settings->GetBoardCutStyle()).id();

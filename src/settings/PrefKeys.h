@@ -72,9 +72,15 @@ inline constexpr PrefKey GameCutStyle{"GameCutStyle", 0, false, 0,
                                       "not the classic cut (absent: classic), so a resumed game "
                                       "is cut as it was"};
 
-inline constexpr std::array<PrefKey, 17> kAll{
-    Complexity, Level,    IsLoading, Backgr,    Povorot,  Music,  Sound,    Rate,        FirstStart,
-    CutSeed,    OldSort,  GameTime,  GameMoves, ViewSize, Pieces, NextCutStyle, GameCutStyle};
+// A puzzle code's seed (PuzzleCode), waiting for the new game the code chose.
+inline constexpr PrefKey CodeSeed{"CodeSeed", 0, false, 0,
+                                  "the seed of a puzzle code just chosen: the next new game is "
+                                  "cut from it, and the key goes; absent: a fresh seed"};
+
+inline constexpr std::array<PrefKey, 18> kAll{
+    Complexity, Level,     IsLoading, Backgr,       Povorot,      Music,   Sound,
+    Rate,       FirstStart, CutSeed,  OldSort,      GameTime,     GameMoves, ViewSize,
+    Pieces,     NextCutStyle, GameCutStyle, CodeSeed};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).

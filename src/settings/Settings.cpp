@@ -9,6 +9,7 @@
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
 #include "board/CutStyle.h"
+#include "content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -294,6 +295,95 @@ void Settings::SetGameCutStyle(int style) {
     Store().DeleteKey(prefs::GameCutStyle.name);
 }
 int Settings::GetBoardCutStyle() { return GetLoading() ? GetGameCutStyle() : GetCutStyle(); }
+
+namespace {
+// The stem of a bundled level's file ("levels/citrus-fruits.jpg": "citrus-fruits").
+std::string StemOf(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  return name.substr(0, name.find_last_of('.'));
+}
+}  // namespace
+
+bool Settings::PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out) {
+  if (!HasLevelIndex(l)) return false;
+  PuzzleCode::Puzzle p;
+  if (const std::string* own = OwnIdOf(l)) {
+    p.own = true;
+    p.ownId = *own;
+  } else {
+    const auto& levels = Content::Global().list().levels();
+    if (size_t(l) >= levels.size()) return false;
+    p.bundled = PuzzleCode::BundledIdOf(StemOf(levels[size_t(l)].file));
+  }
+  p.columns = grid.columns;
+  p.rows = grid.rows;
+  p.rotation = GetPovorot();
+  p.style = style;
+  p.seed = seed;
+  out = p;
+  return true;
+}
+
+bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
+  // The picture: an own one by its id, a bundled one by its stem's id.
+  int level = -1;
+  if (p.own) {
+    for (size_t i = 0; i < OwnIds.size(); ++i)
+      if (OwnIds[i] == p.ownId) level = BundledLevels() + int(i);
+    if (level < 0) {
+      why = "This code is for someone's own picture, which is not on this device: it plays only "
+            "where that picture was added.";
+      return false;
+    }
+  } else {
+    const auto& levels = Content::Global().list().levels();
+    for (size_t i = 0; i < levels.size() && int(i) < BundledLevels(); ++i)
+      if (PuzzleCode::BundledIdOf(StemOf(levels[i].file)) == p.bundled) level = int(i);
+    if (level < 0) {
+      why = "This code is for a picture this version of Snapfit does not have.";
+      return false;
+    }
+  }
+  // The grid: a difficulty's, else an offered count's for this picture.
+  const Vec2 grid{float(p.columns), float(p.rows)};
+  int complexity = -1, pieces = 0;
+  for (size_t c = 0; c < SizeFieldComplexity.size() && complexity < 0; ++c)
+    if (SizeFieldComplexity[c].x == grid.x && SizeFieldComplexity[c].y == grid.y)
+      complexity = int(c);
+  if (complexity < 0) {
+    const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(level)];
+    const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
+    for (const int count : kPieceCounts) {
+      const Grid g = GridForCount(count, size.x, size.y);
+      if (g.columns == p.columns && g.rows == p.rows) {
+        complexity = int(Complexity::custom);
+        pieces = count;
+        break;
+      }
+    }
+  }
+  if (complexity < 0) {
+    why = "This code cuts its picture " + std::to_string(p.columns) + " x " +
+          std::to_string(p.rows) + ", which this version of Snapfit does not offer.";
+    return false;
+  }
+  SetLevel(level);
+  SetComplexity(Complexity(complexity));
+  if (pieces > 0) SetPieces(pieces);
+  SetPovorot(p.rotation);
+  SetCutStyle(p.style);
+  SetLoading(false);
+  Write(prefs::CodeSeed, int32_t(p.seed));
+  return true;
+}
+
+bool Settings::TakeCodeSeed(int32_t& seed) {
+  if (!Store().HasKey(prefs::CodeSeed.name)) return false;
+  seed = Read(prefs::CodeSeed);
+  Store().DeleteKey(prefs::CodeSeed.name);
+  return true;
+}
 
 float Settings::GetViewSize() {
   // Kept bit for bit, so the view comes back to the pixel.

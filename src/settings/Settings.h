@@ -18,6 +18,7 @@
 #include "platform/gfx/Sprite.h"
 #include "settings/Complexity.h"
 #include "settings/PieceCount.h"
+#include "settings/PuzzleCode.h"
 
 namespace snapfit {
 
@@ -145,6 +146,21 @@ class Settings final : public Component {
   // The style the game scene's board cuts with: the saved game's when it is
   // resumed (GetLoading), else the chosen one.
   int GetBoardCutStyle();
+  // ---- Puzzle codes ----
+
+  // Makes the puzzle `p` the next game: its picture, a difficulty or count
+  // that cuts its grid from that picture here, its rotation option and cut
+  // style, and its seed ("CodeSeed", taken by the next new board); the
+  // saved game is not resumed. False with the reason in `why` (for the
+  // player), changing nothing, when the picture is not on this device or no
+  // difficulty or count gives the grid.
+  bool ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why);
+  // The puzzle of level l cut `grid` in `style` from `seed`, with the stored
+  // rotation option; false for a level outside the lists.
+  bool PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out);
+  // Takes "CodeSeed": true with the seed when one waits (the key goes).
+  bool TakeCodeSeed(int32_t& seed);
+
   // "ViewSize": the camera's size with the saved game; 0 when none.
   float GetViewSize();
   void SetViewSize(float size);

@@ -173,9 +173,9 @@ int App::Start() {
     Settings* settings = engine_.FindObjectOfType<Settings>();
     if (!settings || !PuzzleCode::Decode(options_.puzzle, puzzle, why) ||
         !settings->ChoosePuzzle(puzzle, why)) {
-      Log::Error("Puzzle code \"" + options_.puzzle + "\" - " +
-                 (why.empty() ? std::string("no settings to choose it with") : why) +
-                 "; nothing is changed");
+      Log::Error("Puzzle code \"" + options_.puzzle + "\": " +
+                 (why.empty() ? std::string("there are no settings to choose it with.") : why) +
+                 " Nothing is changed; the menu opens.");
     } else if (scene.empty()) {
       scene = kGameScene;
     }

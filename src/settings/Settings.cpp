@@ -347,11 +347,14 @@ bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
   }
   // The grid: a difficulty's, else an offered count's for this picture.
   const Vec2 grid{float(p.columns), float(p.rows)};
-  int complexity = -1, pieces = 0;
-  for (size_t c = 0; c < SizeFieldComplexity.size() && complexity < 0; ++c)
-    if (SizeFieldComplexity[c].x == grid.x && SizeFieldComplexity[c].y == grid.y)
+  int complexity = 0, pieces = 0;
+  bool found = false;
+  for (size_t c = 0; c < SizeFieldComplexity.size() && !found; ++c)
+    if (SizeFieldComplexity[c].x == grid.x && SizeFieldComplexity[c].y == grid.y) {
       complexity = int(c);
-  if (complexity < 0) {
+      found = true;
+    }
+  if (!found) {
     const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(level)];
     const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
     for (const int count : kPieceCounts) {
@@ -359,11 +362,12 @@ bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
       if (g.columns == p.columns && g.rows == p.rows) {
         complexity = int(Complexity::custom);
         pieces = count;
+        found = true;
         break;
       }
     }
   }
-  if (complexity < 0) {
+  if (!found) {
     why = "This code cuts its picture " + std::to_string(p.columns) + " x " +
           std::to_string(p.rows) + ", which this version of Snapfit does not offer.";
     return false;

@@ -273,4 +273,15 @@ int GAME::GetPieceCount() const {
   return board ? board->GetPieceCount() : 0;
 }
 
+std::string GAME::PuzzleCodeText() {
+  const Puzzle_Field* board = puzzle_Field.get();
+  Settings* s = settings.get();
+  if (!board || !s) return {};
+  PuzzleCode::Puzzle puzzle;
+  const Grid grid{int(board->SizeField.x), int(board->SizeField.y)};
+  if (!s->PuzzleOf(s->GetLevel(), grid, int(board->Style), uint32_t(board->GetCutSeed()), puzzle))
+    return {};
+  return PuzzleCode::Encode(puzzle);
+}
+
 }  // namespace snapfit

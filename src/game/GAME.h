@@ -78,6 +78,10 @@ class GAME final : public Component {
   // the screen (pixels), e.g. beside the end-of-level card.
   void FitViewIn(Rect area);
 
+  // The puzzle code of this game (PuzzleCode): its picture, grid, rotation
+  // option, cut style and seed; empty without a board or a stored level.
+  std::string PuzzleCodeText();
+
   // Set by the scene set-up: the board's template, an object carrying a Puzzle_Field.
   PrefabRef PuzzleField;
   // Set by the scene set-up: the game screen's top bar, which covers the top

@@ -1,5 +1,7 @@
 #include "game/UI_GAME.h"
 
+#include "platform/services/Share.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -112,6 +114,7 @@ void UI_GAME::Start() {
   // (inside the closed pause canvas) and SetPause arranges it from then on.
   Attach(SaveTexture, [this] { OnSaveTexture(); });
   SetShown(SaveTexture, true);
+  Attach(SharePuzzle, [this] { OnShare(); });
 
   Attach(BMove, [this] { OnMove(); });
   UpdMove();
@@ -398,6 +401,28 @@ void UI_GAME::OnCloseHelp() {
   if (help_frame >= 0) RecordHelpSeen();
   if (SceneObject* help = PanelHelp.get()) help->SetActive(false);
   SetPause(false);
+}
+
+void UI_GAME::OnShare() {
+  GAME* g = game.get();
+  const std::string code = g ? g->PuzzleCodeText() : std::string();
+  if (code.empty()) {
+    Log::Error("Share - this game has no puzzle code (no board or no stored level); nothing is "
+               "shared");
+    return;
+  }
+  const std::string text = "Play my Snapfit puzzle: " + code + " (?puzzle=" + code + ")";
+  switch (Share::Text("Snapfit puzzle", text)) {
+    case Share::Outcome::sheet:
+      ShowExportMessage("Puzzle code " + code);
+      break;
+    case Share::Outcome::copied:
+      ShowExportMessage("Puzzle code " + code + " copied");
+      break;
+    case Share::Outcome::counted:
+      ShowExportMessage("Puzzle code " + code);
+      break;
+  }
 }
 
 void UI_GAME::OnSaveTexture() {

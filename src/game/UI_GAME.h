@@ -88,6 +88,9 @@ class UI_GAME final : public Component {
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;
+  // May be empty: hands this game's puzzle code to the platform (Share) and
+  // shows it in the export's message line.
+  Ref<Button> SharePuzzle;
   // May be empty: the short message that names the exported picture and its
   // file, or says why it could not be written; hidden at set-up. The end
   // view keeps the picture clear of it as of the card.
@@ -123,6 +126,8 @@ class UI_GAME final : public Component {
   void SetBackgr();
   // Exports the sprite's picture as fileName under the shared picture folder's
   // "DedevoZedoru/" + add_dir.
+  // Shares the game's puzzle code and says what became of it.
+  void OnShare();
   void SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std::string& add_dir,
                          const std::string& fileName);
 

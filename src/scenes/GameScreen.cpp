@@ -435,6 +435,10 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   Button* save = MakePill(c, "SaveTexture", kit::Centered({400, kPillHeight}, {230, kRowY}),
                           kit::Icon::kSave, "Save picture");
 
+  // The puzzle code to pass on, in the card's top right corner.
+  ui.SharePuzzle = kit::MakeIconButton(
+      c, "Share", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kShare, {1, 1, 1, 0.12f}, kit::kColorText);
   ui.UI_PAUSE = canvasObj->GetComponent<Canvas>();
   ui.Resume = resume;
   ui.Next = next;

@@ -1,0 +1,31 @@
+#include "platform/services/Share.h"
+
+#include <utility>
+
+namespace snapfit {
+namespace {
+std::function<Share::Outcome(const std::string&, const std::string&)>& Sharer() {
+  static std::function<Share::Outcome(const std::string&, const std::string&)> sharer;
+  return sharer;
+}
+int g_count = 0;
+std::string& Last() {
+  static std::string last;
+  return last;
+}
+}  // namespace
+
+Share::Outcome Share::Text(const std::string& title, const std::string& text) {
+  ++g_count;
+  Last() = text;
+  return Sharer() ? Sharer()(title, text) : Outcome::counted;
+}
+
+void Share::SetSharer(std::function<Outcome(const std::string&, const std::string&)> sharer) {
+  Sharer() = std::move(sharer);
+}
+
+int Share::count() { return g_count; }
+const std::string& Share::lastText() { return Last(); }
+
+}  // namespace snapfit

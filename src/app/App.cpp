@@ -173,9 +173,10 @@ int App::Start() {
     Settings* settings = engine_.FindObjectOfType<Settings>();
     if (!settings || !PuzzleCode::Decode(options_.puzzle, puzzle, why) ||
         !settings->ChoosePuzzle(puzzle, why)) {
-      Log::Error("Puzzle code \"" + options_.puzzle + "\": " +
-                 (why.empty() ? std::string("there are no settings to choose it with.") : why) +
+      if (why.empty()) why = "There are no settings to choose it with.";
+      Log::Error("Puzzle code \"" + options_.puzzle + "\": " + why +
                  " Nothing is changed; the menu opens.");
+      Settings::SetNotice(why);
     } else if (scene.empty()) {
       scene = kGameScene;
     }

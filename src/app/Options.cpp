@@ -1,7 +1,5 @@
 #include "app/Options.h"
 
-#include "settings/PuzzleCode.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -177,9 +175,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
        }},
       {"--puzzle",
        [&](const std::string& v) -> std::string {
-         PuzzleCode::Puzzle puzzle;
-         std::string why;
-         if (!PuzzleCode::Decode(v, puzzle, why)) return "needs a puzzle code: " + why;
+         // Read once the game runs, where a bad code is shown with its reason.
+         if (v.empty()) return "needs a puzzle code";
          out.puzzle = v;
          return {};
        }},
@@ -251,8 +248,9 @@ Options:
   --pieces N              store N pieces on the count card and choose it (instead of a
                           difficulty) before the first scene
   --puzzle CODE           play the puzzle of CODE (as "Play a code" does): its picture, grid,
-                          rotation, cut style and seed; a code for a picture not stored
-                          here is logged and the menu opens
+                          rotation, cut style and seed; a bad code (mistyped, of another
+                          version, for a picture not stored here) is logged, the menu
+                          opens and says why
   --pictures-dir DIR      export finished pictures under DIR, and offer the pictures of
                           DIR/Snapfit to add as own pictures
   --help                  show this text

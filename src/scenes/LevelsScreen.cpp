@@ -7,6 +7,7 @@
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
 #include "menus/CutStyleSelect.h"
+#include "menus/PlayCode.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
@@ -362,6 +363,34 @@ GridLayout* AddGrid(SceneObject* obj, Vec2 cell, float spacing, TextAnchor align
   return grid;
 }
 
+// "Play a code": a card with the hint, the reason a code was refused, Paste
+// and Close, over a dim cover; the top bar's button opens it.
+PlayCode* BuildPlayCode(SceneObject* canvas, Button* open) {
+  auto* play = canvas->AddComponent<PlayCode>();
+  Image* dim = kit::MakeImage(canvas, "PanelCode", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* panel = &dim->gameObject();
+  SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 720}))->gameObject();
+  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {700, 84}), "Play a code",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+  play->CloseButton = kit::MakeIconButton(
+      card, "CloseCode", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
+  Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -240}, {800, 150}),
+                              "Copy the puzzle code a friend sent you (like 2430-9SDF-BW32-3DAK-E4), "
+                              "then press Paste: you get the very same pieces.",
+                              kit::kSmallSize, kit::kColorTextMuted);
+  hint->wrap = true;
+  play->Message = kit::MakeLabel(card, "Message", kit::Anchored({0.5f, 1}, {0, -410}, {800, 150}),
+                                 "", kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold);
+  play->Message->wrap = true;
+  play->PasteButton = kit::MakeTextButton(
+      card, "Paste", kit::Anchored({0.5f, 0}, {0, 110}, {400, kit::kTouchTarget}), "Paste");
+  play->Panel = panel;
+  play->OpenButton = open;
+  play->GameNameLevel = kGameScene;
+  return play;
+}
+
 // The title bar over the grid: the game's name and the settings button.
 Button* BuildTopBar(SceneObject* canvas) {
   Image* bar = kit::MakePanel(canvas, "TopBar", kit::TopStrip(kit::kBarHeight), kit::kColorBar, 0);
@@ -370,6 +399,11 @@ Button* BuildTopBar(SceneObject* canvas) {
                 kit::kColorAccent);
   kit::MakeLabel(obj, "Title", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {146, 0}, {-200, 0}}, "Snapfit",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  kit::MakeIconButton(
+      obj, "OpenCode",
+      kit::Anchored({1, 0.5f}, {-96 - 16 - kit::kTouchTarget, 0},
+                    {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kPaste, {1, 1, 1, 0.12f}, kit::kColorText);
   return kit::MakeIconButton(
       obj, "OpenSetting",
       kit::Anchored({1, 0.5f}, {-96, 0}, {kit::kTouchTarget, kit::kTouchTarget}),
@@ -549,8 +583,11 @@ void BuildLevelsScreen(Scene& scene) {
   UI_Levels* ui = BuildSettings(canvas, background);
   ui->OpenSetting = open;
   AddPicture* own = BuildOwnPictures(canvas);
+  SceneObject* openCode = canvas->Find("TopBar/OpenCode");
+  PlayCode* code = BuildPlayCode(canvas, openCode ? openCode->GetComponent<Button>() : nullptr);
   // Last in the canvas, so it is drawn over everything.
   difficulty->load = kit::MakeLoading(canvas, "Loading");
+  code->load = difficulty->load;
 
   auto* levels = canvas->AddComponent<Levels>();
   levels->ParentPanel = grid;

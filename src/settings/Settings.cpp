@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
@@ -381,6 +382,16 @@ bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
   Write(prefs::CodeSeed, int32_t(p.seed));
   return true;
 }
+
+namespace {
+std::string& Notice() {
+  static std::string notice;
+  return notice;
+}
+}  // namespace
+
+void Settings::SetNotice(std::string text) { Notice() = std::move(text); }
+std::string Settings::TakeNotice() { return std::exchange(Notice(), std::string()); }
 
 bool Settings::TakeCodeSeed(int32_t& seed) {
   if (!Store().HasKey(prefs::CodeSeed.name)) return false;

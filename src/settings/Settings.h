@@ -160,6 +160,10 @@ class Settings final : public Component {
   bool PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out);
   // Takes "CodeSeed": true with the seed when one waits (the key goes).
   bool TakeCodeSeed(int32_t& seed);
+  // A message for the player from before the menu opened (a bad puzzle code
+  // given to the program): kept for the run until the menu takes it.
+  static void SetNotice(std::string text);
+  static std::string TakeNotice();
 
   // "ViewSize": the camera's size with the saved game; 0 when none.
   float GetViewSize();

@@ -25,6 +25,21 @@ void Share::SetSharer(std::function<Outcome(const std::string&, const std::strin
   Sharer() = std::move(sharer);
 }
 
+std::function<void(Share::Done)>& Paster() {
+  static std::function<void(Share::Done)> paster;
+  return paster;
+}
+
+void Share::Paste(Done done) {
+  if (!done) return;
+  if (Paster())
+    Paster()(std::move(done));
+  else
+    done(std::string());
+}
+
+void Share::SetPaster(std::function<void(Done)> paster) { Paster() = std::move(paster); }
+
 int Share::count() { return g_count; }
 const std::string& Share::lastText() { return Last(); }
 

@@ -5,8 +5,12 @@
 // sharer; without one (headless runs) a request is only counted, so tests
 // and the state dump can tell what the game asked for.
 //
-// Implemented: Text, the sharer a backend installs, the last text and a count.
-// Missing: reading the clipboard back (a "Paste" of a code).
+// It also reads the clipboard back (Paste), for a code copied from a
+// message: at once on the desktop, when the browser answers in the page.
+//
+// Implemented: Text and Paste, the sharer and paster a backend installs,
+// the last text and a count.
+// Missing: a paster in headless runs (Paste answers with nothing).
 #include <functional>
 #include <string>
 
@@ -22,6 +26,13 @@ class Share final {
   static Outcome Text(const std::string& title, const std::string& text);
   // Installed by a backend; nullptr removes it.
   static void SetSharer(std::function<Outcome(const std::string&, const std::string&)> sharer);
+
+  // Reads the clipboard's text and hands it to `done` (now or on a later
+  // frame, main thread); "" when there is none or it cannot be read.
+  using Done = std::function<void(const std::string&)>;
+  static void Paste(Done done);
+  // Installed by a backend that reads the clipboard; nullptr removes it.
+  static void SetPaster(std::function<void(Done)> paster);
 
   // Requests since the start of the run, and the last text (empty before any).
   static int count();

@@ -43,6 +43,7 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
   Share::SetSharer(nullptr);
+  Share::SetPaster(nullptr);
   // GL objects go while their context is still current, then the window.
   if (audioOpened_) SetAudioDevice(nullptr);  // closes the mixer before SDL ends
   if (context_) context_->MakeCurrent();
@@ -120,6 +121,12 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
       return Share::Outcome::counted;
     }
     return Share::Outcome::copied;
+  });
+  Share::SetPaster([](const Share::Done& done) {
+    char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+    const std::string got = text ? text : "";
+    SDL_free(text);
+    done(got);
   });
   audioOpened_ = true;
 

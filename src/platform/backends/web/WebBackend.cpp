@@ -11,9 +11,9 @@
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/web/WebAssetFetch.h"
 #include "platform/backends/web/WebDecoder.h"
+#include "platform/backends/web/WebShare.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Haptics.h"
-#include "platform/services/Share.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/AssetFetch.h"
 #include "platform/storage/Prefs.h"
@@ -39,21 +39,6 @@ EM_JS(void, ListenToPageVisibility, (), {
                             function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
   window.addEventListener("pagehide", function() { _snapfit_web_page_hidden(1); });
   window.addEventListener("pageshow", function() { _snapfit_web_page_hidden(document.hidden ? 1 : 0); });
-});
-
-// The page's share sheet where there is one (phones), else the clipboard:
-// 2 for the sheet, 1 for the clipboard, 0 when neither is there.
-EM_JS(int, ShareText, (const char* title, const char* text), {
-  const t = UTF8ToString(title), body = UTF8ToString(text);
-  if (navigator.share) {
-    navigator.share({title: t, text: body}).catch(function() {});
-    return 2;
-  }
-  if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(body).catch(function() {});
-    return 1;
-  }
-  return 0;
 });
 
 // A short buzz where the browser can (phones; a desktop browser ignores it).
@@ -83,7 +68,7 @@ WebBackend::~WebBackend() {
   if (audioOpened_) SetAudioDevice(nullptr);
   BackgroundDecoder::Install(nullptr);
   Haptics::SetVibrator(nullptr);
-  Share::SetSharer(nullptr);
+  WebShare::Uninstall();
 }
 
 void WebBackend::InstallDataFolderDefault() { WebStorage::InstallDataFolderDefault(); }
@@ -105,11 +90,7 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   SetAudioDevice(SdlAudio::Open());
   audioOpened_ = true;
   Haptics::SetVibrator([](int ms) { VibrateFor(ms); });
-  Share::SetSharer([](const std::string& title, const std::string& text) {
-    const int how = ShareText(title.c_str(), text.c_str());
-    return how == 2 ? Share::Outcome::sheet : how == 1 ? Share::Outcome::copied
-                                                        : Share::Outcome::counted;
-  });
+  WebShare::Install();
   return true;
 }
 

@@ -181,6 +181,7 @@ void GAME::FixedUpdate() {
       // size with it.
       score = {board->GetPlayMilliseconds(), board->GetMoves()};
       best = s->SaveResult(s->GetLevel(), GetGrid(), score);
+      daily_ = s->RecordDaily(s->GetLevel(), GetGrid(), uint32_t(board->GetCutSeed()), score.ms);
       has_score = true;
     }
     is_end_go = true;

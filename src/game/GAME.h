@@ -56,6 +56,8 @@ class GAME final : public Component {
   // Once the finished picture is handled: this game's time and moves and the
   // bests of its picture and size (this game included). False before.
   bool GetScore(Settings::Score& last, Settings::Score& bestSoFar) const;
+  // The finished game was the daily puzzle (Settings::RecordDaily).
+  bool IsDaily() const { return daily_; }
 
   // ---- Play aids of the board, for the game screen (nothing without a board) ----
   // Takes back the last move; false when refused or nothing is left.
@@ -124,6 +126,7 @@ class GAME final : public Component {
   bool back_to_menu = false;
   // The finished game's score and the bests after it, once has_score.
   bool has_score = false;
+  bool daily_ = false;  // the finished game was the daily puzzle
   Settings::Score score;
   Settings::Score best;
 

@@ -269,6 +269,8 @@ void UI_GAME::SetPause(bool b) {
     Settings::Score last, best;
     text->text = end && g->GetScore(last, best) ? ScoreText(last, best) : std::string();
   }
+  if (Text* heading = EndHeading.get())
+    heading->text = end && g->IsDaily() ? "Daily puzzle done!" : "Well done!";
 }
 
 void UI_GAME::UpdMove() {

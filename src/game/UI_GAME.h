@@ -96,6 +96,9 @@ class UI_GAME final : public Component {
   // view keeps the picture clear of it as of the card.
   Ref<Text> ExportMessage;
   Ref<Text> Score;  // may be empty: the finished game's time and moves and the bests
+  // May be empty: the end card's heading ("Well done!", or "Daily puzzle
+  // done!" after the daily puzzle).
+  Ref<Text> EndHeading;
   std::shared_ptr<Sprite> MusicOn;
   std::shared_ptr<Sprite> MusicOff;
   std::shared_ptr<Sprite> SoundOn;

@@ -7,6 +7,7 @@
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
 #include "menus/CutStyleSelect.h"
+#include "menus/DailyTile.h"
 #include "menus/PlayCode.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
@@ -157,6 +158,68 @@ PrefabRef AddTile() {
                    "Add a picture", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = card;
+  };
+  return prefab;
+}
+
+// The daily puzzle's tile, first in the grid: the day's picture under an
+// amber ring, "Daily puzzle" and the date over it, the best time and the
+// streak in the row below.
+PrefabRef DailyTilePrefab() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Daily";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kLevelCell));
+    auto* card = root.AddComponent<Image>();
+    card->color = kit::kColorCard;
+    card->SetRounded(kit::kTileRadius);
+    const kit::Place picture = kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset);
+    Image* img = kit::MakeImage(&root, "ImgDaily", picture, nullptr);
+    // A shade at the top for the heading and at the bottom for the date.
+    Image* top = kit::MakeImage(
+        &root, "ShadeTop",
+        {{0, 1}, {1, 1}, {0.5f, 1}, {kPictureInset, -kPictureInset - 120}, {-kPictureInset, -kPictureInset}},
+        kit::GradientSprite({0, 0, 0, 0}, {0, 0, 0, 0.62f}));
+    top->raycastTarget = false;
+    Image* bottom = kit::MakeImage(
+        &root, "Shade",
+        {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset, kStarsRow}, {-kPictureInset, kStarsRow + 110}},
+        kit::GradientSprite({0, 0, 0, 0.62f}, {0, 0, 0, 0}));
+    bottom->raycastTarget = false;
+    kit::MakeIcon(&root, "Icon", kit::Anchored({0, 1}, {kPictureInset + 48, -kPictureInset - 46}, {60, 60}),
+                  kit::Icon::kToday, kit::kColorAccent);
+    kit::MakeLabel(&root, "Heading",
+                   {{0, 1}, {1, 1}, {0.5f, 1}, {kPictureInset + 90, -kPictureInset - 80},
+                    {-kPictureInset - 10, -kPictureInset - 12}},
+                   "Daily puzzle", kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold,
+                   TextAnchor::MiddleLeft);
+    Text* date = kit::MakeLabel(&root, "Date",
+                                {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset + 20, kStarsRow + 10},
+                                 {-kPictureInset - 16, kStarsRow + 64}},
+                                "", kit::kSmallSize - 4, kit::kColorText, kit::FontWeight::Bold,
+                                TextAnchor::MiddleLeft);
+    Image* corners = kit::MakeImage(&root, "Corners", picture, nullptr, kit::kColorCard);
+    kit::SetSliced(corners, kit::FrameCornersSprite(), kit::kTileRadius - 8);
+    corners->raycastTarget = false;
+    SceneObject* row = kit::MakeRect(&root, "Row", kit::BottomStrip(kStarsRow));
+    Text* best = kit::MakeLabel(row, "Best", kit::Inset(28, 0, 200, 0), "", kit::kSmallSize - 6,
+                                kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+    Text* streak = kit::MakeLabel(row, "Streak", kit::Inset(200, 0, 28, 0), "",
+                                  kit::kSmallSize - 6, kit::kColorAccent, kit::FontWeight::Bold,
+                                  TextAnchor::MiddleRight);
+    Image* ring = kit::MakeImage(&root, "Ring", kit::Inset(-6), nullptr, kit::kColorAccent);
+    kit::SetSliced(ring, kit::RingSprite(10), kit::kTileRadius + 6);
+    ring->raycastTarget = false;
+
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = img;
+    auto* daily = root.AddComponent<DailyTile>();
+    daily->Picture = img;
+    daily->DateText = date;
+    daily->BestText = best;
+    daily->StreakText = streak;
+    daily->GoButton = button;
+    daily->GameNameLevel = kGameScene;
   };
   return prefab;
 }
@@ -594,6 +657,8 @@ void BuildLevelsScreen(Scene& scene) {
   levels->ObjLevel = LevelTile();
   levels->PanelComplexitis = &difficulty->gameObject();
   levels->ObjAdd = AddTile();
+  levels->ObjDaily = DailyTilePrefab();
+  levels->load = difficulty->load;
   levels->Adder = own;
   own->LevelGrid = levels;
 }

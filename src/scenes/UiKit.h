@@ -136,6 +136,7 @@ inline constexpr char32_t kCloudOff = 0xE2C1;     // "cloud_off": not on this de
 inline constexpr char32_t kTouchApp = 0xE913;     // "touch_app": a finger pressing
 inline constexpr char32_t kShare = 0xE80D;
 inline constexpr char32_t kPaste = 0xE14F;  // "content_paste": a clipboard
+inline constexpr char32_t kToday = 0xE8DF;  // "today": a calendar page
 }  // namespace Icon
 
 // The code point of a named icon from assets/fonts/icons.json; 0 (logged)

@@ -77,10 +77,27 @@ inline constexpr PrefKey CodeSeed{"CodeSeed", 0, false, 0,
                                   "the seed of a puzzle code just chosen: the next new game is "
                                   "cut from it, and the key goes; absent: a fresh seed"};
 
-inline constexpr std::array<PrefKey, 18> kAll{
-    Complexity, Level,     IsLoading, Backgr,       Povorot,      Music,   Sound,
-    Rate,       FirstStart, CutSeed,  OldSort,      GameTime,     GameMoves, ViewSize,
-    Pieces,     NextCutStyle, GameCutStyle, CodeSeed};
+// The daily puzzle (DailyPuzzle), dates as numbers (20270103); all absent
+// until a daily puzzle is played.
+inline constexpr PrefKey DailyGame{"DailyGame", 0, false, 0,
+                                   "the date of the daily puzzle chosen last: a finished game of "
+                                   "its picture, grid and seed counts for that day"};
+inline constexpr PrefKey DailyBestDate{"DailyBestDate", 0, false, 0,
+                                       "the day DailyBest is of"};
+inline constexpr PrefKey DailyBest{"DailyBest", 0, false, 0,
+                                   "the best time (milliseconds) of the daily puzzle of "
+                                   "DailyBestDate"};
+inline constexpr PrefKey DailySolved{"DailySolved", 0, false, 0,
+                                     "the last day whose daily puzzle was solved"};
+inline constexpr PrefKey DailyStreak{"DailyStreak", 0, false, 0,
+                                     "the days in a row, up to DailySolved, whose daily puzzle "
+                                     "was solved"};
+
+inline constexpr std::array<PrefKey, 23> kAll{
+    Complexity, Level,        IsLoading,    Backgr,    Povorot,       Music,     Sound,
+    Rate,       FirstStart,   CutSeed,      OldSort,   GameTime,      GameMoves, ViewSize,
+    Pieces,     NextCutStyle, GameCutStyle, CodeSeed,  DailyGame,     DailyBestDate,
+    DailyBest,  DailySolved,  DailyStreak};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).

@@ -383,6 +383,60 @@ bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
   return true;
 }
 
+DailyPuzzle::Choice Settings::DailyOf(DailyPuzzle::Date day) const {
+  return DailyPuzzle::Of(day, BundledLevels(), int(SizeFieldComplexity.size()));
+}
+
+bool Settings::ChooseDaily(DailyPuzzle::Date day, std::string& why) {
+  if (BundledLevels() < 1 || SizeFieldComplexity.empty()) {
+    why = "There is no bundled picture or difficulty for a daily puzzle.";
+    return false;
+  }
+  const DailyPuzzle::Choice c = DailyOf(day);
+  const Vec2 grid = SizeFieldComplexity[size_t(c.difficulty)];
+  PuzzleCode::Puzzle p;
+  if (!PuzzleOf(c.level, {int(grid.x), int(grid.y)}, 0, c.seed, p)) {
+    why = "The daily puzzle's picture is not in the list.";
+    return false;
+  }
+  p.rotation = false;
+  if (!ChoosePuzzle(p, why)) return false;
+  Write(prefs::DailyGame, day.Number());
+  return true;
+}
+
+bool Settings::RecordDaily(int l, Grid grid, uint32_t seed, int ms) {
+  if (!Store().HasKey(prefs::DailyGame.name)) return false;
+  const std::optional<DailyPuzzle::Date> day = DailyPuzzle::FromNumber(Read(prefs::DailyGame));
+  if (!day || SizeFieldComplexity.empty()) return false;
+  const DailyPuzzle::Choice c = DailyOf(*day);
+  const Vec2 g = SizeFieldComplexity[size_t(c.difficulty)];
+  if (l != c.level || grid.columns != int(g.x) || grid.rows != int(g.y) || seed != c.seed)
+    return false;
+  const int number = day->Number();
+  if (Read(prefs::DailyBestDate) != number || !Store().HasKey(prefs::DailyBest.name) ||
+      ms < Read(prefs::DailyBest)) {
+    Write(prefs::DailyBestDate, number);
+    Write(prefs::DailyBest, ms);
+  }
+  const int solved = Read(prefs::DailySolved);
+  if (solved != number) {
+    const bool onFromYesterday = solved == DailyPuzzle::DayBefore(*day).Number();
+    Write(prefs::DailyStreak, onFromYesterday ? std::max(Read(prefs::DailyStreak), 0) + 1 : 1);
+    Write(prefs::DailySolved, number);
+  }
+  return true;
+}
+
+Settings::DailyStanding Settings::DailyStandingOn(DailyPuzzle::Date today) {
+  DailyStanding out;
+  if (Read(prefs::DailyBestDate) == today.Number()) out.bestMs = std::max(Read(prefs::DailyBest), 0);
+  const int solved = Read(prefs::DailySolved);
+  if (solved == today.Number() || solved == DailyPuzzle::DayBefore(today).Number())
+    out.streak = std::max(Read(prefs::DailyStreak), 0);
+  return out;
+}
+
 namespace {
 std::string& Notice() {
   static std::string notice;

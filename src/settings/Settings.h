@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
 #include "settings/Complexity.h"
+#include "settings/DailyPuzzle.h"
 #include "settings/PieceCount.h"
 #include "settings/PuzzleCode.h"
 
@@ -160,6 +161,28 @@ class Settings final : public Component {
   bool PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out);
   // Takes "CodeSeed": true with the seed when one waits (the key goes).
   bool TakeCodeSeed(int32_t& seed);
+  // ---- The daily puzzle ----
+
+  // Makes the daily puzzle of `day` the next game (ChoosePuzzle, the classic
+  // cut without turns) and remembers its day ("DailyGame"); false with `why`
+  // when there is no bundled picture or difficulty.
+  bool ChooseDaily(DailyPuzzle::Date day, std::string& why);
+  // The daily puzzle of `day` here.
+  DailyPuzzle::Choice DailyOf(DailyPuzzle::Date day) const;
+  // A finished game of level l on `grid` cut from `seed` in `ms`: when it is
+  // the daily puzzle chosen last, records it for that puzzle's day (however
+  // late it is finished): the day's best time and the streak of days in a
+  // row. Returns whether it was the daily puzzle.
+  bool RecordDaily(int l, Grid grid, uint32_t seed, int ms);
+  // What the daily tile shows on `today`: the day's best time (0: not
+  // solved), and the days in a row solved up to today or yesterday (0 when
+  // the run was broken).
+  struct DailyStanding {
+    int bestMs = 0;
+    int streak = 0;
+  };
+  DailyStanding DailyStandingOn(DailyPuzzle::Date today);
+
   // A message for the player from before the menu opened (a bad puzzle code
   // given to the program): kept for the run until the menu takes it.
   static void SetNotice(std::string text);

@@ -90,6 +90,7 @@ void BoardSave::Write(const Puzzle_Field& board, Settings* settings) {
   save.checksum = std::make_shared<uint64_t>(0);
   save.cutSeed = board.GetCutSeed();
   save.cutStyle = int32_t(board.Style);
+  save.challenge = int32_t(board.Challenge);
   save.oldSort = board.GetOldSort();
   save.milliseconds = board.GetPlayMilliseconds();
   save.moves = board.GetMoves();
@@ -134,6 +135,7 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
     // the cut's seed and style, the previous order, the clock, the moves and the view.
     settings->SetCutSeed(save.cutSeed);
     settings->SetGameCutStyle(save.cutStyle);
+    settings->SetGameChallenge(save.challenge);
     settings->SetOldSort(save.oldSort);
     settings->SetGameTime(save.milliseconds);
     settings->SetGameMoves(save.moves);

@@ -155,7 +155,10 @@ void Puzzle_Field::Start() {
   else if (!(settings && !resume && settings->TakeCodeSeed(cutSeed_)))
     cutSeed_ = int32_t(Engine::Current().random().NextU32());
   cut_.Seed(uint64_t(uint32_t(cutSeed_)));
-  if (settings) Style = CutStyle::Of(settings->GetBoardCutStyle()).id();
+  if (settings) {
+    Style = CutStyle::Of(settings->GetBoardCutStyle()).id();
+    Challenge = settings->GetBoardChallenge();
+  }
   CreateField();
   if (resume) LoadGAME();
   UpdMinMaxPos();
@@ -491,7 +494,7 @@ void Puzzle_Field::MoveAsOne(const PlayAids::Targets& targets) {
 }
 
 int Puzzle_Field::GatherEdges(Sprite::Bounds* extent) {
-  if (!CanMovePieces()) return 0;
+  if (!CanMovePieces() || (Challenge & challenge::kNoEdges)) return 0;
   const PlayAids::Targets targets =
       PlayAids::EdgeTargets(sr_puzzles, SizeField, GetPicturePlace(), extent);
   if (targets.empty()) return 0;

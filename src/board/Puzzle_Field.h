@@ -25,6 +25,7 @@
 
 #include "board/BoardSave.h"
 #include "board/CutStyle.h"
+#include "settings/Challenge.h"
 #include "board/ListPuzzle.h"
 #include "board/MoveHistory.h"
 #include "board/PlayAids.h"
@@ -125,7 +126,8 @@ class Puzzle_Field final : public Component {
   // biggest group when one exists, else centred on the board.
   Sprite::Bounds GetPicturePlace() const;
   // The faint picture at its finished place, under the pieces.
-  void SetPreview(bool on) { aids_.SetPreview(on); }
+  // Refused (kept off) in a game without the preview (Challenge).
+  void SetPreview(bool on) { aids_.SetPreview(on && !(Challenge & challenge::kNoPreview)); }
   bool GetPreview() const { return aids_.GetPreview(); }
   // Lays every loose edge piece (not joined to any other) in rows around the
   // picture's place, each near its own side; joined groups and inner pieces
@@ -182,6 +184,10 @@ class Puzzle_Field final : public Component {
   // The cut's style: at first activity, with settings, the saved game's
   // when it resumes, else the chosen one (Settings::GetBoardCutStyle).
   CutStyle::Id Style = CutStyle::Id::classic;
+  // The game's challenge options (challenge::kNoPreview, kNoEdges), taken at
+  // first activity like the style: a banned aid is refused (SetPreview keeps
+  // the preview off, GatherEdges moves nothing). Kept with the save.
+  int Challenge = 0;
   // On touch: a taken group is drawn this far above the finger, and a press
   // this close to a piece, with none under it, takes the nearest piece.
   float LiftMillimetres = 8;

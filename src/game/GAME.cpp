@@ -180,7 +180,7 @@ void GAME::FixedUpdate() {
       // The time and moves of this game, and the bests of its picture and
       // size with it.
       score = {board->GetPlayMilliseconds(), board->GetMoves()};
-      best = s->SaveResult(s->GetLevel(), GetGrid(), score);
+      best = s->SaveResult(s->GetLevel(), GetGrid(), score, board->Challenge);
       daily_ = s->RecordDaily(s->GetLevel(), GetGrid(), uint32_t(board->GetCutSeed()), score.ms);
       has_score = true;
     }
@@ -272,6 +272,11 @@ int GAME::GetPlaced() const {
 int GAME::GetPieceCount() const {
   Puzzle_Field* board = puzzle_Field.get();
   return board ? board->GetPieceCount() : 0;
+}
+
+int GAME::GetChallenge() const {
+  const Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->Challenge : 0;
 }
 
 std::string GAME::PuzzleCodeText() {

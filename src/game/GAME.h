@@ -58,6 +58,8 @@ class GAME final : public Component {
   bool GetScore(Settings::Score& last, Settings::Score& bestSoFar) const;
   // The finished game was the daily puzzle (Settings::RecordDaily).
   bool IsDaily() const { return daily_; }
+  // The board's challenge options (0 without a board).
+  int GetChallenge() const;
 
   // ---- Play aids of the board, for the game screen (nothing without a board) ----
   // Takes back the last move; false when refused or nothing is left.

@@ -1,6 +1,7 @@
 #include "game/UI_GAME.h"
 
 #include "platform/services/Share.h"
+#include "settings/Challenge.h"
 
 #include <algorithm>
 #include <atomic>
@@ -268,6 +269,9 @@ void UI_GAME::SetPause(bool b) {
   if (Text* text = Score.get()) {
     Settings::Score last, best;
     text->text = end && g->GetScore(last, best) ? ScoreText(last, best) : std::string();
+    // A game with challenge options says so, under its bests (which are its own).
+    const std::string marks = challenge::Marks(g->GetChallenge());
+    if (!text->text.empty() && !marks.empty()) text->text += "\n" + marks;
   }
   if (Text* heading = EndHeading.get())
     heading->text = end && g->IsDaily() ? "Daily puzzle done!" : "Well done!";

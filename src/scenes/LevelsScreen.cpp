@@ -1,17 +1,21 @@
 #include "scenes/LevelsScreen.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "board/CutStyle.h"
 #include "menus/AddPicture.h"
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
 #include "menus/CountSelect.h"
-#include "menus/CutStyleSelect.h"
 #include "menus/DailyTile.h"
-#include "menus/PlayCode.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
+#include "menus/PlayCode.h"
+#include "menus/StepSelect.h"
 #include "menus/UI_Levels.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
@@ -19,6 +23,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
+#include "settings/Settings.h"
 
 namespace snapfit {
 namespace {
@@ -39,11 +44,13 @@ constexpr float kDifficultySpacing = 20;
 // The card's width in each orientation.
 constexpr float kDifficultyWidthPortrait = 960;
 constexpr float kDifficultyWidthLandscape = 4 * kDifficultyCell.x + 3 * kDifficultySpacing + 80;
-// The rotation switch, the cut style button and Back (under the switch in
-// portrait; all three in a row in landscape, the switch narrower).
+// The rotation switch, the cut style and challenge buttons and Back: in
+// portrait the switch, the two buttons under it and Back under them; in
+// landscape the switch (narrower), the cut and Back in a row, the challenge
+// under the cut.
 constexpr Vec2 kRotateSwitch{760, kit::kTouchTarget};
 constexpr Vec2 kRotateSwitchInRow{680, kit::kTouchTarget};
-constexpr Vec2 kCutButton{440, kit::kTouchTarget};
+constexpr Vec2 kCutButton{370, kit::kTouchTarget};
 constexpr Vec2 kBackButton{280, kit::kTouchTarget};
 
 // ---- Settings panel.
@@ -488,16 +495,18 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   };
   constexpr float kHead = 200, kGapY = 24, kFoot = 40;
   struct Places {
-    kit::Place card, title, picture, tiles, rotate, cut, back;
+    kit::Place card, title, picture, tiles, rotate, cut, challenge, back;
   };
   auto placesOf = [](Layout l) {
     const float tilesH =
         float(l.tileRows) * kDifficultyCell.y + float(l.tileRows - 1) * kDifficultySpacing;
-    const float controlsH = l.rowOfControls ? kit::kTouchTarget : 2 * kit::kTouchTarget + kGapY;
+    const float controlsH =
+        l.rowOfControls ? 2 * kit::kTouchTarget + kGapY : 3 * kit::kTouchTarget + 2 * kGapY;
     const float height = kHead + tilesH + kGapY + controlsH + kFoot;
     const float top = height / 2;
     const float tilesY = top - kHead - tilesH / 2;
     const float firstY = top - kHead - tilesH - kGapY - kit::kTouchTarget / 2;
+    const float secondY = firstY - kit::kTouchTarget - kGapY;
     Places p;
     p.card = kit::Centered({l.width, height});
     p.title = kit::Centered({860, 90}, {0, top - 96});
@@ -509,12 +518,15 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
       p.cut = kit::Centered(kCutButton,
                             {-rowW / 2 + kRotateSwitchInRow.x + 40 + kCutButton.x / 2, firstY});
       p.back = kit::Centered(kBackButton, {rowW / 2 - kBackButton.x / 2, firstY});
+      p.challenge = kit::Centered(
+          kCutButton, {-rowW / 2 + kRotateSwitchInRow.x + 40 + kCutButton.x / 2, secondY});
     } else {
-      // Under the switch, the cut button and Back share its width.
-      const float rowW = kRotateSwitch.x, secondY = firstY - kit::kTouchTarget - kGapY;
+      // Under the switch, the cut and challenge buttons share its width.
+      const float rowW = kRotateSwitch.x;
       p.rotate = kit::Centered(kRotateSwitch, {0, firstY});
       p.cut = kit::Centered(kCutButton, {-rowW / 2 + kCutButton.x / 2, secondY});
-      p.back = kit::Centered(kBackButton, {rowW / 2 - kBackButton.x / 2, secondY});
+      p.challenge = kit::Centered(kCutButton, {rowW / 2 - kCutButton.x / 2, secondY});
+      p.back = kit::Centered(kBackButton, {0, secondY - kit::kTouchTarget - kGapY});
     }
     return p;
   };
@@ -537,12 +549,36 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   Toggle* rotate =
       kit::MakeSwitch(overlay, "TrPovorot", tall.rotate, "Rotate pieces", kit::Icon::kRotate);
   kit::SetPlaces(&rotate->gameObject(), tall.rotate, wide.rotate);
-  Button* cut = kit::MakeTextButton(overlay, "CutStyle", tall.cut, "", {1, 1, 1, 0.12f});
-  kit::SetPlaces(&cut->gameObject(), tall.cut, wide.cut);
-  auto* cutSelect = cut->gameObject().AddComponent<CutStyleSelect>();
-  cutSelect->StepButton = cut;
-  if (SceneObject* label = cut->gameObject().Find("Label"))
-    cutSelect->Label = label->GetComponent<Text>();
+  // The cut style and the challenge options, each a button that steps
+  // through its values.
+  auto stepper = [&](const char* name, const kit::Place& portrait, const kit::Place& landscape,
+                     std::vector<std::string> names, std::function<int(Settings&)> read,
+                     std::function<void(Settings&, int)> store) {
+    Button* b = kit::MakeTextButton(overlay, name, portrait, "", {1, 1, 1, 0.12f});
+    kit::SetPlaces(&b->gameObject(), portrait, landscape);
+    auto* step = b->gameObject().AddComponent<StepSelect>();
+    step->Names = std::move(names);
+    step->Read = [read] {
+      Settings* s = Settings::Instance();
+      return s ? read(*s) : 0;
+    };
+    step->Store = [store](int v) {
+      if (Settings* s = Settings::Instance()) store(*s, v);
+    };
+    step->StepButton = b;
+    if (SceneObject* label = b->gameObject().Find("Label"))
+      step->Label = label->GetComponent<Text>();
+  };
+  std::vector<std::string> styles;
+  for (int k = 0; k < CutStyle::kCount; ++k)
+    styles.push_back("Cut: " + std::string(CutStyle::Of(k).name()));
+  stepper("CutStyle", tall.cut, wide.cut, styles, [](Settings& s) { return s.GetCutStyle(); },
+          [](Settings& s, int v) { s.SetCutStyle(v); });
+  // Values as the options' bits: none, no preview, no edges help, neither.
+  stepper("Challenge", tall.challenge, wide.challenge,
+          {"Challenge: off", "No preview", "No edges help", "No helps"},
+          [](Settings& s) { return s.GetChallenge(); },
+          [](Settings& s, int v) { s.SetChallenge(v); });
   Button* back = kit::MakeTextButton(overlay, "Back", tall.back, "Back", {1, 1, 1, 0.12f});
   kit::SetPlaces(&back->gameObject(), tall.back, wide.back);
 

@@ -11,6 +11,7 @@
 #include "audio/PlayFonMusic.h"
 #include "board/CutStyle.h"
 #include "content/Content.h"
+#include "settings/Challenge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -193,10 +194,10 @@ bool Settings::HasComplexity(int c) const {
   return HasComplexityIndex(c) || c == int(Complexity::custom);
 }
 
-Settings::Score Settings::SaveResult(int l, Grid grid, Score score) {
+Settings::Score Settings::SaveResult(int l, Grid grid, Score score, int challenge) {
   const std::string key = LevelKey(l);
-  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows);
-  const std::string movesKey = prefs::BestMovesKey(key, grid.columns, grid.rows);
+  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows, challenge);
+  const std::string movesKey = prefs::BestMovesKey(key, grid.columns, grid.rows, challenge);
   Score best = score;
   if (Store().HasKey(timeKey)) best.ms = std::min(best.ms, Store().GetInt(timeKey));
   if (Store().HasKey(movesKey)) best.moves = std::min(best.moves, Store().GetInt(movesKey));
@@ -205,12 +206,12 @@ Settings::Score Settings::SaveResult(int l, Grid grid, Score score) {
   return best;
 }
 
-bool Settings::LoadBest(int l, Grid grid, Score& out) {
+bool Settings::LoadBest(int l, Grid grid, Score& out, int challenge) {
   const std::string key = LevelKey(l);
-  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows);
+  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows, challenge);
   if (!Store().HasKey(timeKey)) return false;
   out.ms = Store().GetInt(timeKey);
-  out.moves = Store().GetInt(prefs::BestMovesKey(key, grid.columns, grid.rows));
+  out.moves = Store().GetInt(prefs::BestMovesKey(key, grid.columns, grid.rows, challenge));
   return true;
 }
 
@@ -296,6 +297,28 @@ void Settings::SetGameCutStyle(int style) {
     Store().DeleteKey(prefs::GameCutStyle.name);
 }
 int Settings::GetBoardCutStyle() { return GetLoading() ? GetGameCutStyle() : GetCutStyle(); }
+
+namespace {
+// Stored challenge options: the bits of challenge::kAll, others logged and dropped.
+int ReadChallenge(const PrefKey& key) {
+  const int bits = Read(key);
+  if ((bits & ~challenge::kAll) == 0) return bits;
+  Log::Error("Settings - \"" + std::string(key.name) + "\" holds " + std::to_string(bits) +
+             ", which has bits of no challenge option; only the known ones are used");
+  return bits & challenge::kAll;
+}
+}  // namespace
+
+int Settings::GetChallenge() { return ReadChallenge(prefs::Challenge); }
+void Settings::SetChallenge(int bits) { Write(prefs::Challenge, bits & challenge::kAll); }
+int Settings::GetGameChallenge() { return ReadChallenge(prefs::GameChallenge); }
+void Settings::SetGameChallenge(int bits) {
+  if ((bits & challenge::kAll) != 0)
+    Write(prefs::GameChallenge, bits & challenge::kAll);
+  else if (Store().HasKey(prefs::GameChallenge.name))
+    Store().DeleteKey(prefs::GameChallenge.name);
+}
+int Settings::GetBoardChallenge() { return GetLoading() ? GetGameChallenge() : GetChallenge(); }
 
 namespace {
 // The stem of a bundled level's file ("levels/citrus-fruits.jpg": "citrus-fruits").

@@ -93,10 +93,13 @@ class Settings final : public Component {
   // Records a finished game of level l on a `columns` x `rows` grid: the best
   // time and the fewest moves of that picture and size are kept (each on its
   // own). Returns the bests as they stand afterwards.
-  Score SaveResult(int l, Grid grid, Score score);
-  // The bests of level l at that grid; false when none was finished.
-  bool LoadBest(int l, Grid grid, Score& out);
-  // For the level tile: the bests at the largest grid finished on level l.
+  // A game with challenge options (`challenge`'s bits) has bests of its own.
+  Score SaveResult(int l, Grid grid, Score score, int challenge = 0);
+  // The bests of level l at that grid (and challenge options); false when
+  // none was finished.
+  bool LoadBest(int l, Grid grid, Score& out, int challenge = 0);
+  // For the level tile: the bests at the largest grid finished on level l
+  // without challenge options.
   bool LoadTileBest(int l, Grid& grid, Score& out);
 
   // Toggles "music" (0 becomes 1, anything else 0), then UpdMusic.
@@ -147,6 +150,15 @@ class Settings final : public Component {
   // The style the game scene's board cuts with: the saved game's when it is
   // resumed (GetLoading), else the chosen one.
   int GetBoardCutStyle();
+  // "Challenge" and "GameChallenge": the challenge options (challenge.h's
+  // bits) chosen for the next game and the saved game's, read and written as
+  // the cut styles are (bits outside the options are logged and dropped; the
+  // saved game's key is removed for none); GetBoardChallenge likewise.
+  int GetChallenge();
+  void SetChallenge(int bits);
+  int GetGameChallenge();
+  void SetGameChallenge(int bits);
+  int GetBoardChallenge();
   // ---- Puzzle codes ----
 
   // Makes the puzzle `p` the next game: its picture, a difficulty or count

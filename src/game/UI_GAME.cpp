@@ -417,18 +417,11 @@ void UI_GAME::OnShare() {
                "shared");
     return;
   }
-  const std::string text = "Play my Snapfit puzzle: " + code + " (?puzzle=" + code + ")";
-  switch (Share::Text("Snapfit puzzle", text)) {
-    case Share::Outcome::sheet:
-      ShowExportMessage("Puzzle code " + code);
-      break;
-    case Share::Outcome::copied:
-      ShowExportMessage("Puzzle code " + code + " copied");
-      break;
-    case Share::Outcome::counted:
-      ShowExportMessage("Puzzle code " + code);
-      break;
-  }
+  const std::string text = "Play my Snapfit puzzle: " + code;
+  const Share::Outcome how = Share::Text("Snapfit puzzle", text, "?puzzle=" + code);
+  // The code shows either way: the share sheet may be dismissed, and where
+  // nothing took it the player can still copy it by hand.
+  ShowExportMessage("Puzzle code " + code + (how == Share::Outcome::copied ? " copied" : ""));
 }
 
 void UI_GAME::OnSaveTexture() {

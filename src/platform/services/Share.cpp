@@ -4,8 +4,8 @@
 
 namespace snapfit {
 namespace {
-std::function<Share::Outcome(const std::string&, const std::string&)>& Sharer() {
-  static std::function<Share::Outcome(const std::string&, const std::string&)> sharer;
+Share::Sharer& Installed() {
+  static Share::Sharer sharer;
   return sharer;
 }
 int g_count = 0;
@@ -15,15 +15,14 @@ std::string& Last() {
 }
 }  // namespace
 
-Share::Outcome Share::Text(const std::string& title, const std::string& text) {
+Share::Outcome Share::Text(const std::string& title, const std::string& text,
+                           const std::string& pageQuery) {
   ++g_count;
   Last() = text;
-  return Sharer() ? Sharer()(title, text) : Outcome::counted;
+  return Installed() ? Installed()(title, text, pageQuery) : Outcome::counted;
 }
 
-void Share::SetSharer(std::function<Outcome(const std::string&, const std::string&)> sharer) {
-  Sharer() = std::move(sharer);
-}
+void Share::SetSharer(Sharer sharer) { Installed() = std::move(sharer); }
 
 std::function<void(Share::Done)>& Paster() {
   static std::function<void(Share::Done)> paster;

@@ -21,11 +21,15 @@ class Share final {
   // What became of a request.
   enum class Outcome { counted, copied, sheet };
 
-  // Offers `text` (with `title` where the platform shows one); returns what
-  // the sharer did. Main thread only.
-  static Outcome Text(const std::string& title, const std::string& text);
-  // Installed by a backend; nullptr removes it.
-  static void SetSharer(std::function<Outcome(const std::string&, const std::string&)> sharer);
+  // Offers `text` (with `title` where the platform shows one, and in the
+  // browser a link to the page with `pageQuery`, "?puzzle=..."); returns
+  // what the sharer did. Main thread only.
+  static Outcome Text(const std::string& title, const std::string& text,
+                      const std::string& pageQuery = {});
+  // Installed by a backend: called with the title, the text and the query.
+  using Sharer =
+      std::function<Outcome(const std::string&, const std::string&, const std::string&)>;
+  static void SetSharer(Sharer sharer);
 
   // Reads the clipboard's text and hands it to `done` (now or on a later
   // frame, main thread); "" when there is none or it cannot be read.

@@ -114,7 +114,7 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
   // says so once.
   SetAudioDevice(SdlAudio::Open());
   // A shared text goes to the clipboard, for the player to paste anywhere.
-  Share::SetSharer([](const std::string&, const std::string& text) {
+  Share::SetSharer([](const std::string&, const std::string& text, const std::string&) {
     if (SDL_SetClipboardText(text.c_str()) != 0) {
       Log::Error(std::string("Share - the clipboard refused the text (") + SDL_GetError() +
                  "); it is only shown on screen");

@@ -7,7 +7,7 @@
 
 #include "platform/services/Share.h"
 
-extern "C" int snapfit_share_text(const char* title, const char* text);
+extern "C" int snapfit_share_text(const char* title, const char* text, const char* query);
 extern "C" void snapfit_share_read_clipboard();
 
 namespace snapfit {
@@ -35,8 +35,9 @@ EMSCRIPTEN_KEEPALIVE void snapfit_web_pasted(const char* text) {
 namespace snapfit {
 
 void WebShare::Install() {
-  Share::SetSharer([](const std::string& title, const std::string& text) {
-    const int how = snapfit_share_text(title.c_str(), text.c_str());
+  Share::SetSharer([](const std::string& title, const std::string& text,
+                       const std::string& query) {
+    const int how = snapfit_share_text(title.c_str(), text.c_str(), query.c_str());
     return how == 2 ? Share::Outcome::sheet
                     : how == 1 ? Share::Outcome::copied : Share::Outcome::counted;
   });

@@ -269,9 +269,13 @@ void UI_GAME::SetPause(bool b) {
   if (Text* text = Score.get()) {
     Settings::Score last, best;
     text->text = end && g->GetScore(last, best) ? ScoreText(last, best) : std::string();
-    // A game with challenge options says so, under its bests (which are its own).
+    // A game with challenge options says so, under its bests (which are its
+    // own); the three lines a little smaller, to keep to the label's place.
+    if (scoreFontSize_ <= 0) scoreFontSize_ = text->fontSize;
     const std::string marks = challenge::Marks(g->GetChallenge());
-    if (!text->text.empty() && !marks.empty()) text->text += "\n" + marks;
+    const bool marked = !text->text.empty() && !marks.empty();
+    if (marked) text->text += "\n" + marks;
+    text->fontSize = marked ? scoreFontSize_ * 0.8f : scoreFontSize_;
   }
   if (Text* heading = EndHeading.get())
     heading->text = end && g->IsDaily() ? "Daily puzzle done!" : "Well done!";

@@ -160,6 +160,9 @@ class UI_GAME final : public Component {
   std::shared_ptr<ExportJob> exportJob;
   // Game time at which the export message is hidden again; 0: not shown.
   float exportMessageUntil = 0;
+  // The score line's own font size (taken when first filled), smaller for
+  // three lines.
+  float scoreFontSize_ = 0;
 
   Ref<GAME> game;
   Ref<PlayButtonSound> playButtonSound;

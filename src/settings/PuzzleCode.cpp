@@ -109,7 +109,7 @@ bool PuzzleCode::Decode(std::string_view text, Puzzle& out, std::string& why) {
     digits.push_back(d);
   }
   if (digits.empty()) {
-    why = "There is no code to play: type or paste one.";
+    why = "There is no code here: copy a puzzle code, then paste it.";
     return false;
   }
   // The first character holds the version and whether the picture is one's own.

@@ -115,14 +115,16 @@ void CutBench(benchmark::State& state, Grid g) {
   state.counters["piece_MB"] = double(bytes) / 1e6;
 }
 
-// The plain cut with its pixel writes, without an engine or a scene.
-void PieceCutBench(benchmark::State& state, Grid g) {
+// The plain cut with its pixel writes, without an engine or a scene, in the
+// cut style `style` (the irregular one makes eight tab shapes and a body
+// mask for each mix of them).
+void PieceCutBench(benchmark::State& state, Grid g, CutStyle::Id style) {
   const auto picture = Picture(g.width, g.height);
   const PieceCut::Room room{1280, 720, {0, 72, 1280, 576}, 0, 0};
   for (auto _ : state) {
     RandomGenerator random(7);
-    PieceCut::Result cut =
-        PieceCut::Cut(*picture, {float(g.columns), float(g.rows)}, *Mask(), random, false, room);
+    PieceCut::Result cut = PieceCut::Cut(*picture, {float(g.columns), float(g.rows)}, *Mask(),
+                                         CutStyle::Of(style), random, false, room);
     for (const auto& write : cut.pixelWrites) write();
     benchmark::DoNotOptimize(cut.pieces.data());
     state.PauseTiming();
@@ -225,7 +227,14 @@ const bool kRegistered = [] {
         ->UseRealTime();
   }
   for (const Grid& g : kGrids) {
-    benchmark::RegisterBenchmark(g.Name("PieceCut").c_str(), PieceCutBench, g)
+    benchmark::RegisterBenchmark(g.Name("PieceCut").c_str(), PieceCutBench, g,
+                                 CutStyle::Id::classic)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark(g.Name("PieceCutIrregular").c_str(), PieceCutBench, g,
+                                 CutStyle::Id::irregular)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "content/TabShape.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -34,65 +36,11 @@ namespace snapfit {
 namespace {
 
 // ---- Tab mask ----------------------------------------------------------------
-// The tab is described in unit coordinates: u runs from the left edge (0) to the right edge (1),
-// v from the top (0) to the bottom (1); the tab is symmetric about v = 0.5.
+// The classic knob (TabShape's own values), drawn at 8 x 8 samples per pixel.
 constexpr int kMaskSize = 512;
-constexpr int kMaskSamples = 8;  // 8 x 8 samples per pixel for the coverage
-// A classic knob. The block is a third of the piece's side, so in sides: the neck is 0.19
-// across at its waist and the head 0.31 across.
-constexpr double kWaistHalfWidth = 0.29;  // the neck is 58 % of the block's height across
-constexpr double kFlare = 0.10;           // radius of the round flare where the neck meets the edge
-constexpr double kHeadCentreU = 0.56;
-constexpr double kHeadRadiusU = 0.40;  // the head reaches 96 % of the width
-constexpr double kHeadRadiusV = 0.46;  // and is 92 % of the height across
-constexpr double kBlend = 0.08;        // fillet radius between neck and head
+constexpr int kMaskSamples = 8;
 
-// Half-width of the neck at u: a quarter circle of radius kFlare, tangent to the edge at u = 0
-// and to the straight neck at u = kFlare, so the piece's side runs into the tab without a corner.
-double NeckHalfWidth(double u) {
-  if (u >= kFlare) return kWaistHalfWidth;
-  const double d = kFlare - u;
-  return kWaistHalfWidth + kFlare - std::sqrt(kFlare * kFlare - d * d);
-}
-
-// Polynomial smooth minimum: joins two distance fields with a rounded fillet of size k.
-double SmoothMin(double a, double b, double k) {
-  const double h = std::max(k - std::abs(a - b), 0.0) / k;
-  return std::min(a, b) - h * h * k * 0.25;
-}
-
-// Negative inside the tab, positive outside (an approximate distance, enough for a fillet).
-double TabField(double u, double v) {
-  const double dv = std::abs(v - 0.5);
-  // The neck runs from the edge into the middle of the head; beyond the image's left edge it is
-  // treated as continuing, so the base stays flat against the edge.
-  const double neck_u = std::clamp(u, 0.0, kHeadCentreU);
-  const double neck = std::max(dv - NeckHalfWidth(neck_u), u - kHeadCentreU);
-  const double head = (std::hypot((u - kHeadCentreU) / kHeadRadiusU, dv / kHeadRadiusV) - 1.0) *
-                      std::min(kHeadRadiusU, kHeadRadiusV);
-  return SmoothMin(neck, head, kBlend);
-}
-
-std::vector<uint8_t> DrawTabMask() {
-  std::vector<uint8_t> rgba(static_cast<size_t>(kMaskSize) * kMaskSize * 4);
-  for (int y = 0; y < kMaskSize; ++y) {
-    for (int x = 0; x < kMaskSize; ++x) {
-      int inside = 0;
-      for (int sy = 0; sy < kMaskSamples; ++sy) {
-        for (int sx = 0; sx < kMaskSamples; ++sx) {
-          const double u = (x + (sx + 0.5) / kMaskSamples) / kMaskSize;
-          const double v = (y + (sy + 0.5) / kMaskSamples) / kMaskSize;
-          if (TabField(u, v) < 0.0) ++inside;
-        }
-      }
-      const int total = kMaskSamples * kMaskSamples;
-      uint8_t* p = &rgba[(static_cast<size_t>(y) * kMaskSize + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>((inside * 255 + total / 2) / total);
-    }
-  }
-  return rgba;
-}
+std::vector<uint8_t> DrawTabMask() { return TabShape{}.Draw(kMaskSize, kMaskSamples); }
 
 // ---- Browser app icons -------------------------------------------------------
 // One piece with tabs on the right and top and holes on the left and bottom, in unit
@@ -114,7 +62,7 @@ bool InIconPiece(double x, double y, double scale) {
   const double x0 = 0.5 - reach / 2, y0 = 0.5 - reach / 2 + 0.95 * tab;
   const double x1 = x0 + body, y1 = y0 + body;
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-  auto in_tab = [&](double u, double v) { return u >= 0 && TabField(u, v) < 0.0; };
+  auto in_tab = [&](double u, double v) { return u >= 0 && TabShape{}.Field(u, v) < 0.0; };
   const bool in_body = x >= x0 && x <= x1 && y >= y0 && y <= y1;
   const bool hole = in_tab((x - x0) / tab, (y - (cy - tab / 2)) / tab) ||
                     in_tab((y1 - y) / tab, (x - (cx - tab / 2)) / tab);

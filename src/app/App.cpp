@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include "settings/PuzzleCode.h"
+#include "settings/Settings.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -168,20 +171,36 @@ int App::Start() {
   }
 
   engine_.LoadScene(kStartScene);
-  if (!options_.scene.empty()) {
+  // A puzzle code opens its game at once, unless another scene was asked for.
+  std::string scene = options_.scene;
+  if (!options_.puzzle.empty()) {
+    PuzzleCode::Puzzle puzzle;
+    std::string why;
+    Settings* settings = engine_.FindObjectOfType<Settings>();
+    if (!settings || !PuzzleCode::Decode(options_.puzzle, puzzle, why) ||
+        !settings->ChoosePuzzle(puzzle, why)) {
+      if (why.empty()) why = "There are no settings to choose it with.";
+      Log::Error("Puzzle code \"" + options_.puzzle + "\": " + why +
+                 " Nothing is changed; the menu opens.");
+      Settings::SetNotice(why);
+    } else if (scene.empty()) {
+      scene = kGameScene;
+    }
+  }
+  if (!scene.empty()) {
     // The start-up scene's kept objects stay; its own screen ends before its
     // first activity, so its timed sequence never runs.
     const Clock::time_point start = Clock::now();
-    engine_.LoadScene(options_.scene);
+    engine_.LoadScene(scene);
     // Where the switch waits for the scene's steps (the browser fetching its
     // picture), the start-up screen ends now all the same, so it never opens
     // the menu in the meantime.
-    if (engine_.activeSceneName() == kStartScene && options_.scene != kStartScene)
+    if (engine_.activeSceneName() == kStartScene && scene != kStartScene)
       for (const auto& root : engine_.activeScene().roots()) engine_.Destroy(root.get());
     // This switch comes before the first frame, so no stats line holds it.
     char took[96];
     std::snprintf(took, sizeof took, "Scene %s opened in %.3f ms before the first frame",
-                  options_.scene.c_str(), SecondsSince(start) * 1000.0);
+                  scene.c_str(), SecondsSince(start) * 1000.0);
     Log::Info(took);
   }
   Log::Info("Snapfit running: scene " + engine_.activeSceneName() + ", backend " +

@@ -172,6 +172,13 @@ std::map<std::string, Setter> ValuedOptions(AppOptions& out) {
          out.pieces = pieces;
          return {};
        }},
+      {"--puzzle",
+       [&](const std::string& v) -> std::string {
+         // Read once the game runs, where a bad code is shown with its reason.
+         if (v.empty()) return "needs a puzzle code";
+         out.puzzle = v;
+         return {};
+       }},
       {"--pictures-dir",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "needs a folder";
@@ -298,6 +305,10 @@ Options:
                           first scene
   --pieces N              store N pieces on the count card and choose it (instead of a
                           difficulty) before the first scene
+  --puzzle CODE           play the puzzle of CODE (as "Play a code" does): its picture, grid,
+                          rotation, cut style and seed; a bad code (mistyped, of another
+                          version, for a picture not stored here) is logged, the menu
+                          opens and says why
   --pictures-dir DIR      export finished pictures under DIR, and offer the pictures of
                           DIR/Snapfit to add as own pictures
   --page-parameter NAME=VALUE

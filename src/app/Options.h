@@ -29,6 +29,7 @@ struct AppOptions {
   std::optional<int> difficulty;  // --difficulty: stored as "Complexity" (0, 1, 2)
   std::optional<int> pieces;      // --pieces: stored as "Pieces", "Complexity" custom
   std::string picturesDir;        // --pictures-dir: overrides the pictures folder
+  std::string puzzle;             // --puzzle: a puzzle code to play
   std::optional<float> dpi;       // --dpi: the screen's density instead of the display's
   // --page-parameter: one sentence for each parameter of the page's address
   // that was ignored, and why (shown on the screen and logged).

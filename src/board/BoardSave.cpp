@@ -90,6 +90,8 @@ void BoardSave::Write(const Puzzle_Field& board, Settings* settings) {
   PendingSave save;
   save.checksum = std::make_shared<uint64_t>(0);
   save.cutSeed = board.GetCutSeed();
+  save.cutStyle = int32_t(board.Style);
+  save.challenge = int32_t(board.Challenge);
   save.oldSort = board.GetOldSort();
   save.milliseconds = board.GetPlayMilliseconds();
   save.moves = board.GetMoves();
@@ -136,8 +138,10 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
     // its own: the newer one, collected next, stands for it.
     if (*save.checksum == 0 || !settings) continue;
     // What "GAME.xml" does not hold goes with it into the preference store:
-    // the cut's seed, the previous order, the clock, the moves and the view.
+    // the cut's seed and style, the previous order, the clock, the moves and the view.
     settings->SetCutSeed(save.cutSeed);
+    settings->SetGameCutStyle(save.cutStyle);
+    settings->SetGameChallenge(save.challenge);
     settings->SetOldSort(save.oldSort);
     settings->SetGameTime(save.milliseconds);
     settings->SetGameMoves(save.moves);

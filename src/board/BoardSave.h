@@ -83,6 +83,8 @@ class BoardSave final {
     std::shared_ptr<const BackgroundWriter::Ticket> ticket;
     std::shared_ptr<uint64_t> checksum;  // of the text, set where it is built
     int32_t cutSeed = 0;
+    int32_t cutStyle = 0;  // CutStyle's number
+    int32_t challenge = 0;  // the challenge options' bits
     int32_t oldSort = -1;
     int32_t milliseconds = 0;
     int32_t moves = 0;

@@ -7,10 +7,12 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "board/CutStyle.h"
 #include "board/PieceShade.h"
 #include "board/RemainingOrders.h"
 #include "board/TextureOps.h"
@@ -371,16 +373,42 @@ struct AtlasWrites {
   std::vector<Write> writes;
   size_t done = 0;  // writes[0, done) are written
   std::vector<std::pair<AtlasPages::Cell, std::vector<uint8_t>>> shades;  // mask layer only
-  std::vector<uint8_t> bodyMasks[16];
-  std::shared_ptr<const CutShapes> shapes;
+  // Body masks by their hollows and the shapes of those (BodyKey).
+  std::map<uint32_t, std::vector<uint8_t>> bodyMasks;
+  std::vector<std::shared_ptr<const CutShapes>> shapes;
   std::shared_ptr<Texture> picture;
   std::vector<std::shared_ptr<Texture>> pages;  // both layers', applied once all is written
 };
 
-// The shapes PrepareCut made for the next cut (main thread only).
-std::shared_ptr<const CutShapes>& PreparedShapes() {
-  static std::shared_ptr<const CutShapes> prepared;
+// The shapes PrepareCut made for the next cut, one per tab shape of its
+// style (main thread only).
+std::vector<std::shared_ptr<const CutShapes>>& PreparedShapes() {
+  static std::vector<std::shared_ptr<const CutShapes>> prepared;
   return prepared;
+}
+
+// The shapes of a cut with the style's tab shapes `tabShapes`: those made
+// ahead when they were made for these shapes and cell, else made now.
+std::vector<std::shared_ptr<const CutShapes>> ShapesFor(
+    const std::vector<std::shared_ptr<Sprite>>& tabShapes, const CellPixels& cell) {
+  std::vector<std::shared_ptr<const CutShapes>> prepared = std::move(PreparedShapes());
+  PreparedShapes().clear();
+  std::vector<std::shared_ptr<const CutShapes>> shapes;
+  for (size_t k = 0; k < tabShapes.size(); ++k) {
+    const bool ready = k < prepared.size() && prepared[k] && prepared[k]->MadeFor(*tabShapes[k], cell);
+    shapes.push_back(ready ? prepared[k] : MakeCutShapes(*tabShapes[k], cell));
+  }
+  return shapes;
+}
+
+// A body mask's key: its hollows (bit 0 top, 1 bottom, 2 left, 3 right) and,
+// four bits each from bit 4 on, the tab shape of each side with a hollow;
+// with one tab shape the key is the hollows alone.
+uint32_t BodyKey(int hollows, const int shape[4]) {
+  uint32_t key = uint32_t(hollows);
+  for (int side = 0; side < 4; ++side)
+    if (hollows & (1 << side)) key |= uint32_t(shape[side]) << (4 + 4 * side);
+  return key;
 }
 
 // The zeroed atlas pages PrepareCut made for the next cut, both layers of
@@ -395,17 +423,34 @@ constexpr size_t kZeroedBytesPerPart = 6u << 20;
 
 }  // namespace
 
-void PieceCut::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
-  const std::function<float()> next = PrepareCutInParts(picture, grid, mask);
+void PieceCut::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
+                          const CutStyle& style) {
+  const std::function<float()> next = PrepareCutInParts(picture, grid, mask, style);
   while (next() < 1) {
   }
 }
 
 std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 grid,
-                                                   const Sprite& mask) {
+                                                   const Sprite& mask, const CutStyle& style) {
   if (!mask.texture()) return [] { return 1.0f; };
   const CellPixels cell = CellPixelsOf(picture, grid);
-  auto maker = std::make_shared<ShapeMaker>(mask.texture(), mask.rect(), cell);
+  // One maker per tab shape of the style, run one after the other.
+  struct Makers {
+    std::vector<ShapeMaker> makers;
+    size_t at = 0;  // the maker at work
+    int parts = 0;  // parts done by all
+    bool done() const { return at >= makers.size(); }
+    void Next() {
+      if (done()) return;
+      ++parts;
+      if (makers[at].Next()) PreparedShapes().push_back(makers[at++].shapes());
+    }
+  };
+  auto maker = std::make_shared<Makers>();
+  PreparedShapes().clear();
+  for (const std::shared_ptr<Sprite>& shape : style.TabShapes(mask))
+    if (shape && shape->texture()) maker->makers.emplace_back(shape->texture(), shape->rect(), cell);
+  const int makerParts = ShapeMaker::kParts * int(maker->makers.size());
   // Then the atlas pages' memory, cleared a part at a time, so that the cut
   // does not allocate and clear them in its frame (tens of megabytes).
   struct Pages {
@@ -417,11 +462,11 @@ std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 g
   for (const size_t b : AtlasPageBytes(cell, int(grid.x), int(grid.y)))
     for (int layer = 0; layer < 2; ++layer) pages->bytes.push_back(b);
   for (const size_t b : pages->bytes) pages->total += b;
-  const float parts = float(ShapeMaker::kParts) +
+  const float parts = float(makerParts) +
                       float((pages->total + kZeroedBytesPerPart - 1) / kZeroedBytesPerPart);
   return [maker, pages, parts] {
-    if (maker->partsDone() < ShapeMaker::kParts) {
-      if (maker->Next()) PreparedShapes() = maker->shapes();
+    if (!maker->done()) {
+      maker->Next();
     } else if (pages->cleared < pages->total) {
       std::vector<std::vector<uint8_t>>& buffers = PreparedPages();
       size_t budget = kZeroedBytesPerPart;
@@ -434,16 +479,16 @@ std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 g
         pages->cleared += grow;
       }
     }
-    const float done =
-        float(maker->partsDone()) + float(pages->cleared) / float(kZeroedBytesPerPart);
-    return pages->cleared >= pages->total && maker->partsDone() >= ShapeMaker::kParts
+    const float done = float(maker->parts) + float(pages->cleared) / float(kZeroedBytesPerPart);
+    return pages->cleared >= pages->total && maker->done()
                ? 1.0f
                : std::min(done / parts, 0.99f);
   };
 }
 
 PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& mask,
-                               RandomGenerator& random, bool turns, const Room& room) {
+                               const CutStyle& style, RandomGenerator& random, bool turns,
+                               const Room& room) {
   Result result;
   if (!picture.texture() || !mask.texture()) {
     Log::Error("PieceCut - no picture or tab mask texture; no pieces are cut");
@@ -459,13 +504,16 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
 
   const CellPixels cellPixels = CellPixelsOf(picture, grid);
   const int cw = cellPixels.cw, ch = cellPixels.ch, tw = cellPixels.tw, th = cellPixels.th;
-  // The tab shapes: those made ahead for this cut, else made now.
-  std::shared_ptr<const CutShapes> shapes = std::move(PreparedShapes());
-  if (!shapes || !shapes->MadeFor(mask, cellPixels)) shapes = MakeCutShapes(mask, cellPixels);
-  const std::vector<uint8_t>& hollowDownBytes = shapes->hollowDown;
-  const std::vector<uint8_t>& hollowUpBytes = shapes->hollowUp;
-  const std::vector<uint8_t>& hollowRightBytes = shapes->hollowRight;
-  const std::vector<uint8_t>& hollowLeftBytes = shapes->hollowLeft;
+  // The tab shapes of the style: those made ahead for this cut, else made now.
+  const std::vector<std::shared_ptr<const CutShapes>> shapes =
+      ShapesFor(style.TabShapes(mask), cellPixels);
+  if (shapes.empty()) {
+    Log::Error("PieceCut - the cut style \"" + std::string(style.name()) +
+               "\" gives no tab shape; no pieces are cut");
+    return result;
+  }
+  const bool tabbed = style.HasTabs();
+  const bool drawsShapes = shapes.size() > 1;
 
   const int ox = (cw - tw) / 2;
   const int oy = (ch - th) / 2;
@@ -487,22 +535,27 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   AtlasPages& atlas = job->atlas;
 
   // The few mask shapes, made once: a body mask for each set of hollows
-  // (bit 0 top, 1 bottom, 2 left, 3 right), and the four tab masks.
-  std::vector<uint8_t>* bodyMasks = job->bodyMasks;
-  auto bodyMask = [&](int hollows) -> const std::vector<uint8_t>& {
-    std::vector<uint8_t>& body = bodyMasks[hollows];
+  // (bit 0 top, 1 bottom, 2 left, 3 right) and their tab shapes (`shape`:
+  // per side in that order), and the four tab masks of each shape.
+  std::map<uint32_t, std::vector<uint8_t>>& bodyMasks = job->bodyMasks;
+  auto bodyMask = [&](int hollows, const int shape[4]) -> const std::vector<uint8_t>& {
+    std::vector<uint8_t>& body = bodyMasks[BodyKey(hollows, shape)];
     if (!body.empty() || cw <= 0 || ch <= 0) return body;
     body = OpaqueBlack(cw, ch);
-    if (hollows & kTop) Blit(body, cw, ox, ch - th, hollowDownBytes, tw, th);
-    if (hollows & kBottom) Blit(body, cw, ox, 0, hollowUpBytes, tw, th);
-    if (hollows & kLeft) Blit(body, cw, 0, oy, hollowRightBytes, tw, th);
-    if (hollows & kRight) Blit(body, cw, cw - tw, oy, hollowLeftBytes, tw, th);
+    if (hollows & kTop) Blit(body, cw, ox, ch - th, shapes[size_t(shape[0])]->hollowDown, tw, th);
+    if (hollows & kBottom) Blit(body, cw, ox, 0, shapes[size_t(shape[1])]->hollowUp, tw, th);
+    if (hollows & kLeft) Blit(body, cw, 0, oy, shapes[size_t(shape[2])]->hollowRight, tw, th);
+    if (hollows & kRight)
+      Blit(body, cw, cw - tw, oy, shapes[size_t(shape[3])]->hollowLeft, tw, th);
     return body;
   };
-  const std::vector<uint8_t>& topMask = shapes->topMask;
-  const std::vector<uint8_t>& bottomMask = shapes->bottomMask;
-  const std::vector<uint8_t>& leftMask = shapes->leftMask;
-  const std::vector<uint8_t>& rightMask = shapes->rightMask;
+  // The tab shape of each piece's bottom and right sides (the sides it shares
+  // with the pieces below and after it), drawn by the style.
+  std::vector<uint8_t> bottomShape, rightShape;
+  if (drawsShapes) {
+    bottomShape.reserve(size_t(std::max(result.orders, 0)));
+    rightShape.reserve(size_t(std::max(result.orders, 0)));
+  }
 
   // A cell for the picture block at (x, y) and the mask `mask`. A block of no
   // area (a grid finer than the picture's pixels) is no atlas cell but still
@@ -526,8 +579,10 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
 
   // Where the piece centres go: each in a slot of its own over the part of
   // the screen the bars leave free, at the view that makes them largest.
-  const ScatterLayout layout(room, {float(cw) / ppu, float(ch) / ppu},
-                             {float(tw) / ppu, float(th) / ppu}, turns, result.orders);
+  // (Plain squares need no room for knobs, so they come out larger.)
+  const Vec2 knobs = tabbed ? Vec2{float(tw) / ppu, float(th) / ppu} : Vec2{0, 0};
+  const ScatterLayout layout(room, {float(cw) / ppu, float(ch) / ppu}, knobs, turns,
+                             result.orders);
   result.scatter = layout.CentreBox();
   result.area = layout.Area();
   // The free slots; once all are taken (too few for the largest view) the
@@ -563,18 +618,35 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
       if (turns) piece.quarterTurns = random.Range(0, 4);
       const int index = random.Range(0, pool.size());
       if (!pool.empty()) piece.order = pool.Take(index);
+      // The shape of each side: the one the style drew for it (its bottom
+      // and right sides now, its top and left sides with the neighbours).
+      int shape[4] = {0, 0, 0, 0};  // top, bottom, left, right
+      if (drawsShapes) {
+        bottomShape.push_back(uint8_t(style.DrawShape(random)));
+        rightShape.push_back(uint8_t(style.DrawShape(random)));
+        shape[0] = r >= 1 ? bottomShape[n - size_t(nx)] : 0;
+        shape[1] = bottomShape[n];
+        shape[2] = c >= 1 ? rightShape[n - 1] : 0;
+        shape[3] = rightShape[n];
+      }
 
-      // Body picture and body mask, transparent where the neighbours' tabs reach in.
+      // Body picture and body mask, transparent where the neighbours' tabs
+      // reach in; a style without tabs cuts neither tabs nor hollows.
+      const bool downSide = tabbed && r < ny - 1, rightSide = tabbed && c < nx - 1;
       PieceCells& pc = cells.emplace_back();
-      piece.hollows = (r > 0 && aboveHasTab ? kTop : 0) | (d1 >= 50 && r < ny - 1 ? kBottom : 0) |
-                      (c > 0 && leftHasTab ? kLeft : 0) | (d2 >= 50 && c < nx - 1 ? kRight : 0);
-      pc.body = cell(x0, y0, cw, ch, bodyMask(piece.hollows));
+      piece.hollows = (r > 0 && aboveHasTab ? kTop : 0) | (d1 >= 50 && downSide ? kBottom : 0) |
+                      (c > 0 && leftHasTab ? kLeft : 0) | (d2 >= 50 && rightSide ? kRight : 0);
+      pc.body = cell(x0, y0, cw, ch, bodyMask(piece.hollows, shape));
 
       // Tabs: the picture strip just beyond the cell's edge, masked to the tab shape.
-      if (r >= 1 && !aboveHasTab) pc.top = cell(x0, y0 + ch, cw, th, topMask);
-      if (d1 <= 49 && r < ny - 1) pc.bottom = cell(x0, y0 - th, cw, th, bottomMask);
-      if (c >= 1 && !leftHasTab) pc.left = cell(x0 - tw, y0, tw, ch, leftMask);
-      if (d2 <= 49 && c < nx - 1) pc.right = cell(x0 + cw, y0, tw, ch, rightMask);
+      if (tabbed && r >= 1 && !aboveHasTab)
+        pc.top = cell(x0, y0 + ch, cw, th, shapes[size_t(shape[0])]->topMask);
+      if (d1 <= 49 && downSide)
+        pc.bottom = cell(x0, y0 - th, cw, th, shapes[size_t(shape[1])]->bottomMask);
+      if (tabbed && c >= 1 && !leftHasTab)
+        pc.left = cell(x0 - tw, y0, tw, ch, shapes[size_t(shape[2])]->leftMask);
+      if (d2 <= 49 && rightSide)
+        pc.right = cell(x0 + cw, y0, tw, ch, shapes[size_t(shape[3])]->rightMask);
       piece.tabs = (pc.top.page != -1 ? kTop : 0) | (pc.bottom.page != -1 ? kBottom : 0) |
                    (pc.left.page != -1 ? kLeft : 0) | (pc.right.page != -1 ? kRight : 0);
       u += du;
@@ -583,7 +655,11 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   }
 
   // One shade per set of tabs and hollows, shared by the pieces of that shape.
+  // A style with several knob shapes shades every piece with its first
+  // shape: the blurred shade shows no knob's detail, and the shades stay few.
   const PieceShade shade(cw, ch, tw, th);
+  const int firstShape[4] = {0, 0, 0, 0};
+  const CutShapes& shaded = *shapes[0];
   std::map<int, size_t> shadeOf;  // tabs | hollows << 4: index into job->shades
   std::vector<int> pieceShade(pieces.size(), -1);
   if (shade.width() > 0 && shade.height() > 0) {
@@ -594,10 +670,11 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
       if (fresh) {
         const AtlasPages::Cell c = atlas.Add(shade.width(), shade.height());
         job->shades.emplace_back(
-            c, shade.Make(bodyMask(p.hollows), p.tabs & kTop ? &topMask : nullptr,
-                          p.tabs & kBottom ? &bottomMask : nullptr,
-                          p.tabs & kLeft ? &leftMask : nullptr,
-                          p.tabs & kRight ? &rightMask : nullptr));
+            c, shade.Make(bodyMask(p.hollows, firstShape),
+                          p.tabs & kTop ? &shaded.topMask : nullptr,
+                          p.tabs & kBottom ? &shaded.bottomMask : nullptr,
+                          p.tabs & kLeft ? &shaded.leftMask : nullptr,
+                          p.tabs & kRight ? &shaded.rightMask : nullptr));
       }
       pieceShade[n] = int(at->second);
     }

@@ -8,12 +8,16 @@
 // single frame holds them all. The board makes its pieces from the result.
 //
 // Every random draw comes from the generator given, per piece in the order
-// d1, d2, slot, x, y (the shift in the slot), k (only with turns), draw order: the same seed cuts the same
-// board, which the saved game relies on.
+// d1, d2, slot, x, y (the shift in the slot), k (only with turns), draw
+// order, then the style's shapes of the bottom and right sides (only for a
+// style of several shapes): the same seed and style cut the same board,
+// which the saved game and puzzle codes rely on. The style (CutStyle) gives
+// the tab shapes; the cut lays them out.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "board/CutStyle.h"
 #include "board/ScatterLayout.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -62,23 +66,25 @@ class PieceCut final {
   };
 
   // Cuts `picture` into `grid` (x columns, y rows, truncated to whole
-  // numbers) with the tab mask `mask` (one tab pointing right, base on the
-  // left edge), drawing from `random`; `turns`: pieces get random quarter
-  // turns. A picture or mask without a texture cuts nothing (logged).
-  static Result Cut(const Sprite& picture, Vec2 grid, const Sprite& mask, RandomGenerator& random,
-                    bool turns, const Room& room);
+  // numbers) in the style `style`, whose tab shapes come from the tab mask
+  // `mask` (one tab pointing right, base on the left edge), drawing from
+  // `random`; `turns`: pieces get random quarter turns. A picture or mask
+  // without a texture cuts nothing (logged).
+  static Result Cut(const Sprite& picture, Vec2 grid, const Sprite& mask, const CutStyle& style,
+                    RandomGenerator& random, bool turns, const Room& room);
 
-  // Makes the tab shapes of the cut of `picture` into `grid` with the tab
-  // mask `mask` ahead of time (a scene load's step, before the board
-  // exists): the next cut with that mask and cell size takes them instead
-  // of making them itself, the same bytes either way; any other cut makes
-  // its own. Main thread.
-  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
+  // Makes the tab shapes of the cut of `picture` into `grid` in `style`
+  // with the tab mask `mask` ahead of time (a scene load's step, before the
+  // board exists): the next cut with those shapes and cell size takes them
+  // instead of making them itself, the same bytes either way; any other cut
+  // makes its own. Main thread.
+  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
+                         const CutStyle& style);
   // The same in parts, for a load that spreads it over frames: each call of
   // the function returned makes the next part (a few milliseconds) and gives
   // the share done, from 0 to 1; at 1 the shapes wait for their cut.
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
-                                                  const Sprite& mask);
+                                                  const Sprite& mask, const CutStyle& style);
 
   PieceCut() = delete;
 };

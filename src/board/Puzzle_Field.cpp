@@ -58,13 +58,14 @@ std::shared_ptr<Texture> Puzzle_Field::AddMask(const std::shared_ptr<Texture>& o
 
 // ---- The cut ---------------------------------------------------------------------
 
-void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask) {
-  PieceCut::PrepareCut(picture, grid, mask);
+void Puzzle_Field::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
+                              const CutStyle& style) {
+  PieceCut::PrepareCut(picture, grid, mask, style);
 }
 
 std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Vec2 grid,
-                                                       const Sprite& mask) {
-  return PieceCut::PrepareCutInParts(picture, grid, mask);
+                                                       const Sprite& mask, const CutStyle& style) {
+  return PieceCut::PrepareCutInParts(picture, grid, mask, style);
 }
 
 void Puzzle_Field::CreateField() {
@@ -80,7 +81,7 @@ void Puzzle_Field::CreateField() {
                             float(std::max(Screen::height(), 1)), PlayRect(), MinViewSize,
                             MaxViewSize};
   const bool turns = settings && settings->GetPovorot();
-  PieceCut::Result cut = PieceCut::Cut(*Sp, SizeField, *Mask, cut_, turns, room);
+  PieceCut::Result cut = PieceCut::Cut(*Sp, SizeField, *Mask, CutStyle::Of(Style), cut_, turns, room);
   max_sort = cut.orders;
   scatter_ = cut.scatter;
   startArea_ = cut.area;
@@ -151,11 +152,16 @@ void Puzzle_Field::Start() {
   // A resumed game is cut again from the seed kept with it, so every piece
   // gets back the tabs and hollows it had; a new game draws a fresh seed
   // from the engine's generator.
+  // A puzzle code's new game is cut from the code's seed.
   if (resume && settings->HasCutSeed())
     cutSeed_ = settings->GetCutSeed();
-  else
+  else if (!(settings && !resume && settings->TakeCodeSeed(cutSeed_)))
     cutSeed_ = int32_t(Engine::Current().random().NextU32());
   cut_.Seed(uint64_t(uint32_t(cutSeed_)));
+  if (settings) {
+    Style = CutStyle::Of(settings->GetBoardCutStyle()).id();
+    Challenge = settings->GetBoardChallenge();
+  }
   CreateField();
   if (resume) LoadGAME();
   UpdMinMaxPos();
@@ -535,7 +541,7 @@ void Puzzle_Field::MoveAsOne(const PlayAids::Targets& targets) {
 }
 
 int Puzzle_Field::GatherEdges(Sprite::Bounds* extent) {
-  if (!CanMovePieces()) return 0;
+  if (!CanMovePieces() || (Challenge & challenge::kNoEdges)) return 0;
   const PlayAids::Targets targets =
       PlayAids::EdgeTargets(sr_puzzles, SizeField, GetPicturePlace(), extent);
   if (targets.empty()) return 0;

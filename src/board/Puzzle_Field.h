@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "board/BoardSave.h"
+#include "board/CutStyle.h"
+#include "settings/Challenge.h"
 #include "board/ListPuzzle.h"
 #include "board/MoveHistory.h"
 #include "board/PlayAids.h"
@@ -131,7 +133,8 @@ class Puzzle_Field final : public Component {
   // biggest group when one exists, else centred on the board.
   Sprite::Bounds GetPicturePlace() const;
   // The faint picture at its finished place, under the pieces.
-  void SetPreview(bool on) { aids_.SetPreview(on); }
+  // Refused (kept off) in a game without the preview (Challenge).
+  void SetPreview(bool on) { aids_.SetPreview(on && !(Challenge & challenge::kNoPreview)); }
   bool GetPreview() const { return aids_.GetPreview(); }
   // Lays every loose edge piece (not joined to any other) in rows around the
   // picture's place, each near its own side; joined groups and inner pieces
@@ -169,9 +172,10 @@ class Puzzle_Field final : public Component {
 
   // The tab shapes of the cut of `picture` into `grid` with `mask` made ahead
   // of the board, at once or in parts (PieceCut, which says how).
-  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask);
+  static void PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
+                         const CutStyle& style);
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
-                                                  const Sprite& mask);
+                                                  const Sprite& mask, const CutStyle& style);
 
   // ---- Set by the scene set-up and the game controller ----
 
@@ -184,6 +188,13 @@ class Puzzle_Field final : public Component {
   PrefabRef PuzzleObj;
   // x columns, y rows, whole numbers (game controller).
   Vec2 SizeField{0, 0};
+  // The cut's style: at first activity, with settings, the saved game's
+  // when it resumes, else the chosen one (Settings::GetBoardCutStyle).
+  CutStyle::Id Style = CutStyle::Id::classic;
+  // The game's challenge options (challenge::kNoPreview, kNoEdges), taken at
+  // first activity like the style: a banned aid is refused (SetPreview keeps
+  // the preview off, GatherEdges moves nothing). Kept with the save.
+  int Challenge = 0;
   // On touch: a taken group is drawn this far above the finger, and a press
   // this close to a piece, with none under it, takes the nearest piece.
   float LiftMillimetres = 8;

@@ -190,7 +190,8 @@ void GAME::FixedUpdate() {
       // The time and moves of this game, and the bests of its picture and
       // size with it.
       score = {board->GetPlayMilliseconds(), board->GetMoves()};
-      best = s->SaveResult(s->GetLevel(), GetGrid(), score);
+      best = s->SaveResult(s->GetLevel(), GetGrid(), score, board->Challenge);
+      daily_ = s->RecordDaily(s->GetLevel(), GetGrid(), uint32_t(board->GetCutSeed()), score.ms);
       has_score = true;
     }
     is_end_go = true;
@@ -303,6 +304,22 @@ int GAME::GetPlaced() const {
 int GAME::GetPieceCount() const {
   Puzzle_Field* board = puzzle_Field.get();
   return board ? board->GetPieceCount() : 0;
+}
+
+int GAME::GetChallenge() const {
+  const Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->Challenge : 0;
+}
+
+std::string GAME::PuzzleCodeText() {
+  const Puzzle_Field* board = puzzle_Field.get();
+  Settings* s = settings.get();
+  if (!board || !s) return {};
+  PuzzleCode::Puzzle puzzle;
+  const Grid grid{int(board->SizeField.x), int(board->SizeField.y)};
+  if (!s->PuzzleOf(s->GetLevel(), grid, int(board->Style), uint32_t(board->GetCutSeed()), puzzle))
+    return {};
+  return PuzzleCode::Encode(puzzle);
 }
 
 }  // namespace snapfit

@@ -66,6 +66,10 @@ class GAME final : public Component {
   // Once the finished picture is handled: this game's time and moves and the
   // bests of its picture and size (this game included). False before.
   bool GetScore(Settings::Score& last, Settings::Score& bestSoFar) const;
+  // The finished game was the daily puzzle (Settings::RecordDaily).
+  bool IsDaily() const { return daily_; }
+  // The board's challenge options (0 without a board).
+  int GetChallenge() const;
 
   // ---- Play aids of the board, for the game screen (nothing without a board) ----
   // Takes back the last move; false when refused or nothing is left.
@@ -87,6 +91,10 @@ class GAME final : public Component {
   // Fits the view to the box around all pieces within the part `area` of
   // the screen (pixels), e.g. beside the end-of-level card.
   void FitViewIn(Rect area);
+
+  // The puzzle code of this game (PuzzleCode): its picture, grid, rotation
+  // option, cut style and seed; empty without a board or a stored level.
+  std::string PuzzleCodeText();
 
   // Set by the scene set-up: the board's template, an object carrying a Puzzle_Field.
   PrefabRef PuzzleField;
@@ -130,6 +138,7 @@ class GAME final : public Component {
   bool back_to_menu = false;
   // The finished game's score and the bests after it, once has_score.
   bool has_score = false;
+  bool daily_ = false;  // the finished game was the daily puzzle
   Settings::Score score;
   Settings::Score best;
 

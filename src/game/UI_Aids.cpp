@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "settings/Challenge.h"
 
 namespace snapfit {
 namespace {
@@ -57,6 +58,10 @@ void UI_Aids::Update() {
   }
 
   if (Button* undo = Undo.get()) undo->interactable = g->CanUndo();
+  // A challenge's banned aids stay in their place, greyed.
+  const int banned = g->GetChallenge();
+  if (Button* b = Preview.get()) b->interactable = !(banned & challenge::kNoPreview);
+  if (Button* b = Edges.get()) b->interactable = !(banned & challenge::kNoEdges);
 
   const int placed = g->GetPlaced(), count = g->GetPieceCount();
   if (placed != shownPlaced_ || count != shownCount_) {

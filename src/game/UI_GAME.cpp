@@ -1,5 +1,8 @@
 #include "game/UI_GAME.h"
 
+#include "platform/services/Share.h"
+#include "settings/Challenge.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -127,6 +130,7 @@ void UI_GAME::Start() {
   // (inside the closed pause canvas) and SetPause arranges it from then on.
   Attach(SaveTexture, [this] { OnSaveTexture(); });
   SetShown(SaveTexture, true);
+  Attach(SharePuzzle, [this] { OnShare(); });
 
   Attach(BMove, [this] { OnMove(); });
   UpdMove();
@@ -280,7 +284,16 @@ void UI_GAME::SetPause(bool b) {
   if (Text* text = Score.get()) {
     Settings::Score last, best;
     text->text = end && g->GetScore(last, best) ? ScoreText(last, best) : std::string();
+    // A game with challenge options says so, under its bests (which are its
+    // own); the three lines a little smaller, to keep to the label's place.
+    if (scoreFontSize_ <= 0) scoreFontSize_ = text->fontSize;
+    const std::string marks = challenge::Marks(g->GetChallenge());
+    const bool marked = !text->text.empty() && !marks.empty();
+    if (marked) text->text += "\n" + marks;
+    text->fontSize = marked ? scoreFontSize_ * 0.8f : scoreFontSize_;
   }
+  if (Text* heading = EndHeading.get())
+    heading->text = end && g->IsDaily() ? "Daily puzzle done!" : "Well done!";
 }
 
 void UI_GAME::UpdMove() {
@@ -433,6 +446,21 @@ void UI_GAME::OnCloseHelp() {
   if (SceneObject* help = PanelHelp.get()) help->SetActive(false);
   if (SceneObject* dim = BarHelpDim.get()) dim->SetActive(false);
   SetPause(false);
+}
+
+void UI_GAME::OnShare() {
+  GAME* g = game.get();
+  const std::string code = g ? g->PuzzleCodeText() : std::string();
+  if (code.empty()) {
+    Log::Error("Share - this game has no puzzle code (no board or no stored level); nothing is "
+               "shared");
+    return;
+  }
+  const std::string text = "Play my Snapfit puzzle: " + code;
+  const Share::Outcome how = Share::Text("Snapfit puzzle", text, "?puzzle=" + code);
+  // The code shows either way: the share sheet may be dismissed, and where
+  // nothing took it the player can still copy it by hand.
+  ShowExportMessage("Puzzle code " + code + (how == Share::Outcome::copied ? " copied" : ""));
 }
 
 void UI_GAME::OnSaveTexture() {

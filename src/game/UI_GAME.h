@@ -99,11 +99,17 @@ class UI_GAME final : public Component {
   Ref<Button> Music;  // its own image shows MusicOn / MusicOff
   Ref<Button> Sound;  // its own image shows SoundOn / SoundOff
   Ref<Button> SaveTexture;
+  // May be empty: hands this game's puzzle code to the platform (Share) and
+  // shows it in the export's message line.
+  Ref<Button> SharePuzzle;
   // May be empty: the short message that names the exported picture and its
   // file, or says why it could not be written; hidden at set-up. The end
   // view keeps the picture clear of it as of the card.
   Ref<Text> ExportMessage;
   Ref<Text> Score;  // may be empty: the finished game's time and moves and the bests
+  // May be empty: the end card's heading ("Well done!", or "Daily puzzle
+  // done!" after the daily puzzle).
+  Ref<Text> EndHeading;
   std::shared_ptr<Sprite> MusicOn;
   std::shared_ptr<Sprite> MusicOff;
   std::shared_ptr<Sprite> SoundOn;
@@ -134,6 +140,8 @@ class UI_GAME final : public Component {
   void SetBackgr();
   // Exports the sprite's picture as fileName under the shared picture folder's
   // "DedevoZedoru/" + add_dir.
+  // Shares the game's puzzle code and says what became of it.
+  void OnShare();
   void SaveTextureToFile(const std::shared_ptr<Sprite>& sprite, const std::string& add_dir,
                          const std::string& fileName);
 
@@ -165,6 +173,9 @@ class UI_GAME final : public Component {
   std::shared_ptr<ExportJob> exportJob;
   // Game time at which the export message is hidden again; 0: not shown.
   float exportMessageUntil = 0;
+  // The score line's own font size (taken when first filled), smaller for
+  // three lines.
+  float scoreFontSize_ = 0;
 
   Ref<GAME> game;
   Ref<PlayButtonSound> playButtonSound;

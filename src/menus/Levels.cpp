@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menus/AddPicture.h"
+#include "menus/DailyTile.h"
 #include "menus/LevelSelect.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -17,6 +18,13 @@ namespace snapfit {
 
 void Levels::Start() {
   settings = Settings::Instance();
+  if (ObjDaily) {
+    SceneObject* tile = Instantiate(ObjDaily, ParentPanel.get());
+    if (auto* daily = tile ? tile->GetComponent<DailyTile>() : nullptr) {
+      daily->load = load;
+      daily->Owner = Adder;
+    }
+  }
   const int count = int(settings->SpriteLevels.size());
   for (int i = 0; i < count; ++i) MakeLevelTile(i);
   MakeAddTile();

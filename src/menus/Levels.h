@@ -14,6 +14,7 @@ namespace snapfit {
 
 class AddPicture;
 class RenamePicture;
+class LOADING;
 class Settings;
 
 class Levels final : public Component {
@@ -37,6 +38,10 @@ class Levels final : public Component {
   // Set by the scene set-up, may be empty: the "+" tile copied after the level tiles (its
   // Button opens Adder), and the own pictures' menu, handed to every tile.
   PrefabRef ObjAdd;
+  // Set by the scene set-up, may be empty: the daily puzzle's tile (carries a
+  // DailyTile), first in the grid, and the progress indicator it shows.
+  PrefabRef ObjDaily;
+  Ref<LOADING> load;
   Ref<AddPicture> Adder;
   // Set by the scene set-up, may be empty: the rename panel, handed to every tile.
   Ref<RenamePicture> Renamer;

@@ -44,7 +44,8 @@ std::vector<PreloadStep> PreloadGameSteps() {
           const std::shared_ptr<Sprite> picture = settings->SpriteLevels[size_t(l)];
           const std::shared_ptr<Sprite> mask = Content::Global().MaskSprite();
           if (!picture || !mask) return PreloadStep::Done();
-          *next = Puzzle_Field::PrepareCutInParts(*picture, settings->SizeFieldOf(c, l), *mask);
+          *next = Puzzle_Field::PrepareCutInParts(*picture, settings->SizeFieldOf(c, l), *mask,
+                                                  CutStyle::Of(settings->GetBoardCutStyle()));
           // The first part waits a frame: the frame after the picture's decode
           // draws it anew on the menu (a large upload in the page).
           return PreloadStep::Pending(0);

@@ -417,8 +417,9 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   ui.NextToMenu = toMenu;
   kit::MakeIcon(n, "Star", abovePrimary({-360, kHeadingY}, {96, 96}), kit::Icon::kStar,
                 kit::kColorAccent);
-  kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
-                 kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+  ui.EndHeading =
+      kit::MakeLabel(n, "Heading", abovePrimary({80, kHeadingY}, {720, 84}), "Well done!",
+                     kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
   // The time and moves of the game and the bests of the picture at its size.
   Text* score = kit::MakeLabel(n, "Score", abovePrimary({0, kScoreY}, {860, 110}), "",
                                kit::kBodySize, kit::kColorTextMuted, kit::FontWeight::Regular,
@@ -443,6 +444,10 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   Button* save = MakePill(c, "SaveTexture", kit::Centered({400, kPillHeight}, {230, kRowY}),
                           kit::Icon::kSave, "Save picture");
 
+  // The puzzle code to pass on, in the card's top right corner.
+  ui.SharePuzzle = kit::MakeIconButton(
+      c, "Share", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kShare, {1, 1, 1, 0.12f}, kit::kColorText);
   ui.UI_PAUSE = canvasObj->GetComponent<Canvas>();
   ui.Resume = resume;
   ui.Next = next;

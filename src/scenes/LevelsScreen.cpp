@@ -1,17 +1,24 @@
 #include "scenes/LevelsScreen.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "board/CutStyle.h"
 #include "menus/AddPicture.h"
 #include "menus/Complexities.h"
 #include "menus/ComplexitySelect.h"
 #include "menus/ContinueGame.h"
 #include "menus/CountSelect.h"
+#include "menus/DailyTile.h"
 #include "menus/LevelSelect.h"
 #include "menus/Levels.h"
 #include "menus/PanelBackground.h"
 #include "menus/ProgressBadge.h"
 #include "menus/RenamePicture.h"
+#include "menus/PlayCode.h"
+#include "menus/StepSelect.h"
 #include "menus/UI_Levels.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
@@ -21,6 +28,7 @@
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
 #include "settings/SaveNotice.h"
+#include "settings/Settings.h"
 
 namespace snapfit {
 namespace {
@@ -41,9 +49,14 @@ constexpr float kDifficultySpacing = 20;
 // The card's width in each orientation.
 constexpr float kDifficultyWidthPortrait = 960;
 constexpr float kDifficultyWidthLandscape = 4 * kDifficultyCell.x + 3 * kDifficultySpacing + 80;
-// The rotation switch and Back.
+// The rotation switch, the cut style and challenge buttons and Back: in
+// portrait the switch, the two buttons under it and Back under them; in
+// landscape the switch (narrower), the cut and Back in a row, the challenge
+// under the cut.
 constexpr Vec2 kRotateSwitch{760, kit::kTouchTarget};
-constexpr Vec2 kBackButton{360, kit::kTouchTarget};
+constexpr Vec2 kRotateSwitchInRow{680, kit::kTouchTarget};
+constexpr Vec2 kCutButton{370, kit::kTouchTarget};
+constexpr Vec2 kBackButton{280, kit::kTouchTarget};
 
 // ---- Settings panel.
 constexpr Vec2 kSettingsCard{960, 800};
@@ -190,6 +203,68 @@ PrefabRef AddTile() {
                    "Add a picture", kit::kBodySize, kit::kColorText, kit::FontWeight::Bold);
     auto* button = root.AddComponent<Button>();
     button->targetGraphic = card;
+  };
+  return prefab;
+}
+
+// The daily puzzle's tile, first in the grid: the day's picture under an
+// amber ring, "Daily puzzle" and the date over it, the best time and the
+// streak in the row below.
+PrefabRef DailyTilePrefab() {
+  auto prefab = std::make_shared<Prefab>();
+  prefab->name = "Daily";
+  prefab->build = [](SceneObject& root) {
+    kit::SetPlace(&root, kit::Centered(kLevelCell));
+    auto* card = root.AddComponent<Image>();
+    card->color = kit::kColorCard;
+    card->SetRounded(kit::kTileRadius);
+    const kit::Place picture = kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset);
+    Image* img = kit::MakeImage(&root, "ImgDaily", picture, nullptr);
+    // A shade at the top for the heading and at the bottom for the date.
+    Image* top = kit::MakeImage(
+        &root, "ShadeTop",
+        {{0, 1}, {1, 1}, {0.5f, 1}, {kPictureInset, -kPictureInset - 120}, {-kPictureInset, -kPictureInset}},
+        kit::GradientSprite({0, 0, 0, 0}, {0, 0, 0, 0.62f}));
+    top->raycastTarget = false;
+    Image* bottom = kit::MakeImage(
+        &root, "Shade",
+        {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset, kStarsRow}, {-kPictureInset, kStarsRow + 110}},
+        kit::GradientSprite({0, 0, 0, 0.62f}, {0, 0, 0, 0}));
+    bottom->raycastTarget = false;
+    kit::MakeIcon(&root, "Icon", kit::Anchored({0, 1}, {kPictureInset + 48, -kPictureInset - 46}, {60, 60}),
+                  kit::Icon::kToday, kit::kColorAccent);
+    kit::MakeLabel(&root, "Heading",
+                   {{0, 1}, {1, 1}, {0.5f, 1}, {kPictureInset + 90, -kPictureInset - 80},
+                    {-kPictureInset - 10, -kPictureInset - 12}},
+                   "Daily puzzle", kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold,
+                   TextAnchor::MiddleLeft);
+    Text* date = kit::MakeLabel(&root, "Date",
+                                {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset + 20, kStarsRow + 10},
+                                 {-kPictureInset - 16, kStarsRow + 64}},
+                                "", kit::kSmallSize - 4, kit::kColorText, kit::FontWeight::Bold,
+                                TextAnchor::MiddleLeft);
+    Image* corners = kit::MakeImage(&root, "Corners", picture, nullptr, kit::kColorCard);
+    kit::SetSliced(corners, kit::FrameCornersSprite(), kit::kTileRadius - 8);
+    corners->raycastTarget = false;
+    SceneObject* row = kit::MakeRect(&root, "Row", kit::BottomStrip(kStarsRow));
+    Text* best = kit::MakeLabel(row, "Best", kit::Inset(28, 0, 200, 0), "", kit::kSmallSize - 6,
+                                kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
+    Text* streak = kit::MakeLabel(row, "Streak", kit::Inset(200, 0, 28, 0), "",
+                                  kit::kSmallSize - 6, kit::kColorAccent, kit::FontWeight::Bold,
+                                  TextAnchor::MiddleRight);
+    Image* ring = kit::MakeImage(&root, "Ring", kit::Inset(-6), nullptr, kit::kColorAccent);
+    kit::SetSliced(ring, kit::RingSprite(10), kit::kTileRadius + 6);
+    ring->raycastTarget = false;
+
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = img;
+    auto* daily = root.AddComponent<DailyTile>();
+    daily->Picture = img;
+    daily->DateText = date;
+    daily->BestText = best;
+    daily->StreakText = streak;
+    daily->GoButton = button;
+    daily->GameNameLevel = kGameScene;
   };
   return prefab;
 }
@@ -441,6 +516,34 @@ GridLayout* AddGrid(SceneObject* obj, Vec2 cell, float spacing, TextAnchor align
   return grid;
 }
 
+// "Play a code": a card with the hint, the reason a code was refused, Paste
+// and Close, over a dim cover; the top bar's button opens it.
+PlayCode* BuildPlayCode(SceneObject* canvas, Button* open) {
+  auto* play = canvas->AddComponent<PlayCode>();
+  Image* dim = kit::MakeImage(canvas, "PanelCode", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* panel = &dim->gameObject();
+  SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 720}))->gameObject();
+  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {700, 84}), "Play a code",
+                 kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+  play->CloseButton = kit::MakeIconButton(
+      card, "CloseCode", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
+  Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -240}, {800, 150}),
+                              "Copy the puzzle code a friend sent you (like 2430-9SDF-BW32-3DAK-E4), "
+                              "then press Paste: you get the very same pieces.",
+                              kit::kSmallSize, kit::kColorTextMuted);
+  hint->wrap = true;
+  play->Message = kit::MakeLabel(card, "Message", kit::Anchored({0.5f, 1}, {0, -410}, {800, 150}),
+                                 "", kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold);
+  play->Message->wrap = true;
+  play->PasteButton = kit::MakeTextButton(
+      card, "Paste", kit::Anchored({0.5f, 0}, {0, 110}, {400, kit::kTouchTarget}), "Paste");
+  play->Panel = panel;
+  play->OpenButton = open;
+  play->GameNameLevel = kGameScene;
+  return play;
+}
+
 // The title bar over the grid: the game's name and the settings button.
 Button* BuildTopBar(SceneObject* canvas) {
   Image* bar = kit::MakePanel(canvas, "TopBar", kit::TopStrip(kit::kBarHeight), kit::kColorBar, 0);
@@ -455,6 +558,11 @@ Button* BuildTopBar(SceneObject* canvas) {
       kit::MakeNotice(obj, "SaveNotice", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {420, 12}, {-184, -12}},
                       kit::kSmallSize - 6);
   obj->AddComponent<SaveNotice>()->Notice = notice;
+  kit::MakeIconButton(
+      obj, "OpenCode",
+      kit::Anchored({1, 0.5f}, {-96 - 16 - kit::kTouchTarget, 0},
+                    {kit::kTouchTarget, kit::kTouchTarget}),
+      kit::Icon::kPaste, {1, 1, 1, 0.12f}, kit::kColorText);
   return kit::MakeIconButton(
       obj, "OpenSetting",
       kit::Anchored({1, 0.5f}, {-96, 0}, {kit::kTouchTarget, kit::kTouchTarget}),
@@ -476,28 +584,38 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   };
   constexpr float kHead = 200, kGapY = 24, kFoot = 40;
   struct Places {
-    kit::Place card, title, picture, tiles, rotate, back;
+    kit::Place card, title, picture, tiles, rotate, cut, challenge, back;
   };
   auto placesOf = [](Layout l) {
     const float tilesH =
         float(l.tileRows) * kDifficultyCell.y + float(l.tileRows - 1) * kDifficultySpacing;
-    const float controlsH = l.rowOfControls ? kit::kTouchTarget : 2 * kit::kTouchTarget + kGapY;
+    const float controlsH =
+        l.rowOfControls ? 2 * kit::kTouchTarget + kGapY : 3 * kit::kTouchTarget + 2 * kGapY;
     const float height = kHead + tilesH + kGapY + controlsH + kFoot;
     const float top = height / 2;
     const float tilesY = top - kHead - tilesH / 2;
     const float firstY = top - kHead - tilesH - kGapY - kit::kTouchTarget / 2;
+    const float secondY = firstY - kit::kTouchTarget - kGapY;
     Places p;
     p.card = kit::Centered({l.width, height});
     p.title = kit::Centered({860, 90}, {0, top - 96});
     p.picture = kit::Centered({860, 56}, {0, top - 160});
     p.tiles = kit::Centered({l.width - 40, tilesH}, {0, tilesY});
     if (l.rowOfControls) {
-      const float rowW = kRotateSwitch.x + 40 + kBackButton.x;
-      p.rotate = kit::Centered(kRotateSwitch, {-rowW / 2 + kRotateSwitch.x / 2, firstY});
+      const float rowW = kRotateSwitchInRow.x + 40 + kCutButton.x + 40 + kBackButton.x;
+      p.rotate = kit::Centered(kRotateSwitchInRow, {-rowW / 2 + kRotateSwitchInRow.x / 2, firstY});
+      p.cut = kit::Centered(kCutButton,
+                            {-rowW / 2 + kRotateSwitchInRow.x + 40 + kCutButton.x / 2, firstY});
       p.back = kit::Centered(kBackButton, {rowW / 2 - kBackButton.x / 2, firstY});
+      p.challenge = kit::Centered(
+          kCutButton, {-rowW / 2 + kRotateSwitchInRow.x + 40 + kCutButton.x / 2, secondY});
     } else {
+      // Under the switch, the cut and challenge buttons share its width.
+      const float rowW = kRotateSwitch.x;
       p.rotate = kit::Centered(kRotateSwitch, {0, firstY});
-      p.back = kit::Centered(kBackButton, {0, firstY - kit::kTouchTarget - kGapY});
+      p.cut = kit::Centered(kCutButton, {-rowW / 2 + kCutButton.x / 2, secondY});
+      p.challenge = kit::Centered(kCutButton, {rowW / 2 - kCutButton.x / 2, secondY});
+      p.back = kit::Centered(kBackButton, {0, secondY - kit::kTouchTarget - kGapY});
     }
     return p;
   };
@@ -520,6 +638,36 @@ Complexities* BuildDifficulty(SceneObject* canvas) {
   Toggle* rotate =
       kit::MakeSwitch(overlay, "TrPovorot", tall.rotate, "Rotate pieces", kit::Icon::kRotate);
   kit::SetPlaces(&rotate->gameObject(), tall.rotate, wide.rotate);
+  // The cut style and the challenge options, each a button that steps
+  // through its values.
+  auto stepper = [&](const char* name, const kit::Place& portrait, const kit::Place& landscape,
+                     std::vector<std::string> names, std::function<int(Settings&)> read,
+                     std::function<void(Settings&, int)> store) {
+    Button* b = kit::MakeTextButton(overlay, name, portrait, "", {1, 1, 1, 0.12f});
+    kit::SetPlaces(&b->gameObject(), portrait, landscape);
+    auto* step = b->gameObject().AddComponent<StepSelect>();
+    step->Names = std::move(names);
+    step->Read = [read] {
+      Settings* s = Settings::Instance();
+      return s ? read(*s) : 0;
+    };
+    step->Store = [store](int v) {
+      if (Settings* s = Settings::Instance()) store(*s, v);
+    };
+    step->StepButton = b;
+    if (SceneObject* label = b->gameObject().Find("Label"))
+      step->Label = label->GetComponent<Text>();
+  };
+  std::vector<std::string> styles;
+  for (int k = 0; k < CutStyle::kCount; ++k)
+    styles.push_back("Cut: " + std::string(CutStyle::Of(k).name()));
+  stepper("CutStyle", tall.cut, wide.cut, styles, [](Settings& s) { return s.GetCutStyle(); },
+          [](Settings& s, int v) { s.SetCutStyle(v); });
+  // Values as the options' bits: none, no preview, no edges help, neither.
+  stepper("Challenge", tall.challenge, wide.challenge,
+          {"Challenge: off", "No preview", "No edges help", "No helps"},
+          [](Settings& s) { return s.GetChallenge(); },
+          [](Settings& s, int v) { s.SetChallenge(v); });
   Button* back = kit::MakeTextButton(overlay, "Back", tall.back, "Back", {1, 1, 1, 0.12f});
   kit::SetPlaces(&back->gameObject(), tall.back, wide.back);
 
@@ -634,15 +782,20 @@ void BuildLevelsScreen(Scene& scene) {
   ui->OpenSetting = open;
   AddPicture* own = BuildOwnPictures(canvas);
   RenamePicture* rename = BuildRename(canvas);
+  SceneObject* openCode = canvas->Find("TopBar/OpenCode");
+  PlayCode* code = BuildPlayCode(canvas, openCode ? openCode->GetComponent<Button>() : nullptr);
   // Last in the canvas, so it is drawn over everything.
   difficulty->load = kit::MakeLoading(canvas, "Loading");
   resume->load = difficulty->load;
+  code->load = difficulty->load;
 
   auto* levels = canvas->AddComponent<Levels>();
   levels->ParentPanel = grid;
   levels->ObjLevel = LevelTile();
   levels->PanelComplexitis = &difficulty->gameObject();
   levels->ObjAdd = AddTile();
+  levels->ObjDaily = DailyTilePrefab();
+  levels->load = difficulty->load;
   levels->Adder = own;
   levels->Renamer = rename;
   own->LevelGrid = levels;

@@ -136,6 +136,9 @@ inline constexpr char32_t kZoomOutMap = 0xE56B;   // four arrows to the corners
 inline constexpr char32_t kCloudOff = 0xE2C1;     // "cloud_off": not on this device yet
 inline constexpr char32_t kTouchApp = 0xE913;     // "touch_app": a finger pressing
 inline constexpr char32_t kEdit = 0xE3C9;         // "edit": a pencil
+inline constexpr char32_t kShare = 0xE80D;
+inline constexpr char32_t kPaste = 0xE14F;  // "content_paste": a clipboard
+inline constexpr char32_t kToday = 0xE8DF;  // "today": a calendar page
 }  // namespace Icon
 
 // The code point of a named icon from assets/fonts/icons.json; 0 (logged)

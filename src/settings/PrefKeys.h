@@ -62,9 +62,50 @@ inline constexpr PrefKey Pieces{"Pieces", 0, false, 0,
                                 "the count of pieces last chosen on the count card; absent: "
                                 "the card offers 100"};
 
-inline constexpr std::array<PrefKey, 15> kAll{
-    Complexity, Level,   IsLoading, Backgr,    Povorot,  Music,  Sound, Rate,
-    FirstStart, CutSeed, OldSort,   GameTime, GameMoves, ViewSize, Pieces};
+// The cut style (CutStyle's numbers: 0 classic, 1 irregular, 2 squares).
+// Both are absent until a player picks a style other than the classic one.
+inline constexpr PrefKey NextCutStyle{"CutStyle", 0, false, 0,
+                                  "the cut style chosen on the difficulty panel for the next "
+                                  "game; absent: the classic cut"};
+inline constexpr PrefKey GameCutStyle{"GameCutStyle", 0, false, 0,
+                                      "the saved game's cut style, written with it when it is "
+                                      "not the classic cut (absent: classic), so a resumed game "
+                                      "is cut as it was"};
+
+// A puzzle code's seed (PuzzleCode), waiting for the new game the code chose.
+inline constexpr PrefKey CodeSeed{"CodeSeed", 0, false, 0,
+                                  "the seed of a puzzle code just chosen: the next new game is "
+                                  "cut from it, and the key goes; absent: a fresh seed"};
+
+// The daily puzzle (DailyPuzzle), dates as numbers (20270103); all absent
+// until a daily puzzle is played.
+inline constexpr PrefKey DailyGame{"DailyGame", 0, false, 0,
+                                   "the date of the daily puzzle chosen last: a finished game of "
+                                   "its picture, grid and seed counts for that day"};
+inline constexpr PrefKey DailyBestDate{"DailyBestDate", 0, false, 0,
+                                       "the day DailyBest is of"};
+inline constexpr PrefKey DailyBest{"DailyBest", 0, false, 0,
+                                   "the best time (milliseconds) of the daily puzzle of "
+                                   "DailyBestDate"};
+inline constexpr PrefKey DailySolved{"DailySolved", 0, false, 0,
+                                     "the last day whose daily puzzle was solved"};
+inline constexpr PrefKey DailyStreak{"DailyStreak", 0, false, 0,
+                                     "the days in a row, up to DailySolved, whose daily puzzle "
+                                     "was solved"};
+
+// The challenge options (challenge::kNoPreview | kNoEdges), absent for none.
+inline constexpr PrefKey Challenge{"Challenge", 0, false, 0,
+                                   "the challenge options chosen for the next game: 1 no "
+                                   "preview, 2 no edges help, 3 both"};
+inline constexpr PrefKey GameChallenge{"GameChallenge", 0, false, 0,
+                                       "the saved game's challenge options, written with it when "
+                                       "there are any (absent: none)"};
+
+inline constexpr std::array<PrefKey, 25> kAll{
+    Complexity, Level,        IsLoading,    Backgr,    Povorot,       Music,     Sound,
+    Rate,       FirstStart,   CutSeed,      OldSort,   GameTime,      GameMoves, ViewSize,
+    Pieces,     NextCutStyle, GameCutStyle, CodeSeed,  DailyGame,     DailyBestDate,
+    DailyBest,  DailySolved,  DailyStreak,  Challenge, GameChallenge};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).
@@ -79,14 +120,23 @@ inline std::string StarKey(int c, const std::string& level) {
 
 // The best time (milliseconds) and the fewest moves of a finished game of the
 // picture `level` (its level key, Settings::LevelKey) cut `columns` x `rows`:
-// "best_time_3_6x4", "best_moves_p0123456789abcdef_40x25". Written only by a
-// finished game, so a store that never finished one holds none.
-inline std::string BestTimePrefix(const std::string& level) { return "best_time_" + level + "_"; }
-inline std::string BestTimeKey(const std::string& level, int columns, int rows) {
-  return BestTimePrefix(level) + std::to_string(columns) + "x" + std::to_string(rows);
+// "best_time_3_6x4", "best_moves_p0123456789abcdef_40x25"; a game with
+// challenge options has its own, "_c" and the options' bits after the grid
+// ("best_time_3_6x4_c3"). Written only by a finished game, so a store that
+// never finished one holds none.
+inline std::string ChallengeSuffix(int challenge) {
+  return challenge > 0 ? "_c" + std::to_string(challenge) : std::string();
 }
-inline std::string BestMovesKey(const std::string& level, int columns, int rows) {
-  return "best_moves_" + level + "_" + std::to_string(columns) + "x" + std::to_string(rows);
+inline std::string BestTimePrefix(const std::string& level) { return "best_time_" + level + "_"; }
+inline std::string BestTimeKey(const std::string& level, int columns, int rows,
+                               int challenge = 0) {
+  return BestTimePrefix(level) + std::to_string(columns) + "x" + std::to_string(rows) +
+         ChallengeSuffix(challenge);
+}
+inline std::string BestMovesKey(const std::string& level, int columns, int rows,
+                                int challenge = 0) {
+  return "best_moves_" + level + "_" + std::to_string(columns) + "x" + std::to_string(rows) +
+         ChallengeSuffix(challenge);
 }
 
 // True when `key` is one the game reads: a key of kAll or one of the forms
@@ -126,7 +176,7 @@ inline bool IsGameKey(std::string_view key) {
   for (std::string_view form : {"best_time_", "best_moves_"}) {
     key = whole;
     if (prefix(form) && level('_') && prefix("_") && number(false) && prefix("x") &&
-        number(false) && key.empty())
+        number(false) && (key.empty() || (prefix("_c") && number(false) && key.empty())))
       return true;
   }
   return false;

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "audio/PlayButtonSound.h"
 #include "audio/PlayFonMusic.h"
+#include "board/CutStyle.h"
+#include "content/Content.h"
+#include "settings/Challenge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -208,10 +212,10 @@ bool Settings::HasComplexity(int c) const {
   return HasComplexityIndex(c) || c == int(Complexity::custom);
 }
 
-Settings::Score Settings::SaveResult(int l, Grid grid, Score score) {
+Settings::Score Settings::SaveResult(int l, Grid grid, Score score, int challenge) {
   const std::string key = LevelKey(l);
-  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows);
-  const std::string movesKey = prefs::BestMovesKey(key, grid.columns, grid.rows);
+  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows, challenge);
+  const std::string movesKey = prefs::BestMovesKey(key, grid.columns, grid.rows, challenge);
   Score best = score;
   if (Store().HasKey(timeKey)) best.ms = std::min(best.ms, Store().GetInt(timeKey));
   if (Store().HasKey(movesKey)) best.moves = std::min(best.moves, Store().GetInt(movesKey));
@@ -220,12 +224,12 @@ Settings::Score Settings::SaveResult(int l, Grid grid, Score score) {
   return best;
 }
 
-bool Settings::LoadBest(int l, Grid grid, Score& out) {
+bool Settings::LoadBest(int l, Grid grid, Score& out, int challenge) {
   const std::string key = LevelKey(l);
-  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows);
+  const std::string timeKey = prefs::BestTimeKey(key, grid.columns, grid.rows, challenge);
   if (!Store().HasKey(timeKey)) return false;
   out.ms = Store().GetInt(timeKey);
-  out.moves = Store().GetInt(prefs::BestMovesKey(key, grid.columns, grid.rows));
+  out.moves = Store().GetInt(prefs::BestMovesKey(key, grid.columns, grid.rows, challenge));
   return true;
 }
 
@@ -290,6 +294,207 @@ int Settings::GetGameTime() { return Read(prefs::GameTime); }
 void Settings::SetGameTime(int ms) { Write(prefs::GameTime, ms); }
 int Settings::GetGameMoves() { return Read(prefs::GameMoves); }
 void Settings::SetGameMoves(int moves) { Write(prefs::GameMoves, moves); }
+namespace {
+// A stored cut style: the classic one (0) for a number that names none.
+int ReadStyle(const PrefKey& key) {
+  const int style = Read(key);
+  if (CutStyle::Known(style)) return style;
+  Log::Error("Settings - \"" + std::string(key.name) + "\" holds " + std::to_string(style) +
+             ", which names no cut style; the classic cut is used");
+  return 0;
+}
+}  // namespace
+
+int Settings::GetCutStyle() { return ReadStyle(prefs::NextCutStyle); }
+void Settings::SetCutStyle(int style) { Write(prefs::NextCutStyle, style); }
+int Settings::GetGameCutStyle() { return ReadStyle(prefs::GameCutStyle); }
+void Settings::SetGameCutStyle(int style) {
+  if (style != 0)
+    Write(prefs::GameCutStyle, style);
+  else if (Store().HasKey(prefs::GameCutStyle.name))
+    Store().DeleteKey(prefs::GameCutStyle.name);
+}
+int Settings::GetBoardCutStyle() { return GetLoading() ? GetGameCutStyle() : GetCutStyle(); }
+
+namespace {
+// Stored challenge options: the bits of challenge::kAll, others logged and dropped.
+int ReadChallenge(const PrefKey& key) {
+  const int bits = Read(key);
+  if ((bits & ~challenge::kAll) == 0) return bits;
+  Log::Error("Settings - \"" + std::string(key.name) + "\" holds " + std::to_string(bits) +
+             ", which has bits of no challenge option; only the known ones are used");
+  return bits & challenge::kAll;
+}
+}  // namespace
+
+int Settings::GetChallenge() { return ReadChallenge(prefs::Challenge); }
+void Settings::SetChallenge(int bits) { Write(prefs::Challenge, bits & challenge::kAll); }
+int Settings::GetGameChallenge() { return ReadChallenge(prefs::GameChallenge); }
+void Settings::SetGameChallenge(int bits) {
+  if ((bits & challenge::kAll) != 0)
+    Write(prefs::GameChallenge, bits & challenge::kAll);
+  else if (Store().HasKey(prefs::GameChallenge.name))
+    Store().DeleteKey(prefs::GameChallenge.name);
+}
+int Settings::GetBoardChallenge() { return GetLoading() ? GetGameChallenge() : GetChallenge(); }
+
+namespace {
+// The stem of a bundled level's file ("levels/citrus-fruits.jpg": "citrus-fruits").
+std::string StemOf(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  return name.substr(0, name.find_last_of('.'));
+}
+}  // namespace
+
+bool Settings::PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out) {
+  if (!HasLevelIndex(l)) return false;
+  PuzzleCode::Puzzle p;
+  if (const std::string* own = OwnIdOf(l)) {
+    p.own = true;
+    p.ownId = *own;
+  } else {
+    const auto& levels = Content::Global().list().levels();
+    if (size_t(l) >= levels.size()) return false;
+    p.bundled = PuzzleCode::BundledIdOf(StemOf(levels[size_t(l)].file));
+  }
+  p.columns = grid.columns;
+  p.rows = grid.rows;
+  p.rotation = GetPovorot();
+  p.style = style;
+  p.seed = seed;
+  out = p;
+  return true;
+}
+
+bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
+  // The picture: an own one by its id, a bundled one by its stem's id.
+  int level = -1;
+  if (p.own) {
+    for (size_t i = 0; i < OwnIds.size(); ++i)
+      if (OwnIds[i] == p.ownId) level = BundledLevels() + int(i);
+    if (level < 0) {
+      why = "This code is for someone's own picture, which is not on this device: it plays only "
+            "where that picture was added.";
+      return false;
+    }
+  } else {
+    const auto& levels = Content::Global().list().levels();
+    for (size_t i = 0; i < levels.size() && int(i) < BundledLevels(); ++i)
+      if (PuzzleCode::BundledIdOf(StemOf(levels[i].file)) == p.bundled) level = int(i);
+    if (level < 0) {
+      why = "This code is for a picture this version of Snapfit does not have.";
+      return false;
+    }
+  }
+  // The grid: a difficulty's, else an offered count's for this picture.
+  const Vec2 grid{float(p.columns), float(p.rows)};
+  int complexity = 0, pieces = 0;
+  bool found = false;
+  for (size_t c = 0; c < SizeFieldComplexity.size() && !found; ++c)
+    if (SizeFieldComplexity[c].x == grid.x && SizeFieldComplexity[c].y == grid.y) {
+      complexity = int(c);
+      found = true;
+    }
+  if (!found) {
+    const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(level)];
+    const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
+    for (const int count : kPieceCounts) {
+      const Grid g = GridForCount(count, size.x, size.y);
+      if (g.columns == p.columns && g.rows == p.rows) {
+        complexity = int(Complexity::custom);
+        pieces = count;
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    why = "This code cuts its picture " + std::to_string(p.columns) + " x " +
+          std::to_string(p.rows) + ", which this version of Snapfit does not offer.";
+    return false;
+  }
+  SetLevel(level);
+  SetComplexity(Complexity(complexity));
+  if (pieces > 0) SetPieces(pieces);
+  SetPovorot(p.rotation);
+  SetCutStyle(p.style);
+  SetLoading(false);
+  Write(prefs::CodeSeed, int32_t(p.seed));
+  return true;
+}
+
+DailyPuzzle::Choice Settings::DailyOf(DailyPuzzle::Date day) const {
+  return DailyPuzzle::Of(day, BundledLevels(), int(SizeFieldComplexity.size()));
+}
+
+bool Settings::ChooseDaily(DailyPuzzle::Date day, std::string& why) {
+  if (BundledLevels() < 1 || SizeFieldComplexity.empty()) {
+    why = "There is no bundled picture or difficulty for a daily puzzle.";
+    return false;
+  }
+  const DailyPuzzle::Choice c = DailyOf(day);
+  const Vec2 grid = SizeFieldComplexity[size_t(c.difficulty)];
+  PuzzleCode::Puzzle p;
+  if (!PuzzleOf(c.level, {int(grid.x), int(grid.y)}, 0, c.seed, p)) {
+    why = "The daily puzzle's picture is not in the list.";
+    return false;
+  }
+  p.rotation = false;
+  if (!ChoosePuzzle(p, why)) return false;
+  Write(prefs::DailyGame, day.Number());
+  return true;
+}
+
+bool Settings::RecordDaily(int l, Grid grid, uint32_t seed, int ms) {
+  if (!Store().HasKey(prefs::DailyGame.name)) return false;
+  const std::optional<DailyPuzzle::Date> day = DailyPuzzle::FromNumber(Read(prefs::DailyGame));
+  if (!day || SizeFieldComplexity.empty()) return false;
+  const DailyPuzzle::Choice c = DailyOf(*day);
+  const Vec2 g = SizeFieldComplexity[size_t(c.difficulty)];
+  if (l != c.level || grid.columns != int(g.x) || grid.rows != int(g.y) || seed != c.seed)
+    return false;
+  const int number = day->Number();
+  if (Read(prefs::DailyBestDate) != number || !Store().HasKey(prefs::DailyBest.name) ||
+      ms < Read(prefs::DailyBest)) {
+    Write(prefs::DailyBestDate, number);
+    Write(prefs::DailyBest, ms);
+  }
+  const int solved = Read(prefs::DailySolved);
+  if (solved != number) {
+    const bool onFromYesterday = solved == DailyPuzzle::DayBefore(*day).Number();
+    Write(prefs::DailyStreak, onFromYesterday ? std::max(Read(prefs::DailyStreak), 0) + 1 : 1);
+    Write(prefs::DailySolved, number);
+  }
+  return true;
+}
+
+Settings::DailyStanding Settings::DailyStandingOn(DailyPuzzle::Date today) {
+  DailyStanding out;
+  if (Read(prefs::DailyBestDate) == today.Number()) out.bestMs = std::max(Read(prefs::DailyBest), 0);
+  const int solved = Read(prefs::DailySolved);
+  if (solved == today.Number() || solved == DailyPuzzle::DayBefore(today).Number())
+    out.streak = std::max(Read(prefs::DailyStreak), 0);
+  return out;
+}
+
+namespace {
+std::string& Notice() {
+  static std::string notice;
+  return notice;
+}
+}  // namespace
+
+void Settings::SetNotice(std::string text) { Notice() = std::move(text); }
+std::string Settings::TakeNotice() { return std::exchange(Notice(), std::string()); }
+
+bool Settings::TakeCodeSeed(int32_t& seed) {
+  if (!Store().HasKey(prefs::CodeSeed.name)) return false;
+  seed = Read(prefs::CodeSeed);
+  Store().DeleteKey(prefs::CodeSeed.name);
+  return true;
+}
+
 float Settings::GetViewSize() {
   // Kept bit for bit, so the view comes back to the pixel.
   const int32_t bits = Read(prefs::ViewSize);

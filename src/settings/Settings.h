@@ -17,7 +17,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/gfx/Sprite.h"
 #include "settings/Complexity.h"
+#include "settings/DailyPuzzle.h"
 #include "settings/PieceCount.h"
+#include "settings/PuzzleCode.h"
 
 namespace snapfit {
 
@@ -91,10 +93,13 @@ class Settings final : public Component {
   // Records a finished game of level l on a `columns` x `rows` grid: the best
   // time and the fewest moves of that picture and size are kept (each on its
   // own). Returns the bests as they stand afterwards.
-  Score SaveResult(int l, Grid grid, Score score);
-  // The bests of level l at that grid; false when none was finished.
-  bool LoadBest(int l, Grid grid, Score& out);
-  // For the level tile: the bests at the largest grid finished on level l.
+  // A game with challenge options (`challenge`'s bits) has bests of its own.
+  Score SaveResult(int l, Grid grid, Score score, int challenge = 0);
+  // The bests of level l at that grid (and challenge options); false when
+  // none was finished.
+  bool LoadBest(int l, Grid grid, Score& out, int challenge = 0);
+  // For the level tile: the bests at the largest grid finished on level l
+  // without challenge options.
   bool LoadTileBest(int l, Grid& grid, Score& out);
 
   // Toggles "music" (0 becomes 1, anything else 0), then UpdMusic.
@@ -133,6 +138,69 @@ class Settings final : public Component {
   void SetGameTime(int ms);
   int GetGameMoves();
   void SetGameMoves(int moves);
+  // "CutStyle": the style chosen for the next game (CutStyle's number), 0
+  // (classic) when absent; a number that names no style is logged and read
+  // as 0. Set writes it.
+  int GetCutStyle();
+  void SetCutStyle(int style);
+  // "GameCutStyle": the saved game's style, read likewise; Set writes it for
+  // any style but the classic one and removes it for that one, so a classic
+  // game's store is as it always was.
+  int GetGameCutStyle();
+  void SetGameCutStyle(int style);
+  // The style the game scene's board cuts with: the saved game's when it is
+  // resumed (GetLoading), else the chosen one.
+  int GetBoardCutStyle();
+  // "Challenge" and "GameChallenge": the challenge options (challenge.h's
+  // bits) chosen for the next game and the saved game's, read and written as
+  // the cut styles are (bits outside the options are logged and dropped; the
+  // saved game's key is removed for none); GetBoardChallenge likewise.
+  int GetChallenge();
+  void SetChallenge(int bits);
+  int GetGameChallenge();
+  void SetGameChallenge(int bits);
+  int GetBoardChallenge();
+  // ---- Puzzle codes ----
+
+  // Makes the puzzle `p` the next game: its picture, a difficulty or count
+  // that cuts its grid from that picture here, its rotation option and cut
+  // style, and its seed ("CodeSeed", taken by the next new board); the
+  // saved game is not resumed. False with the reason in `why` (for the
+  // player), changing nothing, when the picture is not on this device or no
+  // difficulty or count gives the grid.
+  bool ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why);
+  // The puzzle of level l cut `grid` in `style` from `seed`, with the stored
+  // rotation option; false for a level outside the lists.
+  bool PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out);
+  // Takes "CodeSeed": true with the seed when one waits (the key goes).
+  bool TakeCodeSeed(int32_t& seed);
+  // ---- The daily puzzle ----
+
+  // Makes the daily puzzle of `day` the next game (ChoosePuzzle, the classic
+  // cut without turns) and remembers its day ("DailyGame"); false with `why`
+  // when there is no bundled picture or difficulty.
+  bool ChooseDaily(DailyPuzzle::Date day, std::string& why);
+  // The daily puzzle of `day` here.
+  DailyPuzzle::Choice DailyOf(DailyPuzzle::Date day) const;
+  // A finished game of level l on `grid` cut from `seed` in `ms`: when it is
+  // the daily puzzle chosen last, records it for that puzzle's day (however
+  // late it is finished): the day's best time and the streak of days in a
+  // row. Returns whether it was the daily puzzle.
+  bool RecordDaily(int l, Grid grid, uint32_t seed, int ms);
+  // What the daily tile shows on `today`: the day's best time (0: not
+  // solved), and the days in a row solved up to today or yesterday (0 when
+  // the run was broken).
+  struct DailyStanding {
+    int bestMs = 0;
+    int streak = 0;
+  };
+  DailyStanding DailyStandingOn(DailyPuzzle::Date today);
+
+  // A message for the player from before the menu opened (a bad puzzle code
+  // given to the program): kept for the run until the menu takes it.
+  static void SetNotice(std::string text);
+  static std::string TakeNotice();
+
   // "ViewSize": the camera's size with the saved game; 0 when none.
   float GetViewSize();
   void SetViewSize(float size);

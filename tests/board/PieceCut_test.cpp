@@ -44,10 +44,11 @@ const Board kBoards[] = {
 
 void PrintTo(const Board& b, std::ostream* os) { *os << b.name; }
 
-PieceCut::Result CutWithSeed(const Board& b, uint64_t seed) {
+PieceCut::Result CutWithSeed(const Board& b, uint64_t seed,
+                             CutStyle::Id style = CutStyle::Id::classic) {
   RandomGenerator random(seed);
   return PieceCut::Cut(*PictureSprite(b.width, b.height, 100), {float(b.columns), float(b.rows)},
-                       *BoxTabMask(), random, b.turns, kRoom);
+                       *BoxTabMask(), CutStyle::Of(style), random, b.turns, kRoom);
 }
 
 // Everything a cut gives, its pixels written: numbers, then each sprite's
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, PieceCutBoardTest, ::testing::ValuesIn(kBoards)
 TEST(PieceCutTest, AtlasPixelsWaitForTheirWritesWhichComeInParts) {
   RandomGenerator random(5);
   const auto picture = PictureSprite(2048, 1536, 100);
-  PieceCut::Result cut = PieceCut::Cut(*picture, {10, 8}, *BoxTabMask(), random, false, kRoom);
+  PieceCut::Result cut = PieceCut::Cut(*picture, {10, 8}, *BoxTabMask(), CutStyle::Of(0), random, false, kRoom);
   ASSERT_EQ(cut.pieces.size(), 80u);
   ASSERT_GE(cut.pixelWrites.size(), 3u) << "a 2048 x 1536 board is written in parts";
   std::vector<std::shared_ptr<Texture>> pages;
@@ -204,13 +205,17 @@ TEST(PieceCutTest, PiecesOfOneShapeShareOneSoftShadeThatCostsLittleAtlas) {
   struct Case {
     int columns, rows, width, height;
   };
+  // A style of many knob shapes shades each piece by its tabs and hollows
+  // alone, as the classic cut does: the shades stay as few.
+  for (const CutStyle::Id style : {CutStyle::Id::classic, CutStyle::Id::irregular})
   for (const Case& c : {Case{6, 4, 2048, 1536}, Case{10, 8, 2048, 1536}, Case{37, 27, 2048, 1536},
                         Case{115, 87, 2048, 1536}}) {
-    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    SCOPED_TRACE(std::string(CutStyle::Of(style).name()) + " " + std::to_string(c.columns) + "x" +
+                 std::to_string(c.rows));
     RandomGenerator random(11);
     PieceCut::Result cut =
         PieceCut::Cut(*PictureSprite(c.width, c.height, 100), {float(c.columns), float(c.rows)},
-                      *BoxTabMask(), random, false, kRoom);
+                      *BoxTabMask(), CutStyle::Of(style), random, false, kRoom);
     for (const auto& write : cut.pixelWrites) write();
     std::map<int, const Sprite*> byShape;
     std::map<const Texture*, size_t> pages;
@@ -231,7 +236,9 @@ TEST(PieceCutTest, PiecesOfOneShapeShareOneSoftShadeThatCostsLittleAtlas) {
     EXPECT_LT(double(shadeBytes), 0.1 * double(pageBytes)) << shadeBytes << " of " << pageBytes;
 
     // A corner piece's shade, straight left and bottom: its mask across the
-    // middle row from its left edge to the body's middle.
+    // middle row from its left edge to the body's middle (the classic cut's;
+    // another style's draws give that piece other hollows near the row).
+    if (style != CutStyle::Id::classic) continue;
     const PieceCut::Piece& corner = cut.pieces[size_t((c.rows - 1) * c.columns)];
     const auto cell = CellOf(corner.AlphaShade);
     const Sprite& shade = *corner.AlphaShade;
@@ -256,12 +263,82 @@ TEST(PieceCutTest, APictureOrMaskWithoutATextureCutsNothing) {
   Log::Clear();
   const auto blank = Sprite::Create(nullptr, Rect{0, 0, 100, 100}, {0.5f, 0.5f});
   RandomGenerator random(1);
-  EXPECT_TRUE(PieceCut::Cut(*blank, {3, 3}, *BoxTabMask(), random, false, kRoom).pieces.empty());
-  EXPECT_TRUE(PieceCut::Cut(*PictureSprite(300, 300, 100), {3, 3}, *blank, random, false, kRoom)
+  EXPECT_TRUE(PieceCut::Cut(*blank, {3, 3}, *BoxTabMask(), CutStyle::Of(0), random, false, kRoom).pieces.empty());
+  EXPECT_TRUE(PieceCut::Cut(*PictureSprite(300, 300, 100), {3, 3}, *blank, CutStyle::Of(0), random, false, kRoom)
                   .pieces.empty());
   EXPECT_TRUE(Log::Contains("PieceCut - no picture or tab mask texture"));
   Log::SetQuiet(false);
 }
+
+// ---- Cut styles ----------------------------------------------------------------
+
+// Every style on a board of several rows and columns: what it must keep
+// (the same seed, the same board) and what makes it that style.
+struct StyleCase {
+  const char* name;
+  CutStyle::Id style;
+  bool tabs;           // inner sides have a tab or a hollow
+  int leastTabShapes;  // distinct right-tab masks a 7 x 6 board shows at least
+};
+
+const StyleCase kStyles[] = {
+    {"Classic", CutStyle::Id::classic, true, 1},
+    {"Irregular", CutStyle::Id::irregular, true, 4},
+    {"Squares", CutStyle::Id::squares, false, 0},
+};
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
+
+class PieceCutStyleTest : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(PieceCutStyleTest, TheSameSeedAndStyleCutTheSameBoardAndTheStyleShowsInTheShapes) {
+  const StyleCase& c = GetParam();
+  const Board b{"7x6", 7, 6, 700, 600, true};
+  PieceCut::Result first = CutWithSeed(b, 77, c.style);
+  PieceCut::Result again = CutWithSeed(b, 77, c.style);
+  ASSERT_EQ(first.pieces.size(), 42u);
+  const auto fingerprint = Fingerprint(first);
+  EXPECT_EQ(Fingerprint(again), fingerprint);
+  // Another style from the same seed is another board.
+  for (const StyleCase& other : kStyles)
+    if (other.style != c.style) {
+      PieceCut::Result cut = CutWithSeed(b, 77, other.style);
+      EXPECT_NE(Fingerprint(cut), fingerprint) << other.name;
+    }
+  std::vector<std::vector<uint8_t>> rightTabs;
+  for (const PieceCut::Piece& p : first.pieces) {
+    const bool innerRight = p.column + 1 < b.columns, innerBottom = p.row + 1 < b.rows;
+    EXPECT_EQ(bool((p.tabs | p.hollows) & PieceCut::kRight), c.tabs && innerRight);
+    EXPECT_EQ(bool((p.tabs | p.hollows) & PieceCut::kBottom), c.tabs && innerBottom);
+    if (!c.tabs) {
+      // A plain rectangle: its body mask is opaque all over.
+      const std::vector<uint8_t> body = CellOf(p.Alpha)->GetPixels32();
+      for (size_t i = 3; i < body.size(); i += 4) ASSERT_EQ(body[i], 255) << "pixel " << i / 4;
+    }
+    if (p.AlphaRightOut) {
+      std::vector<uint8_t> mask = CellOf(p.AlphaRightOut)->GetPixels32();
+      if (std::find(rightTabs.begin(), rightTabs.end(), mask) == rightTabs.end())
+        rightTabs.push_back(std::move(mask));
+    }
+  }
+  EXPECT_GE(int(rightTabs.size()), c.leastTabShapes);
+  if (c.style == CutStyle::Id::classic) EXPECT_EQ(rightTabs.size(), 1u);
+}
+
+// Shapes made ahead for a style are the ones its cut takes: the same bytes
+// as a cut that makes its own.
+TEST_P(PieceCutStyleTest, ShapesMadeAheadCutTheSameBoard) {
+  const StyleCase& c = GetParam();
+  const Board b{"5x4", 5, 4, 500, 400, false};
+  PieceCut::Result own = CutWithSeed(b, 9, c.style);
+  const auto picture = PictureSprite(b.width, b.height, 100);
+  PieceCut::PrepareCut(*picture, {5, 4}, *BoxTabMask(), CutStyle::Of(c.style));
+  PieceCut::Result ahead = CutWithSeed(b, 9, c.style);
+  EXPECT_EQ(Fingerprint(ahead), Fingerprint(own));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PieceCutStyleTest, ::testing::ValuesIn(kStyles),
+                         [](const ::testing::TestParamInfo<StyleCase>& c) { return c.param.name; });
 
 }  // namespace
 }  // namespace snapfit

@@ -399,12 +399,12 @@ TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
     std::function<void()> before;
   };
   const Case cases[] = {
-      {"made for this cut", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *mask); }},
-      {"made for another grid", [&] { Puzzle_Field::PrepareCut(*picture, {5, 3}, *mask); }},
-      {"made from another mask", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *otherMask); }},
+      {"made for this cut", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *mask, CutStyle::Of(0)); }},
+      {"made for another grid", [&] { Puzzle_Field::PrepareCut(*picture, {5, 3}, *mask, CutStyle::Of(0)); }},
+      {"made from another mask", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *otherMask, CutStyle::Of(0)); }},
       {"made in parts",
        [&] {
-         const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask);
+         const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask, CutStyle::Of(0));
          float last = 0;
          for (int i = 0; i < 100 && last < 1; ++i) {
            const float done = next();
@@ -415,7 +415,7 @@ TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
        }},
       {"all but the last part made",
        [&] {
-         const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask);
+         const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask, CutStyle::Of(0));
          float done = 0;
          while (done < 0.8f) done = next();
          EXPECT_LT(done, 1.0f) << "the last part is left";

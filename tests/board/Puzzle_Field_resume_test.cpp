@@ -23,6 +23,10 @@ struct ResumeCase {
   const char* name;
   bool povorot;
   TickOrder order;
+  // The game's cut style and challenge options; the next start has other
+  // ones chosen, and the saved game's must win.
+  CutStyle::Id style = CutStyle::Id::classic;
+  int challenge = 0;
 };
 
 // A 6 x 4 board of 5 x 5 world-unit cells (300 x 200 px at 10 px per unit),
@@ -72,6 +76,8 @@ TEST_P(ResumeTest, ResumedGameDrawsPixelForPixelAsItWasLeft) {
   {
     BoardScene scene(c.order, 1, folder);
     scene.settings->SetPovorot(c.povorot);
+    scene.settings->SetCutStyle(int(c.style));
+    scene.settings->SetChallenge(c.challenge);
     scene.Build(6, 4, 300, 200, 10);
     LookCloser(scene);
     scene.Frames(64);
@@ -100,9 +106,14 @@ TEST_P(ResumeTest, ResumedGameDrawsPixelForPixelAsItWasLeft) {
   for (const auto& [key, value] : kept) Prefs::Global().SetInt(key, value);
   WritePlainFile(scene.SavePath(), savedFile);
   ASSERT_TRUE(scene.settings->GetLoading());
+  // Another style and other options chosen for the next game meanwhile.
+  scene.settings->SetCutStyle((int(c.style) + 1) % CutStyle::kCount);
+  scene.settings->SetChallenge(c.challenge ^ 3);
   scene.Build(6, 4, 300, 200, 10);
   LookCloser(scene);
   scene.Step();
+  EXPECT_EQ(scene.board->Style, c.style);
+  EXPECT_EQ(scene.board->Challenge, c.challenge);
 
   EXPECT_FALSE(Log::Contains("LoadGAME - "));
   EXPECT_EQ(Orders(scene), leftOrders) << "body and tab orders";
@@ -121,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResumeCase{"Upright", false, TickOrder::Forward},
                       ResumeCase{"UprightReversed", false, TickOrder::Reverse},
                       ResumeCase{"Turned", true, TickOrder::Forward},
-                      ResumeCase{"TurnedShuffled", true, TickOrder::Shuffle}),
+                      ResumeCase{"TurnedShuffled", true, TickOrder::Shuffle},
+                      ResumeCase{"IrregularTurnedNoPreview", true, TickOrder::Forward,
+                                 CutStyle::Id::irregular, 1},
+                      ResumeCase{"SquaresWithoutAids", false, TickOrder::Reverse,
+                                 CutStyle::Id::squares, 3}),
     [](const ::testing::TestParamInfo<ResumeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A solved board shows the picture whole: every grid size of content.json
-// and 37 x 27, cut from bundled level pictures, laid out as the joins lay it
+// and 37 x 27, cut from bundled level pictures in every cut style, laid out as the joins lay it
 // out, drawn at one screen pixel per picture pixel by the CPU renderer and by
 // the GL renderer (under a display or SDL's offscreen driver). No pixel
 // inside the picture may show the background.
@@ -31,6 +31,7 @@ struct SolvedCase {
   Vec2 grid;
   bool gl;    // drawn by the GL renderer, else by the CPU renderer
   float zoom = 1;  // screen pixels per picture pixel
+  CutStyle::Id style = CutStyle::Id::classic;
 };
 
 // Every view is this size: the bundled pictures are 2048 x 1536.
@@ -84,7 +85,9 @@ TEST_P(SolvedBoardTest, NoBackgroundShowsThroughTheSolvedPicture) {
   scene.board->Sp = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())},
                                    {0.5f, 0.5f}, 100.0f);
   scene.board->SizeField = c.grid;
+  scene.settings->SetCutStyle(int(c.style));
   scene.Step();
+  ASSERT_EQ(scene.board->Style, c.style);
   // Solved: every side joined, laid out from piece (0, 0) as the joins do.
   for (size_t k = 0; k < scene.Count(); ++k) {
     Puzzle_obj* p = scene.Piece(k);
@@ -174,6 +177,18 @@ std::vector<SolvedCase> Cases() {
     for (const auto& [name, grid] : {grids.front(), grids.back()})
       out.push_back({std::string(gl ? "Gl" : "Cpu") + "Level0" + name + "Zoomed", 0, grid, gl,
                      3.3f});
+  // The other cut styles: irregular knobs and plain squares, at every grid
+  // and zoomed in.
+  for (const CutStyle::Id style : {CutStyle::Id::irregular, CutStyle::Id::squares}) {
+    const std::string styleName(CutStyle::Of(style).name());
+    for (bool gl : {false, true}) {
+      for (const auto& [name, grid] : grids)
+        out.push_back({std::string(gl ? "Gl" : "Cpu") + styleName + "Level0" + name, 0, grid, gl,
+                       1, style});
+      out.push_back({std::string(gl ? "Gl" : "Cpu") + styleName + "Level9EasyZoomed", 9,
+                     grids.front().second, gl, 3.3f, style});
+    }
+  }
   return out;
 }
 

@@ -20,13 +20,16 @@
 #include "TickOrders.h"
 #include "audio/PlayButtonSound.h"
 #include "game/LightSweep.h"
+#include "game/UI_Aids.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/gfx/CpuRenderer.h"
 #include "platform/services/Haptics.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTree.h"
+#include "settings/Challenge.h"
 #include "settings/PieceCount.h"
 
 namespace snapfit {
@@ -455,6 +458,53 @@ TEST_P(GameSolveTest, ChosenCountIsScoredByItsTimeAndMoves) {
   EXPECT_EQ(score->GetComponent<Text>()->text,
             "Time " + FormatDuration(last.ms) + " \xC2\xB7 " + std::to_string(drags) +
                 " moves\nBest " + FormatDuration(last.ms) + " \xC2\xB7 3 moves");
+}
+
+// A game with both challenge options: the preview and the edge gathering
+// are refused (their buttons greyed), the options go with the saved game,
+// the bests are its own (the plain ones stay as they were and the tile's
+// best is the plain one), and the end card marks the options.
+TEST_P(GameSolveTest, ChallengeOptionsRefuseTheirAidsKeepTheirOwnBestsAndAreMarked) {
+  engine.SetTickOrder(GetParam(), 23);
+  engine.random().Seed(5);
+  Prefs::Global().SetInt("Pieces", 12);
+  Prefs::Global().SetInt("best_time_1_4x3", 3600000);
+  Prefs::Global().SetInt("best_moves_1_4x3", 3);
+  Prefs::Global().SetInt("Challenge", challenge::kNoPreview | challenge::kNoEdges);
+  EnterGame({{6, 4}, {9, 6}, {12, 8}}, int(Complexity::custom), kLevel);
+  ASSERT_NE(board, nullptr);
+  Frames(3);
+  EXPECT_EQ(board->Challenge, 3);
+  EXPECT_EQ(Prefs::Global().GetInt("GameChallenge"), 3) << "kept with the saved game";
+  auto* aids = engine.FindObjectOfType<UI_Aids>();
+  ASSERT_NE(aids, nullptr);
+  EXPECT_FALSE(aids->Preview->interactable);
+  EXPECT_FALSE(aids->Edges->interactable);
+  EXPECT_TRUE(aids->Find->interactable);
+  game->SetPreview(true);
+  EXPECT_FALSE(game->GetPreview());
+  EXPECT_EQ(game->GatherEdges(), 0);
+
+  Solve();
+  if (HasFatalFailure()) return;
+  Frames(4);
+  ASSERT_TRUE(game->HasEnd());
+  Settings::Score last, best;
+  ASSERT_TRUE(game->GetScore(last, best));
+  EXPECT_EQ(best.moves, last.moves) << "no earlier game with these options";
+  EXPECT_EQ(Prefs::Global().GetInt("best_time_1_4x3_c3"), last.ms);
+  EXPECT_EQ(Prefs::Global().GetInt("best_time_1_4x3"), 3600000);
+  EXPECT_EQ(Prefs::Global().GetInt("best_moves_1_4x3"), 3);
+  Grid grid;
+  Settings::Score tile;
+  ASSERT_TRUE(settings->LoadTileBest(kLevel, grid, tile));
+  EXPECT_EQ(tile.ms, 3600000);
+
+  Frames(int(3.5 / kFrame));
+  SceneObject* score = engine.activeScene().Find("UI_PAUSE/Card/Next/Score");
+  ASSERT_NE(score, nullptr);
+  EXPECT_TRUE(score->GetComponent<Text>()->text.ends_with("\nNo preview \xC2\xB7 No edges help"))
+      << score->GetComponent<Text>()->text;
 }
 
 }  // namespace

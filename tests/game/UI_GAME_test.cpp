@@ -21,6 +21,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "settings/PrefKeys.h"
+#include "settings/PuzzleCode.h"
+#include "platform/services/Share.h"
+#include "board/Puzzle_Field.h"
 
 namespace snapfit {
 namespace {
@@ -162,6 +165,43 @@ TEST_F(UI_GAMETest, PauseOpensThePlayCardAndResumeClosesIt) {
   EXPECT_EQ(Clicks(), clicks + 2);
   // Closed, with the buttons arranged for play.
   EXPECT_EQ(Card(/*own=*/true), "0" + std::string(kPlayCard).substr(1));
+}
+
+// ---- The puzzle code ----
+
+// Share on the pause card and on the end card hands this game's code to the
+// platform (here a sharer that takes it as a clipboard would) and shows it;
+// the code names this very game: its picture, grid, rotation, style, seed.
+TEST_F(UI_GAMETest, ShareGivesThisGamesPuzzleCodeOnThePauseAndTheEndCard) {
+  std::string shared, query;
+  Share::SetSharer([&](const std::string&, const std::string& text, const std::string& q) {
+    shared = text;
+    query = q;
+    return Share::Outcome::copied;
+  });
+  Open({.complexity = 1, .level = 1, .adjust = [](Settings& s) {
+          s.SetCutStyle(2);
+          s.SetPovorot(true);
+        }});
+  Tap(path::kPause);
+  Tap("UI_PAUSE/Card/Share");
+  const Puzzle_Field* board = engine.FindObjectOfType<Puzzle_Field>();
+  ASSERT_NE(board, nullptr);
+  PuzzleCode::Puzzle p;
+  std::string why;
+  const std::string code = shared.substr(shared.rfind(' ') + 1);
+  ASSERT_TRUE(PuzzleCode::Decode(code, p, why)) << shared << ": " << why;
+  EXPECT_EQ(query, "?puzzle=" + code);
+  EXPECT_FALSE(p.own);
+  EXPECT_EQ(p.bundled, PuzzleCode::BundledIdOf("european-honey-bee")) << "level 1 of content.json";
+  EXPECT_EQ(p.columns, 2);
+  EXPECT_EQ(p.rows, 2);
+  EXPECT_EQ(p.style, 2);
+  EXPECT_TRUE(p.rotation);
+  EXPECT_EQ(p.seed, uint32_t(board->GetCutSeed()));
+  EXPECT_EQ(Find("UI_PAUSE/ExportMessage")->GetComponent<Text>()->text,
+            "Puzzle code " + code + " copied");
+  Share::SetSharer(nullptr);
 }
 
 // ---- The end of the level ----

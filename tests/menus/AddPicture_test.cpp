@@ -332,6 +332,7 @@ TEST_F(AddPictureTest, OwnPictureControlsAreAFingertipWide) {
     snapfit::Screen::SetSize(s.w, s.h);
     engine.Step(kFrame);
     ScrollToEnd();
+    ScrollIntoView(LevelTiles()[10]);
     SceneObject* bin = &LevelTiles()[10]->GetComponent<LevelSelect>()->Remove->gameObject();
     ASSERT_TRUE(bin->activeInHierarchy());
     auto expectFingertip = [&](SceneObject* root, int least) {

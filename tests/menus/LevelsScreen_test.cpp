@@ -72,10 +72,10 @@ TEST_F(LevelsScreenTest, EveryScreenFitsPortraitLandscapeAndDesktop) {
     Tap(LevelTiles()[0]);
     ExpectOnScreen(Find("Complexity/Card"), c.w, c.h);
     const auto difficulty = Controls("Complexity");
-    EXPECT_EQ(difficulty.size(), 8u)
-        << "three tiles, the count card with its minus and plus, the toggle and Back";
+    EXPECT_EQ(difficulty.size(), 10u) << "three tiles, the count card with its minus and plus, "
+                                         "the toggle, the cut style, the challenge and Back";
     for (SceneObject* control : difficulty) ExpectOnScreen(control, c.w, c.h);
-    ExpectUsable("Complexity", c.w, c.h, 8, c.finger);
+    ExpectUsable("Complexity", c.w, c.h, 10, c.finger);
     Tap(Find("Complexity/Back"));
 
     Tap(Find("TopBar/OpenSetting"));

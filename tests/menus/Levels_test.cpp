@@ -130,6 +130,7 @@ TEST_F(LevelsTest, DifficultyStarsAndNameFollowTheLevelJustChosen) {
   OpenMenu();
   for (const Case& c : visits) {
     SCOPED_TRACE("level " + std::to_string(c.level));
+    ScrollIntoView(LevelTiles()[size_t(c.level)]);
     Tap(LevelTiles()[size_t(c.level)]);
     std::string stars;
     for (SceneObject* tile : DifficultyTiles())

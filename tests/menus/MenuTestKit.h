@@ -77,6 +77,17 @@ class MenuTest : public startup_test::StartupTest {
     return Tiles("PanelSetting/Card/BackgroundScroll/PanelBackgrounds");
   }
 
+  // Scrolls the level grid, as a swipe would, until `tile` is wholly in view.
+  void ScrollIntoView(SceneObject* tile) {
+    auto* view = Find("Scroll")->GetComponent<ScrollView>();
+    for (int i = 0; i < 100 && tile && view; ++i) {
+      UpdateUiLayout();
+      const Rect t = UiScreenRectOf(*tile), v = UiScreenRectOf(view->viewportObject());
+      if (t.y >= v.y && t.y + t.height <= v.y + v.height) return;
+      view->ScrollBy({0, t.y < v.y ? 40.0f : -40.0f});
+    }
+  }
+
   // Presses and releases the mouse at the centre of `obj`'s screen rectangle.
   void Tap(SceneObject* obj) {
     ASSERT_NE(obj, nullptr);

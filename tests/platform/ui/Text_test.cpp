@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "UiFixture.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
+#include "TestFolder.h"
 
 namespace snapfit::uitest {
 namespace {
@@ -129,6 +131,26 @@ TEST_F(TextTest, WrapBreaksBetweenWords) {
   EXPECT_EQ(baselines(), 1u);
   t->text = "one\ntwo";
   EXPECT_EQ(baselines(), 2u);
+}
+
+// The browser's smaller icon font (tools/web/subset-fonts.sh) holds every
+// icon the game names in fonts/icons.json, as the full font does: an icon
+// added to the list without remaking the subset would show as nothing in
+// the page.
+TEST_F(TextTest, TheBrowsersIconFontHoldsEveryListedIcon) {
+  const std::string listed =
+      test::ReadPlainFile(std::string(SNAPFIT_SOURCE_DIR) + "/assets/fonts/icons.json");
+  const auto icons = nlohmann::json::parse(listed, nullptr, /*allow_exceptions=*/false);
+  ASSERT_TRUE(icons.is_object()) << "fonts/icons.json";
+  Font* web = Font::Get(std::string(SNAPFIT_SOURCE_DIR) +
+                        "/assets/web/fonts/MaterialIcons-Regular.ttf");
+  Font* full = Font::Get(kIcons);
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(full, nullptr);
+  for (const auto& [name, code] : icons.items()) {
+    EXPECT_NE(full->GetGlyph(char32_t(code.get<int>()), 48).index, 0) << name;
+    EXPECT_NE(web->GetGlyph(char32_t(code.get<int>()), 48).index, 0) << name << " in the subset";
+  }
 }
 
 TEST_F(TextTest, MissingFontLogsOnceAndDrawsNothing) {

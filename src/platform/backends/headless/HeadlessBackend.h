@@ -14,6 +14,7 @@
 // - the CPU reference renderer, used only for the frames a picture is taken of
 // - input from scripts and tests only
 // - no vibration: Haptics only counts the requests
+// - no clipboard: Share only counts what is shared, and a paste finds nothing
 // Limits:
 // - nothing a test needs is missing; there are no system events to report, so
 //   focus, pause and quit come from the script or the program's end

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
 #include "platform/input/TextInput.h"
+#include "platform/services/Share.h"
 #include "platform/storage/AppSettings.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PictureInbox.h"
@@ -42,6 +43,8 @@ int MouseButtonIndex(Uint8 sdlButton) {
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
+  Share::SetSharer(nullptr);
+  Share::SetPaster(nullptr);
   // GL objects go while their context is still current, then the window.
   if (audioOpened_) SetAudioDevice(nullptr);  // closes the mixer before SDL ends
   if (sdlStarted_) TextInput::SetDriver({});
@@ -127,6 +130,21 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
   // Sound through SDL_mixer; without a sound device this stays silent and
   // says so once.
   SetAudioDevice(SdlAudio::Open());
+  // A shared text goes to the clipboard, for the player to paste anywhere.
+  Share::SetSharer([](const std::string&, const std::string& text, const std::string&) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+      Log::Error(std::string("Share - the clipboard refused the text (") + SDL_GetError() +
+                 "); it is only shown on screen");
+      return Share::Outcome::counted;
+    }
+    return Share::Outcome::copied;
+  });
+  Share::SetPaster([](const Share::Done& done) {
+    char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+    const std::string got = text ? text : "";
+    SDL_free(text);
+    done(got);
+  });
   audioOpened_ = true;
 
   lastFrameCounter_ = 0;

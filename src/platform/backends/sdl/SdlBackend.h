@@ -22,6 +22,7 @@
 // - the screen saver held off when the sleep time-out is "never"
 // - SDL's per-user folder as the default data folder; files dropped on the
 //   window → the picture inbox (their paths)
+// - a shared puzzle code to the clipboard, a paste from it (Share)
 // Limits:
 // - no specific sleep time-out (the system's own applies otherwise)
 // - no Android back key

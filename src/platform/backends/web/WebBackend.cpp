@@ -11,6 +11,7 @@
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/web/WebAssetFetch.h"
 #include "platform/backends/web/WebDecoder.h"
+#include "platform/backends/web/WebShare.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Haptics.h"
 #include "platform/storage/AppSettings.h"
@@ -73,6 +74,7 @@ WebBackend::~WebBackend() {
   if (audioOpened_) SetAudioDevice(nullptr);
   BackgroundDecoder::Install(nullptr);
   Haptics::SetVibrator(nullptr);
+  WebShare::Uninstall();
 }
 
 void WebBackend::InstallDataFolderDefault() { WebStorage::InstallDataFolderDefault(); }
@@ -95,6 +97,7 @@ bool WebBackend::Init(const BackendOptions&, std::string* error) {
   SetAudioDevice(SdlAudio::Open());
   audioOpened_ = true;
   Haptics::SetVibrator([](int ms) { VibrateFor(ms); });
+  WebShare::Install();
   return true;
 }
 

@@ -20,6 +20,8 @@
 //   the menus and while the page is hidden (WebWakeLock)
 // - sound through SDL_mixer on Web Audio (the browser lets it start at the
 //   first touch or click); vibration through navigator.vibrate (Haptics);
+//   a shared puzzle code to the share sheet or the clipboard, and a paste
+//   from the clipboard (WebShare);
 //   without threads, level pictures decoded in a
 //   worker (WebDecoder); large assets fetched when first needed (WebAssetFetch)
 // Limits:

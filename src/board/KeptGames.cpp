@@ -28,9 +28,22 @@ constexpr const char* kGameFile = "GAME.xml";
 // As BoardSave reads GAME.xml: a game of 10,000 pieces takes about 7 MiB.
 constexpr size_t kGameFileCap = size_t(64) << 20;
 
-std::string FolderName(const std::string& levelKey, Complexity c, int columns, int rows) {
-  return levelKey + "_" + std::to_string(int(c)) + "_" + std::to_string(columns) + "x" +
-         std::to_string(rows);
+// A game's folder: its picture, difficulty and grid; a cut style other than
+// the classic one, challenge options and a code's seed each add a part, so
+// games that differ in them are kept apart (and a classic game's folder is
+// named as it always was).
+std::string FolderName(const std::string& levelKey, Complexity c, int columns, int rows,
+                       int style, int challenge, std::optional<int32_t> code) {
+  std::string name = levelKey + "_" + std::to_string(int(c)) + "_" + std::to_string(columns) +
+                     "x" + std::to_string(rows);
+  if (style != 0) name += "_s" + std::to_string(style);
+  if (challenge != 0) name += "_c" + std::to_string(challenge);
+  if (code) {
+    char hex[12];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(uint32_t(*code)));
+    name += "_k" + std::string(hex);
+  }
+  return name;
 }
 
 // The row and column a piece's name ends with ("Puzzle(Clone)_2_5"); false
@@ -101,7 +114,11 @@ bool FolderOfDocument(Settings& settings, const XmlPuzzlesSave& doc, std::string
     rows = int(size.y);
   }
   if (columns <= 0 || rows <= 0) return false;
-  folder = FolderName(levelKey, doc.compl_, columns, rows);
+  // The style, challenges and code of the saved game: the store holds them beside it.
+  const std::optional<int32_t> code =
+      settings.GetGameCode() ? std::optional<int32_t>(settings.GetCutSeed()) : std::nullopt;
+  folder = FolderName(levelKey, doc.compl_, columns, rows, settings.GetGameCutStyle(),
+                      settings.GetGameChallenge(), code);
   return true;
 }
 
@@ -178,6 +195,15 @@ bool ReadKept(const std::string& path, KeptGames::Game& g, std::string& error) {
     if (!integer("oldSort", -kI32 - 1, kI32, o)) return false;
     g.oldSort = int32_t(o);
   }
+  // Written only when not the classic cut, with challenges, from a code.
+  int64_t style = 0, challenge = 0, code = 0;
+  if ((k.child("cutStyle") && !integer("cutStyle", 0, 1000, style)) ||
+      (k.child("challenge") && !integer("challenge", 0, 1000, challenge)) ||
+      (k.child("code") && !integer("code", 0, 1, code)))
+    return false;
+  g.cutStyle = int(style);
+  g.challenge = int(challenge);
+  g.fromCode = code == 1;
   g.checksum = std::strtoull(Text(k, "game").c_str(), nullptr, 16);
   if (g.checksum == 0) {
     error = path + " names no saved game";
@@ -202,6 +228,9 @@ std::string KeptText(const KeptGames::Game& g) {
   put("left", std::to_string(g.left));
   put("cutSeed", std::to_string(g.cutSeed));
   if (g.oldSort) put("oldSort", std::to_string(*g.oldSort));
+  if (g.cutStyle != 0) put("cutStyle", std::to_string(g.cutStyle));
+  if (g.challenge != 0) put("challenge", std::to_string(g.challenge));
+  if (g.fromCode) put("code", "1");
   put("milliseconds", std::to_string(g.milliseconds));
   put("moves", std::to_string(g.moves));
   int32_t viewBits = 0;
@@ -250,7 +279,10 @@ std::string KeptGames::FolderOf(Settings& settings, int l, Complexity c) {
   if (!settings.HasLevelIndex(l) || !settings.HasComplexity(int(c))) return {};
   const Vec2 size = settings.SizeFieldOf(c, l);
   if (size.x <= 0 || size.y <= 0) return {};
-  return FolderName(settings.LevelKey(l), c, int(size.x), int(size.y));
+  // The game a new board would cut: the chosen style and challenges, and the
+  // seed of a code that waits.
+  return FolderName(settings.LevelKey(l), c, int(size.x), int(size.y), settings.GetCutStyle(),
+                    settings.GetChallenge(), settings.PendingCodeSeed());
 }
 
 std::vector<KeptGames::Game> KeptGames::List() {
@@ -327,6 +359,9 @@ bool KeptGames::Keep(Settings& settings) {
   g.pieces = doc.puzzleSave ? int(doc.puzzleSave->size()) : 0;
   g.placed = doc.puzzleSave ? PlacedOf(*doc.puzzleSave) : 0;
   g.cutSeed = settings.GetCutSeed();
+  g.cutStyle = settings.GetGameCutStyle();
+  g.challenge = settings.GetGameChallenge();
+  g.fromCode = settings.GetGameCode();
   if (settings.HasOldSort()) g.oldSort = settings.GetOldSort();
   g.milliseconds = settings.GetGameTime();
   g.moves = settings.GetGameMoves();
@@ -413,6 +448,10 @@ bool KeptGames::Take(Settings& settings) {
     }
   }
   settings.SetCutSeed(g.cutSeed);
+  settings.SetGameCutStyle(g.cutStyle);
+  settings.SetGameChallenge(g.challenge);
+  settings.SetGameCode(g.fromCode);
+  settings.DropCodeSeed();  // the code's game goes on; no new one is cut from it
   if (g.oldSort)
     settings.SetOldSort(*g.oldSort);
   else
@@ -438,7 +477,10 @@ void KeptGames::Open(Settings& settings) {
     if (ReadFile(BoardSave::SavePath(), bytes, &error, kGameFileCap) &&
         DeserializeXmlPuzzlesSave(HeadOf(bytes), doc, error) &&
         FolderOfDocument(settings, doc, folder, columns, rows, levelKey)) {
-      if (folder == chosen) return;
+      if (folder == chosen) {
+        settings.DropCodeSeed();  // the code's game on the board goes on
+        return;
+      }
       Keep(settings);
     }
   }
@@ -448,10 +490,24 @@ void KeptGames::Open(Settings& settings) {
 }
 
 void KeptGames::DropChosen(Settings& settings) {
-  if (const std::optional<Game> g = Find(settings, settings.GetLevel(), settings.GetComplexity())) {
-    Log::Info("Kept games - " + g->folder + " is no longer kept");
-    Remove(g->folder);
-  }
+  // The game on the board: its picture and grid as chosen, its style,
+  // challenges and code as the store holds them beside its save.
+  const int l = settings.GetLevel();
+  const Complexity c = settings.GetComplexity();
+  if (!settings.HasLevelIndex(l) || !settings.HasComplexity(int(c))) return;
+  const Vec2 size = settings.SizeFieldOf(c, l);
+  if (size.x <= 0 || size.y <= 0) return;
+  const std::optional<int32_t> code =
+      settings.GetGameCode() ? std::optional<int32_t>(settings.GetCutSeed()) : std::nullopt;
+  const std::string folder =
+      FolderName(settings.LevelKey(l), c, int(size.x), int(size.y), settings.GetGameCutStyle(),
+                 settings.GetGameChallenge(), code);
+  for (const Game& g : List())
+    if (g.folder == folder) {
+      Log::Info("Kept games - " + g.folder + " is no longer kept");
+      Remove(g.folder);
+      return;
+    }
 }
 
 int KeptGames::DropPicture(const std::string& levelKey) {

@@ -55,6 +55,9 @@ class KeptGames final {
     int placed = 0, pieces = 0;
     int64_t left = 0;  // the order in which the games were left (higher: later)
     int32_t cutSeed = 0;
+    int cutStyle = 0;       // CutStyle's number, 0 the classic cut
+    int challenge = 0;      // the challenge options' bits
+    bool fromCode = false;  // cut from a puzzle code's seed (cutSeed)
     std::optional<int32_t> oldSort;
     int32_t milliseconds = 0, moves = 0;
     float viewSize = 0;
@@ -99,8 +102,9 @@ class KeptGames final {
   // unfinished game other than the chosen one, it is kept; then the chosen
   // game is taken when kept, else the board starts afresh.
   static void Open(Settings& settings);
-  // Forgets the kept game of the stored level and difficulty (finished, or
-  // started again).
+  // Forgets the kept game of the game on the board (finished, or started
+  // again): the stored level and difficulty, and the style, challenges and
+  // code kept with its save.
   static void DropChosen(Settings& settings);
   // Forgets every kept game of the picture `levelKey` (the picture removed);
   // the number dropped.

@@ -153,10 +153,15 @@ void Puzzle_Field::Start() {
   // gets back the tabs and hollows it had; a new game draws a fresh seed
   // from the engine's generator.
   // A puzzle code's new game is cut from the code's seed.
+  bool fromCode = false;
   if (resume && settings->HasCutSeed())
     cutSeed_ = settings->GetCutSeed();
-  else if (!(settings && !resume && settings->TakeCodeSeed(cutSeed_)))
+  else if (settings && !resume && settings->TakeCodeSeed(cutSeed_))
+    fromCode = true;
+  else
     cutSeed_ = int32_t(Engine::Current().random().NextU32());
+  // A new board says whether a code cut it: the kept games keep such a game apart.
+  if (settings && !resume) settings->SetGameCode(fromCode);
   cut_.Seed(uint64_t(uint32_t(cutSeed_)));
   if (settings) {
     Style = CutStyle::Of(settings->GetBoardCutStyle()).id();

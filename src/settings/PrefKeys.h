@@ -77,6 +77,11 @@ inline constexpr PrefKey CodeSeed{"CodeSeed", 0, false, 0,
                                   "the seed of a puzzle code just chosen: the next new game is "
                                   "cut from it, and the key goes; absent: a fresh seed"};
 
+inline constexpr PrefKey GameCode{"GameCode", 0, false, 0,
+                                  "1 when the saved game was cut from a puzzle code's seed (a "
+                                  "code or the daily puzzle), so it is kept apart from the "
+                                  "picture's own games; absent otherwise"};
+
 // The daily puzzle (DailyPuzzle), dates as numbers (20270103); all absent
 // until a daily puzzle is played.
 inline constexpr PrefKey DailyGame{"DailyGame", 0, false, 0,
@@ -101,11 +106,11 @@ inline constexpr PrefKey GameChallenge{"GameChallenge", 0, false, 0,
                                        "the saved game's challenge options, written with it when "
                                        "there are any (absent: none)"};
 
-inline constexpr std::array<PrefKey, 25> kAll{
+inline constexpr std::array<PrefKey, 26> kAll{
     Complexity, Level,        IsLoading,    Backgr,    Povorot,       Music,     Sound,
     Rate,       FirstStart,   CutSeed,      OldSort,   GameTime,      GameMoves, ViewSize,
     Pieces,     NextCutStyle, GameCutStyle, CodeSeed,  DailyGame,     DailyBestDate,
-    DailyBest,  DailySolved,  DailyStreak,  Challenge, GameChallenge};
+    DailyBest,  DailySolved,  DailyStreak,  Challenge, GameChallenge, GameCode};
 
 // The star for difficulty c and level l: "set_" + c + "_" + l, in plain
 // decimal ("set_-1_0" for difficulty -1, level 0).

@@ -419,7 +419,8 @@ bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
   if (pieces > 0) SetPieces(pieces);
   SetPovorot(p.rotation);
   SetCutStyle(p.style);
-  SetLoading(false);
+  // The game on the board stays resumable: the game scene keeps it before
+  // the code's own game is cut (a kept game of this very code goes on).
   Write(prefs::CodeSeed, int32_t(p.seed));
   return true;
 }
@@ -493,6 +494,24 @@ bool Settings::TakeCodeSeed(int32_t& seed) {
   seed = Read(prefs::CodeSeed);
   Store().DeleteKey(prefs::CodeSeed.name);
   return true;
+}
+
+std::optional<int32_t> Settings::PendingCodeSeed() {
+  if (!Store().HasKey(prefs::CodeSeed.name)) return std::nullopt;
+  return int32_t(Read(prefs::CodeSeed));
+}
+
+void Settings::DropCodeSeed() {
+  if (Store().HasKey(prefs::CodeSeed.name)) Store().DeleteKey(prefs::CodeSeed.name);
+}
+
+bool Settings::GetGameCode() { return Read(prefs::GameCode) == 1; }
+
+void Settings::SetGameCode(bool fromCode) {
+  if (fromCode)
+    Write(prefs::GameCode, 1);
+  else if (Store().HasKey(prefs::GameCode.name))
+    Store().DeleteKey(prefs::GameCode.name);
 }
 
 float Settings::GetViewSize() {

@@ -8,6 +8,7 @@
 // is kept across scene loads; any later one removes itself.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,14 @@ class Settings final : public Component {
   bool PuzzleOf(int l, Grid grid, int style, uint32_t seed, PuzzleCode::Puzzle& out);
   // Takes "CodeSeed": true with the seed when one waits (the key goes).
   bool TakeCodeSeed(int32_t& seed);
+  // The seed a code left for the next new game, if one waits (the key stays).
+  std::optional<int32_t> PendingCodeSeed();
+  // Drops a waiting code seed (the chosen game is resumed instead).
+  void DropCodeSeed();
+  // "GameCode": the saved game was cut from a code's seed. Set writes it
+  // when true and removes it when false, so other games' stores keep their form.
+  bool GetGameCode();
+  void SetGameCode(bool fromCode);
   // ---- The daily puzzle ----
 
   // Makes the daily puzzle of `day` the next game (ChoosePuzzle, the classic

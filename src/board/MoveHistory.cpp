@@ -144,12 +144,19 @@ void MoveHistory::Begin(const std::vector<ListPuzzle>& pieces) {
   snapshot_.resize(pieces.size());
   for (size_t k = 0; k < pieces.size(); ++k) snapshot_[k] = StateOf(pieces[k]);
   pending_ = true;
+  pendingTrays_.reset();
+}
+
+void MoveHistory::NoteTrays(const Trays::Snapshot& before) {
+  if (pending_ && !pendingTrays_) pendingTrays_ = before;
 }
 
 bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 cell,
                       std::vector<std::pair<int, int>>* joined) {
   if (!pending_) return false;
   pending_ = false;
+  std::optional<Trays::Snapshot> trays = std::move(pendingTrays_);
+  pendingTrays_.reset();
   const int n = int(pieces.size());
   if (snapshot_.size() != pieces.size() || columns <= 0) return false;
 
@@ -159,7 +166,7 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
     now[size_t(k)] = StateOf(pieces[size_t(k)]);
     if (!(now[size_t(k)] == snapshot_[size_t(k)])) changed.push_back(k);
   }
-  if (changed.empty()) return false;
+  if (changed.empty() && !trays) return false;
 
   if (joined) {
     // A side newly joined on either piece of a pair is one new join.
@@ -173,6 +180,7 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
   }
 
   Record record;
+  record.trays = std::move(trays);
   if (changed.size() < kShiftMin) {
     for (int k : changed) record.pieces.push_back({k, snapshot_[size_t(k)]});
   } else {
@@ -215,16 +223,18 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
 }
 
 void MoveHistory::Push(Record record) {
-  if (record.pieces.empty() && record.shifts.empty()) return;
+  if (record.Empty()) return;
   records_.push_back(std::move(record));
   ++version_;
 }
 
-bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns) {
+bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns,
+                       std::optional<Trays::Snapshot>* trays) {
   if (records_.empty()) return false;
   Record record = std::move(records_.back());
   records_.pop_back();
   ++version_;
+  if (trays) *trays = std::move(record.trays);
   const int n = int(pieces.size());
   std::vector<char> exact(pieces.size(), 0);
   for (const Record::Piece& p : record.pieces) {
@@ -257,6 +267,7 @@ bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns) {
 void MoveHistory::Clear() {
   records_.clear();
   pending_ = false;
+  pendingTrays_.reset();
   ++version_;
 }
 
@@ -302,6 +313,11 @@ std::string MoveHistory::Serialize(const FileHeader& header) const {
       AppendFloat(out, "dz", s.delta.z);
       out += " />\n";
     }
+    // Written only for a move that changed the trays, so a game played
+    // without them keeps the file's form.
+    if (rec.trays)
+      for (const std::vector<int32_t>& list : *rec.trays)
+        out += "    <Tray pieces=\"" + Trays::ListText(list) + "\" />\n";
     out += "  </Move>\n";
   }
   out += "</UndoHistory>\n";
@@ -345,6 +361,8 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
   const long long last = pieceCount - 1LL;
   for (pugi::xml_node move : root.children("Move")) {
     Record rec;
+    int trays = 0;
+    Trays::Snapshot traysBefore;
     for (pugi::xml_node node : move.children()) {
       const std::string_view name = node.name();
       if (name == "Piece") {
@@ -379,9 +397,23 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
             !ReadFloat(node, "dz", s.delta.z, error))
           return false;
         rec.shifts.push_back(s);
+      } else if (name == "Tray") {
+        if (trays == Trays::kCount) {
+          error = "<Move> has more than " + std::to_string(Trays::kCount) + " <Tray>";
+          return false;
+        }
+        if (!Trays::ParseList(node.attribute("pieces").value(), pieceCount,
+                              traysBefore[size_t(trays++)], error))
+          return false;
       }
     }
-    if (!rec.pieces.empty() || !rec.shifts.empty()) records.push_back(std::move(rec));
+    if (trays != 0 && trays != Trays::kCount) {
+      error = "<Move> has " + std::to_string(trays) + " <Tray>, not " +
+              std::to_string(Trays::kCount);
+      return false;
+    }
+    if (trays) rec.trays = std::move(traysBefore);
+    if (!rec.Empty()) records.push_back(std::move(rec));
   }
   header = h;
   records_ = std::move(records);

@@ -7,6 +7,7 @@
 
 #include "game/UI_Aids.h"
 #include "game/UI_GAME.h"
+#include "game/UI_Trays.h"
 #include "menus/PanelBackground.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
@@ -250,6 +251,67 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   aids.Progress =
       kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {360, 80}), "0 / 0",
                      kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+}
+
+// The sorting trays: "Trays" at the right end of the aid bar opens the
+// strip. In portrait the strip lies across the screen just above the aid bar
+// (its tabs, "Edges in" and "Sort" in a row under the pieces); in landscape
+// it stands at the right side, clear of the aid buttons in the middle (the
+// tabs above the pieces, the two actions below them). Every control is a
+// fingertip wide. The board draws the strip's back and pieces; these are its
+// controls and the rectangles the board reads.
+void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
+  constexpr float kAidBarHeight = 250, kRow = 150, kStripHigh = 400, kStripWide = 600;
+  Button* toggle = kit::MakeIconButton(
+      aidBar, "Trays", kit::Anchored({0.5f, 0}, {456, 150}, {kRound, kRound}),
+      kit::Icon::kExtension, kit::kColorTile);
+  kit::MakeLabel(&toggle->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {150, 44}),
+                 "Trays", kit::kSmallSize, kit::kColorTextMuted);
+  trays.Toggle = toggle;
+
+  auto place = [](Vec2 aMin, Vec2 aMax, Vec2 oMin, Vec2 oMax) {
+    Place p;
+    p.anchorMin = aMin;
+    p.anchorMax = aMax;
+    p.offsetMin = oMin;
+    p.offsetMax = oMax;
+    return p;
+  };
+  SceneObject* area = kit::MakeRect(canvas, "TrayArea", kit::Fill());
+  kit::SetPlaces(area, place({0, 0}, {1, 0}, {0, kAidBarHeight}, {0, kAidBarHeight + kStripHigh}),
+                 place({1, 0}, {1, 1}, {-kStripWide, 0}, {0, -kTopBarHeight}));
+  SceneObject* slots = kit::MakeRect(area, "TraySlots", kit::Fill());
+  kit::SetPlaces(slots, place({0, 0}, {1, 1}, {0, kRow + 6}, {0, 0}),
+                 place({0, 0}, {1, 1}, {0, kRow}, {0, -kRow}));
+  // Portrait: one row of six 150 units apart; landscape: the tabs across the
+  // top, the actions across the bottom.
+  const Vec2 size{kRound, kRound};
+  for (int t = 0; t < Trays::kCount; ++t) {
+    const std::string name = "Tab" + std::to_string(t + 1);
+    Button* tab = kit::MakeTextButton(area, name, kit::Anchored({0, 0}, {90.0f + 155 * float(t), 75}, size),
+                                      std::to_string(t + 1), Trays::ColourOf(t), kit::kColorText);
+    kit::SetPlaces(&tab->gameObject(), kit::Anchored({0, 0}, {90.0f + 155 * float(t), 75}, size),
+                   kit::Anchored({0, 1}, {75.0f + 150 * float(t), -75}, size));
+    trays.Tabs[size_t(t)] = tab;
+    trays.TabLabels[size_t(t)] = tab->gameObject().GetComponentInChildren<Text>();
+  }
+  struct Action {
+    const char* name;
+    const char* text;
+    Ref<Button>* slot;
+    float portraitX, landscapeX;
+  };
+  const Action actions[] = {{"EdgesIn", "Edges in", &trays.EdgesIn, -250, 150},
+                            {"Sort", "Sort", &trays.Sort, -90, 450}};
+  for (const Action& a : actions) {
+    const Vec2 wide{150, kRound};
+    Button* b = kit::MakeTextButton(area, a.name, kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
+                                    a.text, kit::kColorTile, kit::kColorText);
+    kit::SetPlaces(&b->gameObject(), kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
+                   kit::Anchored({0, 0}, {a.landscapeX, 75}, {280, kRound}));
+    *a.slot = b;
+  }
+  trays.Area = area;
 }
 
 void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
@@ -519,6 +581,7 @@ void BuildGameScreen(Scene& scene) {
 
   // Under the help and settings panels, which cover it while open.
   BuildAids(canvas, bar.root, *canvas->AddComponent<UI_Aids>());
+  BuildTrays(canvas, scene.Find("GameCanvas/AidBar"), *canvas->AddComponent<UI_Trays>());
 
   BuildHelp(canvas, *ui);
   BuildSettings(canvas, *ui);

@@ -589,8 +589,8 @@ bool Puzzle_Field::PutInTray(int i, int tray, int at) {
   if (!CanMovePieces() || i < 0 || i >= GetPieceCount() || tray < 0 || tray >= Trays::kCount)
     return false;
   Puzzle_obj* po = sr_puzzles[size_t(i)].po.get();
-  if (!po || po->IsStowed() || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
-      po->GetPzRight())
+  if (!po || trays_.TrayOf(i) == tray || po->GetPzTop() || po->GetPzBottom() ||
+      po->GetPzLeft() || po->GetPzRight())
     return false;
   TrayMove([&] {
     trays_.Put(i, tray, at);

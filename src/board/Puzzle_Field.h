@@ -162,9 +162,9 @@ class Puzzle_Field final : public Component {
   // Opens or folds the strip; shows tray `tray` in it.
   void SetTraysOpen(bool open);
   void ShowTray(int tray);
-  // Puts loose piece `i` into `tray` at place `at` (the end when < 0);
-  // refused (false) for a piece joined to another or already in a tray, and
-  // when pieces cannot be moved now.
+  // Puts loose piece `i` into `tray` at place `at` (the end when < 0), from
+  // the table or another tray; refused (false) for a piece joined to another
+  // or already in that tray, and when pieces cannot be moved now.
   bool PutInTray(int i, int tray, int at = -1);
   // Takes piece `i` out of its tray onto the table at the world point `at`.
   bool TakeFromTray(int i, Vec3 at);

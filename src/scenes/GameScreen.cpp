@@ -212,9 +212,9 @@ TopBar BuildTopBar(SceneObject* canvas) {
 }
 
 // The play aids: a row of round buttons with captions along the bottom and
-// the progress counter in the middle of the top bar. Four buttons of 144
-// units, 200 apart, take 744 units: they fit the narrowest canvas (1080
-// units across in portrait; a 320 x 480 screen is 1176 across).
+// the progress counter in the middle of the top bar. Five buttons of 144
+// units (the fifth, "Trays", is BuildTrays'), 170 apart, take 824 units: they
+// fit the narrowest canvas (a 412 x 915 phone is 967 units across).
 void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   constexpr float kAidBarHeight = 250;
   Image* shade = kit::MakeImage(canvas, "AidBar", kit::BottomStrip(kAidBarHeight),
@@ -233,14 +233,14 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
       {"Edges", kit::Icon::kBorderOuter, "Edges", &aids.Edges},
       {"Find", kit::Icon::kZoomOutMap, "Find", &aids.Find},
   };
-  float x = -300;
+  float x = -340;
   for (const AidButton& b : buttons) {
     Button* button = kit::MakeIconButton(
         bar, b.name, kit::Anchored({0.5f, 0}, {x, 150}, {kRound, kRound}), b.icon, kit::kColorTile);
-    kit::MakeLabel(&button->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {200, 44}),
+    kit::MakeLabel(&button->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {170, 44}),
                    b.caption, kit::kSmallSize, kit::kColorTextMuted);
     *b.slot = button;
-    x += 200;
+    x += 170;
   }
   aids.AidBar = bar;
   aids.PreviewOff = kit::kColorTile;
@@ -263,9 +263,9 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
 void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
   constexpr float kAidBarHeight = 250, kRow = 150, kStripHigh = 400, kStripWide = 600;
   Button* toggle = kit::MakeIconButton(
-      aidBar, "Trays", kit::Anchored({0.5f, 0}, {456, 150}, {kRound, kRound}),
+      aidBar, "Trays", kit::Anchored({0.5f, 0}, {340, 150}, {kRound, kRound}),
       kit::Icon::kExtension, kit::kColorTile);
-  kit::MakeLabel(&toggle->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {150, 44}),
+  kit::MakeLabel(&toggle->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {170, 44}),
                  "Trays", kit::kSmallSize, kit::kColorTextMuted);
   trays.Toggle = toggle;
 

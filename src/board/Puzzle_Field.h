@@ -260,6 +260,8 @@ class Puzzle_Field final : public Component {
   friend struct BoardBench;
   // And the play aids' benchmarks (bench/bench_aids.cpp) a move's record alone.
   friend struct AidsBench;
+  // And the trays' benchmark (bench/bench_draw.cpp) a strip without a screen.
+  friend struct TrayBench;
 
   // The cut: makes every piece of the `SizeField` grid from `Sp` (PieceCut),
   // scattered for this screen between `TopBar` and `BottomBar`, with its

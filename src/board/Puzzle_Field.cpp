@@ -546,7 +546,8 @@ void Puzzle_Field::PlaceStrip() {
     strip_.SetArea({}, {});
     return;
   }
-  strip_.SetArea(UiScreenRectOf(*area), UiScreenRectOf(*slots));
+  strip_.SetArea(UiScreenRectOf(*area), UiScreenRectOf(*slots),
+                 Screen::MillimetresToPixels(TrayCellMillimetres));
 }
 
 void Puzzle_Field::CollectTrays(std::vector<DrawItem>& world) const {

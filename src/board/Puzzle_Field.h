@@ -232,6 +232,8 @@ class Puzzle_Field final : public Component {
   // A press that moves this far on the strip scrolls it or, across it, takes
   // the piece out; two taps this close in time on one piece send it out.
   float TrayDragMillimetres = 2;
+  // A slot of a strip standing at the side is about this wide.
+  float TrayCellMillimetres = 13;
   float TrayDoubleTapSeconds = 0.35f;
   // The smallest and largest view sizes the fit may take (the camera
   // controller's minScale and maxScale, game controller); 0: no limit.

@@ -23,9 +23,21 @@ constexpr uint64_t kKeyBase = uint64_t(1) << 62;
 
 }  // namespace
 
-void TrayStrip::SetArea(Rect back, Rect slots) {
+void TrayStrip::SetArea(Rect back, Rect slots, float lanePixels) {
   back_ = back;
   slots_ = slots;
+  lanePixels_ = lanePixels;
+}
+
+bool TrayStrip::Across() const {
+  const Rect& r = back_.width > 0 && back_.height > 0 ? back_ : slots_;
+  return r.width >= r.height;
+}
+
+int TrayStrip::Lanes() const {
+  if (Across()) return 1;
+  if (!(lanePixels_ > 0)) return 2;
+  return std::clamp(int(std::lround(slots_.width / lanePixels_)), 1, 8);
 }
 
 float TrayStrip::Cell() const {
@@ -146,31 +158,43 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
     const Vec2 size = body->sprite->bounds().size();
     const float side = std::max(size.x, size.y);
     if (side <= 0) continue;
-    const float s = bodyWorld / side;
     const Vec2 at = SlotCentre(tray, k);
     Vec3 centre = camera.ScreenToWorldPoint({at.x, at.y, 0});
     centre.z = 0;
-    const Quat turn = go->transform().rotation();
-    const Vec3 scale = go->transform().lossyScale() * s;
-    int part = 0;
-    for (const Ref<SpriteRenderer>* ref :
-         {&po->SR, &po->SrTopOut, &po->SrBottomOut, &po->SrLeftOut, &po->SrRightOut}) {
-      ++part;
-      const SpriteRenderer* sr = ref->get();
-      if (!sr || !sr->sprite) continue;
-      DrawItem item;
-      item.sprite = sr->sprite.get();
-      item.material = sr->material.get();
-      item.color = sr->color;
-      const Vec3 local = part == 1 ? Vec3{} : sr->transform().localPosition() * s;
-      item.position = centre + turn.Rotate(local);
-      item.rotation = turn;
-      item.scale = scale;
-      item.layer = kPieceLayer;
-      item.order = k;
-      item.key = kKeyBase + 1 + uint64_t(i) * 5 + uint64_t(part - 1);
-      world.push_back(item);
-    }
+    AddPiece(*po, centre, bodyWorld / side, kPieceLayer, k, kKeyBase + 1 + uint64_t(i) * 5, world);
+  }
+  if (!hot) return;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Puzzle_obj* po = pieces[i].po.get();
+    if (!po || !po->GetIsDown()) continue;
+    const SpriteRenderer* body = po->SR.get();
+    AddPiece(*po, po->transform().position(), 1.0f, kPieceLayer + 1, body ? body->sortingOrder : 0,
+             kKeyBase + 1 + uint64_t(pieces.size() + i) * 5, world);
+  }
+}
+
+void TrayStrip::AddPiece(const Puzzle_obj& po, Vec3 centre, float s, int layer, int order,
+                         uint64_t key, std::vector<DrawItem>& world) {
+  const Quat turn = po.transform().rotation();
+  const Vec3 scale = po.transform().lossyScale() * s;
+  uint64_t part = 0;
+  for (const Ref<SpriteRenderer>* ref :
+       {&po.SR, &po.SrTopOut, &po.SrBottomOut, &po.SrLeftOut, &po.SrRightOut}) {
+    const SpriteRenderer* sr = ref->get();
+    const bool body = part++ == 0;
+    if (!sr || !sr->sprite) continue;
+    DrawItem item;
+    item.sprite = sr->sprite.get();
+    item.material = sr->material.get();
+    item.color = sr->color;
+    const Vec3 local = body ? Vec3{} : sr->transform().localPosition() * s;
+    item.position = centre + turn.Rotate(local);
+    item.rotation = turn;
+    item.scale = scale;
+    item.layer = layer;
+    item.order = order;
+    item.key = key + part - 1;
+    world.push_back(item);
   }
 }
 

@@ -22,6 +22,7 @@
 namespace snapfit {
 
 class Camera;
+class Puzzle_obj;
 
 class TrayStrip final {
  public:
@@ -33,14 +34,16 @@ class TrayStrip final {
 
   // Where the strip lies (screen pixels, origin bottom left): `back`, all of
   // it, and `slots`, the part the pieces lie in. An empty `slots`: folded.
-  void SetArea(Rect back, Rect slots);
+  // A standing strip has as many columns as slots of about `lanePixels` fit.
+  void SetArea(Rect back, Rect slots, float lanePixels = 0);
   bool Shown() const { return slots_.width > 0 && slots_.height > 0; }
   Rect Back() const { return back_; }
   Rect Slots() const { return slots_; }
-  // Lies across the screen (a row of slots) rather than standing (columns).
-  bool Across() const { return slots_.width >= slots_.height; }
+  // Lies across the screen (a row of slots) rather than standing (columns),
+  // by the shape of the whole strip.
+  bool Across() const;
   // Slots side by side across the strip, and a slot's side in pixels.
-  int Lanes() const { return Across() ? 1 : 2; }
+  int Lanes() const;
   float Cell() const;
 
   bool Contains(Vec2 screen) const;
@@ -63,13 +66,18 @@ class TrayStrip final {
   float Along(Vec2 delta) const { return Across() ? -delta.x : delta.y; }
 
   // Adds the strip's back (in the shown tray's colour, lighter when `hot`: a
-  // held piece would go in) and the pieces in sight to the world's draw list.
+  // held piece would go in) and the pieces in sight to the world's draw list;
+  // while hot, the held pieces again over the strip, where they are.
   void Collect(const Trays& trays, const std::vector<ListPuzzle>& pieces, const Camera& camera,
                bool hot, std::vector<DrawItem>& world) const;
+  // Adds the five renderers of `piece` centred on `centre`, turned by `turn`,
+  // scaled by `s` (its tabs' places too), at `layer` and `order`.
+  static void AddPiece(const Puzzle_obj& piece, Vec3 centre, float s, int layer, int order,
+                       uint64_t key, std::vector<DrawItem>& world);
 
  private:
-  // Slot k's place along the strip (from its start) and across (lane).
   Rect back_{}, slots_{};
+  float lanePixels_ = 0;
   float scroll_[Trays::kCount] = {0, 0, 0, 0};
   // A plain white sprite for the back, made once.
   mutable std::shared_ptr<Sprite> white_;

@@ -279,18 +279,21 @@ void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
   };
   SceneObject* area = kit::MakeRect(canvas, "TrayArea", kit::Fill());
   kit::SetPlaces(area, place({0, 0}, {1, 0}, {0, kAidBarHeight}, {0, kAidBarHeight + kStripHigh}),
-                 place({1, 0}, {1, 1}, {-kStripWide, 0}, {0, -kTopBarHeight}));
+                 place({1, 0}, {1, 1}, {-kStripWide, kAidBarHeight}, {0, -kTopBarHeight}));
   SceneObject* slots = kit::MakeRect(area, "TraySlots", kit::Fill());
   kit::SetPlaces(slots, place({0, 0}, {1, 1}, {0, kRow + 6}, {0, 0}),
                  place({0, 0}, {1, 1}, {0, kRow}, {0, -kRow}));
-  // Portrait: one row of six 150 units apart; landscape: the tabs across the
-  // top, the actions across the bottom.
+  // Portrait: one row, the four tabs from the left 150 units apart, the two
+  // actions (170 wide, in the caption size) from the right; it fits the
+  // narrowest canvas (967 units). Landscape: the tabs across the top, the
+  // actions across the bottom.
   const Vec2 size{kRound, kRound};
   for (int t = 0; t < Trays::kCount; ++t) {
     const std::string name = "Tab" + std::to_string(t + 1);
-    Button* tab = kit::MakeTextButton(area, name, kit::Anchored({0, 0}, {90.0f + 155 * float(t), 75}, size),
-                                      std::to_string(t + 1), Trays::ColourOf(t), kit::kColorText);
-    kit::SetPlaces(&tab->gameObject(), kit::Anchored({0, 0}, {90.0f + 155 * float(t), 75}, size),
+    const Place portrait = kit::Anchored({0, 0}, {80.0f + 150 * float(t), 75}, size);
+    Button* tab = kit::MakeTextButton(area, name, portrait, std::to_string(t + 1),
+                                      Trays::ColourOf(t), kit::kColorText);
+    kit::SetPlaces(&tab->gameObject(), portrait,
                    kit::Anchored({0, 1}, {75.0f + 150 * float(t), -75}, size));
     trays.Tabs[size_t(t)] = tab;
     trays.TabLabels[size_t(t)] = tab->gameObject().GetComponentInChildren<Text>();
@@ -301,14 +304,15 @@ void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
     Ref<Button>* slot;
     float portraitX, landscapeX;
   };
-  const Action actions[] = {{"EdgesIn", "Edges in", &trays.EdgesIn, -250, 150},
-                            {"Sort", "Sort", &trays.Sort, -90, 450}};
+  const Action actions[] = {{"EdgesIn", "Edges in", &trays.EdgesIn, -272, 150},
+                            {"Sort", "Sort", &trays.Sort, -92, 450}};
   for (const Action& a : actions) {
-    const Vec2 wide{150, kRound};
+    const Vec2 wide{170, kRound};
     Button* b = kit::MakeTextButton(area, a.name, kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
                                     a.text, kit::kColorTile, kit::kColorText);
     kit::SetPlaces(&b->gameObject(), kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
                    kit::Anchored({0, 0}, {a.landscapeX, 75}, {280, kRound}));
+    if (Text* label = b->gameObject().GetComponentInChildren<Text>()) label->fontSize = kit::kSmallSize;
     *a.slot = b;
   }
   trays.Area = area;

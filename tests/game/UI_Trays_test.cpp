@@ -81,6 +81,51 @@ class UI_TraysTest : public GameScreenTest {
   }
 };
 
+TEST_F(UI_TraysTest, ControlsAreAFingertipWideOnEveryScreenAndCoverNoOther) {
+  OpenSettled();
+  OpenStrip();
+  const std::vector<std::string> controls = {
+      "GameCanvas/AidBar/Undo", "GameCanvas/AidBar/Preview", "GameCanvas/AidBar/Edges",
+      "GameCanvas/AidBar/Find", kToggle, "GameCanvas/TrayArea/Tab1", kTab2,
+      "GameCanvas/TrayArea/Tab3", "GameCanvas/TrayArea/Tab4", kEdgesIn, kSort};
+  struct Size {
+    const char* name;
+    int w, h;
+  };
+  for (const Size s : {Size{"Phone360", 360, 640}, Size{"Phone412", 412, 915},
+                       Size{"Landscape", 1280, 720}, Size{"Smallest", 320, 480}}) {
+    Screen::SetSize(s.w, s.h);
+    UpdateUiLayout();
+    Frames(1);
+    std::vector<Rect> rects;
+    for (const std::string& p : controls) rects.push_back(UiScreenRectOf(*Find(p)));
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const Rect& a = rects[i];
+      if (s.w >= 360) {
+        EXPECT_GE(a.width, 47.5f) << s.name << ": " << controls[i];
+        EXPECT_GE(a.height, 47.5f) << s.name << ": " << controls[i];
+      }
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= float(s.w) &&
+                  a.y + a.height <= float(s.h))
+          << s.name << ": " << controls[i] << " on the screen";
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const Rect& b = rects[j];
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                           b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << s.name << ": " << controls[i] << " covers " << controls[j];
+      }
+    }
+    // The strip covers none of the aid bar's buttons.
+    const Rect back = board->GetStrip().Back();
+    for (size_t i = 0; i < 5; ++i) {
+      const Rect& a = rects[i];
+      const bool apart = a.x + a.width <= back.x || back.x + back.width <= a.x ||
+                         a.y + a.height <= back.y || back.y + back.height <= a.y;
+      EXPECT_TRUE(apart) << s.name << ": the strip covers " << controls[i];
+    }
+  }
+}
+
 TEST_F(UI_TraysTest, AGameThatNeverUsesTraysWritesNoTraysFile) {
   OpenSettled();
   const ListPuzzle* piece = FreePiece({30, 20});

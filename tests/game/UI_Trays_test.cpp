@@ -217,6 +217,7 @@ TEST_F(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   game->FindPieces({-0.01f, -0.01f}, {0.01f, 0.01f});
   for (int k = 0; k < 9; ++k)
     if (k != 4) EXPECT_EQ(Local(k), before[size_t(k)]) << k;
+  EXPECT_EQ(board->GatherEdges(), 0) << "Edges leaves the tray's edge pieces in it";
   // Sort orders the tray by colour.
   const std::vector<int32_t> unsorted = board->GetTrays().Pieces(0);
   const size_t undo1 = board->GetUndoCount();
@@ -241,6 +242,28 @@ TEST_F(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   ASSERT_TRUE(board->Undo());
   ASSERT_TRUE(board->Undo());
   for (int k = 0; k < 9; ++k) EXPECT_FALSE(Stowed(k)) << k;
+}
+
+TEST_F(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {
+  OpenSettled({{2, 2}, {2, 2}, {2, 2}});
+  // Piece 1 into a tray, at its place on the board; piece 0 let go right
+  // where it would join it.
+  ASSERT_TRUE(board->PutInTray(1, 0));
+  const ListPuzzle& a = board->GetPuzzles()[0];
+  const ListPuzzle& b = board->GetPuzzles()[1];
+  const Vec2 cell = a.po->Sp->bounds().size();
+  const Vec3 target = b.go->transform().position() - Vec3{cell.x, 0, 0};
+  const Vec2 from = ScreenCentreOf(a);
+  const Vec2 to = Camera::main()->WorldToScreenPoint(target).xy();
+  Drag(from, to);
+  EXPECT_FALSE(a.po->GetPzRight());
+  EXPECT_FALSE(b.po->GetPzLeft());
+  // A press at the tray piece's place on the table takes nothing of it.
+  const Vec2 hidden = Camera::main()->WorldToScreenPoint(b.go->transform().position()).xy();
+  const Vec3 was = b.go->transform().position();
+  Drag(hidden, hidden + Vec2{30, 30});
+  EXPECT_EQ(b.go->transform().position(), was);
+  EXPECT_EQ(board->GetTrays().TrayOf(1), 0);
 }
 
 TEST_F(UI_TraysTest, ADoubleTapSendsAPieceToTheMiddleOfTheView) {

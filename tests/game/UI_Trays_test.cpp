@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameScreenTestKit.h"
+#include "TickOrders.h"
 #include "board/PieceColour.h"
 #include "board/TraySave.h"
 #include "pieces/Puzzle_obj.h"
@@ -31,8 +32,13 @@ const std::string kTab2 = "GameCanvas/TrayArea/Tab2";
 const std::string kEdgesIn = "GameCanvas/TrayArea/EdgesIn";
 const std::string kSort = "GameCanvas/TrayArea/Sort";
 
-class UI_TraysTest : public GameScreenTest {
+// Every case in every tick order of the engine.
+class UI_TraysTest : public GameScreenTest, public ::testing::WithParamInterface<TickOrder> {
  protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    engine.SetTickOrder(GetParam(), 11);
+  }
   void OpenSettled(std::vector<Vec2> grids = {{3, 3}, {3, 3}, {3, 3}}) {
     Choice c;
     c.grids = std::move(grids);
@@ -81,7 +87,7 @@ class UI_TraysTest : public GameScreenTest {
   }
 };
 
-TEST_F(UI_TraysTest, ControlsAreAFingertipWideOnEveryScreenAndCoverNoOther) {
+TEST_P(UI_TraysTest, ControlsAreAFingertipWideOnEveryScreenAndCoverNoOther) {
   OpenSettled();
   OpenStrip();
   const std::vector<std::string> controls = {
@@ -126,7 +132,7 @@ TEST_F(UI_TraysTest, ControlsAreAFingertipWideOnEveryScreenAndCoverNoOther) {
   }
 }
 
-TEST_F(UI_TraysTest, AGameThatNeverUsesTraysWritesNoTraysFile) {
+TEST_P(UI_TraysTest, AGameThatNeverUsesTraysWritesNoTraysFile) {
   OpenSettled();
   const ListPuzzle* piece = FreePiece({30, 20});
   ASSERT_NE(piece, nullptr);
@@ -138,7 +144,7 @@ TEST_F(UI_TraysTest, AGameThatNeverUsesTraysWritesNoTraysFile) {
   EXPECT_FALSE(Shown(kArea)) << "the strip starts folded";
 }
 
-TEST_F(UI_TraysTest, ByTouchAPieceGoesInAndComesOutEachOneUndoStep) {
+TEST_P(UI_TraysTest, ByTouchAPieceGoesInAndComesOutEachOneUndoStep) {
   OpenSettled();
   OpenStrip();
   const ListPuzzle* piece = FreePiece({0, 0});
@@ -173,7 +179,7 @@ TEST_F(UI_TraysTest, ByTouchAPieceGoesInAndComesOutEachOneUndoStep) {
   EXPECT_EQ(Local(i), place);
 }
 
-TEST_F(UI_TraysTest, ByMouseAPieceGoesInAndOutAndTheWheelScrollsWithoutZooming) {
+TEST_P(UI_TraysTest, ByMouseAPieceGoesInAndOutAndTheWheelScrollsWithoutZooming) {
   OpenSettled({{8, 6}, {8, 6}, {8, 6}});
   OpenStrip();
   const ListPuzzle* piece = FreePiece({0, 0});
@@ -203,7 +209,7 @@ TEST_F(UI_TraysTest, ByMouseAPieceGoesInAndOutAndTheWheelScrollsWithoutZooming) 
   EXPECT_EQ(int(board->GetTrays().Pieces(0).size()), count) << "a scroll takes nothing out";
 }
 
-TEST_F(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
+TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   OpenSettled();
   OpenStrip();
   const size_t undo0 = board->GetUndoCount();
@@ -244,7 +250,7 @@ TEST_F(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   for (int k = 0; k < 9; ++k) EXPECT_FALSE(Stowed(k)) << k;
 }
 
-TEST_F(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {
+TEST_P(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {
   OpenSettled({{2, 2}, {2, 2}, {2, 2}});
   // Piece 1 into a tray, at its place on the board; piece 0 let go right
   // where it would join it.
@@ -266,7 +272,7 @@ TEST_F(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {
   EXPECT_EQ(board->GetTrays().TrayOf(1), 0);
 }
 
-TEST_F(UI_TraysTest, ADoubleTapSendsAPieceToTheMiddleOfTheView) {
+TEST_P(UI_TraysTest, ADoubleTapSendsAPieceToTheMiddleOfTheView) {
   OpenSettled();
   OpenStrip();
   ASSERT_TRUE(board->PutInTray(0, 0));
@@ -283,7 +289,7 @@ TEST_F(UI_TraysTest, ADoubleTapSendsAPieceToTheMiddleOfTheView) {
   EXPECT_NEAR(at.y, middle.y, 1e-3f);
 }
 
-TEST_F(UI_TraysTest, TraysComeBackAfterARestartAndAForeignOrDamagedFileIsLogged) {
+TEST_P(UI_TraysTest, TraysComeBackAfterARestartAndAForeignOrDamagedFileIsLogged) {
   OpenSettled();
   OpenStrip();
   ASSERT_TRUE(board->PutInTray(2, 0));
@@ -324,7 +330,7 @@ TEST_F(UI_TraysTest, TraysComeBackAfterARestartAndAForeignOrDamagedFileIsLogged)
   }
 }
 
-TEST_F(UI_TraysTest, PiecesThatWentThroughTraysFinishThePicture) {
+TEST_P(UI_TraysTest, PiecesThatWentThroughTraysFinishThePicture) {
   OpenSettled({{2, 2}, {2, 2}, {2, 2}});
   OpenStrip();
   Tap(kEdgesIn);
@@ -347,6 +353,8 @@ TEST_F(UI_TraysTest, PiecesThatWentThroughTraysFinishThePicture) {
   Frames(3);
   EXPECT_TRUE(board->HasEnd());
 }
+
+INSTANTIATE_TEST_SUITE_P(TickOrders, UI_TraysTest, test::AllTickOrders(), test::OrderName);
 
 }  // namespace
 }  // namespace snapfit

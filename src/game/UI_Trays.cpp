@@ -52,6 +52,9 @@ void UI_Trays::Update() {
   if (show != shown_) {
     shown_ = show;
     if (SceneObject* area = Area.get()) area->SetActive(show);
+    if (Button* toggle = Toggle.get())
+      if (Image* img = toggle->gameObject().GetComponent<Image>())
+        img->color = show ? ToggleOn : ToggleOff;
   }
   if (Button* toggle = Toggle.get()) toggle->interactable = !g->HasEnd();
   if (!show) return;

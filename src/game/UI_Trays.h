@@ -11,6 +11,7 @@
 
 #include "board/Trays.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace snapfit {
@@ -34,6 +35,9 @@ class UI_Trays final : public Component {
   Ref<Button> Toggle;           // in the aid bar
   Ref<SceneObject> Area;        // the strip, shown while open
   std::array<Ref<Button>, Trays::kCount> Tabs;
+  // The toggle's colour while the strip is open, and otherwise.
+  Color ToggleOn{1, 1, 1, 1};
+  Color ToggleOff{1, 1, 1, 1};
   std::array<Ref<Text>, Trays::kCount> TabLabels;
   Ref<Button> EdgesIn;
   Ref<Button> Sort;

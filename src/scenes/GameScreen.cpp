@@ -268,6 +268,8 @@ void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
   kit::MakeLabel(&toggle->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {170, 44}),
                  "Trays", kit::kSmallSize, kit::kColorTextMuted);
   trays.Toggle = toggle;
+  trays.ToggleOff = kit::kColorTile;
+  trays.ToggleOn = kit::kColorAccent;
 
   auto place = [](Vec2 aMin, Vec2 aMax, Vec2 oMin, Vec2 oMax) {
     Place p;

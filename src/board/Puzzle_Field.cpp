@@ -776,14 +776,26 @@ void Puzzle_Field::TakeOutHeld(int slot, const PressInput& in) {
 
 bool Puzzle_Field::DropIntoTray(const PressInput& in) {
   if (!strip_.Shown() || !strip_.OnBack(in.pointer)) return false;
-  int held = -1;
-  for (size_t k = 0; k < sr_puzzles.size(); ++k) {
-    const Puzzle_obj* po = sr_puzzles[k].po.get();
-    if (!po || !po->GetIsDown()) continue;
-    if (held >= 0) return false;  // a group lands on the table as ever
-    held = int(k);
+  std::vector<int> down;
+  for (size_t k = 0; k < sr_puzzles.size(); ++k)
+    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown()) down.push_back(int(k));
+  if (down.empty()) return false;
+  if (down.size() > 1) {
+    // A group does not go into a tray: it goes back where it was taken,
+    // rather than under the strip.
+    for (int k : down) {
+      const MoveHistory::PieceState* before = history_.Before(k);
+      Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
+      SceneObject* go = sr_puzzles[size_t(k)].go.get();
+      if (!before || !po || !go) continue;
+      po->Cancel();
+      go->transform().SetLocalPosition(before->position);
+      po->UpdPoints();
+    }
+    NotMove();
+    return false;
   }
-  if (held < 0) return false;
+  const int held = down.front();
   const ListPuzzle& lp = sr_puzzles[size_t(held)];
   Puzzle_obj* po = lp.po.get();
   SceneObject* go = lp.go.get();

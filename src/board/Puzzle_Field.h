@@ -307,7 +307,8 @@ class Puzzle_Field final : public Component {
   // piece taken out, a tap); true when the strip has this frame's pointer.
   bool TrayInput(PressInput& in);
   // A held lone piece let go over the strip goes into the shown tray, at the
-  // place under the pointer, back at its place on the board from before the move.
+  // place under the pointer, back at its place on the board from before the
+  // move; a held group goes back to where it was taken.
   bool DropIntoTray(const PressInput& in);
   // Takes slot `slot` of the shown tray out and holds it under the pointer.
   void TakeOutHeld(int slot, const PressInput& in);

@@ -250,6 +250,29 @@ TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   for (int k = 0; k < 9; ++k) EXPECT_FALSE(Stowed(k)) << k;
 }
 
+TEST_P(UI_TraysTest, AGroupLetGoOnTheStripGoesBackWhereItWasTaken) {
+  OpenSettled({{2, 2}, {2, 2}, {2, 2}});
+  // Pieces 0 and 1 joined, well above the strip.
+  const ListPuzzle& a = board->GetPuzzles()[0];
+  const ListPuzzle& b = board->GetPuzzles()[1];
+  const Vec2 cell = a.po->Sp->bounds().size();
+  const Vec3 at = Camera::main()->ScreenToWorldPoint({float(Screen::width()) / 2, float(Screen::height()) * 0.6f, 0});
+  a.go->transform().SetPosition({at.x, at.y, 0});
+  a.po->UpdPoints();
+  b.go->transform().SetPosition({at.x + cell.x, at.y, 0});
+  b.po->UpdPoints();
+  Drag(ScreenCentreOf(b), ScreenCentreOf(b) + Vec2{1, 0});
+  ASSERT_TRUE(a.po->GetPzRight());
+  OpenStrip();
+  const Vec3 wasA = a.go->transform().position(), wasB = b.go->transform().position();
+  TouchDrag(ScreenCentreOf(a), SlotsCentre());
+  EXPECT_EQ(board->GetTrays().TrayOf(0), -1);
+  EXPECT_EQ(board->GetTrays().TrayOf(1), -1);
+  EXPECT_EQ(a.go->transform().position(), wasA);
+  EXPECT_EQ(b.go->transform().position(), wasB);
+  EXPECT_TRUE(a.po->GetPzRight()) << "still joined";
+}
+
 TEST_P(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {
   OpenSettled({{2, 2}, {2, 2}, {2, 2}});
   // Piece 1 into a tray, at its place on the board; piece 0 let go right

@@ -408,8 +408,8 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
       }
     }
     if (trays != 0 && trays != Trays::kCount) {
-      error = "<Move> has " + std::to_string(trays) + " <Tray>, not " +
-              std::to_string(Trays::kCount);
+      error =
+          "<Move> has " + std::to_string(trays) + " <Tray>, not " + std::to_string(Trays::kCount);
       return false;
     }
     if (trays) rec.trays = std::move(traysBefore);

@@ -590,8 +590,8 @@ bool Puzzle_Field::PutInTray(int i, int tray, int at) {
   if (!CanMovePieces() || i < 0 || i >= GetPieceCount() || tray < 0 || tray >= Trays::kCount)
     return false;
   Puzzle_obj* po = sr_puzzles[size_t(i)].po.get();
-  if (!po || trays_.TrayOf(i) == tray || po->GetPzTop() || po->GetPzBottom() ||
-      po->GetPzLeft() || po->GetPzRight())
+  if (!po || trays_.TrayOf(i) == tray || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
+      po->GetPzRight())
     return false;
   TrayMove([&] {
     trays_.Put(i, tray, at);
@@ -778,7 +778,8 @@ bool Puzzle_Field::DropIntoTray(const PressInput& in) {
   if (!strip_.Shown() || !strip_.OnBack(in.pointer)) return false;
   std::vector<int> down;
   for (size_t k = 0; k < sr_puzzles.size(); ++k)
-    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown()) down.push_back(int(k));
+    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
+      down.push_back(int(k));
   if (down.empty()) return false;
   if (down.size() > 1) {
     // A group does not go into a tray: it goes back where it was taken,

@@ -47,7 +47,9 @@ float TrayStrip::Cell() const {
 
 bool TrayStrip::Contains(Vec2 screen) const { return Shown() && In(slots_, screen); }
 
-bool TrayStrip::OnBack(Vec2 screen) const { return Shown() && (In(back_, screen) || In(slots_, screen)); }
+bool TrayStrip::OnBack(Vec2 screen) const {
+  return Shown() && (In(back_, screen) || In(slots_, screen));
+}
 
 float TrayStrip::Scroll(int tray) const {
   return tray >= 0 && tray < Trays::kCount ? scroll_[tray] : 0;
@@ -69,8 +71,10 @@ void TrayStrip::ShowSlot(int tray, int k, int count) {
   const float length = Across() ? slots_.width : slots_.height;
   const float at = float(k / Lanes()) * cell;
   float& s = scroll_[tray];
-  if (at < s) ScrollBy(tray, at - s, count);
-  else if (at + cell > s + length) ScrollBy(tray, at + cell - length - s, count);
+  if (at < s)
+    ScrollBy(tray, at - s, count);
+  else if (at + cell > s + length)
+    ScrollBy(tray, at + cell - length - s, count);
 }
 
 Vec2 TrayStrip::SlotCentre(int tray, int k) const {

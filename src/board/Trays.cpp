@@ -132,9 +132,10 @@ void Trays::SetName(int tray, std::string name) {
 
 Color Trays::ColourOf(int tray) {
   // Four hues far apart that read on light and dark pictures alike.
-  static constexpr Color kColours[kCount] = {
-      {0.20f, 0.45f, 0.80f, 1}, {0.85f, 0.45f, 0.15f, 1}, {0.25f, 0.62f, 0.35f, 1},
-      {0.62f, 0.32f, 0.70f, 1}};
+  static constexpr Color kColours[kCount] = {{0.20f, 0.45f, 0.80f, 1},
+                                             {0.85f, 0.45f, 0.15f, 1},
+                                             {0.25f, 0.62f, 0.35f, 1},
+                                             {0.62f, 0.32f, 0.70f, 1}};
   return kColours[size_t(std::clamp(tray, 0, kCount - 1))];
 }
 

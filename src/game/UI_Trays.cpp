@@ -65,7 +65,8 @@ void UI_Trays::Update() {
     shownCounts_[size_t(t)] = count;
     const std::string name = g->TrayName(t);
     if (Text* label = TabLabels[size_t(t)].get())
-      label->text = (name.empty() ? std::to_string(t + 1) : name) + " (" + std::to_string(count) + ")";
+      label->text =
+          (name.empty() ? std::to_string(t + 1) : name) + " (" + std::to_string(count) + ")";
     if (Button* tab = Tabs[size_t(t)].get())
       if (Image* img = tab->gameObject().GetComponent<Image>()) {
         const Color c = Trays::ColourOf(t);

@@ -32,8 +32,8 @@ class UI_Trays final : public Component {
   void Update() override;
 
   // ---- Set by the scene set-up ----
-  Ref<Button> Toggle;           // in the aid bar
-  Ref<SceneObject> Area;        // the strip, shown while open
+  Ref<Button> Toggle;     // in the aid bar
+  Ref<SceneObject> Area;  // the strip, shown while open
   std::array<Ref<Button>, Trays::kCount> Tabs;
   // The toggle's colour while the strip is open, and otherwise.
   Color ToggleOn{1, 1, 1, 1};

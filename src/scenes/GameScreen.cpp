@@ -262,9 +262,9 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
 // controls and the rectangles the board reads.
 void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
   constexpr float kAidBarHeight = 250, kRow = 150, kStripHigh = 400, kStripWide = 600;
-  Button* toggle = kit::MakeIconButton(
-      aidBar, "Trays", kit::Anchored({0.5f, 0}, {340, 150}, {kRound, kRound}),
-      kit::Icon::kExtension, kit::kColorTile);
+  Button* toggle =
+      kit::MakeIconButton(aidBar, "Trays", kit::Anchored({0.5f, 0}, {340, 150}, {kRound, kRound}),
+                          kit::Icon::kExtension, kit::kColorTile);
   kit::MakeLabel(&toggle->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {170, 44}),
                  "Trays", kit::kSmallSize, kit::kColorTextMuted);
   trays.Toggle = toggle;
@@ -314,7 +314,8 @@ void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
                                     a.text, kit::kColorTile, kit::kColorText);
     kit::SetPlaces(&b->gameObject(), kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
                    kit::Anchored({0, 0}, {a.landscapeX, 75}, {280, kRound}));
-    if (Text* label = b->gameObject().GetComponentInChildren<Text>()) label->fontSize = kit::kSmallSize;
+    if (Text* label = b->gameObject().GetComponentInChildren<Text>())
+      label->fontSize = kit::kSmallSize;
     *a.slot = b;
   }
   trays.Area = area;

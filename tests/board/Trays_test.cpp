@@ -77,14 +77,16 @@ TEST_P(TrayLists, AreReadOnlyAsWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrayLists,
-    ::testing::Values(ListCase{"Empty", "", true, {}}, ListCase{"Three", "3 17 4", false, {}},
-                      ListCase{"InRange", "3 9 4", true, {3, 9, 4}},
-                      ListCase{"Negative", "-1", false, {}}, ListCase{"TwoSpaces", "1  2", false, {}},
-                      ListCase{"Trailing", "1 ", false, {}}, ListCase{"Letters", "1 x", false, {}},
-                      ListCase{"Plus", "+1", false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TrayLists,
+                         ::testing::Values(ListCase{"Empty", "", true, {}},
+                                           ListCase{"Three", "3 17 4", false, {}},
+                                           ListCase{"InRange", "3 9 4", true, {3, 9, 4}},
+                                           ListCase{"Negative", "-1", false, {}},
+                                           ListCase{"TwoSpaces", "1  2", false, {}},
+                                           ListCase{"Trailing", "1 ", false, {}},
+                                           ListCase{"Letters", "1 x", false, {}},
+                                           ListCase{"Plus", "+1", false, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 Trays Sample() {
   Trays t;
@@ -170,7 +172,8 @@ TEST(MoveHistoryTrays, ATrayMoveIsARecordAndOnlyItWritesTrays) {
   EXPECT_EQ((*back.records()[1].trays)[3], List{11});
   // Three trays of four are damage.
   std::string cut = text;
-  cut.erase(cut.rfind("    <Tray"), cut.find('\n', cut.rfind("    <Tray")) - cut.rfind("    <Tray") + 1);
+  cut.erase(cut.rfind("    <Tray"),
+            cut.find('\n', cut.rfind("    <Tray")) - cut.rfind("    <Tray") + 1);
   EXPECT_FALSE(back.Deserialize(cut, 20, header, error));
   std::optional<Trays::Snapshot> undone;
   ASSERT_TRUE(h.Undo({}, 1, &undone));

@@ -90,10 +90,17 @@ class UI_TraysTest : public GameScreenTest, public ::testing::WithParamInterface
 TEST_P(UI_TraysTest, ControlsAreAFingertipWideOnEveryScreenAndCoverNoOther) {
   OpenSettled();
   OpenStrip();
-  const std::vector<std::string> controls = {
-      "GameCanvas/AidBar/Undo", "GameCanvas/AidBar/Preview", "GameCanvas/AidBar/Edges",
-      "GameCanvas/AidBar/Find", kToggle, "GameCanvas/TrayArea/Tab1", kTab2,
-      "GameCanvas/TrayArea/Tab3", "GameCanvas/TrayArea/Tab4", kEdgesIn, kSort};
+  const std::vector<std::string> controls = {"GameCanvas/AidBar/Undo",
+                                             "GameCanvas/AidBar/Preview",
+                                             "GameCanvas/AidBar/Edges",
+                                             "GameCanvas/AidBar/Find",
+                                             kToggle,
+                                             "GameCanvas/TrayArea/Tab1",
+                                             kTab2,
+                                             "GameCanvas/TrayArea/Tab3",
+                                             "GameCanvas/TrayArea/Tab4",
+                                             kEdgesIn,
+                                             kSort};
   struct Size {
     const char* name;
     int w, h;
@@ -214,7 +221,8 @@ TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   OpenStrip();
   const size_t undo0 = board->GetUndoCount();
   Tap(kEdgesIn);
-  ASSERT_EQ(board->GetTrays().Pieces(0).size(), 8u) << "every piece of a 3 x 3 board but the middle";
+  ASSERT_EQ(board->GetTrays().Pieces(0).size(), 8u)
+      << "every piece of a 3 x 3 board but the middle";
   EXPECT_EQ(board->GetUndoCount(), undo0 + 1);
   EXPECT_EQ(board->GetTrays().TrayOf(4), -1);
   // Find leaves the tray pieces where they are.
@@ -256,7 +264,8 @@ TEST_P(UI_TraysTest, AGroupLetGoOnTheStripGoesBackWhereItWasTaken) {
   const ListPuzzle& a = board->GetPuzzles()[0];
   const ListPuzzle& b = board->GetPuzzles()[1];
   const Vec2 cell = a.po->Sp->bounds().size();
-  const Vec3 at = Camera::main()->ScreenToWorldPoint({float(Screen::width()) / 2, float(Screen::height()) * 0.6f, 0});
+  const Vec3 at = Camera::main()->ScreenToWorldPoint(
+      {float(Screen::width()) / 2, float(Screen::height()) * 0.6f, 0});
   a.go->transform().SetPosition({at.x, at.y, 0});
   a.po->UpdPoints();
   b.go->transform().SetPosition({at.x + cell.x, at.y, 0});
@@ -331,10 +340,12 @@ TEST_P(UI_TraysTest, TraysComeBackAfterARestartAndAForeignOrDamagedFileIsLogged)
   std::string foreign = kept;
   const size_t g = foreign.find("game=\"");
   foreign[g + 6] = foreign[g + 6] == '1' ? '2' : '1';
-  const std::vector<Case> cases = {{"the file as written", kept, true},
-                                   {"another game's", foreign, false},
-                                   {"damaged", kept.substr(0, kept.size() / 2), false},
-                                   {"a piece twice", std::string(kept).replace(kept.find("pieces=\"2\""), 10, "pieces=\"5\""), false}};
+  const std::vector<Case> cases = {
+      {"the file as written", kept, true},
+      {"another game's", foreign, false},
+      {"damaged", kept.substr(0, kept.size() / 2), false},
+      {"a piece twice", std::string(kept).replace(kept.find("pieces=\"2\""), 10, "pieces=\"5\""),
+       false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(WriteFileAtomic(TraySave::Path(), c.text));

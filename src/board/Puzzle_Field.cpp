@@ -548,6 +548,8 @@ void Puzzle_Field::PlaceStrip() {
   }
   strip_.SetArea(UiScreenRectOf(*area), UiScreenRectOf(*slots),
                  Screen::MillimetresToPixels(TrayCellMillimetres));
+  // Within the shown tray's length as it is now (it may have shrunk).
+  strip_.ScrollBy(trays_.Current(), 0, int(trays_.Pieces(trays_.Current()).size()));
 }
 
 void Puzzle_Field::CollectTrays(std::vector<DrawItem>& world) const {
@@ -579,6 +581,12 @@ void Puzzle_Field::ShowTray(int tray) {
   if (tray == trays_.Current()) return;
   trayPress_ = {};
   trays_.SetCurrent(tray);
+  if (settings && !IsEnd) SaveGAME();
+}
+
+void Puzzle_Field::SetTrayName(int tray, std::string name) {
+  if (tray < 0 || tray >= Trays::kCount || trays_.Name(tray) == name) return;
+  trays_.SetName(tray, std::move(name));
   if (settings && !IsEnd) SaveGAME();
 }
 

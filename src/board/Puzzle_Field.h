@@ -162,6 +162,8 @@ class Puzzle_Field final : public Component {
   // Opens or folds the strip; shows tray `tray` in it.
   void SetTraysOpen(bool open);
   void ShowTray(int tray);
+  // Names tray `tray` (cut to Trays::kNameMax characters; "" for none).
+  void SetTrayName(int tray, std::string name);
   // Puts loose piece `i` into `tray` at place `at` (the end when < 0), from
   // the table or another tray; refused (false) for a piece joined to another
   // or already in that tray, and when pieces cannot be moved now.

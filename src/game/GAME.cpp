@@ -261,6 +261,10 @@ std::string GAME::TrayName(int tray) const {
   return board ? board->GetTrays().Name(tray) : std::string();
 }
 
+void GAME::SetTrayName(int tray, std::string name) {
+  if (Puzzle_Field* board = puzzle_Field.get()) board->SetTrayName(tray, std::move(name));
+}
+
 int GAME::EdgesToTray() {
   Puzzle_Field* board = puzzle_Field.get();
   return board ? board->EdgesToTray() : 0;

@@ -84,6 +84,7 @@ class GAME final : public Component {
   // The pieces in `tray`, and its name ("" when it has none).
   int TrayPieceCount(int tray) const;
   std::string TrayName(int tray) const;
+  void SetTrayName(int tray, std::string name);
   // Every loose edge piece into the shown tray; the number put in.
   int EdgesToTray();
   // The shown tray ordered by colour; false when refused.

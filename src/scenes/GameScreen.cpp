@@ -298,7 +298,9 @@ void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
     kit::SetPlaces(&tab->gameObject(), portrait,
                    kit::Anchored({0, 1}, {75.0f + 150 * float(t), -75}, size));
     trays.Tabs[size_t(t)] = tab;
-    trays.TabLabels[size_t(t)] = tab->gameObject().GetComponentInChildren<Text>();
+    Text* label = tab->gameObject().GetComponentInChildren<Text>();
+    if (label) label->fontSize = kit::kSmallSize;
+    trays.TabLabels[size_t(t)] = label;
   }
   struct Action {
     const char* name;

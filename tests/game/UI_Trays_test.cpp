@@ -20,6 +20,7 @@
 #include "pieces/Puzzle_obj.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/BackgroundWriter.h"
+#include "platform/ui/Text.h"
 
 namespace snapfit {
 namespace {
@@ -302,6 +303,33 @@ TEST_P(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {
   Drag(hidden, hidden + Vec2{30, 30});
   EXPECT_EQ(b.go->transform().position(), was);
   EXPECT_EQ(board->GetTrays().TrayOf(1), 0);
+}
+
+TEST_P(UI_TraysTest, ALongPressOnATabNamesItsTrayAndTheNameIsSaved) {
+  OpenSettled();
+  OpenStrip();
+  const Vec2 at = CentreOf(Find(kTab2));
+  auto hold = [&](double seconds) {
+    engine.PushInput({K::TouchBegan, at, 0});
+    Run(seconds);
+    engine.PushInput({K::TouchEnded, at, 0});
+    Frames(2);
+  };
+  hold(0.2);
+  EXPECT_EQ(board->GetTrays().Current(), 1) << "a tap shows the tray";
+  EXPECT_EQ(board->GetTrays().Name(1), "") << "and names nothing";
+  hold(1.0);
+  EXPECT_EQ(board->GetTrays().Name(1), "Edges");
+  hold(1.0);
+  EXPECT_EQ(board->GetTrays().Name(1), "Sky");
+  Text* label = Find(kTab2)->GetComponentInChildren<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Sky\n(0)");
+  engine.DeliverPause(true);
+  Flush();
+  std::string text;
+  ASSERT_TRUE(ReadFile(TraySave::Path(), text));
+  EXPECT_NE(text.find("name=\"Sky\""), std::string::npos) << text;
 }
 
 TEST_P(UI_TraysTest, ADoubleTapSendsAPieceToTheMiddleOfTheView) {

@@ -144,19 +144,19 @@ void MoveHistory::Begin(const std::vector<ListPuzzle>& pieces) {
   snapshot_.resize(pieces.size());
   for (size_t k = 0; k < pieces.size(); ++k) snapshot_[k] = StateOf(pieces[k]);
   pending_ = true;
-  pendingTrays_.reset();
+  pendingTrays_.clear();
 }
 
-void MoveHistory::NoteTrays(const Trays::Snapshot& before) {
-  if (pending_ && !pendingTrays_) pendingTrays_ = before;
+void MoveHistory::NoteTrays(Trays::Steps steps) {
+  if (!pending_) return;
+  for (Trays::Step& step : steps) pendingTrays_.push_back(std::move(step));
 }
 
 bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 cell,
                       std::vector<std::pair<int, int>>* joined) {
   if (!pending_) return false;
   pending_ = false;
-  std::optional<Trays::Snapshot> trays = std::move(pendingTrays_);
-  pendingTrays_.reset();
+  Trays::Steps trays = std::exchange(pendingTrays_, {});
   const int n = int(pieces.size());
   if (snapshot_.size() != pieces.size() || columns <= 0) return false;
 
@@ -166,7 +166,7 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
     now[size_t(k)] = StateOf(pieces[size_t(k)]);
     if (!(now[size_t(k)] == snapshot_[size_t(k)])) changed.push_back(k);
   }
-  if (changed.empty() && !trays) return false;
+  if (changed.empty() && trays.empty()) return false;
 
   if (joined) {
     // A side newly joined on either piece of a pair is one new join.
@@ -228,8 +228,7 @@ void MoveHistory::Push(Record record) {
   ++version_;
 }
 
-bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns,
-                       std::optional<Trays::Snapshot>* trays) {
+bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns, Trays::Steps* trays) {
   if (records_.empty()) return false;
   Record record = std::move(records_.back());
   records_.pop_back();
@@ -267,7 +266,7 @@ bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns,
 void MoveHistory::Clear() {
   records_.clear();
   pending_ = false;
-  pendingTrays_.reset();
+  pendingTrays_.clear();
   ++version_;
 }
 
@@ -315,9 +314,19 @@ std::string MoveHistory::Serialize(const FileHeader& header) const {
     }
     // Written only for a move that changed the trays, so a game played
     // without them keeps the file's form.
-    if (rec.trays)
-      for (const std::vector<int32_t>& list : *rec.trays)
-        out += "    <Tray pieces=\"" + Trays::ListText(list) + "\" />\n";
+    for (const Trays::Step& step : rec.trays) {
+      if (!step.order.empty()) {
+        out += "    <TrayOrder";
+        AppendInt(out, "tray", step.tray);
+        out += " pieces=\"" + Trays::ListText(step.order) + "\" />\n";
+        continue;
+      }
+      out += "    <TrayStep";
+      AppendInt(out, "i", step.piece);
+      AppendInt(out, "tray", step.tray);
+      AppendInt(out, "at", step.at);
+      out += " />\n";
+    }
     out += "  </Move>\n";
   }
   out += "</UndoHistory>\n";
@@ -361,8 +370,6 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
   const long long last = pieceCount - 1LL;
   for (pugi::xml_node move : root.children("Move")) {
     Record rec;
-    int trays = 0;
-    Trays::Snapshot traysBefore;
     for (pugi::xml_node node : move.children()) {
       const std::string_view name = node.name();
       if (name == "Piece") {
@@ -397,22 +404,28 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
             !ReadFloat(node, "dz", s.delta.z, error))
           return false;
         rec.shifts.push_back(s);
-      } else if (name == "Tray") {
-        if (trays == Trays::kCount) {
-          error = "<Move> has more than " + std::to_string(Trays::kCount) + " <Tray>";
+      } else if (name == "TrayStep") {
+        Trays::Step step;
+        if (!ReadInt(node, "i", 0, last, v, error)) return false;
+        step.piece = int32_t(v);
+        if (!ReadInt(node, "tray", -1, Trays::kCount - 1, v, error)) return false;
+        step.tray = int32_t(v);
+        if (!ReadInt(node, "at", 0, pieceCount, v, error)) return false;
+        step.at = int32_t(v);
+        rec.trays.push_back(std::move(step));
+      } else if (name == "TrayOrder") {
+        Trays::Step step;
+        if (!ReadInt(node, "tray", 0, Trays::kCount - 1, v, error)) return false;
+        step.tray = int32_t(v);
+        if (!Trays::ParseList(node.attribute("pieces").value(), pieceCount, step.order, error))
+          return false;
+        if (step.order.empty()) {
+          error = "<TrayOrder> has no pieces";
           return false;
         }
-        if (!Trays::ParseList(node.attribute("pieces").value(), pieceCount,
-                              traysBefore[size_t(trays++)], error))
-          return false;
+        rec.trays.push_back(std::move(step));
       }
     }
-    if (trays != 0 && trays != Trays::kCount) {
-      error =
-          "<Move> has " + std::to_string(trays) + " <Tray>, not " + std::to_string(Trays::kCount);
-      return false;
-    }
-    if (trays) rec.trays = std::move(traysBefore);
     if (!rec.Empty()) records.push_back(std::move(rec));
   }
   header = h;

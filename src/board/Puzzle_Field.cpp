@@ -463,10 +463,10 @@ bool Puzzle_Field::CanUndo() const { return CanMovePieces() && history_.CanUndo(
 bool Puzzle_Field::Undo() {
   if (!CanMovePieces()) return false;
   if (history_.Pending()) EndMove();
-  std::optional<Trays::Snapshot> trays;
+  Trays::Steps trays;
   if (!history_.Undo(sr_puzzles, Columns(), &trays)) return false;
-  if (trays) {
-    trays_.Restore(*trays);
+  if (!trays.empty()) {
+    trays_.Revert(trays);
     SyncStowed();
   }
   aids_.Rebuild(sr_puzzles, Columns());
@@ -476,6 +476,8 @@ bool Puzzle_Field::Undo() {
 
 void Puzzle_Field::EndMove() {
   endMoveScheduled_ = false;
+  // The trays' changes of this move go into its record.
+  if (trays_.NotingSteps()) history_.NoteTrays(trays_.TakeSteps());
   std::vector<std::pair<int, int>> joined;
   if (history_.End(sr_puzzles, Columns(), PlayAids::CellSize(sr_puzzles), &joined))
     for (const auto& [a, b] : joined) aids_.Join(a, b);
@@ -564,7 +566,7 @@ template <class Change>
 void Puzzle_Field::TrayMove(Change change) {
   if (history_.Pending()) EndMove();
   history_.Begin(sr_puzzles);
-  history_.NoteTrays(trays_.TakeSnapshot());
+  trays_.BeginSteps();
   change();
   EndMove();
   SaveGAME();
@@ -759,7 +761,7 @@ void Puzzle_Field::TakeOutHeld(int slot, const PressInput& in) {
   if (!go || !po) return;
   if (history_.Pending()) EndMove();
   history_.Begin(sr_puzzles);
-  history_.NoteTrays(trays_.TakeSnapshot());
+  trays_.BeginSteps();
   trays_.Take(i);
   po->SetStowed(false);
   // Held as a touch drag that has come this far: the lift is under way.
@@ -817,7 +819,7 @@ bool Puzzle_Field::DropIntoTray(const PressInput& in) {
   // a place on the table in the saved game.
   go->transform().SetLocalPosition(before->position);
   po->UpdPoints();
-  history_.NoteTrays(trays_.TakeSnapshot());
+  trays_.BeginSteps();
   const int tray = trays_.Current();
   const int count = int(trays_.Pieces(tray).size());
   const int at = strip_.InsertAt(tray, in.pointer, count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <system_error>
 
 namespace snapfit {
@@ -27,11 +28,9 @@ const std::vector<int32_t>& Trays::Pieces(int tray) const {
 
 bool Trays::Put(int i, int tray, int at) {
   if (i < 0 || size_t(i) >= trayOf_.size() || tray < 0 || tray >= kCount) return false;
-  Take(i);
-  std::vector<int32_t>& list = trays_[size_t(tray)];
-  const size_t place = at < 0 ? list.size() : std::min(size_t(at), list.size());
-  list.insert(list.begin() + std::ptrdiff_t(place), i);
-  trayOf_[size_t(i)] = int8_t(tray);
+  if (noting_) steps_.push_back({i, TrayOf(i), PlaceOf(i), {}});
+  Remove(i);
+  Insert(i, tray, at);
   used_ = true;
   ++version_;
   return true;
@@ -40,33 +39,66 @@ bool Trays::Put(int i, int tray, int at) {
 bool Trays::Take(int i) {
   const int tray = TrayOf(i);
   if (tray < 0) return false;
-  std::erase(trays_[size_t(tray)], i);
-  trayOf_[size_t(i)] = -1;
+  if (noting_) steps_.push_back({i, tray, PlaceOf(i), {}});
+  Remove(i);
   ++version_;
   return true;
+}
+
+void Trays::Remove(int i) {
+  const int tray = TrayOf(i);
+  if (tray < 0) return;
+  std::erase(trays_[size_t(tray)], i);
+  trayOf_[size_t(i)] = -1;
+}
+
+void Trays::Insert(int i, int tray, int at) {
+  std::vector<int32_t>& list = trays_[size_t(tray)];
+  const size_t place = at < 0 ? list.size() : std::min(size_t(at), list.size());
+  list.insert(list.begin() + std::ptrdiff_t(place), i);
+  trayOf_[size_t(i)] = int8_t(tray);
+}
+
+int Trays::PlaceOf(int i) const {
+  const int tray = TrayOf(i);
+  if (tray < 0) return 0;
+  const std::vector<int32_t>& list = trays_[size_t(tray)];
+  return int(std::find(list.begin(), list.end(), i) - list.begin());
 }
 
 void Trays::SortBy(int tray, const std::vector<float>& key) {
   if (tray < 0 || tray >= kCount) return;
   std::vector<int32_t>& list = trays_[size_t(tray)];
+  if (noting_) steps_.push_back({-1, tray, 0, list});
   auto keyOf = [&key](int32_t i) { return size_t(i) < key.size() ? key[size_t(i)] : 0.0f; };
   std::stable_sort(list.begin(), list.end(),
                    [&](int32_t a, int32_t b) { return keyOf(a) < keyOf(b); });
   ++version_;
 }
 
-Trays::Snapshot Trays::TakeSnapshot() const { return trays_; }
+Trays::Steps Trays::TakeSteps() {
+  noting_ = false;
+  return std::exchange(steps_, {});
+}
 
-void Trays::Restore(const Snapshot& s) {
-  std::fill(trayOf_.begin(), trayOf_.end(), int8_t(-1));
-  for (int t = 0; t < kCount; ++t) {
-    std::vector<int32_t>& list = trays_[size_t(t)];
-    list.clear();
-    for (int32_t i : s[size_t(t)]) {
-      if (i < 0 || size_t(i) >= trayOf_.size() || trayOf_[size_t(i)] >= 0) continue;
-      trayOf_[size_t(i)] = int8_t(t);
-      list.push_back(i);
+void Trays::Revert(const Steps& steps) {
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    const Step& step = *it;
+    if (step.tray < -1 || step.tray >= kCount) continue;
+    if (!step.order.empty()) {
+      // Only the same pieces in another order.
+      if (step.tray < 0) continue;
+      std::vector<int32_t>& list = trays_[size_t(step.tray)];
+      bool same = step.order.size() == list.size();
+      for (size_t k = 0; same && k < step.order.size(); ++k)
+        same = TrayOf(step.order[k]) == step.tray &&
+               std::count(step.order.begin(), step.order.end(), step.order[k]) == 1;
+      if (same) list = step.order;
+      continue;
     }
+    if (step.piece < 0 || size_t(step.piece) >= trayOf_.size()) continue;
+    Remove(step.piece);
+    if (step.tray >= 0) Insert(step.piece, step.tray, step.at);
   }
   ++version_;
 }

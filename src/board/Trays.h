@@ -19,8 +19,17 @@ class Trays final {
   static constexpr int kCount = 4;
   // A tray's name is kept to this many characters.
   static constexpr size_t kNameMax = 12;
-  // The piece lists of every tray: what undo takes and puts back.
-  using Snapshot = std::array<std::vector<int32_t>, kCount>;
+  // One change, as undo takes it back: piece `piece` lay in `tray` (-1: on
+  // the table) at place `at` before it; or, with an `order`, tray `tray`
+  // held its pieces in that order before it was sorted.
+  struct Step {
+    int32_t piece = -1;
+    int32_t tray = -1;
+    int32_t at = 0;
+    std::vector<int32_t> order;
+    bool operator==(const Step&) const = default;
+  };
+  using Steps = std::vector<Step>;
 
   // A fresh model for a board of `pieceCount` pieces: every tray empty, the
   // first shown, the strip folded.
@@ -38,9 +47,13 @@ class Trays final {
   // Orders `tray` by `key` (smaller first, ties in the present order).
   void SortBy(int tray, const std::vector<float>& key);
 
-  Snapshot TakeSnapshot() const;
-  // Puts back the lists of a snapshot (pieces out of range are dropped).
-  void Restore(const Snapshot& s);
+  // From now on every Put, Take and SortBy is noted as a step, until TakeSteps.
+  void BeginSteps() { noting_ = true; }
+  bool NotingSteps() const { return noting_; }
+  Steps TakeSteps();
+  // Takes back `steps`, the last first (a step that does not fit the trays as
+  // they are, as from a damaged file, is left out).
+  void Revert(const Steps& steps);
 
   // The tray the strip shows, the strip open or folded, the names.
   int Current() const { return current_; }
@@ -71,6 +84,12 @@ class Trays final {
   std::array<std::string, kCount> names_;
   // For every piece: its tray, -1 on the table.
   std::vector<int8_t> trayOf_;
+  // Take and Put without a step.
+  void Remove(int i);
+  void Insert(int i, int tray, int at);
+  int PlaceOf(int i) const;
+  Steps steps_;
+  bool noting_ = false;
   int current_ = 0;
   bool open_ = false;
   bool used_ = false;

@@ -37,14 +37,28 @@ TEST(Trays, APieceLiesInOneTrayAtMostAndKeepsItsPlace) {
   EXPECT_TRUE(t.Take(3));
   EXPECT_FALSE(t.Take(3));
   EXPECT_EQ(t.TrayOf(3), -1);
-  const Trays::Snapshot s = t.TakeSnapshot();
+  // Noted steps take back exactly what was done, the last first.
+  t.Put(9, 0);  // tray 0: 5 9
+  t.BeginSteps();
   t.Put(1, 1);
   t.Take(5);
-  t.Restore(s);
-  EXPECT_EQ(t.Pieces(0), (List{5}));
+  t.Put(7, 0, 0);  // from tray 2 to the front of tray 0
+  t.Put(9, 3);
+  t.SortBy(0, {0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
+  const Trays::Steps steps = t.TakeSteps();
+  EXPECT_FALSE(t.NotingSteps());
+  EXPECT_EQ(steps.size(), 5u);
+  EXPECT_EQ(t.Pieces(0), List{7});
+  t.Revert(steps);
+  EXPECT_EQ(t.Pieces(0), (List{5, 9}));
   EXPECT_EQ(t.Pieces(1), List{});
+  EXPECT_EQ(t.Pieces(2), List{7});
+  EXPECT_EQ(t.Pieces(3), List{});
   EXPECT_EQ(t.TrayOf(1), -1);
   EXPECT_EQ(t.TrayOf(7), 2);
+  // A step that does not fit (an order of other pieces) is left out.
+  t.Revert({Trays::Step{-1, 0, 0, {5, 1}}});
+  EXPECT_EQ(t.Pieces(0), (List{5, 9}));
 }
 
 TEST(Trays, SortingIsStableByKey) {
@@ -158,7 +172,7 @@ TEST(MoveHistoryTrays, ATrayMoveIsARecordAndOnlyItWritesTrays) {
   header.pieces = 20;
   EXPECT_EQ(h.Serialize(header).find("<Tray"), std::string::npos);
   MoveHistory::Record trayOnly;
-  trayOnly.trays = Sample().TakeSnapshot();
+  trayOnly.trays = {{4, -1, 0, {}}, {11, 2, 5, {}}, {-1, 3, 0, {11, 2}}};
   h.Push(trayOnly);
   ASSERT_EQ(h.size(), 2u) << "a record with trays alone is kept";
   const std::string text = h.Serialize(header);
@@ -166,19 +180,19 @@ TEST(MoveHistoryTrays, ATrayMoveIsARecordAndOnlyItWritesTrays) {
   std::string error;
   ASSERT_TRUE(back.Deserialize(text, 20, header, error)) << error;
   ASSERT_EQ(back.size(), 2u);
-  EXPECT_FALSE(back.records()[0].trays);
-  ASSERT_TRUE(back.records()[1].trays);
-  EXPECT_EQ((*back.records()[1].trays)[0], (List{4, 2}));
-  EXPECT_EQ((*back.records()[1].trays)[3], List{11});
-  // Three trays of four are damage.
-  std::string cut = text;
-  cut.erase(cut.rfind("    <Tray"),
-            cut.find('\n', cut.rfind("    <Tray")) - cut.rfind("    <Tray") + 1);
-  EXPECT_FALSE(back.Deserialize(cut, 20, header, error));
-  std::optional<Trays::Snapshot> undone;
+  EXPECT_TRUE(back.records()[0].trays.empty());
+  EXPECT_EQ(back.records()[1].trays, trayOnly.trays);
+  // Steps out of range are damage.
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"tray=\"2\"", "tray=\"4\""},
+                                 {"i=\"11\"", "i=\"20\""},
+                                 {"pieces=\"11 2\"", "pieces=\"\""}}) {
+    std::string bad = text;
+    bad.replace(bad.find(from), from.size(), to);
+    EXPECT_FALSE(back.Deserialize(bad, 20, header, error)) << to;
+  }
+  Trays::Steps undone;
   ASSERT_TRUE(h.Undo({}, 1, &undone));
-  ASSERT_TRUE(undone);
-  EXPECT_EQ((*undone)[0], (List{4, 2}));
+  EXPECT_EQ(undone, trayOnly.trays);
 }
 
 TEST(PieceColour, HuesGoRoundAndGreysComeAfterFromDarkToLight) {

@@ -3,7 +3,10 @@
 // frame's draw calls as a counter (the rest of the board is shown from the
 // renderer's kept layer); one while the camera pans (all of it drawn); and
 // the whole set-up of a 10,005-piece board of the largest bundled picture
-// (the cut, the pieces' set-up, the first save) followed by its first frame.
+// (the cut, the pieces' set-up, the first save) followed by its first frame;
+// and a sorting tray of 2,000 of those pieces scrolled a little every frame
+// (the strip's pieces in sight drawn over the kept board), beside a piece put
+// into a tray and taken out again, which costs what a drag's release does.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -199,6 +202,72 @@ BENCHMARK(DrawFramePanBench)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BoardSetUpBench)->Name("BoardSetUp")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Fills the board's trays and places its strip as a 540 x 960 portrait
+// screen shows it, without the game screen.
+struct TrayBench {
+  static void Fill(Puzzle_Field& b, int count) {
+    b.trays_.SetOpen(true);
+    for (int i = 0; i < count; ++i) {
+      b.trays_.Put(i, 0);
+      b.sr_puzzles[size_t(i)].po->SetStowed(true);
+    }
+    // Above an aid bar of 125 pixels: a strip 200 pixels high, its pieces in the upper 125.
+    b.strip_.SetArea({0, 125, float(kWidth), 200}, {0, 200, float(kWidth), 125});
+  }
+  static void Scroll(Puzzle_Field& b, float pixels) { b.ScrollTray(pixels); }
+};
+
+namespace {
+
+// A frame of the board with a tray of state.range(0) pieces scrolled by a
+// few pixels: the still board comes from the kept layer, the strip is drawn.
+void TrayScrollBench(benchmark::State& state) {
+  GlRenderer* renderer = RendererOrSkip(state);
+  if (!renderer) return;
+  BoardScene scene(10000);
+  scene.SetUp();
+  TrayBench::Fill(*scene.board, int(state.range(0)));
+  auto frame = [&] {
+    std::vector<DrawItem> world;
+    SpriteRenderer::CollectAll(world);
+    scene.board->CollectTrays(world);
+    renderer->Render(Camera::MainView(), world, {});
+    renderer->Finish();
+  };
+  frame();
+  float direction = 7;
+  for (auto _ : state) {
+    const float was = scene.board->GetStrip().Scroll(0);
+    TrayBench::Scroll(*scene.board, direction);
+    if (scene.board->GetStrip().Scroll(0) == was) direction = -direction;  // at an end
+    frame();
+  }
+  CountFrame(state, *renderer);
+  const auto [first, last] = scene.board->GetStrip().Visible(0, int(state.range(0)));
+  state.counters["tray_pieces_drawn"] = last - first;
+  state.counters["pieces"] = double(scene.board->GetPuzzles().size());
+}
+
+// One piece into the tray and out again, each a move for undo with its save,
+// at 10,005 pieces with 2,000 in the tray.
+void TrayPutTakeBench(benchmark::State& state) {
+  BoardScene scene(10000);
+  scene.SetUp();
+  TrayBench::Fill(*scene.board, 2000);
+  const int piece = 5000;
+  const Vec3 at = scene.board->GetPuzzles()[size_t(piece)].go->transform().position();
+  for (auto _ : state) {
+    scene.board->PutInTray(piece, 0);
+    scene.board->TakeFromTray(piece, at);
+  }
+  state.counters["undo_records"] = double(scene.board->GetUndoCount());
+}
+
+BENCHMARK(TrayScrollBench)->Name("TrayScroll")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrayPutTakeBench)->Name("TrayPutTake")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace snapfit

@@ -81,10 +81,39 @@ nlohmann::json DumpAids() {
           {"margin_px", board->MarginPixels()}};
 }
 
+nlohmann::json DumpTrays() {
+  const Puzzle_Field* board = FindBoard();
+  if (!board) return nullptr;
+  const Trays& trays = board->GetTrays();
+  const TrayStrip& strip = board->GetStrip();
+  auto rect = [](const Rect& r) { return nlohmann::json{r.x, r.y, r.x + r.width, r.y + r.height}; };
+  nlohmann::json list = nlohmann::json::array();
+  for (int t = 0; t < Trays::kCount; ++t)
+    list.push_back({{"name", trays.Name(t)}, {"pieces", trays.Pieces(t)}});
+  // The slots in sight of the shown tray: which piece, and its centre on the screen.
+  nlohmann::json visible = nlohmann::json::array();
+  const std::vector<int32_t>& shown = trays.Pieces(trays.Current());
+  const auto [first, last] = strip.Visible(trays.Current(), int(shown.size()));
+  for (int k = first; k < last; ++k) {
+    const Vec2 at = strip.SlotCentre(trays.Current(), k);
+    visible.push_back({{"slot", k}, {"piece", shown[size_t(k)]}, {"at", {at.x, at.y}}});
+  }
+  return {{"open", trays.Open()},
+          {"current", trays.Current()},
+          {"trays", list},
+          {"shown", strip.Shown()},
+          {"back", rect(strip.Back())},
+          {"slots", rect(strip.Slots())},
+          {"cell", strip.Cell()},
+          {"scroll", strip.Scroll(trays.Current())},
+          {"visible", visible}};
+}
+
 void RegisterBoardDumpSections() {
   RegisterDumpSection("board", DumpBoard);
   RegisterDumpSection("pieces", DumpPieces);
   RegisterDumpSection("aids", DumpAids);
+  RegisterDumpSection("trays", DumpTrays);
 }
 
 }  // namespace snapfit

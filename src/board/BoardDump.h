@@ -7,6 +7,10 @@
 //              "rotation_z" (degrees), "body_world": [x0, y0, x1, y1],
 //              "body_screen": [x0, y0, x1, y1], "order" (body sorting order),
 //              "joins": [top, bottom, left, right], "isDown"}]
+//   "trays":  {"open", "current", "trays": [{"name", "pieces": [index, ...]}],
+//              "shown", "back" and "slots" (the strip's screen rectangles),
+//              "cell" (a slot's side, pixels), "scroll", "visible": [{"slot",
+//              "piece", "at": [x, y]}] (the shown tray's slots in sight)}
 // Body rectangles are unturned, as hit tests take them, at the pieces' current
 // places; screen rectangles are in pixels with the origin at the bottom left,
 // through the main camera (or a view of the screen centred on the origin).
@@ -17,7 +21,8 @@ namespace snapfit {
 
 nlohmann::json DumpBoard();
 nlohmann::json DumpPieces();
-// Registers both sections (replacing earlier registrations).
+nlohmann::json DumpTrays();
+// Registers the sections (replacing earlier registrations).
 void RegisterBoardDumpSections();
 
 }  // namespace snapfit

@@ -150,7 +150,9 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
     gameBoardAt_ = save.boardAt;
     // A move about to end saves the history itself, with its record.
     if (!moveEnding) WriteUndo(history, pieces, settings);
+    WriteTrays(pieces, settings);
   }
+  traySave_.Collect();
   while (!pendingUndo_.empty() && pendingUndo_.front()->done()) {
     const BackgroundWriter::Ticket& t = *pendingUndo_.front();
     if (t.ok())
@@ -168,7 +170,7 @@ void BoardSave::Collect(Settings* settings, const MoveHistory& history, int piec
 
 void BoardSave::Finish(Settings* settings, const MoveHistory& history, int pieces,
                        bool moveEnding) {
-  if (pendingSaves_.empty() && pendingUndo_.empty()) return;
+  if (pendingSaves_.empty() && pendingUndo_.empty() && !traySave_.Busy()) return;
   BackgroundWriter::Global().Flush();
   Collect(settings, history, pieces, moveEnding);
 }
@@ -512,6 +514,16 @@ void BoardSave::WriteUndo(const MoveHistory& history, int pieces, Settings* sett
       }));
   undoWrittenFor_ = gameChecksum_;
   undoWrittenVersion_ = history.version();
+}
+
+// ---- The trays' file ---------------------------------------------------------------
+
+bool BoardSave::ReadTrays(Trays& trays, int pieces, Settings* settings) {
+  return traySave_.Read(trays, pieces, settings, restoredChecksum_);
+}
+
+void BoardSave::WriteTrays(int pieces, Settings* settings) {
+  if (trays_) traySave_.Write(*trays_, pieces, settings, gameChecksum_);
 }
 
 }  // namespace snapfit

@@ -9,7 +9,8 @@
 //   previous order, the clock, the moves), or the logged failure, which
 //   clears the resume flag when the file may be damaged.
 // - "UNDO.xml": the undo history's last moves, written after the saved game
-//   it pairs with and read back only beside that very text.
+//   it pairs with and read back only beside that very text;
+// - the sorting trays' file (TraySave), paired with it the same way.
 // All on the main thread; the texts are built on the writer's thread.
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "board/TraySave.h"
 #include "board/XmlPuzzlesSave.h"
 #include "platform/core/Math.h"
 #include "platform/storage/BackgroundWriter.h"
@@ -76,6 +78,15 @@ class BoardSave final {
   // last written.
   void WriteUndo(const MoveHistory& history, int pieces, Settings* settings);
 
+  // ---- The trays' file ----
+
+  // The trays written beside every saved game from now on (the board's own).
+  void BindTrays(const Trays* trays) { trays_ = trays; }
+  // Reads the trays' file into `trays` for a game just restored; true when taken.
+  bool ReadTrays(Trays& trays, int pieces, Settings* settings);
+  // Writes it when the trays or the saved game changed since it was last written.
+  void WriteTrays(int pieces, Settings* settings);
+
  private:
   // A saved game handed to the writer, with what goes into the preference
   // store once it is on disk (the state when it was taken).
@@ -106,6 +117,8 @@ class BoardSave final {
   uint64_t undoWrittenVersion_ = ~uint64_t(0);
   // The saved game restored at set-up, by checksum; 0 when none was.
   uint64_t restoredChecksum_ = 0;
+  const Trays* trays_ = nullptr;
+  TraySave traySave_;
 };
 
 }  // namespace snapfit

@@ -11,6 +11,7 @@
 
 #include "board/BoardSave.h"
 #include "board/MoveHistory.h"
+#include "board/TraySave.h"
 #include "board/XmlPuzzlesSave.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
@@ -264,7 +265,8 @@ void Remove(const std::string& folder) {
 const std::vector<KeptGames::Member>& KeptGames::Members() {
   // GAME.xml first: it must be there. A file that pairs with the saved game
   // as UNDO.xml does goes here to be kept and taken back with it.
-  static const std::vector<Member> members{{kGameFile, true}, {"UNDO.xml", false}};
+  static const std::vector<Member> members{
+      {kGameFile, true}, {"UNDO.xml", false}, {TraySave::kFileName, false}};
   return members;
 }
 

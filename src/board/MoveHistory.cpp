@@ -144,12 +144,19 @@ void MoveHistory::Begin(const std::vector<ListPuzzle>& pieces) {
   snapshot_.resize(pieces.size());
   for (size_t k = 0; k < pieces.size(); ++k) snapshot_[k] = StateOf(pieces[k]);
   pending_ = true;
+  pendingTrays_.clear();
+}
+
+void MoveHistory::NoteTrays(Trays::Steps steps) {
+  if (!pending_) return;
+  for (Trays::Step& step : steps) pendingTrays_.push_back(std::move(step));
 }
 
 bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 cell,
                       std::vector<std::pair<int, int>>* joined) {
   if (!pending_) return false;
   pending_ = false;
+  Trays::Steps trays = std::exchange(pendingTrays_, {});
   const int n = int(pieces.size());
   if (snapshot_.size() != pieces.size() || columns <= 0) return false;
 
@@ -159,7 +166,7 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
     now[size_t(k)] = StateOf(pieces[size_t(k)]);
     if (!(now[size_t(k)] == snapshot_[size_t(k)])) changed.push_back(k);
   }
-  if (changed.empty()) return false;
+  if (changed.empty() && trays.empty()) return false;
 
   if (joined) {
     // A side newly joined on either piece of a pair is one new join.
@@ -173,6 +180,7 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
   }
 
   Record record;
+  record.trays = std::move(trays);
   if (changed.size() < kShiftMin) {
     for (int k : changed) record.pieces.push_back({k, snapshot_[size_t(k)]});
   } else {
@@ -215,16 +223,17 @@ bool MoveHistory::End(const std::vector<ListPuzzle>& pieces, int columns, Vec2 c
 }
 
 void MoveHistory::Push(Record record) {
-  if (record.pieces.empty() && record.shifts.empty()) return;
+  if (record.Empty()) return;
   records_.push_back(std::move(record));
   ++version_;
 }
 
-bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns) {
+bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns, Trays::Steps* trays) {
   if (records_.empty()) return false;
   Record record = std::move(records_.back());
   records_.pop_back();
   ++version_;
+  if (trays) *trays = std::move(record.trays);
   const int n = int(pieces.size());
   std::vector<char> exact(pieces.size(), 0);
   for (const Record::Piece& p : record.pieces) {
@@ -257,6 +266,7 @@ bool MoveHistory::Undo(const std::vector<ListPuzzle>& pieces, int columns) {
 void MoveHistory::Clear() {
   records_.clear();
   pending_ = false;
+  pendingTrays_.clear();
   ++version_;
 }
 
@@ -300,6 +310,21 @@ std::string MoveHistory::Serialize(const FileHeader& header) const {
       AppendFloat(out, "dx", s.delta.x);
       AppendFloat(out, "dy", s.delta.y);
       AppendFloat(out, "dz", s.delta.z);
+      out += " />\n";
+    }
+    // Written only for a move that changed the trays, so a game played
+    // without them keeps the file's form.
+    for (const Trays::Step& step : rec.trays) {
+      if (!step.order.empty()) {
+        out += "    <TrayOrder";
+        AppendInt(out, "tray", step.tray);
+        out += " pieces=\"" + Trays::ListText(step.order) + "\" />\n";
+        continue;
+      }
+      out += "    <TrayStep";
+      AppendInt(out, "i", step.piece);
+      AppendInt(out, "tray", step.tray);
+      AppendInt(out, "at", step.at);
       out += " />\n";
     }
     out += "  </Move>\n";
@@ -379,9 +404,29 @@ bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader&
             !ReadFloat(node, "dz", s.delta.z, error))
           return false;
         rec.shifts.push_back(s);
+      } else if (name == "TrayStep") {
+        Trays::Step step;
+        if (!ReadInt(node, "i", 0, last, v, error)) return false;
+        step.piece = int32_t(v);
+        if (!ReadInt(node, "tray", -1, Trays::kCount - 1, v, error)) return false;
+        step.tray = int32_t(v);
+        if (!ReadInt(node, "at", 0, pieceCount, v, error)) return false;
+        step.at = int32_t(v);
+        rec.trays.push_back(std::move(step));
+      } else if (name == "TrayOrder") {
+        Trays::Step step;
+        if (!ReadInt(node, "tray", 0, Trays::kCount - 1, v, error)) return false;
+        step.tray = int32_t(v);
+        if (!Trays::ParseList(node.attribute("pieces").value(), pieceCount, step.order, error))
+          return false;
+        if (step.order.empty()) {
+          error = "<TrayOrder> has no pieces";
+          return false;
+        }
+        rec.trays.push_back(std::move(step));
       }
     }
-    if (!rec.pieces.empty() || !rec.shifts.empty()) records.push_back(std::move(rec));
+    if (!rec.Empty()) records.push_back(std::move(rec));
   }
   header = h;
   records_ = std::move(records);

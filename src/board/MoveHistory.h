@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "board/ListPuzzle.h"
+#include "board/Trays.h"
 #include "platform/core/Math.h"
 
 namespace snapfit {
@@ -49,6 +50,9 @@ class MoveHistory final {
     };
     std::vector<Piece> pieces;
     std::vector<Shift> shifts;
+    // The move's changes of the sorting trays, as undo takes them back.
+    Trays::Steps trays;
+    bool Empty() const { return pieces.empty() && shifts.empty() && trays.empty(); }
   };
   // What the file says besides the records: which game it belongs to.
   struct FileHeader {
@@ -67,7 +71,14 @@ class MoveHistory final {
   // snapshot).
   void Begin(const std::vector<ListPuzzle>& pieces);
   bool Pending() const { return pending_; }
+  // Piece i's state when the move under way began; null without one.
+  const PieceState* Before(int i) const {
+    return pending_ && i >= 0 && size_t(i) < snapshot_.size() ? &snapshot_[size_t(i)] : nullptr;
+  }
   void Cancel() { pending_ = false; }
+  // The move under way changed the trays so: the steps go into its record,
+  // which is made even when no piece moved.
+  void NoteTrays(Trays::Steps steps);
   // The move has ended: records what changed since Begin. `cell` is a
   // piece's body size (world units), for the slack of a shift. Returns true
   // when a record was made; `joined` gets every pair of pieces joined by the
@@ -81,8 +92,9 @@ class MoveHistory final {
   size_t size() const { return records_.size(); }
   const std::deque<Record>& records() const { return records_; }
   // Puts the last record back onto the pieces (positions, rotations, join
-  // flags; body rectangles refreshed) and drops it. False when there is none.
-  bool Undo(const std::vector<ListPuzzle>& pieces, int columns);
+  // flags; body rectangles refreshed) and drops it; `trays` gets its changes
+  // of the trays, for Trays::Revert. False when there is none.
+  bool Undo(const std::vector<ListPuzzle>& pieces, int columns, Trays::Steps* trays = nullptr);
   void Clear();
   // Grows by one whenever the records change (the board saves when it differs).
   uint64_t version() const { return version_; }
@@ -106,6 +118,7 @@ class MoveHistory final {
  private:
   std::vector<PieceState> snapshot_;
   bool pending_ = false;
+  Trays::Steps pendingTrays_;
   std::deque<Record> records_;
   uint64_t version_ = 0;
 };

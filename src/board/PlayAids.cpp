@@ -97,7 +97,10 @@ PlayAids::Targets PlayAids::EdgeTargets(const std::vector<ListPuzzle>& sr_puzzle
   std::vector<Edge> edges;
   for (int k = 0; k < n; ++k) {
     const Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
-    if (!po || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) continue;
+    // A piece in a tray stays there.
+    if (!po || po->IsStowed() || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
+        po->GetPzRight())
+      continue;
     const int r = k / nx, c = k % nx;
     if (r == 0)
       edges.push_back({k, 0, (float(c) + 0.5f) / float(nx)});
@@ -265,7 +268,8 @@ PlayAids::Targets PlayAids::FindTargets(const std::vector<ListPuzzle>& sr_puzzle
   const Vec2 reach{cell.x * (0.5f + 1.0f / 3.0f), cell.y * (0.5f + 1.0f / 3.0f)};
   for (size_t k = 0; k < sr_puzzles.size(); ++k) {
     const Puzzle_obj* po = sr_puzzles[k].po.get();
-    if (!po) continue;
+    // A piece in a tray is neither lost nor in the way.
+    if (!po || po->IsStowed()) continue;
     const bool lone =
         !po->GetPzTop() && !po->GetPzBottom() && !po->GetPzLeft() && !po->GetPzRight();
     if (lone && !inside(po)) {
@@ -328,7 +332,7 @@ Puzzle_obj* PlayAids::Nearest(const std::vector<ListPuzzle>& sr_puzzles, Vec3 po
   for (const ListPuzzle& lp : sr_puzzles) {
     Puzzle_obj* po = lp.po.get();
     const SpriteRenderer* sr = lp.sr.get();
-    if (!po || !sr) continue;
+    if (!po || !sr || po->IsStowed()) continue;
     const float dx = std::max({po->pMin.x - point.x, 0.0f, point.x - po->pMax.x});
     const float dy = std::max({po->pMin.y - point.y, 0.0f, point.y - po->pMax.y});
     const float d2 = dx * dx + dy * dy;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "board/BoardDump.h"
+#include "board/PieceColour.h"
 #include "board/PieceCut.h"
 #include "board/PressInput.h"
 #include "board/TextureOps.h"
+#include "board/TraySave.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,6 +23,7 @@
 #include "platform/gfx/DrawCollect.h"
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/input/Input.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
@@ -144,6 +147,11 @@ void Puzzle_Field::Awake() {
                                                           std::vector<ScreenItem>&) {
                           if (const Puzzle_Field* b = board.get()) b->CollectPreview(world);
                         });
+  RegisterDrawCollector("board_trays",
+                        [board = Ref<Puzzle_Field>(this)](CameraView&, std::vector<DrawItem>& world,
+                                                          std::vector<ScreenItem>&) {
+                          if (const Puzzle_Field* b = board.get()) b->CollectTrays(world);
+                        });
 }
 
 void Puzzle_Field::Start() {
@@ -168,11 +176,14 @@ void Puzzle_Field::Start() {
     Challenge = settings->GetBoardChallenge();
   }
   CreateField();
+  trays_.Reset(GetPieceCount());
+  save_.BindTrays(&trays_);
   if (resume) LoadGAME();
   UpdMinMaxPos();
   aids_.Rebuild(sr_puzzles, Columns());
   if (restored_) CheckRestoredPlay();
   save_.ReadUndo(history_, GetPieceCount(), settings.get(), transform().position());
+  if (resume && save_.ReadTrays(trays_, GetPieceCount(), settings.get())) SyncStowed();
   // The set-up's save is on disk before the first move: here, or in the
   // page in a frame of its own before the board is first drawn (a pause
   // before then saves as ever).
@@ -194,9 +205,13 @@ void Puzzle_Field::Update() {
   // A second finger lets the held group go where it is, joins tested as at
   // any let-go: the two fingers then pan and zoom the view.
   if (in.twoFingers && is_move_puzzle) in.released = true;
+  // The strip has its own presses (a scroll, a piece taken out, a tap).
+  PlaceStrip();
+  TrayInput(in);
   // Pieces are taken only while the move mode allows it and the picture is
   // unfinished; a group already taken is still held and let go.
   if (IsMove && !IsEnd && in.pressed) TakeAt(in);
+  if (IsMove && !IsEnd && in.released && is_move_puzzle) DropIntoTray(in);
   MovePieces(in);
   if (!IsMove) return;
   if (!IsEnd) {
@@ -506,7 +521,12 @@ bool Puzzle_Field::CanUndo() const { return CanMovePieces() && history_.CanUndo(
 bool Puzzle_Field::Undo() {
   if (!CanMovePieces()) return false;
   if (history_.Pending()) EndMove();
-  if (!history_.Undo(sr_puzzles, Columns())) return false;
+  Trays::Steps trays;
+  if (!history_.Undo(sr_puzzles, Columns(), &trays)) return false;
+  if (!trays.empty()) {
+    trays_.Revert(trays);
+    SyncStowed();
+  }
   aids_.Rebuild(sr_puzzles, Columns());
   SaveGAME();
   return true;
@@ -514,10 +534,15 @@ bool Puzzle_Field::Undo() {
 
 void Puzzle_Field::EndMove() {
   endMoveScheduled_ = false;
+  // The trays' changes of this move go into its record.
+  if (trays_.NotingSteps()) history_.NoteTrays(trays_.TakeSteps());
   std::vector<std::pair<int, int>> joined;
   if (history_.End(sr_puzzles, Columns(), PlayAids::CellSize(sr_puzzles), &joined))
     for (const auto& [a, b] : joined) aids_.Join(a, b);
-  if (!IsEnd) save_.WriteUndo(history_, GetPieceCount(), settings.get());
+  if (!IsEnd) {
+    save_.WriteUndo(history_, GetPieceCount(), settings.get());
+    save_.WriteTrays(GetPieceCount(), settings.get());
+  }
   if (!joined.empty() && OnJoined) OnJoined(int(joined.size()));
 }
 
@@ -560,6 +585,307 @@ int Puzzle_Field::FindPieces(Vec2 viewMin, Vec2 viewMax) {
   if (targets.empty()) return 0;
   MoveAsOne(targets);
   return int(targets.size());
+}
+
+// ---- Sorting trays ---------------------------------------------------------------
+
+std::string Puzzle_Field::TraysPath() { return TraySave::Path(); }
+
+void Puzzle_Field::SyncStowed() {
+  for (size_t k = 0; k < sr_puzzles.size(); ++k)
+    if (Puzzle_obj* po = sr_puzzles[k].po.get()) {
+      const bool stowed = trays_.TrayOf(int(k)) >= 0;
+      if (po->IsStowed() != stowed) po->SetStowed(stowed);
+    }
+}
+
+void Puzzle_Field::PlaceStrip() {
+  const SceneObject* area = TrayArea.get();
+  const SceneObject* slots = TraySlots.get();
+  if (!trays_.Open() || !area || !slots || !area->activeInHierarchy() || IsEnd) {
+    strip_.SetArea({}, {});
+    return;
+  }
+  strip_.SetArea(UiScreenRectOf(*area), UiScreenRectOf(*slots),
+                 Screen::MillimetresToPixels(TrayCellMillimetres));
+  // Within the shown tray's length as it is now (it may have shrunk).
+  strip_.ScrollBy(trays_.Current(), 0, int(trays_.Pieces(trays_.Current()).size()));
+}
+
+void Puzzle_Field::CollectTrays(std::vector<DrawItem>& world) const {
+  const Camera* camera = Camera::main();
+  if (!camera || !strip_.Shown() || !gameObject().activeInHierarchy()) return;
+  // Lit while a held piece would go in at its release.
+  const Vec2 pointer = Input::state().mousePosition;
+  strip_.Collect(trays_, sr_puzzles, *camera, is_move_puzzle && strip_.OnBack(pointer), world);
+}
+
+template <class Change>
+void Puzzle_Field::TrayMove(Change change) {
+  if (history_.Pending()) EndMove();
+  history_.Begin(sr_puzzles);
+  trays_.BeginSteps();
+  change();
+  EndMove();
+  SaveGAME();
+}
+
+void Puzzle_Field::SetTraysOpen(bool open) {
+  if (open == trays_.Open() && trays_.Used()) return;
+  trays_.SetOpen(open);
+  PlaceStrip();
+  if (settings && !IsEnd) SaveGAME();
+}
+
+void Puzzle_Field::ShowTray(int tray) {
+  if (tray == trays_.Current()) return;
+  trayPress_ = {};
+  trays_.SetCurrent(tray);
+  if (settings && !IsEnd) SaveGAME();
+}
+
+void Puzzle_Field::SetTrayName(int tray, std::string name) {
+  if (tray < 0 || tray >= Trays::kCount || trays_.Name(tray) == name) return;
+  trays_.SetName(tray, std::move(name));
+  if (settings && !IsEnd) SaveGAME();
+}
+
+void Puzzle_Field::ScrollTray(float pixels) {
+  strip_.ScrollBy(trays_.Current(), pixels, int(trays_.Pieces(trays_.Current()).size()));
+}
+
+bool Puzzle_Field::PutInTray(int i, int tray, int at) {
+  if (!CanMovePieces() || i < 0 || i >= GetPieceCount() || tray < 0 || tray >= Trays::kCount)
+    return false;
+  Puzzle_obj* po = sr_puzzles[size_t(i)].po.get();
+  if (!po || trays_.TrayOf(i) == tray || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
+      po->GetPzRight())
+    return false;
+  TrayMove([&] {
+    trays_.Put(i, tray, at);
+    po->SetStowed(true);
+  });
+  return true;
+}
+
+bool Puzzle_Field::TakeFromTray(int i, Vec3 at) {
+  if (!CanMovePieces() || trays_.TrayOf(i) < 0) return false;
+  const ListPuzzle& lp = sr_puzzles[size_t(i)];
+  SceneObject* go = lp.go.get();
+  Puzzle_obj* po = lp.po.get();
+  if (!go || !po) return false;
+  TrayMove([&] {
+    trays_.Take(i);
+    po->SetStowed(false);
+    go->transform().SetPosition({at.x, at.y, go->transform().position().z});
+    po->UpdPoints();
+    UpdateSort(go);
+    is_move_puzzle = false;
+  });
+  return true;
+}
+
+int Puzzle_Field::EdgesToTray() {
+  if (!CanMovePieces()) return 0;
+  const int cols = Columns(), n = GetPieceCount();
+  const int rows = (n + cols - 1) / cols;
+  std::vector<int> edges;
+  for (int k = 0; k < n; ++k) {
+    const int r = k / cols, c = k % cols;
+    if (r != 0 && r != rows - 1 && c != 0 && c != cols - 1) continue;
+    const Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
+    if (!po || po->IsStowed() || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
+        po->GetPzRight())
+      continue;
+    edges.push_back(k);
+  }
+  if (edges.empty()) return 0;
+  const int tray = trays_.Current();
+  TrayMove([&] {
+    for (int k : edges) {
+      trays_.Put(k, tray);
+      if (Puzzle_obj* po = sr_puzzles[size_t(k)].po.get()) po->SetStowed(true);
+    }
+  });
+  return int(edges.size());
+}
+
+bool Puzzle_Field::SortTrayByColour() {
+  const int tray = trays_.Current();
+  const std::vector<int32_t>& list = trays_.Pieces(tray);
+  if (!CanMovePieces() || list.size() < 2) return false;
+  std::vector<float> key(sr_puzzles.size(), 0.0f);
+  for (int32_t i : list)
+    if (const Puzzle_obj* po = sr_puzzles[size_t(i)].po.get())
+      key[size_t(i)] = ColourOrder(MeanColour(*po));
+  TrayMove([&] { trays_.SortBy(tray, key); });
+  return true;
+}
+
+Vec3 Puzzle_Field::ViewMiddle() const {
+  const Camera* camera = Camera::main();
+  if (!camera) return transform().position();
+  Rect r = PlayRect();
+  // Less the strip where it covers the play area.
+  if (strip_.Shown()) {
+    const Rect b = strip_.Back();
+    if (strip_.Across()) {
+      const float top = b.y + b.height;
+      if (top > r.y && top < r.y + r.height) {
+        r.height -= top - r.y;
+        r.y = top;
+      }
+    } else if (b.x > r.x && b.x < r.x + r.width) {
+      r.width = b.x - r.x;
+    }
+  }
+  Vec3 at = camera->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+  at.z = 0;
+  return at;
+}
+
+bool Puzzle_Field::TrayInput(PressInput& in) {
+  const int tray = trays_.Current();
+  const int count = int(trays_.Pieces(tray).size());
+  // The wheel scrolls the tray under the mouse, a slot a notch.
+  const float wheel = Input::mouseScrollDelta();
+  if (wheel != 0 && Input::touchCount() == 0 && strip_.OnBack(Input::state().realMouse))
+    strip_.ScrollBy(tray, -wheel * strip_.Cell(), count);
+  if (!strip_.Shown()) {
+    trayPress_ = {};
+    return false;
+  }
+  if (in.pressed && strip_.OnBack(in.pressAt)) {
+    trayPress_ = {};
+    trayPress_.on = true;
+    trayPress_.finger = in.pressFinger;
+    trayPress_.from = trayPress_.last = in.pressAt;
+    trayPress_.slot = strip_.SlotAt(tray, in.pressAt, count);
+    in.pressed = false;
+    in.released = false;
+    return true;
+  }
+  if (!trayPress_.on) return false;
+  if (in.cancelled || in.twoFingers || (in.pointerFinger != trayPress_.finger)) {
+    trayPress_ = {};
+    return false;
+  }
+  const Vec2 p = in.pointer;
+  const Vec2 moved = p - trayPress_.from;
+  const float threshold = Screen::MillimetresToPixels(TrayDragMillimetres);
+  if (!trayPress_.scrolling && Vec2::Distance(p, trayPress_.from) > threshold) {
+    const float along = std::fabs(strip_.Along(moved));
+    const float across = std::fabs(strip_.Across() ? moved.y : moved.x);
+    // Across the strip, or off it, takes the piece out; along it scrolls.
+    if (trayPress_.slot >= 0 && IsMove && !IsEnd && (across > along || !strip_.Contains(p))) {
+      TakeOutHeld(trayPress_.slot, in);
+      trayPress_ = {};
+      in.released = false;
+      return true;
+    }
+    trayPress_.scrolling = true;
+  }
+  if (trayPress_.scrolling) strip_.ScrollBy(tray, strip_.Along(p - trayPress_.last), count);
+  trayPress_.last = p;
+  if (in.released) {
+    // A tap: a second one on the same piece soon after sends it out.
+    if (!trayPress_.scrolling && trayPress_.slot >= 0 && trayPress_.slot < count) {
+      const int piece = trays_.Pieces(tray)[size_t(trayPress_.slot)];
+      const float now = Time::time();
+      if (piece == lastTapPiece_ && now - lastTapTime_ <= TrayDoubleTapSeconds && IsMove) {
+        lastTapPiece_ = -1;
+        TakeFromTray(piece, ViewMiddle());
+      } else {
+        lastTapPiece_ = piece;
+        lastTapTime_ = now;
+      }
+    }
+    trayPress_ = {};
+    in.released = false;
+  }
+  in.pressed = false;
+  return true;
+}
+
+void Puzzle_Field::TakeOutHeld(int slot, const PressInput& in) {
+  const std::vector<int32_t>& list = trays_.Pieces(trays_.Current());
+  if (slot < 0 || size_t(slot) >= list.size() || is_move_puzzle) return;
+  Camera* camera = Camera::main();
+  if (!camera) return;
+  const int i = list[size_t(slot)];
+  const ListPuzzle& lp = sr_puzzles[size_t(i)];
+  SceneObject* go = lp.go.get();
+  Puzzle_obj* po = lp.po.get();
+  if (!go || !po) return;
+  if (history_.Pending()) EndMove();
+  history_.Begin(sr_puzzles);
+  trays_.BeginSteps();
+  trays_.Take(i);
+  po->SetStowed(false);
+  // Held as a touch drag that has come this far: the lift is under way.
+  liftFinger_ = in.pointerFinger;
+  liftFrom_ = trayPress_.from;
+  liftReach_ = Vec2::Distance(in.pointer, trayPress_.from);
+  Vec2 screen = in.pointer;
+  if (in.pointerFinger >= 0) screen.y += TouchLift(in.pointerFinger);
+  const Vec3 point = camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+  go->transform().SetPosition({point.x, point.y, go->transform().position().z});
+  po->UpdPoints();
+  sel_puzzles = {};
+  AddMovePuzzle(go);
+  // A fresh press for every piece's walks, as a press on the table gives.
+  for (const ListPuzzle& other : sr_puzzles)
+    if (Puzzle_obj* o = other.po.get()) o->OnPress();
+  po->SetDeltaMouse(point);
+  UpdateSort(go);
+  po->SetMove();
+  ++moves_;
+}
+
+bool Puzzle_Field::DropIntoTray(const PressInput& in) {
+  if (!strip_.Shown() || !strip_.OnBack(in.pointer)) return false;
+  std::vector<int> down;
+  for (size_t k = 0; k < sr_puzzles.size(); ++k)
+    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
+      down.push_back(int(k));
+  if (down.empty()) return false;
+  if (down.size() > 1) {
+    // A group does not go into a tray: it goes back where it was taken,
+    // rather than under the strip.
+    for (int k : down) {
+      const MoveHistory::PieceState* before = history_.Before(k);
+      Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
+      SceneObject* go = sr_puzzles[size_t(k)].go.get();
+      if (!before || !po || !go) continue;
+      po->Cancel();
+      go->transform().SetLocalPosition(before->position);
+      po->UpdPoints();
+    }
+    NotMove();
+    return false;
+  }
+  const int held = down.front();
+  const ListPuzzle& lp = sr_puzzles[size_t(held)];
+  Puzzle_obj* po = lp.po.get();
+  SceneObject* go = lp.go.get();
+  const MoveHistory::PieceState* before = history_.Before(held);
+  if (!po || !go || !before || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
+      po->GetPzRight())
+    return false;
+  po->Cancel();
+  // Back at its place on the board (as its turn now): a tray piece keeps
+  // a place on the table in the saved game.
+  go->transform().SetLocalPosition(before->position);
+  po->UpdPoints();
+  trays_.BeginSteps();
+  const int tray = trays_.Current();
+  const int count = int(trays_.Pieces(tray).size());
+  const int at = strip_.InsertAt(tray, in.pointer, count);
+  trays_.Put(held, tray, at);
+  po->SetStowed(true);
+  strip_.ShowSlot(tray, at, count + 1);
+  NotMove();
+  return true;
 }
 
 }  // namespace snapfit

@@ -14,11 +14,16 @@
 //   history's "UNDO.xml" beside it;
 // - the aids (PlayAids): undo step by step, the progress counter, the
 //   preview, Edges, Find, and on touch the lift above the finger and the
-//   nearest piece to a press. None of them changes GAME.xml.
+//   nearest piece to a press. None of them changes GAME.xml;
+// - the sorting trays (Trays, drawn and hit by TrayStrip, saved by TraySave
+//   beside GAME.xml): a lone piece dragged onto the strip goes into the shown
+//   tray, one dragged out of it comes onto the table under the finger; each
+//   tray move is one undo step.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +34,8 @@
 #include "board/ListPuzzle.h"
 #include "board/MoveHistory.h"
 #include "board/PlayAids.h"
+#include "board/TrayStrip.h"
+#include "board/Trays.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -156,6 +163,35 @@ class Puzzle_Field final : public Component {
   // Adds the preview's picture to the world's draw list while it is on.
   void CollectPreview(std::vector<DrawItem>& world) const;
 
+  // ---- Sorting trays (each change one move for undo, saved like a move) ----
+
+  const Trays& GetTrays() const { return trays_; }
+  const TrayStrip& GetStrip() const { return strip_; }
+  // The trays' file: the data folder's "TRAYS.xml".
+  static std::string TraysPath();
+  // Opens or folds the strip; shows tray `tray` in it.
+  void SetTraysOpen(bool open);
+  void ShowTray(int tray);
+  // Names tray `tray` (cut to Trays::kNameMax characters; "" for none).
+  void SetTrayName(int tray, std::string name);
+  // Puts loose piece `i` into `tray` at place `at` (the end when < 0), from
+  // the table or another tray; refused (false) for a piece joined to another
+  // or already in that tray, and when pieces cannot be moved now.
+  bool PutInTray(int i, int tray, int at = -1);
+  // Takes piece `i` out of its tray onto the table at the world point `at`.
+  bool TakeFromTray(int i, Vec3 at);
+  // Every loose edge piece on the table into the shown tray; the number put in.
+  int EdgesToTray();
+  // Orders the shown tray by the pieces' mean colours (PieceColour); false
+  // when it holds fewer than two pieces.
+  bool SortTrayByColour();
+  // The world point in the middle of the part of the view the strip leaves.
+  Vec3 ViewMiddle() const;
+  // Scrolls the shown tray by `pixels` along the strip.
+  void ScrollTray(float pixels);
+  // Adds the strip to the world's draw list while it is open.
+  void CollectTrays(std::vector<DrawItem>& world) const;
+
   // ---- Texture operations (TextureOps, which says what each does) ----------
 
   // A quarter turn of a pixel array of the `Mask` texture's size.
@@ -209,6 +245,16 @@ class Puzzle_Field final : public Component {
   // the screen is free.
   Ref<SceneObject> TopBar;
   Ref<SceneObject> BottomBar;
+  // The trays' strip on the game screen (game controller): all of it, and
+  // the part its pieces lie in. None: no trays.
+  Ref<SceneObject> TrayArea;
+  Ref<SceneObject> TraySlots;
+  // A press that moves this far on the strip scrolls it or, across it, takes
+  // the piece out; two taps this close in time on one piece send it out.
+  float TrayDragMillimetres = 2;
+  // A slot of a strip standing at the side is about this wide.
+  float TrayCellMillimetres = 13;
+  float TrayDoubleTapSeconds = 0.35f;
   // The smallest and largest view sizes the fit may take (the camera
   // controller's minScale and maxScale, game controller); 0: no limit.
   float MinViewSize = 0;
@@ -236,6 +282,8 @@ class Puzzle_Field final : public Component {
   friend struct BoardBench;
   // And the play aids' benchmarks (bench/bench_aids.cpp) a move's record alone.
   friend struct AidsBench;
+  // And the trays' benchmark (bench/bench_draw.cpp) a strip without a screen.
+  friend struct TrayBench;
 
   // The cut: makes every piece of the `SizeField` grid from `Sp` (PieceCut),
   // scattered for this screen between `TopBar` and `BottomBar`, with its
@@ -275,6 +323,36 @@ class Puzzle_Field final : public Component {
   bool CanMovePieces() const;
   // Moves the pieces of `targets` (index, world position) as one move.
   void MoveAsOne(const PlayAids::Targets& targets);
+
+  // ---- Sorting trays ----
+  // The strip's place on the screen now.
+  void PlaceStrip();
+  // The pointer on the strip: a press there is the strip's (a scroll, a
+  // piece taken out, a tap); true when the strip has this frame's pointer.
+  bool TrayInput(PressInput& in);
+  // A held lone piece let go over the strip goes into the shown tray, at the
+  // place under the pointer, back at its place on the board from before the
+  // move; a held group goes back to where it was taken.
+  bool DropIntoTray(const PressInput& in);
+  // Takes slot `slot` of the shown tray out and holds it under the pointer.
+  void TakeOutHeld(int slot, const PressInput& in);
+  // Runs `change` as one move for undo (the trays before it go in the
+  // record), then saves.
+  template <class Change>
+  void TrayMove(Change change);
+  // Every piece's stowed flag from the trays.
+  void SyncStowed();
+  Trays trays_;
+  TrayStrip strip_;
+  struct TrayPress {
+    bool on = false;
+    int finger = -1;
+    Vec2 from{0, 0}, last{0, 0};
+    int slot = -1;
+    bool scrolling = false;
+  } trayPress_;
+  int lastTapPiece_ = -1;
+  float lastTapTime_ = -1e9f;
 
   MoveHistory history_;
   PlayAids aids_;

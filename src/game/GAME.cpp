@@ -85,12 +85,15 @@ void GAME::Awake() {
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
     board->TopBar = TopBar;
     board->BottomBar = BottomBar;
+    board->TrayArea = TrayArea;
+    board->TraySlots = TraySlots;
     board->OnJoined = [self = Ref<GAME>(this)](int) {
       if (GAME* g = self.get()) g->OnJoined();
     };
   }
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
+    zoom->KeepOut = TrayArea;
     if (Puzzle_Field* board = puzzle_Field.get()) {
       board->MinViewSize = zoom->minScale;
       board->MaxViewSize = zoom->maxScale;
@@ -261,6 +264,48 @@ bool GAME::GetPause() const {
 bool GAME::Undo() {
   Puzzle_Field* board = puzzle_Field.get();
   return board && board->Undo();
+}
+
+bool GAME::TraysOpen() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->GetTrays().Open();
+}
+
+void GAME::SetTraysOpen(bool open) {
+  if (Puzzle_Field* board = puzzle_Field.get()) board->SetTraysOpen(open);
+}
+
+int GAME::CurrentTray() const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->GetTrays().Current() : 0;
+}
+
+void GAME::ShowTray(int tray) {
+  if (Puzzle_Field* board = puzzle_Field.get()) board->ShowTray(tray);
+}
+
+int GAME::TrayPieceCount(int tray) const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? int(board->GetTrays().Pieces(tray).size()) : 0;
+}
+
+std::string GAME::TrayName(int tray) const {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->GetTrays().Name(tray) : std::string();
+}
+
+void GAME::SetTrayName(int tray, std::string name) {
+  if (Puzzle_Field* board = puzzle_Field.get()) board->SetTrayName(tray, std::move(name));
+}
+
+int GAME::EdgesToTray() {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board ? board->EdgesToTray() : 0;
+}
+
+bool GAME::SortTray() {
+  Puzzle_Field* board = puzzle_Field.get();
+  return board && board->SortTrayByColour();
 }
 
 bool GAME::CanUndo() const {

@@ -10,6 +10,8 @@
 // holds the camera still while paused and after completion, and from one
 // finger and the mouse while a piece moves (two fingers move the view in
 // either mode). The game-screen controls reach the board only through it.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -88,6 +90,20 @@ class GAME final : public Component {
   int GetPlaced() const;
   int GetPieceCount() const;
 
+  // ---- The sorting trays of the board (nothing without a board) ----
+  bool TraysOpen() const;
+  void SetTraysOpen(bool open);
+  int CurrentTray() const;
+  void ShowTray(int tray);
+  // The pieces in `tray`, and its name ("" when it has none).
+  int TrayPieceCount(int tray) const;
+  std::string TrayName(int tray) const;
+  void SetTrayName(int tray, std::string name);
+  // Every loose edge piece into the shown tray; the number put in.
+  int EdgesToTray();
+  // The shown tray ordered by colour; false when refused.
+  bool SortTray();
+
   // Fits the view to the box around all pieces within the part `area` of
   // the screen (pixels), e.g. beside the end-of-level card.
   void FitViewIn(Rect area);
@@ -103,6 +119,10 @@ class GAME final : public Component {
   Ref<SceneObject> TopBar;
   // Set by the scene set-up: the bar of play aids along the bottom of the view.
   Ref<SceneObject> BottomBar;
+  // Set by the scene set-up, may be empty: the trays' strip (all of it, and
+  // the part its pieces lie in); the camera controller leaves it alone.
+  Ref<SceneObject> TrayArea;
+  Ref<SceneObject> TraySlots;
   // Set by the scene set-up, may be empty: the light that sweeps over the
   // finished picture.
   Ref<LightSweep> Sweep;

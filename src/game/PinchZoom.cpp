@@ -9,6 +9,7 @@
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 
 namespace snapfit {
 namespace {
@@ -170,7 +171,9 @@ void PinchZoom::Update() {
   // One finger drags the panel; the grab offset is taken when the touch begins.
   if (touches == 1) {
     const Touch t = Input::GetTouch(0);
-    if (t.phase == TouchPhase::Began) {
+    if (t.phase == TouchPhase::Began && InKeepOut(t.position)) {
+      is_move_now = true;
+    } else if (t.phase == TouchPhase::Began) {
       DeltaPos = panelPosition() - world(t.position);
       is_move_now = false;
     } else if (t.phase == TouchPhase::Moved && !is_move_now) {
@@ -182,10 +185,22 @@ void PinchZoom::Update() {
   if (touches > 0) return;
 
   // Mouse: the wheel zooms (scrolling up zooms in), the left button drags.
-  WheelZoom(Input::mouseScrollDelta());
   const Vec3 mouse = Input::mousePosition();
-  if (Input::GetMouseButtonDown(0)) DeltaPos = panelPosition() - world(mouse.xy());
-  if (Input::GetMouseButton(0)) Move(world(mouse.xy()));
+  const bool kept = InKeepOut(mouse.xy());
+  WheelZoom(kept ? 0.0f : Input::mouseScrollDelta());
+  if (Input::GetMouseButtonDown(0)) {
+    mouse_pan = !kept;
+    DeltaPos = panelPosition() - world(mouse.xy());
+  }
+  if (Input::GetMouseButton(0) && mouse_pan) Move(world(mouse.xy()));
+}
+
+bool PinchZoom::InKeepOut(Vec2 screen) const {
+  const SceneObject* area = KeepOut.get();
+  if (!area || !area->activeInHierarchy()) return false;
+  const Rect r = UiScreenRectOf(*area);
+  return screen.x >= r.x && screen.x <= r.x + r.width && screen.y >= r.y &&
+         screen.y <= r.y + r.height;
 }
 
 }  // namespace snapfit

@@ -46,6 +46,9 @@ class PinchZoom final : public Component {
 
   // The object that panning moves; set by the game controller on creation.
   Ref<SceneObject> scrollPanel;
+  // A part of the screen (a UI rectangle, while active) where one finger and
+  // the mouse neither pan nor zoom: the trays' strip, which scrolls itself.
+  Ref<SceneObject> KeepOut;
   // Largest orthographic size (farthest view).
   float maxScale = 20;
   // Smallest orthographic size (closest view).
@@ -65,8 +68,12 @@ class PinchZoom final : public Component {
   // second of frame time, over as many frames as it takes.
   void WheelZoom(float steps);
 
+  // The screen point lies on KeepOut.
+  bool InKeepOut(Vec2 screen) const;
   // True while no one-finger drag is armed.
   bool is_move_now = true;
+  // The mouse button went down off KeepOut: its drag pans.
+  bool mouse_pan = true;
   // A pinch has happened since the last frame without touches.
   bool is_zoom = false;
   // Input is blocked (set by the game controller).

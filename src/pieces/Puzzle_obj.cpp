@@ -216,6 +216,7 @@ bool Puzzle_obj::Cancel() {
 }
 
 bool Puzzle_obj::HitsShape(Vec3 point) const {
+  if (stowed_) return false;
   if (Sp && OnSprite(transform(), *Sp, Alpha.get(), point)) return true;
   struct Tab {
     const Ref<SpriteRenderer>& renderer;
@@ -305,7 +306,7 @@ void Puzzle_obj::UpdJoin() {
   for (int s = kTop; s <= kRight; ++s) {
     const Side& side = sides[s];
     Puzzle_obj* n = side.neighbour;
-    if (side.joined || !n || !upright) continue;
+    if (side.joined || !n || !upright || n->stowed_) continue;
     const bool neighbourUpright = UprightTest(n->transform());
     const float ncx = (n->pMax.x + n->pMin.x) * 0.5f;
     const float ncy = (n->pMax.y + n->pMin.y) * 0.5f;
@@ -413,7 +414,16 @@ void Puzzle_obj::SetOwnOrder(int order) {
 }
 
 void Puzzle_obj::ShowShade(bool shown) {
-  if (SpriteRenderer* r = SrShade.get()) r->enabled = shown;
+  shadeShown_ = shown;
+  if (SpriteRenderer* r = SrShade.get()) r->enabled = shown && !stowed_;
+}
+
+void Puzzle_obj::SetStowed(bool stowed) {
+  stowed_ = stowed;
+  for (const Ref<SpriteRenderer>* r : {&SR, &SrTopOut, &SrBottomOut, &SrLeftOut, &SrRightOut})
+    if (SpriteRenderer* renderer = r->get()) renderer->enabled = !stowed;
+  // A piece in a tray casts no shade on the table.
+  if (SpriteRenderer* r = SrShade.get()) r->enabled = shadeShown_ && !stowed;
 }
 
 bool Puzzle_obj::HasAllJoin() const {

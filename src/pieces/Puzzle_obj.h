@@ -87,6 +87,11 @@ class Puzzle_obj final : public Component {
   // without a neighbour claims a join.
   bool HasAllJoin() const;
 
+  // The piece lies in a sorting tray: its renderers are off, no press hits
+  // it and no neighbour joins it; its place on the board stays as it was.
+  void SetStowed(bool stowed);
+  bool IsStowed() const { return stowed_; }
+
   // Join flags, for the saved game. A Set only ever sets the own flag.
   void SetPzTop() { HasPzTop = true; }
   void SetPzBottom() { HasPzBottom = true; }
@@ -171,6 +176,9 @@ class Puzzle_obj final : public Component {
   bool HasPzBottom = false;
   bool HasPzLeft = false;
   bool HasPzRight = false;
+  bool stowed_ = false;
+  // The shade is shown (the board hides every shade once the picture is finished).
+  bool shadeShown_ = true;
 
  public:
   // Body rectangle in world space (z is the piece's z), kept by UpdPoints.

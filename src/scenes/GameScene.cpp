@@ -43,6 +43,8 @@ void SetupGameScene(Scene& scene) {
   BuildGameScreen(scene);
   game->TopBar = scene.Find("GameCanvas/TopBar");
   game->BottomBar = scene.Find("GameCanvas/AidBar");
+  game->TrayArea = scene.Find("GameCanvas/TrayArea");
+  game->TraySlots = scene.Find("GameCanvas/TrayArea/TraySlots");
 }
 
 }  // namespace snapfit

@@ -7,6 +7,7 @@
 
 #include "game/UI_Aids.h"
 #include "game/UI_GAME.h"
+#include "game/UI_Trays.h"
 #include "menus/PanelBackground.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneObject.h"
@@ -219,9 +220,9 @@ TopBar BuildTopBar(SceneObject* canvas) {
 }
 
 // The play aids: a row of round buttons with captions along the bottom and
-// the progress counter in the middle of the top bar. Four buttons of 144
-// units, 200 apart, take 744 units: they fit the narrowest canvas (1080
-// units across in portrait; a 320 x 480 screen is 1176 across).
+// the progress counter in the middle of the top bar. Five buttons of 144
+// units (the fifth, "Trays", is BuildTrays'), 170 apart, take 824 units: they
+// fit the narrowest canvas (a 412 x 915 phone is 967 units across).
 void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   constexpr float kAidBarHeight = 250;
   Image* shade = kit::MakeImage(canvas, "AidBar", kit::BottomStrip(kAidBarHeight),
@@ -240,14 +241,14 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
       {"Edges", kit::Icon::kBorderOuter, "Edges", &aids.Edges},
       {"Find", kit::Icon::kZoomOutMap, "Find", &aids.Find},
   };
-  float x = -300;
+  float x = -340;
   for (const AidButton& b : buttons) {
     Button* button = kit::MakeIconButton(
         bar, b.name, kit::Anchored({0.5f, 0}, {x, 150}, {kRound, kRound}), b.icon, kit::kColorTile);
-    kit::MakeLabel(&button->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {200, 44}),
+    kit::MakeLabel(&button->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {170, 44}),
                    b.caption, kit::kSmallSize, kit::kColorTextMuted);
     *b.slot = button;
-    x += 200;
+    x += 170;
   }
   aids.AidBar = bar;
   aids.PreviewOff = kit::kColorTile;
@@ -258,6 +259,76 @@ void BuildAids(SceneObject* canvas, SceneObject* topBar, UI_Aids& aids) {
   aids.Progress =
       kit::MakeLabel(topBar, "Progress", kit::Anchored({0.5f, 0.5f}, {0, 20}, {360, 80}), "0 / 0",
                      kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
+}
+
+// The sorting trays: "Trays" at the right end of the aid bar opens the
+// strip. In portrait the strip lies across the screen just above the aid bar
+// (its tabs, "Edges in" and "Sort" in a row under the pieces); in landscape
+// it stands at the right side, clear of the aid buttons in the middle (the
+// tabs above the pieces, the two actions below them). Every control is a
+// fingertip wide. The board draws the strip's back and pieces; these are its
+// controls and the rectangles the board reads.
+void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
+  constexpr float kAidBarHeight = 250, kRow = 150, kStripHigh = 400, kStripWide = 600;
+  Button* toggle =
+      kit::MakeIconButton(aidBar, "Trays", kit::Anchored({0.5f, 0}, {340, 150}, {kRound, kRound}),
+                          kit::Icon::kExtension, kit::kColorTile);
+  kit::MakeLabel(&toggle->gameObject(), "Caption", kit::Anchored({0.5f, 0}, {0, -36}, {170, 44}),
+                 "Trays", kit::kSmallSize, kit::kColorTextMuted);
+  trays.Toggle = toggle;
+  trays.ToggleOff = kit::kColorTile;
+  trays.ToggleOn = kit::kColorAccent;
+
+  auto place = [](Vec2 aMin, Vec2 aMax, Vec2 oMin, Vec2 oMax) {
+    Place p;
+    p.anchorMin = aMin;
+    p.anchorMax = aMax;
+    p.offsetMin = oMin;
+    p.offsetMax = oMax;
+    return p;
+  };
+  SceneObject* area = kit::MakeRect(canvas, "TrayArea", kit::Fill());
+  kit::SetPlaces(area, place({0, 0}, {1, 0}, {0, kAidBarHeight}, {0, kAidBarHeight + kStripHigh}),
+                 place({1, 0}, {1, 1}, {-kStripWide, kAidBarHeight}, {0, -kTopBarHeight}));
+  SceneObject* slots = kit::MakeRect(area, "TraySlots", kit::Fill());
+  kit::SetPlaces(slots, place({0, 0}, {1, 1}, {0, kRow + 6}, {0, 0}),
+                 place({0, 0}, {1, 1}, {0, kRow}, {0, -kRow}));
+  // Portrait: one row, the four tabs from the left 150 units apart, the two
+  // actions (170 wide, in the caption size) from the right; it fits the
+  // narrowest canvas (967 units). Landscape: the tabs across the top, the
+  // actions across the bottom.
+  const Vec2 size{kRound, kRound};
+  for (int t = 0; t < Trays::kCount; ++t) {
+    const std::string name = "Tab" + std::to_string(t + 1);
+    const Place portrait = kit::Anchored({0, 0}, {80.0f + 150 * float(t), 75}, size);
+    Button* tab = kit::MakeTextButton(area, name, portrait, std::to_string(t + 1),
+                                      Trays::ColourOf(t), kit::kColorText);
+    kit::SetPlaces(&tab->gameObject(), portrait,
+                   kit::Anchored({0, 1}, {75.0f + 150 * float(t), -75}, size));
+    trays.Tabs[size_t(t)] = tab;
+    Text* label = tab->gameObject().GetComponentInChildren<Text>();
+    if (label) label->fontSize = kit::kSmallSize;
+    trays.TabLabels[size_t(t)] = label;
+  }
+  struct Action {
+    const char* name;
+    const char* text;
+    Ref<Button>* slot;
+    float portraitX, landscapeX;
+  };
+  const Action actions[] = {{"EdgesIn", "Edges in", &trays.EdgesIn, -272, 150},
+                            {"Sort", "Sort", &trays.Sort, -92, 450}};
+  for (const Action& a : actions) {
+    const Vec2 wide{170, kRound};
+    Button* b = kit::MakeTextButton(area, a.name, kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
+                                    a.text, kit::kColorTile, kit::kColorText);
+    kit::SetPlaces(&b->gameObject(), kit::Anchored({1, 0}, {a.portraitX, 75}, wide),
+                   kit::Anchored({0, 0}, {a.landscapeX, 75}, {280, kRound}));
+    if (Text* label = b->gameObject().GetComponentInChildren<Text>())
+      label->fontSize = kit::kSmallSize;
+    *a.slot = b;
+  }
+  trays.Area = area;
 }
 
 void BuildHelp(SceneObject* canvas, UI_GAME& ui) {
@@ -549,6 +620,7 @@ void BuildGameScreen(Scene& scene) {
 
   // Under the help and settings panels, which cover it while open.
   BuildAids(canvas, bar.root, *canvas->AddComponent<UI_Aids>());
+  BuildTrays(canvas, scene.Find("GameCanvas/AidBar"), *canvas->AddComponent<UI_Trays>());
   // Just below the top bar, over the board and no control (the panels
   // below cover it while open): while saving fails it says so.
   // Across the screen with a margin in portrait, 960 units wide in landscape.

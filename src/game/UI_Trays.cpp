@@ -1,0 +1,105 @@
+#include "game/UI_Trays.h"
+
+#include <algorithm>
+
+#include "audio/PlayButtonSound.h"
+#include "game/GAME.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace snapfit {
+namespace {
+
+template <class F>
+void Attach(const Ref<Button>& button, F handler) {
+  if (Button* b = button.get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener(handler);
+  }
+}
+
+}  // namespace
+
+void UI_Trays::Start() {
+  game = GAME::Instance();
+  playButtonSound = PlayButtonSound::Instance();
+  Attach(Toggle, [this] {
+    if (GAME* g = game.get(); g && !g->HasEnd()) {
+      Click();
+      g->SetTraysOpen(!g->TraysOpen());
+    }
+  });
+  for (int t = 0; t < Trays::kCount; ++t)
+    Attach(Tabs[size_t(t)], [this, t] {
+      if (GAME* g = game.get()) {
+        Click();
+        g->ShowTray(t);
+      }
+    });
+  Attach(EdgesIn, [this] {
+    if (GAME* g = game.get(); g && g->EdgesToTray() > 0) Click();
+  });
+  Attach(Sort, [this] {
+    if (GAME* g = game.get(); g && g->SortTray()) Click();
+  });
+  if (SceneObject* area = Area.get()) area->SetActive(false);
+}
+
+void UI_Trays::Update() {
+  GAME* g = game.get();
+  if (!g) return;
+  const bool show = g->TraysOpen() && !g->HasEnd();
+  if (show != shown_) {
+    shown_ = show;
+    if (SceneObject* area = Area.get()) area->SetActive(show);
+    if (Button* toggle = Toggle.get())
+      if (Image* img = toggle->gameObject().GetComponent<Image>())
+        img->color = show ? ToggleOn : ToggleOff;
+  }
+  if (Button* toggle = Toggle.get()) toggle->interactable = !g->HasEnd();
+  if (!show) return;
+  // A long press on a tab names its tray with the next name.
+  int held = -1;
+  for (int t = 0; t < Trays::kCount; ++t)
+    if (const Button* tab = Tabs[size_t(t)].get(); tab && tab->isPressed()) held = t;
+  if (held != heldTab_) {
+    heldTab_ = held;
+    heldSince_ = Time::time();
+    named_ = false;
+  } else if (held >= 0 && !named_ && Time::time() - heldSince_ >= NameSeconds) {
+    named_ = true;
+    const std::string now = g->TrayName(held);
+    const auto it = std::find(Names.begin(), Names.end(), now);
+    const size_t next = it == Names.end() ? 0 : size_t(it - Names.begin()) + 1;
+    g->SetTrayName(held, next < Names.size() ? Names[next] : std::string());
+    shownCurrent_ = -1;  // the labels again
+    Click();
+  }
+  const int current = g->CurrentTray();
+  for (int t = 0; t < Trays::kCount; ++t) {
+    const int count = g->TrayPieceCount(t);
+    if (count == shownCounts_[size_t(t)] && current == shownCurrent_) continue;
+    shownCounts_[size_t(t)] = count;
+    const std::string name = g->TrayName(t);
+    // Its number and count, or its name over its count.
+    const std::string shown = "(" + std::to_string(count) + ")";
+    if (Text* label = TabLabels[size_t(t)].get())
+      label->text = name.empty() ? std::to_string(t + 1) + " " + shown : name + "\n" + shown;
+    if (Button* tab = Tabs[size_t(t)].get())
+      if (Image* img = tab->gameObject().GetComponent<Image>()) {
+        const Color c = Trays::ColourOf(t);
+        const float k = t == current ? 1.0f : 0.45f;
+        img->color = {c.r * k, c.g * k, c.b * k, 1};
+      }
+  }
+  shownCurrent_ = current;
+}
+
+void UI_Trays::Click() {
+  if (PlayButtonSound* p = playButtonSound.get()) p->PlaySound();
+}
+
+}  // namespace snapfit

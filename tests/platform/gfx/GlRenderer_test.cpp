@@ -459,6 +459,8 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
     int frames;      // drawn after the change; the last one is checked
     Layer layer;     // what the layer did on the last frame
     int keptQuads;   // -1: not checked
+    // The world's quads are kept in world units: a pan or a zoom sends none.
+    bool sendsNoQuads = false;
   };
   const Step steps[] = {
       {"first frame", [] {}, 1, Layer::None, 0},
@@ -486,7 +488,9 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
        },
        1, Layer::None, 0},
       {"still: the item that changed its alpha is kept out", [] {}, 1, Layer::Rebuilt, 0},
-      {"camera moved", [&] { view.position.x += 0.037f; }, 1, Layer::None, 0},
+      {"camera moved", [&] { view.position.x += 0.037f; }, 1, Layer::None, 0, true},
+      {"camera moved on", [&] { view.position.y -= 0.051f; }, 1, Layer::None, 0, true},
+      {"zoomed in", [&] { view.size *= 0.8f; }, 1, Layer::None, 0, true},
       {"still after the camera moved", [] {}, 1, Layer::Rebuilt, 0},
       {"background changed", [&] { view.background = {0.3f, 0.2f, 0.1f, 1}; }, 1, Layer::Rebuilt,
        0},
@@ -494,6 +498,9 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       {"still after the resize", [] {}, 1, Layer::Rebuilt, 0},
       {"full size again", [&] { view.width = kWidth, view.height = kHeight; }, 1, Layer::None, 0},
       {"still at full size", [] {}, 1, Layer::Rebuilt, 0},
+      // Held through the pans, the item whose alpha changed has stood still
+      // long enough to join; the layer then holds every item.
+      {"still for 30 frames: it joins", [] {}, 30, Layer::Kept, int(all)},
       {"a texture under the top destroyed", [&] { pieces[3].tab->texture()->Destroy(); }, 1,
        Layer::Rebuilt, 0},
       {"still: the item without a texture stays out", [] {}, 1, Layer::Kept, 8},
@@ -530,6 +537,7 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       EXPECT_EQ(kept.keptQuads, step.keptQuads);
     }
     EXPECT_EQ(kept.quads, straight->stats().quads);
+    if (step.sendsNoQuads) EXPECT_EQ(kept.uploadBytes, 0u);
     if (kept.layer == Layer::Kept) {
       // The copy and the items above the layer, a call for each texture.
       EXPECT_LE(kept.drawCalls, 1 + (kept.quads - kept.keptQuads));

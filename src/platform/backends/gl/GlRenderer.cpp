@@ -16,26 +16,52 @@
 namespace snapfit {
 namespace {
 
-// Positions arrive in screen pixels; u_scale = (2 / width, 2 / height) maps
-// them to clip space. Texture coordinates want high precision where the
-// fragment stage has it (large pictures need more than mediump's 10 bits).
+// Screen quads arrive in pixels (a_pos). World quads (u_world = 1) arrive in
+// world units, kept from frame to frame whatever the view: each vertex holds
+// the quad's corners (0, 0) in a_pos, (1, 0) and (0, 1) in a_axes, which
+// corner it is in a_corner.xy, and its mask's texels along s and t in
+// a_corner.zw; the shader maps the corners as MakeWorldQuad does
+// (WorldToScreen, snapped to 1/256 pixel) and the rim as MaskSoftness, so the
+// pixels are those of quads worked out on the CPU. u_scale = (2 / width,
+// 2 / height) maps pixels to clip space. Texture coordinates want high
+// precision where the fragment stage has it (large pictures need more than
+// mediump's 10 bits).
 const char* kVertexShader = R"(#version 100
 attribute vec2 a_pos;
 attribute vec2 a_uv0;
 attribute vec2 a_uv1;
 attribute vec4 a_color;
 attribute float a_soft;
+attribute vec4 a_axes;
+attribute vec4 a_corner;
 uniform vec2 u_scale;
+uniform float u_world;
+uniform vec2 u_view;
+uniform float u_upp;
+uniform vec2 u_half;
 varying vec2 v_uv0;
 varying vec2 v_uv1;
 varying vec4 v_color;
 varying float v_soft;
+vec2 Snapped(vec2 world) {
+  vec2 p = ((world - u_view) / u_upp + u_half) * 256.0;
+  return sign(p) * floor(abs(p) + 0.5) / 256.0;
+}
 void main() {
-  v_soft = a_soft;
   v_uv0 = a_uv0;
   v_uv1 = a_uv1;
   v_color = a_color;
-  gl_Position = vec4(a_pos * u_scale - 1.0, 0.0, 1.0);
+  v_soft = a_soft;
+  vec2 pixel = a_pos;
+  if (u_world > 0.5) {
+    vec2 o = Snapped(a_pos);
+    vec2 s = Snapped(a_axes.xy) - o;
+    vec2 t = Snapped(a_axes.zw) - o;
+    pixel = o + a_corner.x * s + a_corner.y * t;
+    float soft = max(a_corner.z / length(s), a_corner.w / length(t));
+    v_soft = soft > 0.0 && soft < 1.0 ? clamp(soft, 1.0 / 1024.0, 0.5) : 0.0;
+  }
+  gl_Position = vec4(pixel * u_scale - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -121,10 +147,14 @@ struct Vertex {
   float u1, v1;  // "_Alpha"
   float r, g, b, a;
   float soft;  // DrawQuad::maskSoftness
+  // World quads only: the corners (1, 0) and (0, 1), this vertex's corner,
+  // the mask's texels along s and t (0: not point-filtered).
+  float sx = 0, sy = 0, tx = 0, ty = 0;
+  float cs = 0, ct = 0, maskS = 0, maskT = 0;
 };
 
-// a_pos, a_uv0, a_uv1, a_color, a_soft.
-constexpr GLuint kAttributes = 5;
+// a_pos, a_uv0, a_uv1, a_color, a_soft, a_axes, a_corner.
+constexpr GLuint kAttributes = 7;
 
 // A draw call addresses at most 65,536 vertices: 16-bit indices (WebGL 1 and
 // GLES 2 without extensions), the attributes pointed at the batch's first vertex.
@@ -143,6 +173,7 @@ constexpr size_t kDefaultLayerMinQuads = 64;
 struct Program {
   GLuint program = 0;
   GLint uScale = -1;
+  GLint uWorld = -1, uView = -1, uUpp = -1, uHalf = -1;
   GLint uAlphaSize = -1;  // the piece shader's
 };
 
@@ -181,6 +212,8 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   glBindAttribLocation(p, 2, "a_uv1");
   glBindAttribLocation(p, 3, "a_color");
   glBindAttribLocation(p, 4, "a_soft");
+  glBindAttribLocation(p, 5, "a_axes");
+  glBindAttribLocation(p, 6, "a_corner");
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -204,6 +237,10 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   }
   out->program = p;
   out->uScale = glGetUniformLocation(p, "u_scale");
+  out->uWorld = glGetUniformLocation(p, "u_world");
+  out->uView = glGetUniformLocation(p, "u_view");
+  out->uUpp = glGetUniformLocation(p, "u_upp");
+  out->uHalf = glGetUniformLocation(p, "u_half");
   out->uAlphaSize = glGetUniformLocation(p, "u_alphaSize");
   return true;
 }
@@ -255,13 +292,11 @@ struct GlRenderer::Impl {
   };
 
   // An item as drawn last frame at its place in the draw order: when the
-  // item, its sprite, material, textures and the view are as they were, its
-  // quad and state are taken from here instead of being worked out again.
+  // item, its sprite, material and textures are as they were, its quad (in
+  // world units, whatever the view) and state are taken from here instead of
+  // being worked out again.
   struct ItemMemo {
     DrawItem item;
-    float size = 0;  // the view's
-    Vec3 viewAt;
-    int viewWidth = 0, viewHeight = 0;
     Rect rect;
     Vec2 pivot;
     float ppu = 0;
@@ -293,6 +328,8 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, texture = 0, vbo = 0;  // vbo: the copy's screen quad
     int width = 0, height = 0;
     Color background;
+    float size = 0;  // the view it was drawn in
+    Vec3 viewAt;
     size_t places = 0, quads = 0;  // 0: holds nothing
     bool failed = false;           // the driver cannot draw into a texture
   };
@@ -316,6 +353,10 @@ struct GlRenderer::Impl {
   KeptLayer layer;
   size_t layerMinQuads = kDefaultLayerMinQuads;  // 0: the layer is never used
   GLint screenFbo = 0;  // the framebuffer the frame is drawn into
+  // This frame's view, and whether it differs from the last frame's (a pan
+  // or a zoom: the world is then drawn straight, the layer waits).
+  CameraView view;
+  bool viewMoved = true;
   uint64_t spriteChanges = 0;  // Sprite::changeCount() at the last frame
   DrawOrder order;
   GLint maxTextureSize = 0;
@@ -596,6 +637,30 @@ struct GlRenderer::Impl {
     }
   }
 
+  // The four corners of a world quad (MakeWorldQuadInWorld) for the shader
+  // to map: `corners` (0, 0), (1, 0), (0, 1) in world units.
+  static void WorldVertices(const DrawQuad& q, const Vec2 corners[3], Vertex out[4]) {
+    QuadVertices(q, out);
+    const Texture* mask = q.alpha.texture;
+    const bool point = q.kind == Shader::Kind::Piece && mask &&
+                       mask->filterMode() == Texture::FilterMode::Point;
+    const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      Vertex& v = out[i];
+      v.x = corners[0].x;
+      v.y = corners[0].y;
+      v.sx = corners[1].x;
+      v.sy = corners[1].y;
+      v.tx = corners[2].x;
+      v.ty = corners[2].y;
+      v.cs = s[i];
+      v.ct = t[i];
+      v.soft = 0;
+      v.maskS = point ? std::abs(q.alpha.u1 - q.alpha.u0) * float(mask->width()) : 0.0f;
+      v.maskT = point ? std::abs(q.alpha.v1 - q.alpha.v0) * float(mask->height()) : 0.0f;
+    }
+  }
+
   static void AppendQuad(const DrawQuad& q, std::vector<Vertex>& out) {
     Vertex v[4];
     QuadVertices(q, v);
@@ -605,11 +670,18 @@ struct GlRenderer::Impl {
   // A quad of the sprite shader without a texture: white times its colour.
   static bool Solid(const DrawQuad& q) { return q.kind == Shader::Kind::Sprite && !q.main.texture; }
 
-  // Applies a batch's program, textures and scissor.
-  void Apply(const BatchState& b) {
+  // Applies a batch's program, textures and scissor; `world`: its quads are
+  // in world units, mapped by this frame's view.
+  void Apply(const BatchState& b, bool world) {
     const Program& p = programs[b.kind == Shader::Kind::Piece ? 1 : 0];
     glUseProgram(p.program);
     glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
+    glUniform1f(p.uWorld, world ? 1.0f : 0.0f);
+    if (world) {
+      glUniform2f(p.uView, view.position.x, view.position.y);
+      glUniform1f(p.uUpp, UnitsPerPixel(view));
+      glUniform2f(p.uHalf, 0.5f * float(view.width), 0.5f * float(view.height));
+    }
     if (p.uAlphaSize >= 0) glUniform2f(p.uAlphaSize, b.alphaW, b.alphaH);
     BindTexture(1, b.kind == Shader::Kind::Piece ? b.alpha : white);
     if (b.kind == Shader::Kind::Sprite)
@@ -637,6 +709,10 @@ struct GlRenderer::Impl {
                           reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(Vertex, soft)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, sx)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, cs)));
   }
 
   void DrawQuads(size_t quads) {
@@ -658,12 +734,8 @@ struct GlRenderer::Impl {
   // item's own sprite and material, the picture its sprite holds and the mask
   // the unchanged material holds. `sameSprites`: no sprite was made or
   // changed since the last frame, so the same address is the same sprite.
-  static bool StillHolds(const ItemMemo& m, const CameraView& view, const DrawItem& item,
-                         bool sameSprites) {
-    if (!SameItem(m.item, item) || m.size != view.size || m.viewWidth != view.width ||
-        m.viewHeight != view.height || !(m.viewAt.x == view.position.x) ||
-        !(m.viewAt.y == view.position.y) || !(m.viewAt.z == view.position.z))
-      return false;
+  static bool StillHolds(const ItemMemo& m, const DrawItem& item, bool sameSprites) {
+    if (!SameItem(m.item, item)) return false;
     const Texture* main = m.main;
     if (!sameSprites) {
       const Sprite* sprite = item.sprite;
@@ -698,10 +770,11 @@ struct GlRenderer::Impl {
   // differ into `worldHeld` (the copy of the world buffer); items unchanged
   // since the last frame reuse their quads, and a quad that stays at its
   // place in the buffer is not even compared.
-  void BuildWorld(const CameraView& view, const std::vector<DrawItem>& world) {
+  void BuildWorld(const std::vector<DrawItem>& world) {
     worldBatches.clear();
     dirtyRuns.clear();
     DrawQuad quad;
+    Vec2 corners[3];
     const std::vector<uint32_t>& sorted = order.Sort(world);
     memos.resize(sorted.size());
     bool held = true, settled = true;
@@ -725,7 +798,7 @@ struct GlRenderer::Impl {
       const DrawItem& item = world[sorted[place]];
       ItemMemo& m = memos[place];
       bool fresh = false;
-      if (StillHolds(m, view, item, sameSprites)) {
+      if (StillHolds(m, item, sameSprites)) {
         if (m.heldFrames < kSettleFrames) ++m.heldFrames;
       } else {
         fresh = true;
@@ -733,11 +806,7 @@ struct GlRenderer::Impl {
         m.heldFrames = 0;
         m.filled = true;
         m.item = item;
-        m.size = view.size;
-        m.viewAt = view.position;
-        m.viewWidth = view.width;
-        m.viewHeight = view.height;
-        m.drawn = MakeWorldQuad(view, item, &quad) && StateOf(quad, &m.state);
+        m.drawn = MakeWorldQuadInWorld(item, &quad, corners) && StateOf(quad, &m.state);
         m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
         m.main = nullptr;
         if (item.sprite && item.sprite->texture()) {
@@ -757,7 +826,7 @@ struct GlRenderer::Impl {
           m.alphaVersion = m.alpha->version();
           m.alphaFilter = m.alpha->filterMode();
         }
-        if (m.drawn) QuadVertices(quad, m.v);
+        if (m.drawn) WorldVertices(quad, corners, m.v);
       }
       if (held && m.heldFrames == 0) {
         held = false;
@@ -819,7 +888,7 @@ struct GlRenderer::Impl {
     for (const WorldBatch& b : worldBatches) {
       const size_t lo = std::max(from, b.firstQuad), hi = std::min(to, b.firstQuad + b.quads);
       if (lo >= hi) continue;
-      Apply(b.state);
+      Apply(b.state, true);
       Attributes(lo * 4);
       DrawQuads(hi - lo);
     }
@@ -872,11 +941,14 @@ struct GlRenderer::Impl {
   // hold (the same items at the same places, drawn the same way, in the same
   // view); items that came to stand still are added to it; any change among
   // its items draws it again from the background up.
-  void DrawWorld(const CameraView& view) {
+  void DrawWorld() {
     const size_t total = worldHeld.size() / 4;
     const bool holds = layer.quads > 0 && layer.places <= heldPlaces && layer.width == width &&
-                       layer.height == height && layer.background == view.background;
-    const bool wanted = layerMinQuads > 0 && !layer.failed && settledQuads >= layerMinQuads;
+                       layer.height == height && layer.background == view.background &&
+                       layer.size == view.size && layer.viewAt.x == view.position.x &&
+                       layer.viewAt.y == view.position.y;
+    const bool wanted =
+        layerMinQuads > 0 && !layer.failed && !viewMoved && settledQuads >= layerMinQuads;
     if (!holds) layer.places = layer.quads = 0;
     if (wanted && settledPlaces > layer.places && MakeLayer()) {
       glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
@@ -891,6 +963,8 @@ struct GlRenderer::Impl {
       layer.places = settledPlaces;
       layer.quads = settledQuads;
       layer.background = view.background;
+      layer.size = view.size;
+      layer.viewAt = view.position;
       glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
     } else if (layer.quads > 0) {
       stats.layer = RenderStats::Layer::Kept;
@@ -920,7 +994,7 @@ struct GlRenderer::Impl {
   // Screen quads: gathered into batches and sent each frame.
   void Flush() {
     if (vertices.empty()) return;
-    Apply(batch);
+    Apply(batch, false);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);
@@ -1018,6 +1092,10 @@ GlRenderer::~GlRenderer() = default;
 void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
                         const std::vector<ScreenItem>& screen) {
   Impl& g = *impl_;
+  g.viewMoved = view.size != g.view.size || view.width != g.view.width ||
+                view.height != g.view.height || !(view.position.x == g.view.position.x) ||
+                !(view.position.y == g.view.position.y);
+  g.view = view;
   g.width = std::max(view.width, 0);
   g.height = std::max(view.height, 0);
   g.hasFrame = g.width > 0 && g.height > 0;
@@ -1049,9 +1127,9 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   // (the world's memos and buffer stay as they were, for the next frame).
   const size_t firstShown = FirstShownScreenItem(screen, g.width, g.height);
   if (firstShown == 0) {
-    g.BuildWorld(view, world);
+    g.BuildWorld(world);
     g.UploadWorld();
-    g.DrawWorld(view);
+    g.DrawWorld();
   } else {
     glClear(GL_COLOR_BUFFER_BIT);  // a tiled GPU then need not read the last frame back
   }

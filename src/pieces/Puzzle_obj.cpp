@@ -97,11 +97,11 @@ void Puzzle_obj::Start() {
   // One material per renderer: the picture in "_MainTex", its mask in "_Alpha".
   auto setUp = [this](SpriteRenderer* renderer, const std::shared_ptr<Sprite>& picture,
                       const std::shared_ptr<Sprite>& mask) {
-    renderer->sprite = picture;
+    renderer->SetSprite(picture);
     picture->texture()->SetFilterMode(Texture::FilterMode::Point);
     if (mask) mask->texture()->SetFilterMode(Texture::FilterMode::Point);
     auto material = Material::Create(shader);
-    renderer->material = material;
+    renderer->SetMaterial(material);
     material->SetTexture(Shader::kMainTex, picture->texture());
     material->SetTextureOffset(Shader::kMainTex, {0, 0});
     material->SetTextureScale(Shader::kMainTex, {1, 1});
@@ -116,7 +116,7 @@ void Puzzle_obj::Start() {
                "\" has no body renderer or body picture; it is not drawn");
   } else {
     setUp(body, Sp, Alpha);
-    const Vec2 size = body->sprite->bounds().size();
+    const Vec2 size = body->sprite()->bounds().size();
     const float w = size.x, h = size.y;
     struct Tab {
       SpriteRenderer* renderer;
@@ -252,7 +252,7 @@ void Puzzle_obj::SetNewPos(Vec3 position) {
 
 void Puzzle_obj::UpdJoin() {
   const Vec3 max = pMax, min = pMin;
-  const int a = SR ? SR->sortingOrder : 0;
+  const int a = SR ? SR->sortingOrder() : 0;
   const bool upright = UprightTest(transform());
   const float tolY = 0.2f * (max.y - min.y);
   const float tolX = 0.2f * (max.x - min.x);
@@ -368,13 +368,13 @@ void Puzzle_obj::SetOrderId(int order) {
         Puzzle_obj* n = p->JoinedNeighbour(side);
         if (!n) return nullptr;
         SpriteRenderer* body = n->SR.get();
-        return body && body->sortingOrder != order ? n : nullptr;
+        return body && body->sortingOrder() != order ? n : nullptr;
       });
 }
 
 void Puzzle_obj::SetOwnOrder(int order) {
   for (const Ref<SpriteRenderer>* r : {&SR, &SrTopOut, &SrBottomOut, &SrLeftOut, &SrRightOut})
-    if (SpriteRenderer* renderer = r->get()) renderer->sortingOrder = order;
+    if (SpriteRenderer* renderer = r->get()) renderer->SetSortingOrder(order);
 }
 
 bool Puzzle_obj::HasAllJoin() const {

@@ -73,7 +73,7 @@ void FillSurface(const DrawItem& item, const Texture* tex, DrawQuad* out) {
 
   const Material* m = item.material;
   out->kind = m ? m->shader()->kind() : Shader::Kind::Sprite;
-  out->color = m ? Multiply(m->color, item.color) : item.color;
+  out->color = m ? Multiply(m->color(), item.color) : item.color;
   out->main = Transformed(tex, spriteUv, m ? m->FindSlot(Shader::kMainTex) : nullptr);
   out->alpha = QuadTexture{};
   out->maskSoftness = 0;

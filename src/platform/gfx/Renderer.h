@@ -27,6 +27,11 @@ struct DrawItem {
   int layer = 0;  // sort: layer, then order, then key; higher is drawn on top
   int order = 0;
   uint64_t key = 0;
+  // A stamp that changes whenever the item may draw differently (the sprite
+  // renderers give one); an item with the key and a non-zero stamp of one
+  // drawn before is the same, as long as no sprite, material or texture
+  // changed in place (their change counts). 0: unknown, compare it whole.
+  uint64_t change = 0;
 };
 
 // A screen-space quad (UI images, text glyphs).

@@ -221,7 +221,7 @@ TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
   auto glassTexture = gfxtest::Solid(8, 8, {255, 255, 255, 160});
   auto glass = gfxtest::WholeSprite(glassTexture);
   auto tint = Material::Create(Shader::Sprite());
-  tint->color = {0.3f, 0.8f, 1.0f, 0.9f};
+  tint->SetColor({0.3f, 0.8f, 1.0f, 0.9f});
   DrawItem g;
   g.sprite = glass.get();
   g.material = tint.get();
@@ -387,7 +387,7 @@ TEST_F(GlRendererTest, AnUnchangedItemRedrawsWhenItsMaterialOrTexturesChange) {
   piece.AddTo(world, gfxtest::AtPixel(view, 100, 80), 0, 0);
   for (DrawItem& item : world) item.scale = {2, 2, 1};
   ExpectSameFrame(world, {}, view);
-  piece.bodyMaterial->color = {0.4f, 1.0f, 0.7f, 1.0f};
+  piece.bodyMaterial->SetColor({0.4f, 1.0f, 0.7f, 1.0f});
   ExpectSameFrame(world, {}, view);
   piece.bodyMaterial->SetTextureOffset(Shader::kAlpha, {0.25f, 0.0f});
   ExpectSameFrame(world, {}, view);
@@ -476,7 +476,7 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       {"dropped and still for 30 frames", [] {}, 30, Layer::Extended, int(all) - 2},
       {"still with the piece in the layer", [] {}, 1, Layer::Kept, int(all)},
       {"a material's colour under the top",
-       [&] { pieces[2].bodyMaterial->color = {1.0f, 0.5f, 0.3f, 1.0f}; }, 1, Layer::Rebuilt, 0},
+       [&] { pieces[2].bodyMaterial->SetColor({1.0f, 0.5f, 0.3f, 1.0f}); }, 1, Layer::Rebuilt, 0},
       {"still: the items it left join", [] {}, 1, Layer::Extended, 3},
       {"still: all in the layer again", [] {}, 1, Layer::Kept, int(all)},
       {"an item's alpha under the top", [&] { world[9].color = {1, 1, 1, 0.5f}; }, 1,

@@ -278,6 +278,7 @@ struct GlRenderer::Impl {
   // A run of world quads in the world buffer drawn with one call.
   struct WorldBatch {
     BatchState state;
+    uint32_t stateId = 0;  // its place in `states`
     size_t firstQuad = 0;
     size_t quads = 0;
   };
@@ -309,14 +310,25 @@ struct GlRenderer::Impl {
     uint64_t materialVersion = 0;
     Color materialColor;
     bool drawn = false;
-    bool filled = false;  // false until first written
-    // Frames in a row this memo held, and whether the item changed while at
+    BatchState state;
+    Vertex v[4];
+  };
+
+  // What every frame reads of a place in the draw order, apart from its
+  // memo: an item whose key and stamp (DrawItem::change) are those of the
+  // item drawn there last frame, while no sprite, material or texture
+  // changed, is known to hold without its memo being read.
+  struct Place {
+    uint64_t key = 0, change = 0;
+    uint32_t quad = 0;        // its quad's place in the world buffer, when drawn
+    uint32_t stateId = 0;     // its batch state's place in `states`
+    uint32_t stateEpoch = 0;  // `states` it was found in
+    // Frames in a row the memo held, and whether the item changed while at
     // this place the last time it changed (rather than an item moving in).
     uint32_t heldFrames = 0;
     bool moving = false;
-    size_t quad = 0;  // its quad's place in the world buffer, when drawn
-    BatchState state;
-    Vertex v[4];
+    bool drawn = false;
+    bool filled = false;  // false until first written
   };
 
   // The kept layer: the first `places` items of last frame's draw order
@@ -338,6 +350,11 @@ struct GlRenderer::Impl {
   Program copy;         // the kept layer to the screen
   GLuint vbo = 0, ibo = 0, white = 0;
   std::vector<ItemMemo> memos;  // by place in the draw order
+  std::vector<Place> places;    // the same places
+  // The batch states of the world's items, each once, so that a batch is
+  // told from the next by a number; started afresh when it grows long.
+  std::vector<BatchState> states;
+  uint32_t stateEpoch = 1;
   // The world's quads stay in `worldVbo` between frames; `worldHeld` is the
   // copy of what it holds, so a frame sends only the quads that changed.
   GLuint worldVbo = 0;
@@ -358,6 +375,7 @@ struct GlRenderer::Impl {
   CameraView view;
   bool viewMoved = true;
   uint64_t spriteChanges = 0;  // Sprite::changeCount() at the last frame
+  uint64_t materialChanges = 0, textureChanges = 0;  // and the others
   DrawOrder order;
   GLint maxTextureSize = 0;
   std::unordered_map<uint64_t, CachedTexture> cache;
@@ -748,7 +766,7 @@ struct GlRenderer::Impl {
         main->filterMode() != m.mainFilter)
       return false;
     if (const Material* mat = item.material) {
-      if (mat->version() != m.materialVersion || !(mat->color == m.materialColor)) return false;
+      if (mat->version() != m.materialVersion || !(mat->color() == m.materialColor)) return false;
       if (m.alpha && (m.alpha->destroyed() || m.alpha->version() != m.alphaVersion ||
                       m.alpha->filterMode() != m.alphaFilter))
         return false;
@@ -777,90 +795,125 @@ struct GlRenderer::Impl {
     Vec2 corners[3];
     const std::vector<uint32_t>& sorted = order.Sort(world);
     memos.resize(sorted.size());
+    places.resize(sorted.size());
+    if (states.size() > 256) {
+      states.clear();
+      ++stateEpoch;
+    }
     bool held = true, settled = true;
     heldPlaces = settledPlaces = sorted.size();
     const uint64_t sprites = Sprite::changeCount();
+    const uint64_t materials = Material::changeCount(), textures = Texture::changeCount();
     const bool sameSprites = sprites == spriteChanges;
+    const bool stampsHold =
+        sameSprites && materials == materialChanges && textures == textureChanges;
     spriteChanges = sprites;
+    materialChanges = materials;
+    textureChanges = textures;
     size_t quads = 0;
-    for (size_t place = 0; place < sorted.size(); ++place) {
-      // The items come in draw order, not list order, and their sprites and
-      // materials lie all over the heap: ask for the item 16 places on and
-      // for the sprite and material of the one 8 places on while this one is
-      // checked.
-      constexpr size_t kAhead = 8;
-      if (place + 2 * kAhead < sorted.size()) __builtin_prefetch(&world[sorted[place + 2 * kAhead]]);
-      if (place + kAhead < sorted.size()) {
-        const DrawItem& ahead = world[sorted[place + kAhead]];
-        if (!sameSprites) __builtin_prefetch(ahead.sprite);
-        __builtin_prefetch(ahead.material);
-      }
-      const DrawItem& item = world[sorted[place]];
-      ItemMemo& m = memos[place];
+    for (size_t placeAt = 0; placeAt < sorted.size(); ++placeAt) {
+      // The items come in draw order, not list order: ask for the item 16
+      // places on while this one is checked.
+      constexpr size_t kAhead = 16;
+      if (placeAt + kAhead < sorted.size()) __builtin_prefetch(&world[sorted[placeAt + kAhead]]);
+      const DrawItem& item = world[sorted[placeAt]];
+      Place& p = places[placeAt];
       bool fresh = false;
-      if (StillHolds(m, item, sameSprites)) {
-        if (m.heldFrames < kSettleFrames) ++m.heldFrames;
+      if (stampsHold && item.change != 0 && p.filled && p.change == item.change &&
+          p.key == item.key) {
+        if (p.heldFrames < kSettleFrames) ++p.heldFrames;
       } else {
-        fresh = true;
-        m.moving = m.filled && m.item.key == item.key && !SameItem(m.item, item);
-        m.heldFrames = 0;
-        m.filled = true;
-        m.item = item;
-        m.drawn = MakeWorldQuadInWorld(item, &quad, corners) && StateOf(quad, &m.state);
-        m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
-        m.main = nullptr;
-        if (item.sprite && item.sprite->texture()) {
-          const Texture& t = *item.sprite->texture();
-          m.main = &t;
-          m.rect = item.sprite->rect();
-          m.pivot = item.sprite->pivot();
-          m.ppu = item.sprite->pixelsPerUnit();
-          m.mainId = t.id();
-          m.mainVersion = t.version();
-          m.mainFilter = t.filterMode();
+        ItemMemo& m = memos[placeAt];
+        if (p.filled && StillHolds(m, item, sameSprites)) {
+          if (p.heldFrames < kSettleFrames) ++p.heldFrames;
+        } else {
+          fresh = true;
+          p.moving = p.filled && p.key == item.key && !SameItem(m.item, item);
+          p.heldFrames = 0;
+          Remember(m, item, &quad, corners);
+          p.drawn = m.drawn;
+          p.stateEpoch = 0;
         }
-        m.materialVersion = item.material ? item.material->version() : 0;
-        m.materialColor = item.material ? item.material->color : Color{};
-        m.alpha = m.drawn && quad.kind == Shader::Kind::Piece ? quad.alpha.texture : nullptr;
-        if (m.alpha) {
-          m.alphaVersion = m.alpha->version();
-          m.alphaFilter = m.alpha->filterMode();
-        }
-        if (m.drawn) WorldVertices(quad, corners, m.v);
+        m.item.change = item.change;
+        p.key = item.key;
+        p.change = item.change;
+        p.filled = true;
       }
-      if (held && m.heldFrames == 0) {
+      if (held && p.heldFrames == 0) {
         held = false;
-        heldPlaces = place;
+        heldPlaces = placeAt;
         heldQuads = quads;
       }
-      if (settled && m.heldFrames < (m.moving ? kSettleFrames : 1)) {
+      if (settled && p.heldFrames < (p.moving ? kSettleFrames : 1)) {
         settled = false;
-        settledPlaces = place;
+        settledPlaces = placeAt;
         settledQuads = quads;
       }
-      if (!m.drawn) continue;
-      if (worldBatches.empty() || !(worldBatches.back().state == m.state) ||
+      if (!p.drawn) continue;
+      if (p.stateEpoch != stateEpoch) {
+        p.stateId = StateId(memos[placeAt].state);
+        p.stateEpoch = stateEpoch;
+      }
+      if (worldBatches.empty() || worldBatches.back().stateId != p.stateId ||
           worldBatches.back().quads >= size_t(kMaxQuads)) {
-        worldBatches.push_back({m.state, quads, 0});
+        worldBatches.push_back({states[p.stateId], p.stateId, quads, 0});
       }
       ++worldBatches.back().quads;
-      // A memo that held and sat at this quad last frame left these very
+      // A place that held and sat at this quad last frame left these very
       // vertices here; any other is written where it differs.
       const size_t at = quads * 4;
       if (at >= worldHeld.size()) {
-        worldHeld.insert(worldHeld.end(), m.v, m.v + 4);
+        const Vertex* v = memos[placeAt].v;
+        worldHeld.insert(worldHeld.end(), v, v + 4);
         Dirty(quads);
-      } else if ((fresh || m.quad != quads) &&
-                 std::memcmp(&worldHeld[at], m.v, sizeof m.v) != 0) {
-        std::memcpy(&worldHeld[at], m.v, sizeof m.v);
-        Dirty(quads);
+      } else if (fresh || p.quad != quads) {
+        const Vertex* v = memos[placeAt].v;
+        if (std::memcmp(&worldHeld[at], v, 4 * sizeof(Vertex)) != 0) {
+          std::memcpy(&worldHeld[at], v, 4 * sizeof(Vertex));
+          Dirty(quads);
+        }
       }
-      m.quad = quads;
+      p.quad = uint32_t(quads);
       ++quads;
     }
     worldHeld.resize(quads * 4);
     if (held) heldQuads = quads;
     if (settled) settledQuads = quads;
+  }
+
+  // The place of `state` in `states`, added when new.
+  uint32_t StateId(const BatchState& state) {
+    for (size_t i = 0; i < states.size(); ++i)
+      if (states[i] == state) return uint32_t(i);
+    states.push_back(state);
+    return uint32_t(states.size() - 1);
+  }
+
+  // Works out what `item` draws into `m`: its quad in world units, state and
+  // vertices, and what it was made from.
+  void Remember(ItemMemo& m, const DrawItem& item, DrawQuad* quad, Vec2 corners[3]) {
+    m.item = item;
+    m.drawn = MakeWorldQuadInWorld(item, quad, corners) && StateOf(*quad, &m.state);
+    m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
+    m.main = nullptr;
+    if (item.sprite && item.sprite->texture()) {
+      const Texture& t = *item.sprite->texture();
+      m.main = &t;
+      m.rect = item.sprite->rect();
+      m.pivot = item.sprite->pivot();
+      m.ppu = item.sprite->pixelsPerUnit();
+      m.mainId = t.id();
+      m.mainVersion = t.version();
+      m.mainFilter = t.filterMode();
+    }
+    m.materialVersion = item.material ? item.material->version() : 0;
+    m.materialColor = item.material ? item.material->color() : Color{};
+    m.alpha = m.drawn && quad->kind == Shader::Kind::Piece ? quad->alpha.texture : nullptr;
+    if (m.alpha) {
+      m.alphaVersion = m.alpha->version();
+      m.alphaFilter = m.alpha->filterMode();
+    }
+    if (m.drawn) WorldVertices(*quad, corners, m.v);
   }
 
   // Sends the runs of quads that differ from what the world buffer holds,

@@ -260,7 +260,7 @@ void Puzzle_Field::MovePieces(const PressInput& in) {
     if (in.cancelled && po->Cancel()) letGo = true;
     if (in.released && po->Release()) letGo = true;
     if (po->Follow(point)) turned = true;
-    po->UpdPoints();
+    po->RefreshPoints();
   }
   // A second finger ends the move even when no piece was down (a turn's hold).
   if (letGo || (in.released && in.twoFingers)) NotMove();

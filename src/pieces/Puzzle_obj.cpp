@@ -236,7 +236,23 @@ void Puzzle_obj::SetMove() {
 
 // ---- Body rectangle -------------------------------------------------------------
 
+Puzzle_obj::~Puzzle_obj() {
+  if (watching_) transform().RemoveWatcher(this);
+}
+
+void Puzzle_obj::RefreshPoints() {
+  if (pointsStale_ || pointsSprite_ != Sp.get() || pointsSprites_ != Sprite::changeCount())
+    UpdPoints();
+}
+
 void Puzzle_obj::UpdPoints() {
+  if (!watching_) {
+    transform().AddWatcher(this);
+    watching_ = true;
+  }
+  pointsStale_ = false;
+  pointsSprite_ = Sp.get();
+  pointsSprites_ = Sprite::changeCount();
   const Vec2 size = Sp ? Sp->bounds().size() : Vec2{0, 0};
   const Vec3 position = transform().position();
   pMax = position + Vec3{size.x / 2, size.y / 2, 0};

@@ -89,9 +89,16 @@ class Renderer {
   virtual bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) = 0;
   // The counts of the last Render call (all zero before the first).
   const RenderStats& stats() const { return stats_; }
+  // A number no other renderer of the program has (one made where a freed
+  // one was included): a frame drawn by it is told from another's.
+  uint64_t id() const { return id_; }
 
  protected:
   RenderStats stats_;
+
+ private:
+  static uint64_t NextId();
+  const uint64_t id_ = NextId();
 };
 
 // Stable sort by (layer, order, key): the draw order of the world.

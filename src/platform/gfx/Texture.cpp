@@ -35,12 +35,14 @@ Texture::Texture(PrivateTag, int w, int h)
     : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h), id_(g_nextId.fetch_add(1)) {
   pixels_ = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4, 0);
   applied_ = pixels_;
+  g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels)
     : width_(w), height_(h), id_(g_nextId.fetch_add(1)) {
   pixels_ = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
   applied_ = pixels_;
+  g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::~Texture() {

@@ -45,8 +45,9 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   void Apply();
   // 0 for a texture never applied; each Apply adds 1.
   uint64_t version() const { return version_; }
-  // Textures applied, destroyed or refiltered so far, on any thread: while it
-  // stands, every texture's version, filter and destroyed() stand too.
+  // Textures made, applied, destroyed or refiltered so far, on any thread:
+  // while it stands, every texture's version, filter and destroyed() stand
+  // too, and no new texture can have taken a freed one's address.
   static uint64_t changeCount();
 
   FilterMode filterMode() const { return filterMode_; }

@@ -1,6 +1,8 @@
 // The board's costly moments: the cut of a picture into pieces (by the
 // board, and the plain cut alone, against a plain memcpy of the same bytes,
-// the machine's limit), one frame's ticks of a 1,000-piece board, and
+// the machine's limit: into memory used before, CutMemcpyBaseline, and into
+// memory fresh from the system as a first cut writes its pages,
+// CutMemcpyFreshBaseline), one frame's ticks of a 1,000-piece board, and
 // the saved game of 1,000 pieces written and read back.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -133,7 +135,8 @@ void PieceCutBench(benchmark::State& state, Grid g, CutStyle::Id style) {
   }
 }
 
-void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
+// The bytes a cut of grid `g` writes.
+size_t CutBytes(const Grid& g) {
   size_t bytes = 0;
   {
     Engine engine;
@@ -142,10 +145,32 @@ void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
     bytes = PieceBytes(*board);
   }
   DropDeadRenderers();
+  return bytes;
+}
+
+// A memcpy of the cut's bytes into the same buffer every time: memory used
+// before, its pages mapped and in the cache as far as they fit.
+void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
+  const size_t bytes = CutBytes(g);
   std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  state.counters["piece_MB"] = double(bytes) / 1e6;
+}
+
+// The same into a buffer fresh from the system each time (allocated and
+// freed in the timing): its page faults and zeroing, as a first cut pays.
+void CutMemcpyFreshBaselineBench(benchmark::State& state, Grid g) {
+  const size_t bytes = CutBytes(g);
+  std::vector<uint8_t> from(bytes, 1);
+  for (auto _ : state) {
+    std::unique_ptr<uint8_t[]> to(new uint8_t[bytes]);
+    std::memcpy(to.get(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.get());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
@@ -241,6 +266,12 @@ const bool kRegistered = [] {
   for (const Grid& g : kGrids) {
     benchmark::RegisterBenchmark(g.Name("CutMemcpyBaseline").c_str(), CutMemcpyBaselineBench, g)
         ->Unit(benchmark::kMillisecond);
+  }
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark(g.Name("CutMemcpyFreshBaseline").c_str(),
+                                 CutMemcpyFreshBaselineBench, g)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::RegisterBenchmark("FrameTicks/1000", FrameTicksBench)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("SaveGame/1000", SaveGameBench)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,12 @@
 // Browser benchmarks of the WebAssembly build in headless Chromium (phone
 // context, WebGL through SwiftShader), printed as a table:
-//   node bench/web/bench-web.mjs [--throttle N] [--startup|--load|--drag] BUILD_DIR [THREADED_BUILD_DIR]
+//   node bench/web/bench-web.mjs [--cpu N] [--pieces A,B] [--startup|--load|--drag] BUILD_DIR [THREADED_BUILD_DIR]
 //   (./run bench-web builds and runs it; --threads adds the threaded build,
 //   served cross-origin isolated, to the game-load table; --startup runs
 //   the start-up part only, --load the game loads only, --drag the drags only;
-//   --throttle N slows the page's CPU N times in the drags, as DevTools does,
-//   a stand-in for a phone: 4 for a mid-range one)
+//   --cpu N (or --throttle N) slows the page's CPU N times in the drags and
+//   the idle menu, as DevTools does, a stand-in for a phone: 4 for a
+//   mid-range one)
 // - start-up: navigation to the page's picture of the start-up screen, to
 //   the game's first drawn frame, and to the level menu,
 //   unthrottled and on a slow phone network (1.6 Mbit/s down, 150 ms
@@ -17,7 +18,12 @@
 // - dragging a piece by touch on boards of 24, 96, 999 and 10,005 pieces:
 //   the browser's frame times (requestAnimationFrame deltas) over the drag:
 //   median, 99th percentile, share of frames longer than 16.7 ms, and the
-//   game's own work per frame (Snapfit.frameMs), median and 99th percentile.
+//   game's own work per frame (Snapfit.frameMs), median and 99th percentile;
+//   with, for each board, the longest game frame of its load (a direct game
+//   link), the page's wasm memory once it is in, and the frames drawn in 120
+//   frames of the board left still after the drag (an idle frame draws nothing)
+// - the level menu left still: the frames drawn in 120 and the game's work
+//   per frame, median.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -30,11 +36,21 @@ const { open, active, button, centre, watchLoad, loadRecord } = await import(pat
 
 const args = process.argv.slice(2);
 let throttle = 1;
-const at = args.indexOf('--throttle');
-if (at >= 0) {
+for (const flag of ['--cpu', '--throttle']) {
+  const at = args.indexOf(flag);
+  if (at < 0) continue;
   throttle = Number(args[at + 1]);
-  if (!(throttle >= 1)) throw new Error(`--throttle needs a rate of 1 or more, not "${args[at + 1]}"`);
+  if (!(throttle >= 1)) throw new Error(`${flag} needs a rate of 1 or more, not "${args[at + 1]}"`);
   args.splice(at, 2);
+}
+const IDLE_FRAMES = 120; // frames watched while nothing changes
+// --pieces A,B,...: the boards dragged (24, 96, 999 and 10,005 unless given).
+let boards = [24, 96, 999, 10000];
+const piecesAt = args.indexOf('--pieces');
+if (piecesAt >= 0) {
+  boards = String(args[piecesAt + 1]).split(',').map(Number);
+  if (!boards.every((n) => n >= 1)) throw new Error(`--pieces needs counts, not "${args[piecesAt + 1]}"`);
+  args.splice(piecesAt, 2);
 }
 const startupOnly = args[0] === '--startup';
 const loadOnly = args[0] === '--load';
@@ -142,16 +158,57 @@ try {
       }
     }
 
-    if (!loadOnly) {
-      console.log(`drag by touch, CPU ${throttle}x`);
-      console.log('pieces  frames  median ms  p99 ms  over 16.7 ms  game work median / p99 ms');
+    // Frames drawn and the game's work per frame over IDLE_FRAMES frames.
+    async function idle(page) {
+      return page.evaluate((n) => new Promise((resolve) => {
+        const from = Snapfit.renderedFrames ? Snapfit.renderedFrames() : -1;
+        const work = [];
+        let left = n;
+        const tick = () => {
+          work.push(Snapfit.frameMs());
+          if (--left > 0) { requestAnimationFrame(tick); return; }
+          const drawn = from >= 0 ? Snapfit.renderedFrames() - from : -1;
+          work.sort((a, b) => a - b);
+          resolve({ drawn, work: work[Math.floor(work.length / 2)] });
+        };
+        requestAnimationFrame(tick);
+      }), IDLE_FRAMES);
     }
-    for (const pieces of loadOnly ? [] : [24, 96, 999, 10000]) {
+    // The longest game frame of a load, sampled every browser frame from the start.
+    const watchLoadWork = (page) => page.addInitScript(() => {
+      window.benchLoadWork = 0;
+      const watch = () => {
+        if (window.Snapfit && Snapfit.frame() >= 1)
+          window.benchLoadWork = Math.max(window.benchLoadWork, Snapfit.frameMs());
+        requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
+    const wasmMB = (page) => page.evaluate(() => (window.Module && Module.HEAPU8 ?
+      Module.HEAPU8.length / 1048576 : -1));
+    const throttled = async (context, page) => {
+      if (throttle <= 1) return;
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    };
+    if (!loadOnly) {
       const { context, page } = await phonePage(browser);
-      if (throttle > 1) {
-        const cdp = await context.newCDPSession(page);
-        await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-      }
+      await throttled(context, page);
+      await page.goto(`${url}?seed=1`);
+      await waitForState(page, (s) => s.scene === 'Levels' && active(s, 'Level(Clone)'), 'the level menu', 300000);
+      await frames(page, 180);
+      const still = await idle(page);
+      console.log(`level menu left still, CPU ${throttle}x: ${still.drawn < 0 ? '-' : still.drawn} of ${IDLE_FRAMES} ` +
+        `frames drawn, game work median ${still.work.toFixed(2)} ms, wasm memory ${(await wasmMB(page)).toFixed(0)} MB`);
+      await context.close();
+      console.log(`drag by touch, CPU ${throttle}x`);
+      console.log('pieces  frames  median ms  p99 ms  over 16.7 ms  game work median / p99 ms  ' +
+        'longest load frame ms  wasm MB  idle frames drawn');
+    }
+    for (const pieces of loadOnly ? [] : boards) {
+      const { context, page } = await phonePage(browser);
+      await throttled(context, page);
+      await watchLoadWork(page);
       await page.goto(`${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
       let d = await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 120000);
       const touch = await Touchscreen.open(page, context, d.screen, PHONE.deviceScaleFactor);
@@ -190,8 +247,14 @@ try {
       await touch.send('touchEnd', []);
       const over = gaps.filter((g) => g > 16.7).length / gaps.length;
       const workText = work.length ? `${median(work).toFixed(1)} / ${pct(work, 0.99).toFixed(1)}` : '-';
+      const loadWork = await page.evaluate(() => window.benchLoadWork);
+      const memory = await wasmMB(page);
+      await frames(page, 90);  // the let-go settles
+      const still = await idle(page);
       console.log(`${String(d.pieces.length).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
-        `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %  ${workText.padStart(25)}`);
+        `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %  ${workText.padStart(25)}  ` +
+        `${loadWork.toFixed(1).padStart(21)}  ${memory.toFixed(0).padStart(7)}  ` +
+        `${(still.drawn < 0 ? '-' : `${still.drawn} of ${IDLE_FRAMES}`).padStart(17)}`);
       await context.close();
     }
   }

@@ -30,6 +30,11 @@
 
 namespace snapfit {
 namespace {
+std::atomic<double> g_lastFrameMs{0};
+std::atomic<long> g_renderedFrames{0};
+}  // namespace
+
+namespace {
 
 // --seconds ends at the first frame whose summed frame times reach S.
 constexpr double kTimeSlack = 1e-6;
@@ -146,7 +151,10 @@ int App::Start() {
     Renderer* renderer = backend_->renderer();
     if (!drawThisFrame_ || !renderer) return;
     const Clock::time_point start = Clock::now();
-    drawer_.Draw(*renderer);
+    if (drawer_.Draw(*renderer)) {
+      renderedThisFrame_ = true;
+      g_renderedFrames.fetch_add(1, std::memory_order_relaxed);
+    }
     drawSeconds_ += SecondsSince(start);
   };
   // A scene held undrawn (the page's stepped load) sends its new textures
@@ -218,6 +226,7 @@ bool App::Frame() {
   const BackendEvents events = backend_->PollEvents(engine_);
   AssetFetch::Pump();  // files fetched since the last frame reach those waiting
   if (events.wentToBackground) Prefs::Global().Flush();
+  if (events.redraw) drawer_.Invalidate();
   if (events.quit) {
     Log::Info("Quit: the window was closed");
     return false;
@@ -230,6 +239,8 @@ bool App::Frame() {
   const ScriptFrameActions actions = script_.DeliverDue(engine_, engine_.time() + dt);
   if (actions.paused) Prefs::Global().Flush();
   drawThisFrame_ = backend_->drawsEveryFrame() || !actions.screenshots.empty();
+  renderedThisFrame_ = false;
+  if (!actions.screenshots.empty()) drawer_.Invalidate();  // read back: a fresh frame
 
   engine_.Step(dt);
   const double stepSeconds = SecondsSince(frameStart);
@@ -242,7 +253,7 @@ bool App::Frame() {
   }
   for (const std::string& file : actions.dumps) WriteDump(engine_, file);
   const Clock::time_point presentStart = Clock::now();
-  backend_->Present();
+  backend_->Present(renderedThisFrame_);
   const double presentSeconds = SecondsSince(presentStart) - backend_->lastPacingWait();
   RecordFrame(stepSeconds, presentSeconds);
 
@@ -255,10 +266,6 @@ bool App::Frame() {
   return true;
 }
 
-namespace {
-std::atomic<double> g_lastFrameMs{0};
-}  // namespace
-
 double App::LastFrameMs() { return g_lastFrameMs.load(std::memory_order_relaxed); }
 
 namespace {
@@ -269,12 +276,14 @@ void App::PostNotice(std::string text) { g_notices.push_back(std::move(text)); }
 
 std::vector<std::string> App::TakeNotices() { return std::exchange(g_notices, {}); }
 
+long App::RenderedFrames() { return g_renderedFrames.load(std::memory_order_relaxed); }
+
 void App::RecordFrame(double stepSeconds, double presentSeconds) {
   lastFrameMs_ = (stepSeconds + presentSeconds) * 1000.0;
   g_lastFrameMs.store(lastFrameMs_, std::memory_order_relaxed);
   if (!stats_) return;
   const Renderer* renderer = backend_->renderer();
-  const int drawCalls = drawThisFrame_ && renderer ? renderer->stats().drawCalls : 0;
+  const int drawCalls = renderedThisFrame_ && renderer ? renderer->stats().drawCalls : 0;
   char line[128];
   std::snprintf(line, sizeof line, "%ld\t%.4f\t%.3f\t%.3f\t%.3f\t%d\n", long(engine_.frame()),
                 engine_.time(), lastFrameMs_, (stepSeconds - drawSeconds_) * 1000.0,
@@ -294,6 +303,7 @@ void App::Finish() {
   if (!options_.dumpFile.empty()) WriteDump(engine_, options_.dumpFile);
   if (!options_.screenshotFile.empty()) {
     if (Renderer* renderer = backend_->renderer()) {
+      drawer_.Invalidate();
       drawer_.Draw(*renderer);
       FrameDrawer::WriteScreenshot(*renderer, options_.screenshotFile);
     } else {

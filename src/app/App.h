@@ -48,6 +48,9 @@ class App final : public std::enable_shared_from_this<App> {
   static void PostNotice(std::string text);
   // The notices posted since the last call, oldest first.
   static std::vector<std::string> TakeNotices();
+  // Frames the renderer drew so far (a frame that changes nothing on the
+  // screen draws nothing and is not counted).
+  static long RenderedFrames();
 
  private:
   // Keeps the frame's work time for the dump and writes its --stats line.
@@ -59,6 +62,7 @@ class App final : public std::enable_shared_from_this<App> {
   FrameDrawer drawer_;
   ScriptPlayer script_;
   bool drawThisFrame_ = false;
+  bool renderedThisFrame_ = false;  // the renderer drew (not an unchanged frame)
   // Seconds spent drawing (collecting, rendering, presenting) in this frame.
   double drawSeconds_ = 0;
   // Work of the last completed frame in milliseconds: all of the frame but

@@ -1,5 +1,6 @@
 #include "app/FrameDrawer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -17,12 +18,55 @@ FrameDrawer::FrameDrawer() {
                         });
 }
 
-void FrameDrawer::Draw(Renderer& renderer) {
+namespace {
+
+bool SameView(const CameraView& a, const CameraView& b) {
+  return a.size == b.size && a.position == b.position && a.width == b.width &&
+         a.height == b.height && a.background == b.background;
+}
+
+// A stamped item (DrawItem::change) is told by its key and stamp.
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+  if (a.change != 0 || b.change != 0) return a.key == b.key && a.change == b.change;
+  return a.sprite == b.sprite && a.material == b.material && a.color == b.color &&
+         a.position == b.position && a.rotation == b.rotation && a.scale == b.scale &&
+         a.layer == b.layer && a.order == b.order && a.key == b.key;
+}
+
+bool SameScreenItem(const ScreenItem& a, const ScreenItem& b) {
+  return a.texture == b.texture && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 &&
+         a.v1 == b.v1 && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 &&
+         a.color == b.color && a.clip == b.clip &&
+         (!a.clip || (a.cx0 == b.cx0 && a.cy0 == b.cy0 && a.cx1 == b.cx1 && a.cy1 == b.cy1));
+}
+
+}  // namespace
+
+bool FrameDrawer::Draw(Renderer& renderer) {
   CameraView view = Camera::MainView();
   world_.clear();
   screen_.clear();
   CollectDrawLists(view, world_, screen_);
-  renderer.Render(view, world_, screen_);
+  const uint64_t sprites = Sprite::changeCount(), materials = Material::changeCount(),
+                 textures = Texture::changeCount();
+  if (shownBy_ == renderer.id() && sprites == shownSprites_ && materials == shownMaterials_ &&
+      textures == shownTextures_ && SameView(view, shownView_) &&
+      std::equal(world_.begin(), world_.end(), shownWorld_.begin(), shownWorld_.end(),
+                 SameItem) &&
+      std::equal(screen_.begin(), screen_.end(), shownScreen_.begin(), shownScreen_.end(),
+                 SameScreenItem))
+    return false;
+  // Kept as drawn (a renderer that sorts the world in place then draws
+  // every frame: its next list compares unequal).
+  shownWorld_.swap(world_);
+  shownScreen_.swap(screen_);
+  renderer.Render(view, shownWorld_, shownScreen_);
+  shownBy_ = renderer.id();
+  shownView_ = view;
+  shownSprites_ = sprites;
+  shownMaterials_ = materials;
+  shownTextures_ = textures;
+  return true;
 }
 
 bool FrameDrawer::Prepare(Renderer& renderer, uint64_t byteBudget) {

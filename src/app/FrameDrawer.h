@@ -15,8 +15,14 @@ class FrameDrawer final {
   // Registers the collectors the engine layer itself provides ("sprites").
   FrameDrawer();
 
-  // Draws one frame with `renderer`.
-  void Draw(Renderer& renderer);
+  // Draws one frame with `renderer`, unless it is the very frame `renderer`
+  // drew last (the same view and lists, and no sprite, material or texture
+  // changed in place since): false then, and nothing is sent to the GPU, so
+  // the frame on the screen stands (an idle menu costs no drawing).
+  bool Draw(Renderer& renderer);
+  // The next Draw draws, changed or not (the window's pixels were lost, or
+  // a screenshot reads them).
+  void Invalidate() { shownBy_ = 0; }
   // Readies the frame for `renderer` instead, about `byteBudget` bytes of
   // uploads at a time (Renderer::Prepare): true when it is ready to draw.
   bool Prepare(Renderer& renderer, uint64_t byteBudget);
@@ -28,6 +34,12 @@ class FrameDrawer final {
   // which a fresh list would allocate, fault in and grow again every frame.
   std::vector<DrawItem> world_;
   std::vector<ScreenItem> screen_;
+  // What the last Draw drew, and the id of the renderer (0: none yet).
+  uint64_t shownBy_ = 0;
+  CameraView shownView_;
+  std::vector<DrawItem> shownWorld_;
+  std::vector<ScreenItem> shownScreen_;
+  uint64_t shownSprites_ = 0, shownMaterials_ = 0, shownTextures_ = 0;
 };
 
 }  // namespace snapfit

@@ -59,7 +59,7 @@ nlohmann::json DumpPieces() {
         {"body_world", {min.x, min.y, max.x, max.y}},
         {"body_screen",
          {std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)}},
-        {"order", sr->sortingOrder},
+        {"order", sr->sortingOrder()},
         {"joins", {po->GetPzTop(), po->GetPzBottom(), po->GetPzLeft(), po->GetPzRight()}},
         {"isDown", po->GetIsDown()},
     });

@@ -207,7 +207,7 @@ void BoardSave::InitSave(XmlPuzzlesSave& doc, const Puzzle_Field& board, Setting
     record.i = int32_t(k);
     record.pos = go->transform().position();
     record.rot = go->transform().rotation();
-    record.SortLayer = sr->sortingOrder;
+    record.SortLayer = sr->sortingOrder();
     record.HasPzTop = po->GetPzTop();
     record.HasPzBottom = po->GetPzBottom();
     record.HasPzLeft = po->GetPzLeft();

@@ -337,11 +337,11 @@ Puzzle_obj* PlayAids::Nearest(const std::vector<ListPuzzle>& sr_puzzles, Vec3 po
     const float dy = std::max({po->pMin.y - point.y, 0.0f, point.y - po->pMax.y});
     const float d2 = dx * dx + dy * dy;
     // The nearest; at the same distance the one drawn on top.
-    if (d2 < bestDistance2 || (best && d2 == bestDistance2 && sr->sortingOrder > bestOrder) ||
+    if (d2 < bestDistance2 || (best && d2 == bestDistance2 && sr->sortingOrder() > bestOrder) ||
         (!best && d2 <= bestDistance2)) {
       best = po;
       bestDistance2 = d2;
-      bestOrder = sr->sortingOrder;
+      bestOrder = sr->sortingOrder();
     }
   }
   return best;

@@ -251,9 +251,9 @@ void Puzzle_Field::TakeAt(const PressInput& in) {
     Puzzle_obj* po = hit.get();
     SpriteRenderer* body = po ? po->SR.get() : nullptr;
     if (!body) continue;
-    if (!taken || body->sortingOrder > takenOrder) {
+    if (!taken || body->sortingOrder() > takenOrder) {
       taken = po;
-      takenOrder = body->sortingOrder;
+      takenOrder = body->sortingOrder();
     }
   }
   if (!taken) return;
@@ -290,7 +290,7 @@ void Puzzle_Field::MovePieces(const PressInput& in) {
     if (in.cancelled && po->Cancel()) letGo = true;
     if (in.released && po->Release()) letGo = true;
     if (po->Follow(point)) turned = true;
-    po->UpdPoints();
+    po->RefreshPoints();
   }
   // A second finger ends the move even when no piece was down (a turn's hold).
   if (letGo || (in.released && in.twoFingers)) NotMove();
@@ -302,15 +302,15 @@ void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
   // top would be drawn over the group taken now.
   for (const ListPuzzle& lp : sr_puzzles) {
     SpriteRenderer* sr = lp.sr.get();
-    if (!sr || lp.go.get() == ObjTop || sr->sortingOrder != max_sort) continue;
+    if (!sr || lp.go.get() == ObjTop || sr->sortingOrder() != max_sort) continue;
     if (Puzzle_obj* po = lp.po.get())
       po->SetOwnOrder(old_sort);
     else
-      sr->sortingOrder = old_sort;
+      sr->SetSortingOrder(old_sort);
   }
   SpriteRenderer* top = ObjTop->GetComponent<SpriteRenderer>();
-  if (top->sortingOrder != max_sort) old_sort = top->sortingOrder;
-  top->sortingOrder = max_sort;
+  if (top->sortingOrder() != max_sort) old_sort = top->sortingOrder();
+  top->SetSortingOrder(max_sort);
   if (Puzzle_obj* po = ObjTop->GetComponent<Puzzle_obj>()) po->SetOrderId(max_sort);
   is_move_puzzle = true;
 }

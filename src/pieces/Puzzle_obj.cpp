@@ -104,11 +104,11 @@ void Puzzle_obj::Start() {
   auto setUp = [this](SpriteRenderer* renderer, const std::shared_ptr<Sprite>& picture,
                       const std::shared_ptr<Sprite>& mask,
                       const std::shared_ptr<const Shader>& with) {
-    renderer->sprite = picture;
+    renderer->SetSprite(picture);
     picture->texture()->SetFilterMode(Texture::FilterMode::Point);
     if (mask) mask->texture()->SetFilterMode(Texture::FilterMode::Point);
     auto material = Material::Create(with);
-    renderer->material = material;
+    renderer->SetMaterial(material);
     material->SetTexture(Shader::kMainTex, picture->texture());
     material->SetTextureOffset(Shader::kMainTex, {0, 0});
     material->SetTextureScale(Shader::kMainTex, {1, 1});
@@ -123,7 +123,7 @@ void Puzzle_obj::Start() {
                "\" has no body renderer or body picture; it is not drawn");
   } else {
     setUp(body, Sp, Alpha, shader);
-    const Vec2 size = body->sprite->bounds().size();
+    const Vec2 size = body->sprite()->bounds().size();
     const float w = size.x, h = size.y;
     struct Tab {
       SpriteRenderer* renderer;
@@ -271,7 +271,23 @@ void Puzzle_obj::SetMove() {
 
 // ---- Body rectangle -------------------------------------------------------------
 
+Puzzle_obj::~Puzzle_obj() {
+  if (watching_) transform().RemoveWatcher(this);
+}
+
+void Puzzle_obj::RefreshPoints() {
+  if (pointsStale_ || pointsSprite_ != Sp.get() || pointsSprites_ != Sprite::changeCount())
+    UpdPoints();
+}
+
 void Puzzle_obj::UpdPoints() {
+  if (!watching_) {
+    transform().AddWatcher(this);
+    watching_ = true;
+  }
+  pointsStale_ = false;
+  pointsSprite_ = Sp.get();
+  pointsSprites_ = Sprite::changeCount();
   const Vec2 size = Sp ? Sp->bounds().size() : Vec2{0, 0};
   const Vec3 position = transform().position();
   pMax = position + Vec3{size.x / 2, size.y / 2, 0};
@@ -287,7 +303,7 @@ void Puzzle_obj::SetNewPos(Vec3 position) {
 
 void Puzzle_obj::UpdJoin() {
   const Vec3 max = pMax, min = pMin;
-  const int a = SR ? SR->sortingOrder : 0;
+  const int a = SR ? SR->sortingOrder() : 0;
   const bool upright = UprightTest(transform());
   const float tolY = 0.2f * (max.y - min.y);
   const float tolX = 0.2f * (max.x - min.x);
@@ -403,14 +419,14 @@ void Puzzle_obj::SetOrderId(int order) {
         Puzzle_obj* n = p->JoinedNeighbour(side);
         if (!n) return nullptr;
         SpriteRenderer* body = n->SR.get();
-        return body && body->sortingOrder != order ? n : nullptr;
+        return body && body->sortingOrder() != order ? n : nullptr;
       });
 }
 
 void Puzzle_obj::SetOwnOrder(int order) {
   for (const Ref<SpriteRenderer>* r :
        {&SR, &SrTopOut, &SrBottomOut, &SrLeftOut, &SrRightOut, &SrShade})
-    if (SpriteRenderer* renderer = r->get()) renderer->sortingOrder = order;
+    if (SpriteRenderer* renderer = r->get()) renderer->SetSortingOrder(order);
 }
 
 void Puzzle_obj::ShowShade(bool shown) {

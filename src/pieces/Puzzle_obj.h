@@ -25,8 +25,9 @@ namespace snapfit {
 
 class Settings;
 
-class Puzzle_obj final : public Component {
+class Puzzle_obj final : public Component, private TransformWatcher {
  public:
+  ~Puzzle_obj() override;
   // First activity (before the piece's first frame tick, after the board has
   // cut it and restored any saved game): reads the rotation option, sets up
   // the body, tab and shade sprites and materials, refreshes the body rectangle.
@@ -69,6 +70,9 @@ class Puzzle_obj final : public Component {
   // pMax / pMin from the current world position and the size of `Sp`
   // (rotation not considered).
   void UpdPoints();
+  // UpdPoints when the rectangle may be out of date: the piece moved (its
+  // transform tells it), `Sp` is another sprite, or a sprite changed in place.
+  void RefreshPoints();
 
   // ---- Groups ----
 
@@ -196,6 +200,13 @@ class Puzzle_obj final : public Component {
   // strength, the fall straight down and right on the screen however the
   // piece is turned.
   void PlaceShade(bool held);
+  // Runs in the transform setter that moved the piece (or its parent).
+  void WorldChanged() override { pointsStale_ = true; }
+  bool pointsStale_ = true;
+  bool watching_ = false;  // its transform tells it of moves
+  const Sprite* pointsSprite_ = nullptr;  // `Sp` at the last UpdPoints
+  uint64_t pointsSprites_ = 0;            // Sprite::changeCount() then
+
   // Refreshes the body rectangle at the old place, then moves to `position`.
   void SetNewPos(Vec3 position);
   // At the release of a moved piece: joins the neighbours lying within a

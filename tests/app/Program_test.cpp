@@ -239,7 +239,8 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
     EXPECT_EQ(frame, lines) << line;
     EXPECT_NEAR(time, 0.025 * lines, 1e-4) << line;
     EXPECT_GE(work, 0.0) << line;
-    EXPECT_GT(calls, 0) << line;
+    EXPECT_GE(calls, 0) << line;
+    if (lines == 1) EXPECT_GT(calls, 0) << "the first frame draws: " << line;
   }
   EXPECT_EQ(lines, 20);
   const json board = ReadJson(dir / "board.json");
@@ -257,6 +258,27 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
   EXPECT_GE(render["draw_calls"].get<int>(), 1);
   // The pieces share their textures: far fewer calls than quads.
   EXPECT_LE(render["draw_calls"].get<int>() * 4, render["quads"].get<int>()) << render.dump();
+
+  // The level menu left alone: once it has come in, a frame that changes
+  // nothing on the screen sends nothing to the GPU (a phone's battery).
+  RunAndExpectSuccess({"--data-dir", dir / "menu", "--frames", "300", "--stats",
+                       dir / "menu.tsv", "--frame-time", "0.0166"},
+                      {{"SDL_VIDEODRIVER", *chosen}});
+  std::istringstream menu(ReadPlainFile(dir / "menu.tsv"));
+  std::getline(menu, line);
+  std::vector<int> menuCalls;
+  while (std::getline(menu, line)) {
+    std::istringstream fields(line);
+    long frame = 0;
+    double time = 0, work = 0, tick = 0, draw = 0;
+    int calls = 0;
+    ASSERT_TRUE(fields >> frame >> time >> work >> tick >> draw >> calls) << line;
+    menuCalls.push_back(calls);
+  }
+  ASSERT_EQ(menuCalls.size(), 300u);
+  EXPECT_GT(menuCalls.front(), 0) << "the first frame draws";
+  for (size_t f = 240; f < menuCalls.size(); ++f)
+    EXPECT_EQ(menuCalls[f], 0) << "idle frame " << f + 1 << " drew";
 }
 
 // SIGINT and SIGTERM end a long run cleanly: the preferences are saved, the

@@ -439,7 +439,7 @@ TEST(CutTest, OneByOneIsOneWholePieceWithoutTabs) {
   const std::vector<uint8_t> mask = CellOf(p->Alpha)->GetPixels32();
   for (size_t i = 0; i < mask.size(); i += 4) ASSERT_EQ(mask[i + 3], 255);
   EXPECT_EQ(board->GetMaxSort(), 1);
-  EXPECT_EQ(scene.Entry(0, 0).sr->sortingOrder, 0);
+  EXPECT_EQ(scene.Entry(0, 0).sr->sortingOrder(), 0);
 }
 
 TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
@@ -449,7 +449,7 @@ TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 6; ++c) {
       const ListPuzzle& lp = scene.Entry(r, c);
-      orders.push_back(lp.sr->sortingOrder);
+      orders.push_back(lp.sr->sortingOrder());
       EXPECT_EQ(lp.sr.get(), lp.po->SR.get()) << "the record's renderer is the piece's body";
       EXPECT_EQ(&lp.po->gameObject(), lp.go.get());
       EXPECT_EQ(lp.go->parent(), &board->gameObject()) << "the board owns its pieces";
@@ -462,7 +462,7 @@ TEST(CutTest, OrdersArePermutationAndLinksAreMutual) {
       // The tabs draw at their body's order from the start: a knob left at
       // the template's order would hide under the neighbouring body.
       for (const auto* tab : {&p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut, &p->SrRightOut})
-        EXPECT_EQ((*tab)->sortingOrder, lp.sr->sortingOrder) << r << "_" << c;
+        EXPECT_EQ((*tab)->sortingOrder(), lp.sr->sortingOrder()) << r << "_" << c;
     }
   }
   std::vector<int> sorted = orders;
@@ -553,7 +553,7 @@ TEST(CutTest, RandomDrawsComeInTheStatedOrder) {
         slots.erase(slots.begin() + slot);
         EXPECT_EQ(p->transform().localPosition(), (Vec3{at.x, at.y, 0})) << where;
         EXPECT_NEAR(p->transform().eulerZ(), float((4 - k) % 4) * 90.0f, 1e-3f) << where;
-        EXPECT_EQ(scene.Entry(r, c).sr->sortingOrder, pool[size_t(index)]) << where;
+        EXPECT_EQ(scene.Entry(r, c).sr->sortingOrder(), pool[size_t(index)]) << where;
         pool.erase(pool.begin() + index);
       }
     }

@@ -44,7 +44,7 @@ bool OnATie(const Puzzle_obj* piece, float ppu) {
                                             piece->SrBottomOut.get(), piece->SrLeftOut.get(),
                                             piece->SrRightOut.get()};
   for (SpriteRenderer* r : renderers) {
-    if (!r || !r->sprite) continue;
+    if (!r || !r->sprite()) continue;
     const Sprite::Bounds b = r->worldBounds();  // one world unit is one pixel
     for (float edge : {b.min.x, b.max.x, b.min.y, b.max.y}) {
       const float t = (edge - 0.5f) * ppu;

@@ -46,8 +46,8 @@ class BoardInputTest : public ::testing::TestWithParam<TickOrder> {
   }
 
   Puzzle_obj* P(size_t k) const { return scene->Piece(k); }
-  int Order(size_t k) const { return P(k)->SR->sortingOrder; }
-  void SetOrder(size_t k, int order) { P(k)->SR->sortingOrder = order; }
+  int Order(size_t k) const { return P(k)->SR->sortingOrder(); }
+  void SetOrder(size_t k, int order) { P(k)->SR->SetSortingOrder(order); }
   Vec3 At(size_t k) const { return P(k)->transform().position(); }
   void Place(size_t k, Vec3 at) { BoardScene::Place(P(k), at); }
   Vec2 S(Vec3 world) const { return scene->Screen(world); }
@@ -171,11 +171,11 @@ TEST_P(BoardInputTest, RaisingAGroupLowersThePreviousOne) {
   EXPECT_EQ(board->GetOldSort(), 5) << "first raise: the taken piece's own order";
   EXPECT_EQ(Order(10), -1) << "a body at the top order falls to old_sort, still -1";
   for (const auto* r : {&P(3)->SrTopOut, &P(3)->SrBottomOut, &P(3)->SrLeftOut, &P(3)->SrRightOut})
-    EXPECT_EQ((*r)->sortingOrder, top) << "the whole group, tabs included";
+    EXPECT_EQ((*r)->sortingOrder(), top) << "the whole group, tabs included";
 
   scene->Click(S(b));
   EXPECT_EQ(Order(3), 5) << "the previous group falls back";
-  EXPECT_EQ(P(3)->SrTopOut->sortingOrder, 5) << "the tabs fall back with their body";
+  EXPECT_EQ(P(3)->SrTopOut->sortingOrder(), 5) << "the tabs fall back with their body";
   EXPECT_EQ(Order(8), top);
   EXPECT_EQ(board->GetOldSort(), 7);
 
@@ -198,10 +198,10 @@ TEST_P(BoardInputTest, TabsKeepTheirBodysOrderThroughEveryRaiseAndLower) {
       const Ref<SpriteRenderer>* tabs[] = {&p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut,
                                            &p->SrRightOut};
       for (int s = 0; s < 4; ++s)
-        if ((*tabs[s])->sortingOrder != p->SR->sortingOrder && out.size() < 200)
+        if ((*tabs[s])->sortingOrder() != p->SR->sortingOrder() && out.size() < 200)
           out += " piece " + std::to_string(k) + " " + names[s] + " tab at " +
-                 std::to_string((*tabs[s])->sortingOrder) + ", body at " +
-                 std::to_string(p->SR->sortingOrder) + ";";
+                 std::to_string((*tabs[s])->sortingOrder()) + ", body at " +
+                 std::to_string(p->SR->sortingOrder()) + ";";
     }
     return out;
   };

@@ -48,7 +48,7 @@ class ResumeTest : public ::testing::TestWithParam<ResumeCase> {
     for (size_t k = 0; k < scene.Count(); ++k) {
       const Puzzle_obj* p = scene.Piece(k);
       for (const auto* r : {&p->SR, &p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut, &p->SrRightOut})
-        out.push_back((*r)->sortingOrder);
+        out.push_back((*r)->sortingOrder());
     }
     return out;
   }

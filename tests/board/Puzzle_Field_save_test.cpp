@@ -51,7 +51,7 @@ TEST(XmlPuzzlesSaveTest, TwoByTwoBoardIsWrittenInTheSerializersExactForm) {
   const int orders[] = {2, 0, 3, 1};
   for (size_t k = 0; k < 4; ++k) {
     BoardScene::Place(scene.Piece(k), places[k]);
-    scene.Entry(int(k) / 2, int(k) % 2).sr->sortingOrder = orders[k];
+    scene.Entry(int(k) / 2, int(k) % 2).sr->SetSortingOrder(orders[k]);
   }
   // One clockwise quarter turn from upright; one joined pair.
   scene.Piece(1)->transform().SetRotation(Quat::FromEulerZ(-90));
@@ -247,7 +247,7 @@ std::vector<PieceState> StateOf(const BoardScene& scene) {
     const Puzzle_obj* p = scene.Piece(k);
     out.push_back({p->transform().position(),
                    p->transform().rotation(),
-                   p->SR->sortingOrder,
+                   p->SR->sortingOrder(),
                    {p->GetPzTop(), p->GetPzBottom(), p->GetPzLeft(), p->GetPzRight()}});
   }
   return out;
@@ -268,7 +268,7 @@ class SaveTest : public ::testing::Test {
     scene.Piece(1, 2)->SetPzBottom();
     scene.Piece(2, 2)->SetPzTop();
     for (size_t k = 0; k < scene.Count(); ++k)
-      scene.board->GetPuzzles()[k].sr->sortingOrder = int(100 + k);
+      scene.board->GetPuzzles()[k].sr->SetSortingOrder(int(100 + k));
     scene.engine.DeliverPause(true);
     return StateOf(scene);
   }
@@ -636,11 +636,11 @@ TEST_F(SaveTest, WithoutTheResumeFlagTheFileIsNotReadButReplaced) {
   BoardScene scene(TickOrder::Forward, 3, folder);
   scene.Build(4, 3, 200, 150, 10);
   for (size_t k = 0; k < scene.Count(); ++k)
-    EXPECT_NE(scene.Piece(k)->SR->sortingOrder, int(100 + k));
+    EXPECT_NE(scene.Piece(k)->SR->sortingOrder(), int(100 + k));
   XmlPuzzlesSave doc;
   std::string error;
   ASSERT_TRUE(DeserializeXmlPuzzlesSave(ReadPlainFile(Path()), doc, error));
-  EXPECT_EQ(doc.puzzleSave->at(0).SortLayer, scene.Piece(0)->SR->sortingOrder);
+  EXPECT_EQ(doc.puzzleSave->at(0).SortLayer, scene.Piece(0)->SR->sortingOrder());
 }
 
 TEST_F(SaveTest, FocusAndPauseSaveBothWaysUntilCompletion) {

@@ -55,7 +55,7 @@ TEST_P(GameScatterTest, EveryPieceStartsWholeInsideTheViewBelowTheTopBar) {
   for (const ListPuzzle& e : board->GetPuzzles()) {
     const Puzzle_obj* p = e.po.get();
     for (const auto* r : {&p->SR, &p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut, &p->SrRightOut}) {
-      if (!(*r)->sprite) continue;
+      if (!(*r)->sprite()) continue;
       const Sprite::Bounds b = (*r)->worldBounds();
       const Vec2 lo = camera->WorldToScreenPoint({b.min.x, b.min.y, 0}).xy();
       const Vec2 hi = camera->WorldToScreenPoint({b.max.x, b.max.y, 0}).xy();

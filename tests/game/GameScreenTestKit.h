@@ -154,7 +154,7 @@ class GameScreenTest : public gametest::GameSceneTest {
     auto uncovered = [&pieces](const ListPuzzle& p) {
       const Vec2 c = p.sr->worldBounds().center();
       for (const ListPuzzle& o : pieces) {
-        if (&o == &p || o.sr->sortingOrder < p.sr->sortingOrder) continue;
+        if (&o == &p || o.sr->sortingOrder() < p.sr->sortingOrder()) continue;
         const Sprite::Bounds b = o.sr->worldBounds();
         if (c.x >= b.min.x && c.x <= b.max.x && c.y >= b.min.y && c.y <= b.max.y) return false;
       }

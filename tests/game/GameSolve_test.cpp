@@ -116,7 +116,7 @@ class GameSolveTest : public GameSceneTest, public ::testing::WithParamInterface
       if (q.x < b.min.x || q.x > b.max.x || q.y < b.min.y || q.y > b.max.y) continue;
       if (marked[size_t(g[size_t(i)])]) continue;
       marked[size_t(g[size_t(i)])] = true;
-      const int o = Pieces()[size_t(i)].sr->sortingOrder;
+      const int o = Pieces()[size_t(i)].sr->sortingOrder();
       if (taken < 0 || o > order) {
         taken = i;
         order = o;

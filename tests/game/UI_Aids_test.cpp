@@ -170,8 +170,8 @@ TEST_F(UI_AidsTest, CounterFollowsTheJoins) {
   const float w = a.sr->worldBounds().size().x;
   a.go->transform().SetPosition({centre.x - w, centre.y, 0});
   b.go->transform().SetPosition({centre.x + 2 * w, centre.y, 0});
-  a.sr->sortingOrder = 10;
-  b.sr->sortingOrder = 10;
+  a.sr->SetSortingOrder(10);
+  b.sr->SetSortingOrder(10);
   Step();
   Drag(ToScreen(WorldOf(b)), ToScreen({centre.x, centre.y, 0}));
   ASSERT_TRUE(a.po->GetPzRight());

@@ -94,7 +94,7 @@ TEST_P(JoinTest, NeighbourJoinsWithinAFifthOfACell) {
       const Vec3 cell{float(t.nc - t.ac) * 5, float(t.ar - t.nr) * 5, 0};
       EXPECT_EQ(n->transform().position(), cell) << t.name;
       for (const auto* r : {&n->SR, &n->SrTopOut, &n->SrBottomOut, &n->SrLeftOut, &n->SrRightOut})
-        EXPECT_EQ((*r)->sortingOrder, a->SR->sortingOrder) << t.name;
+        EXPECT_EQ((*r)->sortingOrder(), a->SR->sortingOrder()) << t.name;
     } else {
       EXPECT_EQ(n->transform().position(), t.neighbour) << t.name;
       EXPECT_FALSE(n->GetPzTop() || n->GetPzBottom() || n->GetPzLeft() || n->GetPzRight());
@@ -173,7 +173,7 @@ TEST_P(JoinTest, JoinedNeighboursWholeGroupIsLaidOnTheReleasedPiecesGrid) {
   Place(0, 0, {0.5f, 5.7f, 0});
   Place(0, 1, {5.8f, 5.9f, 0});
   Place(1, 0, {0, 0, 0});
-  tr->SR->sortingOrder = 2;
+  tr->SR->SetSortingOrder(2);
   scene->Step();
   TakeAndRelease({0, 0, 0});
   ASSERT_TRUE(Joined(bl, tl));
@@ -186,16 +186,16 @@ TEST_P(JoinTest, JoinedNeighboursWholeGroupIsLaidOnTheReleasedPiecesGrid) {
   // The newly joined piece took the released piece's order; its former
   // partner keeps its own until the group is next taken.
   const int top = scene->board->GetMaxSort();
-  EXPECT_EQ(bl->SR->sortingOrder, top);
-  EXPECT_EQ(tl->SR->sortingOrder, top);
-  EXPECT_EQ(tl->SrRightOut->sortingOrder, top);
-  EXPECT_EQ(tr->SR->sortingOrder, 2);
+  EXPECT_EQ(bl->SR->sortingOrder(), top);
+  EXPECT_EQ(tl->SR->sortingOrder(), top);
+  EXPECT_EQ(tl->SrRightOut->sortingOrder(), top);
+  EXPECT_EQ(tr->SR->sortingOrder(), 2);
 
   TakeAndRelease({5, 5, 0});  // take the group by its right piece
   for (const Puzzle_obj* p : {tl, tr, bl})
     for (const auto* r : {&p->SR, &p->SrTopOut, &p->SrBottomOut, &p->SrLeftOut, &p->SrRightOut})
-      EXPECT_EQ((*r)->sortingOrder, top) << p->gameObject().name();
-  EXPECT_NE(P(1, 1)->SR->sortingOrder, top);
+      EXPECT_EQ((*r)->sortingOrder(), top) << p->gameObject().name();
+  EXPECT_NE(P(1, 1)->SR->sortingOrder(), top);
 }
 
 TEST_P(JoinTest, EveryMemberOfAReleasedGroupJoinsItsNeighbours) {
@@ -218,14 +218,14 @@ TEST_P(JoinTest, OrderWalkStopsAtNeighboursThatAlreadyCarryTheOrder) {
   Puzzle_obj* tr = P(0, 1);
   tl->SetPzRight();
   tr->SetPzLeft();
-  tr->SR->sortingOrder = 7;
-  tr->SrTopOut->sortingOrder = 1;
+  tr->SR->SetSortingOrder(7);
+  tr->SrTopOut->SetSortingOrder(1);
   tl->SetOrderId(7);
   for (const auto* r : {&tl->SR, &tl->SrTopOut, &tl->SrBottomOut, &tl->SrLeftOut, &tl->SrRightOut})
-    EXPECT_EQ((*r)->sortingOrder, 7);
-  EXPECT_EQ(tr->SrTopOut->sortingOrder, 1) << "the neighbour was not visited";
+    EXPECT_EQ((*r)->sortingOrder(), 7);
+  EXPECT_EQ(tr->SrTopOut->sortingOrder(), 1) << "the neighbour was not visited";
   tl->SetOrderId(8);
-  EXPECT_EQ(tr->SrTopOut->sortingOrder, 8) << "a different order is spread";
+  EXPECT_EQ(tr->SrTopOut->sortingOrder(), 8) << "a different order is spread";
 }
 
 INSTANTIATE_TEST_SUITE_P(TickOrders, JoinTest, AllTickOrders(), OrderName);
@@ -327,7 +327,7 @@ TEST(GroupWalkTest, TenThousandPieceChainIsWalkedWithoutDeepRecursion) {
   size_t wrong = 0;
   for (size_t k = 0; k < n; ++k) {
     const Puzzle_obj* p = chain.pieces[k];
-    if (!p->GetIsDown() || !p->GetIsSetMove() || p->SR->sortingOrder != 3 ||
+    if (!p->GetIsDown() || !p->GetIsSetMove() || p->SR->sortingOrder() != 3 ||
         !(p->transform().position() == Vec3{float(k), 0, 0}) || !p->HasAllJoin())
       ++wrong;
   }
@@ -353,7 +353,7 @@ TEST(GroupWalkTest, FullyJoinedGridWithCyclesIsLaidOutOnce) {
   for (int r = 0; r < side; ++r)
     for (int c = 0; c < side; ++c) {
       const Vec3 expected{float(c - (side - 1)), float((side - 1) - r), 0};
-      if (!(at(r, c)->transform().position() == expected) || at(r, c)->SR->sortingOrder != 9)
+      if (!(at(r, c)->transform().position() == expected) || at(r, c)->SR->sortingOrder() != 9)
         ++wrong;
     }
   EXPECT_EQ(wrong, 0u);

@@ -41,13 +41,13 @@ const Side kSides[] = {
 
 void ExpectPieceMaterial(const SpriteRenderer& r, const Sprite& picture, const Sprite& mask,
                          const std::string& what) {
-  ASSERT_TRUE(r.material) << what;
-  EXPECT_EQ(r.material->shader(), Shader::Piece()) << what;
-  EXPECT_EQ(r.material->GetTexture(Shader::kMainTex), picture.texture()) << what;
-  EXPECT_EQ(r.material->GetTexture(Shader::kAlpha), mask.texture()) << what;
+  ASSERT_TRUE(r.material()) << what;
+  EXPECT_EQ(r.material()->shader(), Shader::Piece()) << what;
+  EXPECT_EQ(r.material()->GetTexture(Shader::kMainTex), picture.texture()) << what;
+  EXPECT_EQ(r.material()->GetTexture(Shader::kAlpha), mask.texture()) << what;
   for (const char* slot : {Shader::kMainTex, Shader::kAlpha}) {
-    EXPECT_EQ(r.material->GetTextureOffset(slot), (Vec2{0, 0})) << what;
-    EXPECT_EQ(r.material->GetTextureScale(slot), (Vec2{1, 1})) << what;
+    EXPECT_EQ(r.material()->GetTextureOffset(slot), (Vec2{0, 0})) << what;
+    EXPECT_EQ(r.material()->GetTextureScale(slot), (Vec2{1, 1})) << what;
   }
   EXPECT_EQ(picture.texture()->filterMode(), Texture::FilterMode::Point) << what;
   EXPECT_EQ(mask.texture()->filterMode(), Texture::FilterMode::Point) << what;
@@ -65,20 +65,20 @@ TEST(PieceSetupTest, BodyAndPresentTabsAreSetUpAbsentTabsLeftAlone) {
     const Puzzle_obj* p = scene.Piece(k);
     const std::string where = p->gameObject().name();
     ASSERT_TRUE(p->SR) << where;
-    EXPECT_EQ(p->SR->sprite, p->Sp) << where;
+    EXPECT_EQ(p->SR->sprite(), p->Sp) << where;
     ExpectPieceMaterial(*p->SR, *p->Sp, *p->Alpha, where + " body");
     for (const Side& side : kSides) {
       const SpriteRenderer& r = *(p->*side.renderer);
       const std::string what = where + " " + side.name;
       if (const auto& picture = p->*side.picture) {
         ++present;
-        EXPECT_EQ(r.sprite, picture) << what;
+        EXPECT_EQ(r.sprite(), picture) << what;
         ExpectPieceMaterial(r, *picture, *(p->*side.mask), what);
         EXPECT_EQ(r.transform().localPosition(), side.position(w, h)) << what;
       } else {
         ++absent;
-        EXPECT_FALSE(r.sprite) << what;
-        EXPECT_FALSE(r.material) << what;
+        EXPECT_FALSE(r.sprite()) << what;
+        EXPECT_FALSE(r.material()) << what;
         EXPECT_EQ(r.transform().localPosition(), (Vec3{0, 0, 0})) << what;
       }
     }
@@ -89,17 +89,17 @@ TEST(PieceSetupTest, BodyAndPresentTabsAreSetUpAbsentTabsLeftAlone) {
   const Puzzle_obj* corner = scene.Piece(0, 0);
   EXPECT_FALSE(corner->SpTopOut);
   EXPECT_FALSE(corner->SpLeftOut);
-  EXPECT_FALSE(corner->SrTopOut->sprite);
-  EXPECT_FALSE(corner->SrLeftOut->sprite);
-  EXPECT_NE(scene.Piece(0, 1)->SR->material, corner->SR->material);
+  EXPECT_FALSE(corner->SrTopOut->sprite());
+  EXPECT_FALSE(corner->SrLeftOut->sprite());
+  EXPECT_NE(scene.Piece(0, 1)->SR->material(), corner->SR->material());
 }
 
 TEST(PieceSetupTest, LonePieceDrawsItsBodyAlone) {
   BoardScene scene;
   scene.Build(1, 1, 200, 100, 100);
   const Puzzle_obj* p = scene.Piece(0, 0);
-  for (const Side& side : kSides) EXPECT_FALSE((p->*side.renderer)->sprite) << side.name;
-  ASSERT_TRUE(p->SR->sprite);
+  for (const Side& side : kSides) EXPECT_FALSE((p->*side.renderer)->sprite()) << side.name;
+  ASSERT_TRUE(p->SR->sprite());
   // Body rectangle: 2 x 1 world units around the piece's position.
   const Vec3 at = p->transform().position();
   EXPECT_EQ(p->pMin, at + Vec3(-1, -0.5f, 0));

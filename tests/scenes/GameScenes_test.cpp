@@ -206,7 +206,7 @@ TEST_F(ScenePlayTest, AGameLoadedInStepsIsTheGameLoadedOnAThread) {
       const Vec3 at = lp.go->transform().localPosition();
       const Puzzle_obj* po = lp.po.get();
       out += lp.go->name() + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-             std::to_string(lp.sr->sortingOrder);
+             std::to_string(lp.sr->sortingOrder());
       for (const auto* sprite : {&po->Sp, &po->Alpha, &po->SpTopOut, &po->AlphaTopOut,
                                  &po->SpBottomOut, &po->AlphaBottomOut, &po->SpLeftOut,
                                  &po->AlphaLeftOut, &po->SpRightOut, &po->AlphaRightOut}) {

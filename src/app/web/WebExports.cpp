@@ -36,6 +36,10 @@ EMSCRIPTEN_KEEPALIVE long snapfit_frame() {
 // the rest of a browser frame is the browser's own (compositing, the GPU).
 EMSCRIPTEN_KEEPALIVE double snapfit_frame_ms() { return snapfit::App::LastFrameMs(); }
 
+// Frames the renderer drew so far: a frame that changes nothing on the
+// screen sends nothing to WebGL and is not counted (an idle menu's).
+EMSCRIPTEN_KEEPALIVE long snapfit_rendered_frames() { return snapfit::App::RenderedFrames(); }
+
 // Frames drawn so far (-1 before the game has started): behind the frame
 // count while frames are held undrawn at the end of a scene's load.
 EMSCRIPTEN_KEEPALIVE long snapfit_drawn_frames() {

@@ -51,13 +51,14 @@ void AudioSource::Play() {
     }
     return;
   }
-  const AssetFetch::Status file = AssetFetch::Request(clip_->path());
+  // Music waits its turn behind the pictures a screen needs.
+  const AssetFetch::Status file = AssetFetch::RequestLater(clip_->path());
   if (file.state == AssetFetch::State::Fetching || file.state == AssetFetch::State::Failed) {
     const bool asked = waitingClip_ == clip_;
     waitingClip_ = clip_;
     if (asked) return;
     Ref<AudioSource> self(this);
-    AssetFetch::WhenReady(clip_->path(), [self, clip = clip_](const AssetFetch::Status& s) {
+    AssetFetch::WhenReadyLater(clip_->path(), [self, clip = clip_](const AssetFetch::Status& s) {
       AudioSource* source = self.get();
       if (!source || source->waitingClip_ != clip) return;  // gone, stopped or changed
       source->waitingClip_.reset();

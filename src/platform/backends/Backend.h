@@ -24,6 +24,7 @@ struct BackendOptions {
 struct BackendEvents {
   bool quit = false;              // the window was closed or the system asked the program to end
   bool wentToBackground = false;  // a pause (true) was delivered: save now
+  bool redraw = false;  // the window's pixels were lost (uncovered, restored): draw them again
 };
 
 class Backend {
@@ -42,8 +43,9 @@ class Backend {
   // True when every frame is drawn (a window); false when frames are drawn
   // only when a picture of them is wanted (headless).
   virtual bool drawsEveryFrame() const = 0;
-  // Shows the frame just drawn and paces the loop to the wanted frame rate.
-  virtual void Present() = 0;
+  // Shows the frame just drawn (`drawn`: the renderer drew one; else the
+  // last one stays on the screen) and paces the loop to the wanted frame rate.
+  virtual void Present(bool drawn) = 0;
   // Seconds the last Present slept to pace the loop (not work of the frame).
   virtual double lastPacingWait() const { return 0; }
   // The duration of the frame about to run, in seconds.

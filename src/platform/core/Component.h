@@ -14,6 +14,24 @@ class Engine;
 class SceneObject;
 class Transform;
 
+class Component;
+
+// A component's on/off switch: reads and assigns as a bool; an assignment
+// that changes it tells the component (OnEnabledChanged), so that what keeps
+// state from it (a sprite renderer's draw item) hears of it at once.
+class EnabledSwitch final {
+ public:
+  explicit EnabledSwitch(Component* of) : of_(of) {}
+  EnabledSwitch(const EnabledSwitch&) = delete;
+  EnabledSwitch& operator=(const EnabledSwitch&) = delete;
+  EnabledSwitch& operator=(bool on);
+  operator bool() const { return on_; }
+
+ private:
+  Component* of_;
+  bool on_ = true;
+};
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -49,7 +67,7 @@ class Component : public Object {
   void StartRoutine(Routine routine);
   void StopAllRoutines();
 
-  bool enabled = true;
+  EnabledSwitch enabled{this};
   // True when enabled and the object is active in the hierarchy (both kept
   // up to date as they change, so this reads two flags).
   bool isActiveAndEnabled() const;
@@ -58,7 +76,12 @@ class Component : public Object {
   // never hand out such a component: it would read as none a frame later.
   bool destroyPending() const;
 
+ protected:
+  // Runs in the assignment to `enabled` that turned the component on or off.
+  virtual void OnEnabledChanged() {}
+
  private:
+  friend class EnabledSwitch;
   friend class SceneObject;
   friend class Engine;
   SceneObject* owner_ = nullptr;

@@ -201,6 +201,7 @@ SceneObject* Engine::CreateObject(const std::string& name) { return active_->Cre
 void Engine::Destroy(SceneObject* obj) {
   if (!obj || obj->destroyPending_) return;
   obj->destroyPending_ = true;
+  SceneObject::CountStateChange();
   pendingDestroyObjects_.push_back(obj);
 }
 

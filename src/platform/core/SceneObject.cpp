@@ -7,6 +7,13 @@
 
 namespace snapfit {
 
+namespace {
+uint64_t g_stateChanges = 0;
+}  // namespace
+
+uint64_t SceneObject::stateChangeCount() { return g_stateChanges; }
+void SceneObject::CountStateChange() { ++g_stateChanges; }
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
@@ -24,6 +31,7 @@ void SceneObject::RefreshActiveInHierarchy() {
   const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  ++g_stateChanges;
   for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }
 
@@ -158,6 +166,13 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
+
+EnabledSwitch& EnabledSwitch::operator=(bool on) {
+  if (on == on_) return *this;
+  on_ = on;
+  of_->OnEnabledChanged();
+  return *this;
+}
 
 bool Component::isActiveAndEnabled() const { return enabled && owner_->activeInHierarchy(); }
 

@@ -44,6 +44,10 @@ class SceneObject final : public Object {
   SceneObject* Find(std::string_view path) const;
   Scene* scene() const { return scene_; }
   bool destroyPending() const { return destroyPending_; }
+  // Objects shown or hidden in the hierarchy, or marked for removal, so far
+  // (main thread): while it stands, every object's activeInHierarchy and
+  // destroyPending read as before.
+  static uint64_t stateChangeCount();
   // This object or one of its parents is marked for removal.
   bool destroyPendingInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -85,6 +89,7 @@ class SceneObject final : public Object {
   friend class Scene;
   friend class Engine;
   void Attach(std::unique_ptr<Component> c);
+  static void CountStateChange();
   void SetSceneRecursive(Scene* scene);
   // Recomputes activeInHierarchy_ from the parent's, and below when it changed.
   void RefreshActiveInHierarchy();

@@ -28,7 +28,23 @@ void Transform::InvalidateWorld() {
   // marked already.
   if (worldDirty_) return;
   worldDirty_ = true;
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->WorldChanged();
   for (const auto& child : owner_->children()) child->transform().InvalidateWorld();
+}
+
+void Transform::AddWatcher(TransformWatcher* watcher) {
+  watcher->nextWatcher_ = watchers_;
+  watchers_ = watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+  for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+    if (*at == watcher) {
+      *at = watcher->nextWatcher_;
+      watcher->nextWatcher_ = nullptr;
+      return;
+    }
+  }
 }
 
 void Transform::ComputeWorld() const {

@@ -12,6 +12,24 @@ namespace snapfit {
 
 class SceneObject;
 
+// Told when a transform's world values change (its own, or a parent's): what
+// keeps something worked out from them (a sprite renderer's draw item) needs
+// no walk over every transform to see what moved. Watchers of one transform
+// are chained through `nextWatcher_`.
+class TransformWatcher {
+ public:
+  // Runs in the setter (or SetParent) that changed the world values, once for
+  // each time the transform goes from read to changed.
+  virtual void WorldChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform final {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -61,6 +79,12 @@ class Transform final {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
+  // Adds or removes a watcher (it must be removed before it goes away). A
+  // watcher is told of a change only after the world values were read since
+  // the last one: whoever keeps them reads them when told.
+  void AddWatcher(TransformWatcher* watcher);
+  void RemoveWatcher(TransformWatcher* watcher);
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -74,6 +98,7 @@ class Transform final {
   void ComputeWorld() const;
 
   SceneObject* owner_;
+  TransformWatcher* watchers_ = nullptr;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};

@@ -48,31 +48,24 @@ float MaskSoftness(const DrawQuad& q) {
   return std::clamp(soft, 1.0f / 1024.0f, 0.5f);
 }
 
-}  // namespace
-
-bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) {
-  if (!item.sprite) return false;
-  const Texture* tex = item.sprite->texture().get();
-  if (!tex || tex->destroyed() || tex->width() <= 0 || tex->height() <= 0) return false;
-
-  const Sprite::Bounds b = item.sprite->bounds();
+// The world point of the item's sprite at (s, t) of its rectangle.
+Vec3 WorldCorner(const DrawItem& item, const Sprite::Bounds& b, float s, float t) {
   const Vec2 size = b.size();
-  auto corner = [&](float s, float t) {
-    const Vec3 local{(b.min.x + s * size.x) * item.scale.x, (b.min.y + t * size.y) * item.scale.y,
-                     0};
-    const Vec3 world = item.position + item.rotation.Rotate(local);
-    // GPUs place vertices on a grid of 1/256 pixel (Mesa's, and the finest in
-    // common use); snapping here too keeps an edge that lies a hair from a
-    // pixel centre on the same side of it in both renderers.
-    const Vec2 p = WorldToScreen(view, world).xy();
-    return Vec2{std::round(p.x * 256.0f) / 256.0f, std::round(p.y * 256.0f) / 256.0f};
-  };
-  const Vec2 p00 = corner(0, 0), p10 = corner(1, 0), p01 = corner(0, 1);
-  out->origin = p00;
-  out->axisS = p10 - p00;
-  out->axisT = p01 - p00;
-  if (!HasArea(*out)) return false;
+  const Vec3 local{(b.min.x + s * size.x) * item.scale.x, (b.min.y + t * size.y) * item.scale.y,
+                   0};
+  return item.position + item.rotation.Rotate(local);
+}
 
+// The item's texture, or null when it draws nothing.
+const Texture* ItemTexture(const DrawItem& item) {
+  if (!item.sprite) return nullptr;
+  const Texture* tex = item.sprite->texture().get();
+  if (!tex || tex->destroyed() || tex->width() <= 0 || tex->height() <= 0) return nullptr;
+  return tex;
+}
+
+// Everything of a world quad but its corners (and the mask's rim).
+void FillSurface(const DrawItem& item, const Texture* tex, DrawQuad* out) {
   const Rect r = item.sprite->rect();
   const float tw = float(tex->width()), th = float(tex->height());
   const QuadTexture spriteUv{nullptr, r.x / tw, r.y / th, (r.x + r.width) / tw,
@@ -80,7 +73,7 @@ bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) 
 
   const Material* m = item.material;
   out->kind = m ? m->shader()->kind() : Shader::Kind::Sprite;
-  out->color = m ? Multiply(m->color, item.color) : item.color;
+  out->color = m ? Multiply(m->color(), item.color) : item.color;
   out->main = Transformed(tex, spriteUv, m ? m->FindSlot(Shader::kMainTex) : nullptr);
   out->alpha = QuadTexture{};
   out->maskSoftness = 0;
@@ -89,8 +82,45 @@ bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) 
     const Material::Slot* slot = m->FindSlot(Shader::kAlpha);
     out->alpha = Transformed(Usable(slot ? slot->texture.get() : nullptr), spriteUv, slot);
     out->blendMask = m->shader()->blendsMask() && out->alpha.texture;
-    out->maskSoftness = out->blendMask ? 0.0f : MaskSoftness(*out);
   }
+}
+
+}  // namespace
+
+bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out) {
+  const Texture* tex = ItemTexture(item);
+  if (!tex) return false;
+  const Sprite::Bounds b = item.sprite->bounds();
+  auto corner = [&](float s, float t) {
+    // GPUs place vertices on a grid of 1/256 pixel (Mesa's, and the finest in
+    // common use); snapping here too keeps an edge that lies a hair from a
+    // pixel centre on the same side of it in both renderers.
+    const Vec2 p = WorldToScreen(view, WorldCorner(item, b, s, t)).xy();
+    return Vec2{std::round(p.x * 256.0f) / 256.0f, std::round(p.y * 256.0f) / 256.0f};
+  };
+  const Vec2 p00 = corner(0, 0), p10 = corner(1, 0), p01 = corner(0, 1);
+  out->origin = p00;
+  out->axisS = p10 - p00;
+  out->axisT = p01 - p00;
+  if (!HasArea(*out)) return false;
+  FillSurface(item, tex, out);
+  // A blended mask (a piece's shade) is read smooth everywhere: no rim.
+  if (out->kind == Shader::Kind::Piece && !out->blendMask) out->maskSoftness = MaskSoftness(*out);
+  return true;
+}
+
+bool MakeWorldQuadInWorld(const DrawItem& item, DrawQuad* out, Vec2 corners[3]) {
+  const Texture* tex = ItemTexture(item);
+  if (!tex) return false;
+  const Sprite::Bounds b = item.sprite->bounds();
+  corners[0] = WorldCorner(item, b, 0, 0).xy();
+  corners[1] = WorldCorner(item, b, 1, 0).xy();
+  corners[2] = WorldCorner(item, b, 0, 1).xy();
+  out->origin = corners[0];
+  out->axisS = corners[1] - corners[0];
+  out->axisT = corners[2] - corners[0];
+  if (!HasArea(*out)) return false;
+  FillSurface(item, tex, out);
   return true;
 }
 

@@ -72,6 +72,12 @@ struct PixelBox {
 
 // False when the item draws nothing (no sprite, no or destroyed texture, no area).
 bool MakeWorldQuad(const CameraView& view, const DrawItem& item, DrawQuad* out);
+// The same quad in world units, for a renderer that maps world to screen
+// itself as MakeWorldQuad does (each of `corners` (s, t) = (0, 0), (1, 0),
+// (0, 1) by WorldToScreen, snapped to 1/256 pixel; the far corner origin +
+// axisS + axisT of the snapped ones): `maskSoftness` is 0, since the rim
+// depends on the view. False when the item draws nothing.
+bool MakeWorldQuadInWorld(const DrawItem& item, DrawQuad* out, Vec2 corners[3]);
 // False when the item draws nothing (destroyed texture, no area).
 bool MakeScreenQuad(const ScreenItem& item, DrawQuad* out);
 // The pixels whose centres lie in the item's clip rectangle, within the screen;

@@ -13,6 +13,14 @@ uint64_t NextVersion() { return g_nextVersion.fetch_add(1, std::memory_order_rel
 
 }  // namespace
 
+uint64_t Material::changeCount() { return g_nextVersion.load(std::memory_order_relaxed); }
+
+void Material::SetColor(Color color) {
+  if (color == color_) return;
+  color_ = color;
+  version_ = NextVersion();
+}
+
 Material::Material(std::shared_ptr<const Shader> shader)
     : shader_(std::move(shader)), version_(NextVersion()) {
   if (!shader_) {

@@ -43,12 +43,16 @@ class Material final {
   };
   const Slot* FindSlot(std::string_view name) const;
 
-  // Changes with every SetTexture, SetTextureOffset and SetTextureScale, and
-  // is never shared with another material, so a renderer can tell that a
-  // material it drew before is unchanged (the colour it compares itself).
+  // Changes with every SetTexture, SetTextureOffset, SetTextureScale and
+  // SetColor, and is never shared with another material, so a renderer can
+  // tell that a material it drew before is unchanged.
   uint64_t version() const { return version_; }
+  // Materials made or changed so far, on any thread: while it stands, every
+  // material's version stands too.
+  static uint64_t changeCount();
 
-  Color color{1, 1, 1, 1};
+  Color color() const { return color_; }
+  void SetColor(Color color);
 
  private:
   Slot& SlotFor(std::string_view name);
@@ -56,6 +60,7 @@ class Material final {
   std::shared_ptr<const Shader> shader_;
   uint64_t version_ = 0;
   std::vector<Slot> slots_;
+  Color color_{1, 1, 1, 1};
 };
 
 }  // namespace snapfit

@@ -6,6 +6,11 @@ namespace snapfit {
 
 Renderer::~Renderer() = default;
 
+uint64_t Renderer::NextId() {
+  static uint64_t next = 1;
+  return next++;
+}
+
 bool Renderer::Prepare(const CameraView&, const std::vector<DrawItem>&,
                        const std::vector<ScreenItem>&, uint64_t) {
   return true;

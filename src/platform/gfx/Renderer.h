@@ -27,6 +27,11 @@ struct DrawItem {
   int layer = 0;  // sort: layer, then order, then key; higher is drawn on top
   int order = 0;
   uint64_t key = 0;
+  // A stamp that changes whenever the item may draw differently (the sprite
+  // renderers give one); an item with the key and a non-zero stamp of one
+  // drawn before is the same, as long as no sprite, material or texture
+  // changed in place (their change counts). 0: unknown, compare it whole.
+  uint64_t change = 0;
 };
 
 // A screen-space quad (UI images, text glyphs).
@@ -84,9 +89,16 @@ class Renderer {
   virtual bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) = 0;
   // The counts of the last Render call (all zero before the first).
   const RenderStats& stats() const { return stats_; }
+  // A number no other renderer of the program has (one made where a freed
+  // one was included): a frame drawn by it is told from another's.
+  uint64_t id() const { return id_; }
 
  protected:
   RenderStats stats_;
+
+ private:
+  static uint64_t NextId();
+  const uint64_t id_ = NextId();
 };
 
 // Stable sort by (layer, order, key): the draw order of the world.

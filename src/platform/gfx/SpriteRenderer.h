@@ -1,30 +1,43 @@
 #pragma once
 // Draws a sprite with a material at a sorting layer and order, at its scene
 // object's world transform. Every live renderer is listed for the frame's draw.
+//
+// A renderer reports its own changes: its setters, its transform (as a
+// TransformWatcher), its `enabled` switch and its object's activity mark it,
+// so the frame's collection works out again only the draw items of the
+// renderers that changed, and each item carries a stamp (DrawItem::change)
+// that changes with it, so a renderer of the frame can skip the rest.
 #include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/gfx/Sprite.h"
 
 namespace snapfit {
 
-class SpriteRenderer final : public Component {
+class SpriteRenderer final : public Component, private TransformWatcher {
  public:
   SpriteRenderer();
   ~SpriteRenderer() override;
 
-  std::shared_ptr<Sprite> sprite;
+  const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+  void SetSprite(std::shared_ptr<Sprite> sprite);
   // One material per renderer; none draws with the plain sprite shader.
-  std::shared_ptr<Material> material;
-  Color color{1, 1, 1, 1};
-  int sortingLayer = 0;
-  int sortingOrder = 0;
+  const std::shared_ptr<Material>& material() const { return material_; }
+  void SetMaterial(std::shared_ptr<Material> material);
+  Color color() const { return color_; }
+  void SetColor(Color color);
+  int sortingLayer() const { return sortingLayer_; }
+  void SetSortingLayer(int layer);
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order);
   // Drawn before every renderer of its layer and order that is not: a piece's
   // shade lies under its whole group, never over a piece of it.
-  bool underlay = false;
+  bool underlay() const { return underlay_; }
+  void SetUnderlay(bool underlay);
 
   // World rectangle of the sprite as drawn (axis-aligned, rotation included).
   Sprite::Bounds worldBounds() const;
@@ -32,8 +45,31 @@ class SpriteRenderer final : public Component {
   static void CollectAll(std::vector<DrawItem>& out);
 
  private:
+  // Runs in the assignment to `enabled` that turned it on or off.
+  void OnEnabledChanged() override;
+  // Runs in the transform setter that moved, turned or scaled it (or a parent).
+  void WorldChanged() override;
+  // What it draws changed: a new stamp, and its item is worked out again at
+  // the next collection.
+  void MarkChanged();
+  // Whether it is drawn may have changed: the next collection walks them all.
+  static void MarkListChanged();
+  // Its draw item as of now.
+  DrawItem MakeItem() const;
+  bool Drawn() const;
+
+  std::shared_ptr<Sprite> sprite_;
+  std::shared_ptr<Material> material_;
+  Color color_{1, 1, 1, 1};
+  int sortingLayer_ = 0;
+  int sortingOrder_ = 0;
+  bool underlay_ = false;
   uint64_t key_ = 0;
-  size_t slot_ = 0;  // place in the list of live renderers
+  uint64_t stamp_ = 0;
+  size_t slot_ = 0;        // place in the list of live renderers
+  long item_ = -1;         // place in the collected items, -1: not drawn
+  bool queued_ = false;    // listed among the changed renderers
+  bool watching_ = false;  // its transform tells it of changes
 };
 
 }  // namespace snapfit

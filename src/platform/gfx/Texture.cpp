@@ -14,6 +14,7 @@ namespace snapfit {
 namespace {
 
 std::atomic<uint64_t> g_nextId{1};
+std::atomic<uint64_t> g_changes{0};
 
 // The release logs that exist; their count is read without the lock so
 // that a texture freed while no renderer listens costs one atomic load.
@@ -34,12 +35,14 @@ Texture::Texture(PrivateTag, int w, int h)
     : width_(w < 0 ? 0 : w), height_(h < 0 ? 0 : h), id_(g_nextId.fetch_add(1)) {
   pixels_ = std::make_shared<std::vector<uint8_t>>(size_t(width_) * size_t(height_) * 4, 0);
   applied_ = pixels_;
+  g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels)
     : width_(w), height_(h), id_(g_nextId.fetch_add(1)) {
   pixels_ = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
   applied_ = pixels_;
+  g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 Texture::~Texture() {
@@ -202,6 +205,14 @@ void Texture::SetPixels32(int x, int y, int w, int h, const std::vector<uint8_t>
   }
 }
 
+uint64_t Texture::changeCount() { return g_changes.load(std::memory_order_relaxed); }
+
+void Texture::SetFilterMode(FilterMode mode) {
+  if (mode == filterMode_) return;
+  filterMode_ = mode;
+  g_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Texture::Apply() {
   if (destroyed_) {
     Log::Error("Texture::Apply - " + Describe(*this) + " was destroyed; nothing applied");
@@ -209,9 +220,11 @@ void Texture::Apply() {
   }
   applied_ = pixels_;
   ++version_;
+  g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Texture::Destroy() {
+  g_changes.fetch_add(1, std::memory_order_relaxed);
   if (!destroyed_) NoteReleased();
   destroyed_ = true;
   pixels_.reset();

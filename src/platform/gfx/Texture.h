@@ -45,9 +45,13 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   void Apply();
   // 0 for a texture never applied; each Apply adds 1.
   uint64_t version() const { return version_; }
+  // Textures made, applied, destroyed or refiltered so far, on any thread:
+  // while it stands, every texture's version, filter and destroyed() stand
+  // too, and no new texture can have taken a freed one's address.
+  static uint64_t changeCount();
 
   FilterMode filterMode() const { return filterMode_; }
-  void SetFilterMode(FilterMode mode) { filterMode_ = mode; }
+  void SetFilterMode(FilterMode mode);
 
   // Frees the pixels; afterwards reads give zeros, writes are ignored (both
   // logged) and renderers skip the texture. Width and height stay readable.

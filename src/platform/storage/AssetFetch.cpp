@@ -1,5 +1,6 @@
 #include "platform/storage/AssetFetch.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -14,11 +15,20 @@ struct Waiter {
 struct FetchState {
   std::unique_ptr<AssetFetch::Source> source;
   std::vector<Waiter> waiters;
+  std::vector<std::string> started;  // fetches asked for at once, while under way
+  std::vector<std::string> later;    // RequestLater files not started yet
+  int quiet = 0;                     // pumps in a row with none of `started` under way
 };
+
 
 FetchState& Fetches() {
   static FetchState state;
   return state;
+}
+
+bool Waiting(const std::string& path) {
+  const auto& later = Fetches().later;
+  return std::find(later.begin(), later.end(), path) != later.end();
 }
 
 bool IsFile(const std::string& path) {
@@ -29,8 +39,12 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 void AssetFetch::Install(std::unique_ptr<Source> source) {
-  Fetches().source = std::move(source);
-  Fetches().waiters.clear();
+  FetchState& f = Fetches();
+  f.source = std::move(source);
+  f.waiters.clear();
+  f.started.clear();
+  f.later.clear();
+  f.quiet = 0;
 }
 
 bool AssetFetch::Knows(const std::string& path) {
@@ -52,13 +66,36 @@ AssetFetch::Status AssetFetch::Peek(const std::string& path) {
 }
 
 AssetFetch::Status AssetFetch::Request(const std::string& path) {
+  FetchState& f = Fetches();
+  std::erase(f.later, path);
   Status s = Peek(path);
-  Source* source = Fetches().source.get();
+  Source* source = f.source.get();
   if ((s.state == State::Missing || s.state == State::Failed) && source && source->Knows(path)) {
     source->Start(path);
     s = source->Poll(path);
+    if (s.state == State::Fetching) {
+      f.started.push_back(path);
+      f.quiet = 0;
+    }
   }
   return s;
+}
+
+AssetFetch::Status AssetFetch::RequestLater(const std::string& path) {
+  FetchState& f = Fetches();
+  Status s = Peek(path);
+  Source* source = f.source.get();
+  if ((s.state == State::Missing || s.state == State::Failed) && source && source->Knows(path)) {
+    if (!Waiting(path)) f.later.push_back(path);
+    s = Status{State::Fetching, 0, ""};
+  }
+  return s;
+}
+
+void AssetFetch::WhenReadyLater(const std::string& path,
+                                std::function<void(const Status&)> done) {
+  RequestLater(path);
+  Fetches().waiters.push_back({path, std::move(done)});
 }
 
 void AssetFetch::WhenReady(const std::string& path, std::function<void(const Status&)> done) {
@@ -80,12 +117,21 @@ bool AssetFetch::Gone(const std::string& path) {
 }
 
 void AssetFetch::Pump() {
-  auto& waiters = Fetches().waiters;
+  FetchState& f = Fetches();
+  std::erase_if(f.started, [](const std::string& p) { return Peek(p).state != State::Fetching; });
+  f.quiet = f.started.empty() ? f.quiet + 1 : 0;
+  if (!f.later.empty() && f.quiet >= kQuietPumps) {
+    const std::vector<std::string> due = std::move(f.later);
+    f.later.clear();
+    for (const std::string& path : due)
+      if (f.source && f.source->Knows(path)) f.source->Start(path);
+  }
+  auto& waiters = f.waiters;
   if (waiters.empty()) return;
   std::vector<std::pair<std::function<void(const Status&)>, Status>> ready;
   for (size_t i = 0; i < waiters.size();) {
     const Status s = Peek(waiters[i].path);
-    if (s.state == State::Fetching) {
+    if (s.state == State::Fetching || Waiting(waiters[i].path)) {
       ++i;
       continue;
     }

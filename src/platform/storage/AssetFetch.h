@@ -59,6 +59,15 @@ class AssetFetch final {
   // Requests `path` and calls `done(status)` once it is Local, Failed or
   // Missing, at a later frame's start (a file already here: at the next one).
   static void WhenReady(const std::string& path, std::function<void(const Status&)> done);
+  // As Request, for a file no screen waits for (music): its fetch starts only
+  // once no other fetch has been under way for kQuietPumps frames, so that
+  // over a slow network the pictures a screen needs come first. A file
+  // waiting its turn reads as Fetching; a Request of it starts it at once.
+  static Status RequestLater(const std::string& path);
+  // WhenReady, fetched as RequestLater fetches.
+  static void WhenReadyLater(const std::string& path,
+                             std::function<void(const Status&)> done);
+  static constexpr int kQuietPumps = 30;
   // The file is here, or a fetch could bring it now.
   static bool Available(const std::string& path);
   // The file is not here and the server has no copy of it to be had (Source::Gone).

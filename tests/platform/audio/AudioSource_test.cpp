@@ -92,7 +92,7 @@ TEST_F(AudioSourceTest, NullDeviceGoesBackToSilent) {
 }
 
 // A clip whose file the platform still has to fetch (the browser's music):
-// Play waits for it and starts it when it arrives; Stop before that, or a
+// Play waits for it (its fetch after the others) and starts it when it arrives; Stop before that, or a
 // fetch that fails (logged), leaves the source silent.
 class WaitingSource final : public AssetFetch::Source {
  public:
@@ -114,6 +114,9 @@ TEST_F(AudioSourceTest, AClipStillToBeFetchedStartsWhenItsFileArrives) {
     source->Play();
     source->Play();
     EXPECT_FALSE(source->isPlaying()) << "waiting";
+    // Music waits its turn: fetched once no other fetch has been under way for a while.
+    for (int f = 0; f < AssetFetch::kQuietPumps; ++f) AssetFetch::Pump();
+    EXPECT_EQ(far->status.state, AssetFetch::State::Fetching) << "its fetch started";
     const std::string e = end;
     if (e == "stopped first") source->Stop();
     far->status = e == "fails" ? AssetFetch::Status{AssetFetch::State::Failed, 0, "404"}

@@ -175,7 +175,7 @@ TEST(CpuRendererTest, BlendsWithStraightAlphaAndTints) {
   // Material colour and renderer colour both multiply.
   auto white = gfxtest::WholeSprite(gfxtest::Solid(4, 4, {255, 255, 255, 255}));
   auto material = Material::Create(Shader::Sprite());
-  material->color = {1, 0.5f, 1, 1};
+  material->SetColor({1, 0.5f, 1, 1});
   DrawItem item = ItemAt(*white, 20, 20, material.get());
   item.color = {0.2f, 1, 1, 1};
   frame = Draw({item});

@@ -222,7 +222,7 @@ TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
   auto glassTexture = gfxtest::Solid(8, 8, {255, 255, 255, 160});
   auto glass = gfxtest::WholeSprite(glassTexture);
   auto tint = Material::Create(Shader::Sprite());
-  tint->color = {0.3f, 0.8f, 1.0f, 0.9f};
+  tint->SetColor({0.3f, 0.8f, 1.0f, 0.9f});
   DrawItem g;
   g.sprite = glass.get();
   g.material = tint.get();
@@ -452,7 +452,7 @@ TEST_F(GlRendererTest, AnUnchangedItemRedrawsWhenItsMaterialOrTexturesChange) {
   piece.AddTo(world, gfxtest::AtPixel(view, 100, 80), 0, 0);
   for (DrawItem& item : world) item.scale = {2, 2, 1};
   ExpectSameFrame(world, {}, view);
-  piece.bodyMaterial->color = {0.4f, 1.0f, 0.7f, 1.0f};
+  piece.bodyMaterial->SetColor({0.4f, 1.0f, 0.7f, 1.0f});
   ExpectSameFrame(world, {}, view);
   piece.bodyMaterial->SetTextureOffset(Shader::kAlpha, {0.25f, 0.0f});
   ExpectSameFrame(world, {}, view);
@@ -524,6 +524,8 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
     int frames;      // drawn after the change; the last one is checked
     Layer layer;     // what the layer did on the last frame
     int keptQuads;   // -1: not checked
+    // The world's quads are kept in world units: a pan or a zoom sends none.
+    bool sendsNoQuads = false;
   };
   const Step steps[] = {
       {"first frame", [] {}, 1, Layer::None, 0},
@@ -539,7 +541,7 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       {"dropped and still for 30 frames", [] {}, 30, Layer::Extended, int(all) - 2},
       {"still with the piece in the layer", [] {}, 1, Layer::Kept, int(all)},
       {"a material's colour under the top",
-       [&] { pieces[2].bodyMaterial->color = {1.0f, 0.5f, 0.3f, 1.0f}; }, 1, Layer::Rebuilt, 0},
+       [&] { pieces[2].bodyMaterial->SetColor({1.0f, 0.5f, 0.3f, 1.0f}); }, 1, Layer::Rebuilt, 0},
       {"still: the items it left join", [] {}, 1, Layer::Extended, 3},
       {"still: all in the layer again", [] {}, 1, Layer::Kept, int(all)},
       {"an item's alpha under the top", [&] { world[9].color = {1, 1, 1, 0.5f}; }, 1,
@@ -551,7 +553,9 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
        },
        1, Layer::None, 0},
       {"still: the item that changed its alpha is kept out", [] {}, 1, Layer::Rebuilt, 0},
-      {"camera moved", [&] { view.position.x += 0.037f; }, 1, Layer::None, 0},
+      {"camera moved", [&] { view.position.x += 0.037f; }, 1, Layer::None, 0, true},
+      {"camera moved on", [&] { view.position.y -= 0.051f; }, 1, Layer::None, 0, true},
+      {"zoomed in", [&] { view.size *= 0.8f; }, 1, Layer::None, 0, true},
       {"still after the camera moved", [] {}, 1, Layer::Rebuilt, 0},
       {"background changed", [&] { view.background = {0.3f, 0.2f, 0.1f, 1}; }, 1, Layer::Rebuilt,
        0},
@@ -559,6 +563,9 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       {"still after the resize", [] {}, 1, Layer::Rebuilt, 0},
       {"full size again", [&] { view.width = kWidth, view.height = kHeight; }, 1, Layer::None, 0},
       {"still at full size", [] {}, 1, Layer::Rebuilt, 0},
+      // Held through the pans, the item whose alpha changed has stood still
+      // long enough to join; the layer then holds every item.
+      {"still for 30 frames: it joins", [] {}, 30, Layer::Kept, int(all)},
       {"a texture under the top destroyed", [&] { pieces[3].tab->texture()->Destroy(); }, 1,
        Layer::Rebuilt, 0},
       {"still: the item without a texture stays out", [] {}, 1, Layer::Kept, 8},
@@ -595,6 +602,7 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       EXPECT_EQ(kept.keptQuads, step.keptQuads);
     }
     EXPECT_EQ(kept.quads, straight->stats().quads);
+    if (step.sendsNoQuads) EXPECT_EQ(kept.uploadBytes, 0u);
     if (kept.layer == Layer::Kept) {
       // The copy and the items above the layer, a call for each texture.
       EXPECT_LE(kept.drawCalls, 1 + (kept.quads - kept.keptQuads));

@@ -37,17 +37,17 @@ TEST(RendererDump, ListsDrawnRenderersWithWorldAndScreenRectangles) {
   SceneObject* piece = engine.activeScene().CreateObject("Piece", root);
   piece->transform().SetPosition({0.5f, 0.2f, 0});
   auto* r = piece->AddComponent<SpriteRenderer>();
-  r->sprite = Sprite40x20();
-  r->sortingLayer = 2;
-  r->sortingOrder = 7;
+  r->SetSprite(Sprite40x20());
+  r->SetSortingLayer(2);
+  r->SetSortingOrder(7);
 
   SceneObject* turned = engine.CreateObject("Turned");
   turned->transform().RotateZ(90);
-  turned->AddComponent<SpriteRenderer>()->sprite = Sprite40x20();
+  turned->AddComponent<SpriteRenderer>()->SetSprite(Sprite40x20());
 
   engine.CreateObject("NoSprite")->AddComponent<SpriteRenderer>();
   SceneObject* hidden = engine.CreateObject("Hidden");
-  hidden->AddComponent<SpriteRenderer>()->sprite = Sprite40x20();
+  hidden->AddComponent<SpriteRenderer>()->SetSprite(Sprite40x20());
   hidden->SetActive(false);
 
   const nlohmann::json dump = DumpRenderers();

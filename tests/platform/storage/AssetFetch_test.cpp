@@ -134,5 +134,34 @@ TEST_F(AssetFetchTest, GoneOnlyForAFetchedFileTheSourceLacksAndNotOnceHere) {
   EXPECT_FALSE(AssetFetch::Gone(gone)) << "no source";
 }
 
+// Music asked for beside a picture (a direct game link) waits until the
+// picture is in and the fetches have been quiet for a while; a file here
+// needs no wait, and asking for a waiting file at once starts it.
+TEST_F(AssetFetchTest, AFileAskedForLaterWaitsTillTheOtherFetchesAreDone) {
+  std::vector<State> music;
+  AssetFetch::WhenReadyLater(gone, [&](const AssetFetch::Status& s) { music.push_back(s.state); });
+  EXPECT_EQ(AssetFetch::RequestLater(gone).state, State::Fetching) << "waiting its turn";
+  EXPECT_EQ(AssetFetch::Request(far).state, State::Fetching);
+  for (int f = 0; f < 3 * AssetFetch::kQuietPumps; ++f) AssetFetch::Pump();
+  EXPECT_EQ(entries[gone].starts, 0) << "not while the picture is on its way";
+  EXPECT_TRUE(music.empty());
+  Arrive(far);
+  for (int f = 0; f < AssetFetch::kQuietPumps - 1; ++f) AssetFetch::Pump();
+  EXPECT_EQ(entries[gone].starts, 0) << "not at once after it";
+  AssetFetch::Pump();
+  EXPECT_EQ(entries[gone].starts, 1);
+  EXPECT_TRUE(music.empty());
+  Arrive(gone);
+  AssetFetch::Pump();
+  EXPECT_EQ(music, (std::vector<State>{State::Local}));
+
+  EXPECT_EQ(AssetFetch::RequestLater(here).state, State::Local);
+  entries[gone].status = {};
+  std::remove(gone.c_str());
+  AssetFetch::RequestLater(gone);
+  EXPECT_EQ(AssetFetch::Request(gone).state, State::Fetching);
+  EXPECT_EQ(entries[gone].starts, 2) << "asked for at once, started at once";
+}
+
 }  // namespace
 }  // namespace snapfit

@@ -16,26 +16,53 @@
 namespace snapfit {
 namespace {
 
-// Positions arrive in screen pixels; u_scale = (2 / width, 2 / height) maps
-// them to clip space. Texture coordinates want high precision where the
-// fragment stage has it (large pictures need more than mediump's 10 bits).
+// Screen quads arrive in pixels (a_pos). World quads (u_world = 1) arrive in
+// world units, kept from frame to frame whatever the view: each vertex holds
+// the quad's corners (0, 0) in a_pos, (1, 0) and (0, 1) in a_axes, which
+// corner it is in a_corner.xy, and its mask's texels along s and t in
+// a_corner.zw; the shader maps the corners as MakeWorldQuad does
+// (WorldToScreen, snapped to 1/256 pixel) and the rim as MaskSoftness, so the
+// pixels are those of quads worked out on the CPU. u_scale = (2 / width,
+// 2 / height) maps pixels to clip space. Texture coordinates want high
+// precision where the fragment stage has it (large pictures need more than
+// mediump's 10 bits).
 const char* kVertexShader = R"(#version 100
 attribute vec2 a_pos;
 attribute vec2 a_uv0;
 attribute vec2 a_uv1;
 attribute vec4 a_color;
 attribute float a_soft;
+attribute vec4 a_axes;
+attribute vec4 a_corner;
 uniform vec2 u_scale;
+uniform float u_world;
+uniform vec2 u_view;
+uniform float u_upp;
+uniform vec2 u_half;
 varying vec2 v_uv0;
 varying vec2 v_uv1;
 varying vec4 v_color;
 varying float v_soft;
+vec2 Snapped(vec2 world) {
+  vec2 p = ((world - u_view) / u_upp + u_half) * 256.0;
+  return sign(p) * floor(abs(p) + 0.5) / 256.0;
+}
 void main() {
-  v_soft = a_soft;
   v_uv0 = a_uv0;
   v_uv1 = a_uv1;
   v_color = a_color;
-  gl_Position = vec4(a_pos * u_scale - 1.0, 0.0, 1.0);
+  v_soft = a_soft;
+  vec2 pixel = a_pos;
+  if (u_world > 0.5) {
+    vec2 o = Snapped(a_pos);
+    vec2 s = Snapped(a_axes.xy) - o;
+    vec2 t = Snapped(a_axes.zw) - o;
+    pixel = o + a_corner.x * s + a_corner.y * t;
+    float soft = max(a_corner.z / length(s), a_corner.w / length(t));
+    if (a_soft >= 0.0)  // a blended mask (-1) keeps its mark
+      v_soft = soft > 0.0 && soft < 1.0 ? clamp(soft, 1.0 / 1024.0, 0.5) : 0.0;
+  }
+  gl_Position = vec4(pixel * u_scale - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -128,10 +155,14 @@ struct Vertex {
   float u1, v1;  // "_Alpha"
   float r, g, b, a;
   float soft;  // DrawQuad::maskSoftness, or -1 for a blended mask (blendMask)
+  // World quads only: the corners (1, 0) and (0, 1), this vertex's corner,
+  // the mask's texels along s and t (0: not point-filtered).
+  float sx = 0, sy = 0, tx = 0, ty = 0;
+  float cs = 0, ct = 0, maskS = 0, maskT = 0;
 };
 
-// a_pos, a_uv0, a_uv1, a_color, a_soft.
-constexpr GLuint kAttributes = 5;
+// a_pos, a_uv0, a_uv1, a_color, a_soft, a_axes, a_corner.
+constexpr GLuint kAttributes = 7;
 
 // A draw call addresses at most 65,536 vertices: 16-bit indices (WebGL 1 and
 // GLES 2 without extensions), the attributes pointed at the batch's first vertex.
@@ -150,6 +181,7 @@ constexpr size_t kDefaultLayerMinQuads = 64;
 struct Program {
   GLuint program = 0;
   GLint uScale = -1;
+  GLint uWorld = -1, uView = -1, uUpp = -1, uHalf = -1;
   GLint uAlphaSize = -1;  // the piece shader's
 };
 
@@ -188,6 +220,8 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   glBindAttribLocation(p, 2, "a_uv1");
   glBindAttribLocation(p, 3, "a_color");
   glBindAttribLocation(p, 4, "a_soft");
+  glBindAttribLocation(p, 5, "a_axes");
+  glBindAttribLocation(p, 6, "a_corner");
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -211,6 +245,10 @@ bool Link(const char* fragmentBody, Program* out, std::string* error) {
   }
   out->program = p;
   out->uScale = glGetUniformLocation(p, "u_scale");
+  out->uWorld = glGetUniformLocation(p, "u_world");
+  out->uView = glGetUniformLocation(p, "u_view");
+  out->uUpp = glGetUniformLocation(p, "u_upp");
+  out->uHalf = glGetUniformLocation(p, "u_half");
   out->uAlphaSize = glGetUniformLocation(p, "u_alphaSize");
   return true;
 }
@@ -248,6 +286,7 @@ struct GlRenderer::Impl {
   // A run of world quads in the world buffer drawn with one call.
   struct WorldBatch {
     BatchState state;
+    uint32_t stateId = 0;  // its place in `states`
     size_t firstQuad = 0;
     size_t quads = 0;
   };
@@ -262,13 +301,11 @@ struct GlRenderer::Impl {
   };
 
   // An item as drawn last frame at its place in the draw order: when the
-  // item, its sprite, material, textures and the view are as they were, its
-  // quad and state are taken from here instead of being worked out again.
+  // item, its sprite, material and textures are as they were, its quad (in
+  // world units, whatever the view) and state are taken from here instead of
+  // being worked out again.
   struct ItemMemo {
     DrawItem item;
-    float size = 0;  // the view's
-    Vec3 viewAt;
-    int viewWidth = 0, viewHeight = 0;
     Rect rect;
     Vec2 pivot;
     float ppu = 0;
@@ -281,14 +318,25 @@ struct GlRenderer::Impl {
     uint64_t materialVersion = 0;
     Color materialColor;
     bool drawn = false;
-    bool filled = false;  // false until first written
-    // Frames in a row this memo held, and whether the item changed while at
+    BatchState state;
+    Vertex v[4];
+  };
+
+  // What every frame reads of a place in the draw order, apart from its
+  // memo: an item whose key and stamp (DrawItem::change) are those of the
+  // item drawn there last frame, while no sprite, material or texture
+  // changed, is known to hold without its memo being read.
+  struct Place {
+    uint64_t key = 0, change = 0;
+    uint32_t quad = 0;        // its quad's place in the world buffer, when drawn
+    uint32_t stateId = 0;     // its batch state's place in `states`
+    uint32_t stateEpoch = 0;  // `states` it was found in
+    // Frames in a row the memo held, and whether the item changed while at
     // this place the last time it changed (rather than an item moving in).
     uint32_t heldFrames = 0;
     bool moving = false;
-    size_t quad = 0;  // its quad's place in the world buffer, when drawn
-    BatchState state;
-    Vertex v[4];
+    bool drawn = false;
+    bool filled = false;  // false until first written
   };
 
   // The kept layer: the first `places` items of last frame's draw order
@@ -300,6 +348,8 @@ struct GlRenderer::Impl {
     GLuint fbo = 0, texture = 0, vbo = 0;  // vbo: the copy's screen quad
     int width = 0, height = 0;
     Color background;
+    float size = 0;  // the view it was drawn in
+    Vec3 viewAt;
     size_t places = 0, quads = 0;  // 0: holds nothing
     bool failed = false;           // the driver cannot draw into a texture
   };
@@ -308,6 +358,11 @@ struct GlRenderer::Impl {
   Program copy;         // the kept layer to the screen
   GLuint vbo = 0, ibo = 0, white = 0;
   std::vector<ItemMemo> memos;  // by place in the draw order
+  std::vector<Place> places;    // the same places
+  // The batch states of the world's items, each once, so that a batch is
+  // told from the next by a number; started afresh when it grows long.
+  std::vector<BatchState> states;
+  uint32_t stateEpoch = 1;
   // The world's quads stay in `worldVbo` between frames; `worldHeld` is the
   // copy of what it holds, so a frame sends only the quads that changed.
   GLuint worldVbo = 0;
@@ -323,7 +378,12 @@ struct GlRenderer::Impl {
   KeptLayer layer;
   size_t layerMinQuads = kDefaultLayerMinQuads;  // 0: the layer is never used
   GLint screenFbo = 0;  // the framebuffer the frame is drawn into
+  // This frame's view, and whether it differs from the last frame's (a pan
+  // or a zoom: the world is then drawn straight, the layer waits).
+  CameraView view;
+  bool viewMoved = true;
   uint64_t spriteChanges = 0;  // Sprite::changeCount() at the last frame
+  uint64_t materialChanges = 0, textureChanges = 0;  // and the others
   DrawOrder order;
   GLint maxTextureSize = 0;
   std::unordered_map<uint64_t, CachedTexture> cache;
@@ -603,6 +663,30 @@ struct GlRenderer::Impl {
     }
   }
 
+  // The four corners of a world quad (MakeWorldQuadInWorld) for the shader
+  // to map: `corners` (0, 0), (1, 0), (0, 1) in world units.
+  static void WorldVertices(const DrawQuad& q, const Vec2 corners[3], Vertex out[4]) {
+    QuadVertices(q, out);
+    const Texture* mask = q.alpha.texture;
+    const bool point = q.kind == Shader::Kind::Piece && mask && !q.blendMask &&
+                       mask->filterMode() == Texture::FilterMode::Point;
+    const float s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      Vertex& v = out[i];
+      v.x = corners[0].x;
+      v.y = corners[0].y;
+      v.sx = corners[1].x;
+      v.sy = corners[1].y;
+      v.tx = corners[2].x;
+      v.ty = corners[2].y;
+      v.cs = s[i];
+      v.ct = t[i];
+      v.soft = q.blendMask ? -1.0f : 0.0f;
+      v.maskS = point ? std::abs(q.alpha.u1 - q.alpha.u0) * float(mask->width()) : 0.0f;
+      v.maskT = point ? std::abs(q.alpha.v1 - q.alpha.v0) * float(mask->height()) : 0.0f;
+    }
+  }
+
   static void AppendQuad(const DrawQuad& q, std::vector<Vertex>& out) {
     Vertex v[4];
     QuadVertices(q, v);
@@ -612,11 +696,18 @@ struct GlRenderer::Impl {
   // A quad of the sprite shader without a texture: white times its colour.
   static bool Solid(const DrawQuad& q) { return q.kind == Shader::Kind::Sprite && !q.main.texture; }
 
-  // Applies a batch's program, textures and scissor.
-  void Apply(const BatchState& b) {
+  // Applies a batch's program, textures and scissor; `world`: its quads are
+  // in world units, mapped by this frame's view.
+  void Apply(const BatchState& b, bool world) {
     const Program& p = programs[b.kind == Shader::Kind::Piece ? 1 : 0];
     glUseProgram(p.program);
     glUniform2f(p.uScale, 2.0f / float(width), 2.0f / float(height));
+    glUniform1f(p.uWorld, world ? 1.0f : 0.0f);
+    if (world) {
+      glUniform2f(p.uView, view.position.x, view.position.y);
+      glUniform1f(p.uUpp, UnitsPerPixel(view));
+      glUniform2f(p.uHalf, 0.5f * float(view.width), 0.5f * float(view.height));
+    }
     if (p.uAlphaSize >= 0) glUniform2f(p.uAlphaSize, b.alphaW, b.alphaH);
     BindTexture(1, b.kind == Shader::Kind::Piece ? b.alpha : white);
     if (b.kind == Shader::Kind::Sprite)
@@ -644,6 +735,10 @@ struct GlRenderer::Impl {
                           reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(Vertex, soft)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, sx)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, cs)));
   }
 
   void DrawQuads(size_t quads) {
@@ -665,12 +760,8 @@ struct GlRenderer::Impl {
   // item's own sprite and material, the picture its sprite holds and the mask
   // the unchanged material holds. `sameSprites`: no sprite was made or
   // changed since the last frame, so the same address is the same sprite.
-  static bool StillHolds(const ItemMemo& m, const CameraView& view, const DrawItem& item,
-                         bool sameSprites) {
-    if (!SameItem(m.item, item) || m.size != view.size || m.viewWidth != view.width ||
-        m.viewHeight != view.height || !(m.viewAt.x == view.position.x) ||
-        !(m.viewAt.y == view.position.y) || !(m.viewAt.z == view.position.z))
-      return false;
+  static bool StillHolds(const ItemMemo& m, const DrawItem& item, bool sameSprites) {
+    if (!SameItem(m.item, item)) return false;
     const Texture* main = m.main;
     if (!sameSprites) {
       const Sprite* sprite = item.sprite;
@@ -683,7 +774,7 @@ struct GlRenderer::Impl {
         main->filterMode() != m.mainFilter)
       return false;
     if (const Material* mat = item.material) {
-      if (mat->version() != m.materialVersion || !(mat->color == m.materialColor)) return false;
+      if (mat->version() != m.materialVersion || !(mat->color() == m.materialColor)) return false;
       if (m.alpha && (m.alpha->destroyed() || m.alpha->version() != m.alphaVersion ||
                       m.alpha->filterMode() != m.alphaFilter))
         return false;
@@ -705,100 +796,132 @@ struct GlRenderer::Impl {
   // differ into `worldHeld` (the copy of the world buffer); items unchanged
   // since the last frame reuse their quads, and a quad that stays at its
   // place in the buffer is not even compared.
-  void BuildWorld(const CameraView& view, const std::vector<DrawItem>& world) {
+  void BuildWorld(const std::vector<DrawItem>& world) {
     worldBatches.clear();
     dirtyRuns.clear();
     DrawQuad quad;
+    Vec2 corners[3];
     const std::vector<uint32_t>& sorted = order.Sort(world);
     memos.resize(sorted.size());
+    places.resize(sorted.size());
+    if (states.size() > 256) {
+      states.clear();
+      ++stateEpoch;
+    }
     bool held = true, settled = true;
     heldPlaces = settledPlaces = sorted.size();
     const uint64_t sprites = Sprite::changeCount();
+    const uint64_t materials = Material::changeCount(), textures = Texture::changeCount();
     const bool sameSprites = sprites == spriteChanges;
+    const bool stampsHold =
+        sameSprites && materials == materialChanges && textures == textureChanges;
     spriteChanges = sprites;
+    materialChanges = materials;
+    textureChanges = textures;
     size_t quads = 0;
-    for (size_t place = 0; place < sorted.size(); ++place) {
-      // The items come in draw order, not list order, and their sprites and
-      // materials lie all over the heap: ask for the item 16 places on and
-      // for the sprite and material of the one 8 places on while this one is
-      // checked.
-      constexpr size_t kAhead = 8;
-      if (place + 2 * kAhead < sorted.size()) __builtin_prefetch(&world[sorted[place + 2 * kAhead]]);
-      if (place + kAhead < sorted.size()) {
-        const DrawItem& ahead = world[sorted[place + kAhead]];
-        if (!sameSprites) __builtin_prefetch(ahead.sprite);
-        __builtin_prefetch(ahead.material);
-      }
-      const DrawItem& item = world[sorted[place]];
-      ItemMemo& m = memos[place];
+    for (size_t placeAt = 0; placeAt < sorted.size(); ++placeAt) {
+      // The items come in draw order, not list order: ask for the item 16
+      // places on while this one is checked.
+      constexpr size_t kAhead = 16;
+      if (placeAt + kAhead < sorted.size()) __builtin_prefetch(&world[sorted[placeAt + kAhead]]);
+      const DrawItem& item = world[sorted[placeAt]];
+      Place& p = places[placeAt];
       bool fresh = false;
-      if (StillHolds(m, view, item, sameSprites)) {
-        if (m.heldFrames < kSettleFrames) ++m.heldFrames;
+      if (stampsHold && item.change != 0 && p.filled && p.change == item.change &&
+          p.key == item.key) {
+        if (p.heldFrames < kSettleFrames) ++p.heldFrames;
       } else {
-        fresh = true;
-        m.moving = m.filled && m.item.key == item.key && !SameItem(m.item, item);
-        m.heldFrames = 0;
-        m.filled = true;
-        m.item = item;
-        m.size = view.size;
-        m.viewAt = view.position;
-        m.viewWidth = view.width;
-        m.viewHeight = view.height;
-        m.drawn = MakeWorldQuad(view, item, &quad) && StateOf(quad, &m.state);
-        m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
-        m.main = nullptr;
-        if (item.sprite && item.sprite->texture()) {
-          const Texture& t = *item.sprite->texture();
-          m.main = &t;
-          m.rect = item.sprite->rect();
-          m.pivot = item.sprite->pivot();
-          m.ppu = item.sprite->pixelsPerUnit();
-          m.mainId = t.id();
-          m.mainVersion = t.version();
-          m.mainFilter = t.filterMode();
+        ItemMemo& m = memos[placeAt];
+        if (p.filled && StillHolds(m, item, sameSprites)) {
+          if (p.heldFrames < kSettleFrames) ++p.heldFrames;
+        } else {
+          fresh = true;
+          p.moving = p.filled && p.key == item.key && !SameItem(m.item, item);
+          p.heldFrames = 0;
+          Remember(m, item, &quad, corners);
+          p.drawn = m.drawn;
+          p.stateEpoch = 0;
         }
-        m.materialVersion = item.material ? item.material->version() : 0;
-        m.materialColor = item.material ? item.material->color : Color{};
-        m.alpha = m.drawn && quad.kind == Shader::Kind::Piece ? quad.alpha.texture : nullptr;
-        if (m.alpha) {
-          m.alphaVersion = m.alpha->version();
-          m.alphaFilter = m.alpha->filterMode();
-        }
-        if (m.drawn) QuadVertices(quad, m.v);
+        m.item.change = item.change;
+        p.key = item.key;
+        p.change = item.change;
+        p.filled = true;
       }
-      if (held && m.heldFrames == 0) {
+      if (held && p.heldFrames == 0) {
         held = false;
-        heldPlaces = place;
+        heldPlaces = placeAt;
         heldQuads = quads;
       }
-      if (settled && m.heldFrames < (m.moving ? kSettleFrames : 1)) {
+      if (settled && p.heldFrames < (p.moving ? kSettleFrames : 1)) {
         settled = false;
-        settledPlaces = place;
+        settledPlaces = placeAt;
         settledQuads = quads;
       }
-      if (!m.drawn) continue;
-      if (worldBatches.empty() || !(worldBatches.back().state == m.state) ||
+      if (!p.drawn) continue;
+      if (p.stateEpoch != stateEpoch) {
+        p.stateId = StateId(memos[placeAt].state);
+        p.stateEpoch = stateEpoch;
+      }
+      if (worldBatches.empty() || worldBatches.back().stateId != p.stateId ||
           worldBatches.back().quads >= size_t(kMaxQuads)) {
-        worldBatches.push_back({m.state, quads, 0});
+        worldBatches.push_back({states[p.stateId], p.stateId, quads, 0});
       }
       ++worldBatches.back().quads;
-      // A memo that held and sat at this quad last frame left these very
+      // A place that held and sat at this quad last frame left these very
       // vertices here; any other is written where it differs.
       const size_t at = quads * 4;
       if (at >= worldHeld.size()) {
-        worldHeld.insert(worldHeld.end(), m.v, m.v + 4);
+        const Vertex* v = memos[placeAt].v;
+        worldHeld.insert(worldHeld.end(), v, v + 4);
         Dirty(quads);
-      } else if ((fresh || m.quad != quads) &&
-                 std::memcmp(&worldHeld[at], m.v, sizeof m.v) != 0) {
-        std::memcpy(&worldHeld[at], m.v, sizeof m.v);
-        Dirty(quads);
+      } else if (fresh || p.quad != quads) {
+        const Vertex* v = memos[placeAt].v;
+        if (std::memcmp(&worldHeld[at], v, 4 * sizeof(Vertex)) != 0) {
+          std::memcpy(&worldHeld[at], v, 4 * sizeof(Vertex));
+          Dirty(quads);
+        }
       }
-      m.quad = quads;
+      p.quad = uint32_t(quads);
       ++quads;
     }
     worldHeld.resize(quads * 4);
     if (held) heldQuads = quads;
     if (settled) settledQuads = quads;
+  }
+
+  // The place of `state` in `states`, added when new.
+  uint32_t StateId(const BatchState& state) {
+    for (size_t i = 0; i < states.size(); ++i)
+      if (states[i] == state) return uint32_t(i);
+    states.push_back(state);
+    return uint32_t(states.size() - 1);
+  }
+
+  // Works out what `item` draws into `m`: its quad in world units, state and
+  // vertices, and what it was made from.
+  void Remember(ItemMemo& m, const DrawItem& item, DrawQuad* quad, Vec2 corners[3]) {
+    m.item = item;
+    m.drawn = MakeWorldQuadInWorld(item, quad, corners) && StateOf(*quad, &m.state);
+    m.mainId = m.mainVersion = 0;  // a memo without a drawable sprite never holds
+    m.main = nullptr;
+    if (item.sprite && item.sprite->texture()) {
+      const Texture& t = *item.sprite->texture();
+      m.main = &t;
+      m.rect = item.sprite->rect();
+      m.pivot = item.sprite->pivot();
+      m.ppu = item.sprite->pixelsPerUnit();
+      m.mainId = t.id();
+      m.mainVersion = t.version();
+      m.mainFilter = t.filterMode();
+    }
+    m.materialVersion = item.material ? item.material->version() : 0;
+    m.materialColor = item.material ? item.material->color() : Color{};
+    m.alpha = m.drawn && quad->kind == Shader::Kind::Piece ? quad->alpha.texture : nullptr;
+    if (m.alpha) {
+      m.alphaVersion = m.alpha->version();
+      m.alphaFilter = m.alpha->filterMode();
+    }
+    if (m.drawn) WorldVertices(*quad, corners, m.v);
   }
 
   // Sends the runs of quads that differ from what the world buffer holds,
@@ -826,7 +949,7 @@ struct GlRenderer::Impl {
     for (const WorldBatch& b : worldBatches) {
       const size_t lo = std::max(from, b.firstQuad), hi = std::min(to, b.firstQuad + b.quads);
       if (lo >= hi) continue;
-      Apply(b.state);
+      Apply(b.state, true);
       Attributes(lo * 4);
       DrawQuads(hi - lo);
     }
@@ -879,11 +1002,14 @@ struct GlRenderer::Impl {
   // hold (the same items at the same places, drawn the same way, in the same
   // view); items that came to stand still are added to it; any change among
   // its items draws it again from the background up.
-  void DrawWorld(const CameraView& view) {
+  void DrawWorld() {
     const size_t total = worldHeld.size() / 4;
     const bool holds = layer.quads > 0 && layer.places <= heldPlaces && layer.width == width &&
-                       layer.height == height && layer.background == view.background;
-    const bool wanted = layerMinQuads > 0 && !layer.failed && settledQuads >= layerMinQuads;
+                       layer.height == height && layer.background == view.background &&
+                       layer.size == view.size && layer.viewAt.x == view.position.x &&
+                       layer.viewAt.y == view.position.y;
+    const bool wanted =
+        layerMinQuads > 0 && !layer.failed && !viewMoved && settledQuads >= layerMinQuads;
     if (!holds) layer.places = layer.quads = 0;
     if (wanted && settledPlaces > layer.places && MakeLayer()) {
       glBindFramebuffer(GL_FRAMEBUFFER, layer.fbo);
@@ -898,6 +1024,8 @@ struct GlRenderer::Impl {
       layer.places = settledPlaces;
       layer.quads = settledQuads;
       layer.background = view.background;
+      layer.size = view.size;
+      layer.viewAt = view.position;
       glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
     } else if (layer.quads > 0) {
       stats.layer = RenderStats::Layer::Kept;
@@ -927,7 +1055,7 @@ struct GlRenderer::Impl {
   // Screen quads: gathered into batches and sent each frame.
   void Flush() {
     if (vertices.empty()) return;
-    Apply(batch);
+    Apply(batch, false);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);
@@ -1025,6 +1153,10 @@ GlRenderer::~GlRenderer() = default;
 void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
                         const std::vector<ScreenItem>& screen) {
   Impl& g = *impl_;
+  g.viewMoved = view.size != g.view.size || view.width != g.view.width ||
+                view.height != g.view.height || !(view.position.x == g.view.position.x) ||
+                !(view.position.y == g.view.position.y);
+  g.view = view;
   g.width = std::max(view.width, 0);
   g.height = std::max(view.height, 0);
   g.hasFrame = g.width > 0 && g.height > 0;
@@ -1056,9 +1188,9 @@ void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
   // (the world's memos and buffer stay as they were, for the next frame).
   const size_t firstShown = FirstShownScreenItem(screen, g.width, g.height);
   if (firstShown == 0) {
-    g.BuildWorld(view, world);
+    g.BuildWorld(world);
     g.UploadWorld();
-    g.DrawWorld(view);
+    g.DrawWorld();
   } else {
     glClear(GL_COLOR_BUFFER_BIT);  // a tiled GPU then need not read the last frame back
   }

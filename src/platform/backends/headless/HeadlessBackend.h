@@ -35,7 +35,7 @@ class HeadlessBackend final : public Backend {
   BackendEvents PollEvents(Engine& engine) override;
   Renderer* renderer() override { return &renderer_; }
   bool drawsEveryFrame() const override { return false; }
-  void Present() override {}
+  void Present(bool) override {}
   double FrameTime() override { return kFrameTime; }
   bool waitsForBackgroundWork() const override { return true; }
 

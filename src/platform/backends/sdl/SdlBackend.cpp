@@ -292,9 +292,14 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
             setPaused(false);
+            out.redraw = true;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize();
+            out.redraw = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            out.redraw = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
             out.quit = true;
@@ -363,10 +368,11 @@ void SdlBackend::ApplySleepTimeout() {
   }
 }
 
-void SdlBackend::Present() {
-  context_->Swap();
+void SdlBackend::Present(bool drawn) {
+  if (drawn) context_->Swap();
   // Pace the loop: vsync usually holds it already; where it does not (Xvfb,
-  // the offscreen driver, a compositor without vsync) sleep out the rest.
+  // the offscreen driver, a compositor without vsync, a frame that drew
+  // nothing and so swapped nothing) sleep out the rest.
   int rate = Application::targetFrameRate();
   if (rate <= 0) rate = kDefaultPacingRate;
   if (paused_) rate = std::min(rate, kMinimisedRate);

@@ -57,7 +57,7 @@ class SdlBackend final : public Backend {
   BackendEvents PollEvents(Engine& engine) override;
   Renderer* renderer() override;
   bool drawsEveryFrame() const override { return true; }
-  void Present() override;
+  void Present(bool drawn) override;
   double lastPacingWait() const override { return lastPacingWait_; }
   double FrameTime() override;
 

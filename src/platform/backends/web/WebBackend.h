@@ -58,7 +58,7 @@ class WebBackend final : public Backend {
   Renderer* renderer() override;
   // Every frame while there is a WebGL context to draw into.
   bool drawsEveryFrame() const override { return canvas_.renderer() != nullptr; }
-  void Present() override {}
+  void Present(bool) override {}
   double FrameTime() override;
   // Hands the loop to the browser: returns at once (by unwinding, as
   // emscripten's main loop does) and calls frame() once per display frame,

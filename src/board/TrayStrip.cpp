@@ -158,8 +158,8 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
     const Puzzle_obj* po = pieces[size_t(i)].po.get();
     const SceneObject* go = pieces[size_t(i)].go.get();
     const SpriteRenderer* body = po ? po->SR.get() : nullptr;
-    if (!po || !go || !body || !body->sprite) continue;
-    const Vec2 size = body->sprite->bounds().size();
+    if (!po || !go || !body || !body->sprite()) continue;
+    const Vec2 size = body->sprite()->bounds().size();
     const float side = std::max(size.x, size.y);
     if (side <= 0) continue;
     const Vec2 at = SlotCentre(tray, k);
@@ -172,7 +172,7 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
     const Puzzle_obj* po = pieces[i].po.get();
     if (!po || !po->GetIsDown()) continue;
     const SpriteRenderer* body = po->SR.get();
-    AddPiece(*po, po->transform().position(), 1.0f, kPieceLayer + 1, body ? body->sortingOrder : 0,
+    AddPiece(*po, po->transform().position(), 1.0f, kPieceLayer + 1, body ? body->sortingOrder() : 0,
              kKeyBase + 1 + uint64_t(pieces.size() + i) * 5, world);
   }
 }
@@ -186,11 +186,11 @@ void TrayStrip::AddPiece(const Puzzle_obj& po, Vec3 centre, float s, int layer, 
        {&po.SR, &po.SrTopOut, &po.SrBottomOut, &po.SrLeftOut, &po.SrRightOut}) {
     const SpriteRenderer* sr = ref->get();
     const bool body = part++ == 0;
-    if (!sr || !sr->sprite) continue;
+    if (!sr || !sr->sprite()) continue;
     DrawItem item;
-    item.sprite = sr->sprite.get();
-    item.material = sr->material.get();
-    item.color = sr->color;
+    item.sprite = sr->sprite().get();
+    item.material = sr->material().get();
+    item.color = sr->color();
     const Vec3 local = body ? Vec3{} : sr->transform().localPosition() * s;
     item.position = centre + turn.Rotate(local);
     item.rotation = turn;

@@ -149,7 +149,7 @@ void Puzzle_obj::Start() {
     // its soft mask from the same atlas pages, in the pieces' draw batches.
     if (SpShade && SrShade) {
       setUp(SrShade.get(), SpShade, AlphaShade, Shader::PieceShade());
-      SrShade->underlay = true;
+      SrShade->SetUnderlay(true);
       PlaceShade(isDown);
     }
   }
@@ -158,8 +158,8 @@ void Puzzle_obj::Start() {
 
 void Puzzle_obj::PlaceShade(bool held) {
   SpriteRenderer* r = SrShade.get();
-  if (!r || !r->sprite || !Sp) return;
-  r->color = {0, 0, 0, held ? kHeldShade : kLooseShade};
+  if (!r || !r->sprite() || !Sp) return;
+  r->SetColor({0, 0, 0, held ? kHeldShade : kLooseShade});
   Transform& t = r->transform();
   const float scale = held ? kHeldScale : 1.0f;
   t.SetLocalScale({scale, scale, 1});

@@ -92,7 +92,7 @@ TEST_P(ShadeTest, ALoosePieceIsSetOffFromTheTableByADarkerRim) {
   // The lower-left corner piece: straight left and bottom sides.
   Puzzle_obj* corner = b.scene.Piece(1, 0);
   ASSERT_NE(corner->SrShade.get(), nullptr);
-  ASSERT_NE(corner->SrShade->sprite, nullptr);
+  ASSERT_NE(corner->SrShade->sprite(), nullptr);
   const std::vector<uint8_t> frame = Draw();
   const int table = int(kTable.r * 255 + 0.5f);
   const float left = corner->pMin.x, mid = (corner->pMin.y + corner->pMax.y) / 2;

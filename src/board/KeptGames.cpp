@@ -414,6 +414,19 @@ bool KeptGames::Keep(Settings& settings) {
   return true;
 }
 
+void KeptGames::Choose(Settings& settings, int level, const Game& g) {
+  settings.SetLevel(level);
+  settings.SetComplexity(g.complexity);
+  if (g.complexity == Complexity::custom && g.count > 0) settings.SetPieces(g.count);
+  // Written only when they differ, so a store without them keeps its form.
+  if (settings.GetCutStyle() != g.cutStyle) settings.SetCutStyle(g.cutStyle);
+  if (settings.GetChallenge() != g.challenge) settings.SetChallenge(g.challenge);
+  if (g.fromCode)
+    settings.SetCodeSeed(g.cutSeed);
+  else
+    settings.DropCodeSeed();
+}
+
 bool KeptGames::Take(Settings& settings) {
   const std::optional<Game> found = Find(settings, settings.GetLevel(), settings.GetComplexity());
   if (!found) return false;

@@ -93,6 +93,10 @@ class KeptGames final {
   // kLimit. False (logged) when there is no game to keep or a write failed;
   // what was kept before then stays.
   static bool Keep(Settings& settings);
+  // Stores the choice that names the kept game `g` of level `level`: its
+  // level, difficulty and count, cut style, challenges and, for a code's
+  // game, its seed; the game scene then goes on with it.
+  static void Choose(Settings& settings, int level, const Game& g);
   // Makes the kept game of the stored level and difficulty the one the
   // board resumes: its files copied over "GAME.xml" and the others, its
   // values into the preference store, the resume flag set. False when none

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "settings/LOADING.h"
 #include "settings/Settings.h"
@@ -28,15 +29,25 @@ void ContinueGame::Start() {
     Settings* st = settings.get();
     if (!st) return;
     Log::Info("ContinueGame - going on with " + g.folder);
-    st->SetLevel(level);
-    st->SetComplexity(g.complexity);
-    if (g.complexity == Complexity::custom && g.count > 0) st->SetPieces(g.count);
+    KeptGames::Choose(*st, level, g);
     if (LOADING* l = load.get()) l->gameObject().SetActive(true);
     Ref<LOADING> indicator = load;
     st->LoadingLevel(GameNameLevel, [indicator](float p) {
       if (LOADING* l = indicator.get()) l->SetPrc(p);
     });
   });
+}
+
+void ContinueGame::Update() {
+  Text* title = Title.get();
+  if (!title) return;
+  // Both lie in the bar: its units. The title's text is drawn from its left.
+  const Rect mine = UiRectOf(gameObject());
+  const Rect at = UiRectOf(title->gameObject());
+  const float wide = title->PreferredSize(UiScaleOf(title->gameObject())).x;
+  constexpr float kGap = 24;
+  const bool room = at.x + wide + kGap <= mine.x;
+  if (title->gameObject().activeSelf() != room) title->gameObject().SetActive(room);
 }
 
 }  // namespace snapfit

@@ -20,6 +20,9 @@ class ContinueGame final : public Component {
  public:
   // First activity: the game to go on with, the label and the handler.
   void Start() override;
+  // Frame tick while shown: the bar's title shows only where it leaves the
+  // entry room (a narrow phone's bar holds the entry or the title's text).
+  void Update() override;
 
   // Set by the scene set-up: the entry's control and its text, the loading
   // indicator, and the game scene.
@@ -27,6 +30,8 @@ class ContinueGame final : public Component {
   Ref<Text> Label;
   Ref<LOADING> load;
   std::string GameNameLevel;
+  // May be empty: the bar's title, left of the entry.
+  Ref<Text> Title;
 
  private:
   Ref<PlayButtonSound> playButtonSound;

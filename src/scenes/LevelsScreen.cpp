@@ -552,11 +552,12 @@ Button* BuildTopBar(SceneObject* canvas) {
                 kit::kColorAccent);
   kit::MakeLabel(obj, "Title", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {146, 0}, {-200, 0}}, "Snapfit",
                  kit::kTitleSize, kit::kColorText, kit::FontWeight::Bold, TextAnchor::MiddleLeft);
-  // In the bar between the title and the gear, over no control: while
-  // saving fails it says so.
-  LastingNotice* notice =
-      kit::MakeNotice(obj, "SaveNotice", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {420, 12}, {-184, -12}},
-                      kit::kSmallSize - 6);
+  // Just below the bar, across the screen with a margin, over the grid (it
+  // takes no presses) and clear of the bar's controls: while saving fails it
+  // says so.
+  LastingNotice* notice = kit::MakeNotice(
+      obj, "SaveNotice", {{0, 0}, {1, 0}, {0.5f, 1}, {40, -12 - 112}, {-40, -12}},
+      kit::kSmallSize - 6);
   obj->AddComponent<SaveNotice>()->Notice = notice;
   kit::MakeIconButton(
       obj, "OpenCode",
@@ -766,16 +767,18 @@ void BuildLevelsScreen(Scene& scene) {
   view->content = grid->GetComponent<RectTransform>();
 
   Button* open = BuildTopBar(canvas);
-  // "Continue": the game in progress left last, left of the gear.
-  Button* go =
-      kit::MakeTextButton(canvas->Find("TopBar"), "Continue",
-                          kit::Anchored({1, 0.5f}, {-168 - 24 - 190, 0}, {380, kit::kTouchTarget}),
+  // "Continue": the game in progress left last, left of the code button.
+  Button* go = kit::MakeTextButton(
+      canvas->Find("TopBar"), "Continue",
+      kit::Anchored({1, 0.5f}, {-168 - 16 - kit::kTouchTarget - 16 - 170, 0},
+                    {340, kit::kTouchTarget}),
                           "Continue", kit::kColorAccent, {0.08f, 0.09f, 0.12f, 1});
   auto* resume = go->gameObject().AddComponent<ContinueGame>();
   resume->GoButton = go;
   if (SceneObject* label = go->gameObject().Find("Label"))
     resume->Label = label->GetComponent<Text>();
   resume->GameNameLevel = kGameScene;
+  if (SceneObject* title = canvas->Find("TopBar/Title")) resume->Title = title->GetComponent<Text>();
 
   Complexities* difficulty = BuildDifficulty(canvas);
   UI_Levels* ui = BuildSettings(canvas, background);

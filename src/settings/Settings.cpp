@@ -505,6 +505,8 @@ void Settings::DropCodeSeed() {
   if (Store().HasKey(prefs::CodeSeed.name)) Store().DeleteKey(prefs::CodeSeed.name);
 }
 
+void Settings::SetCodeSeed(int32_t seed) { Write(prefs::CodeSeed, seed); }
+
 bool Settings::GetGameCode() { return Read(prefs::GameCode) == 1; }
 
 void Settings::SetGameCode(bool fromCode) {

@@ -179,6 +179,8 @@ class Settings final : public Component {
   std::optional<int32_t> PendingCodeSeed();
   // Drops a waiting code seed (the chosen game is resumed instead).
   void DropCodeSeed();
+  // Makes `seed` the waiting code seed (a kept code game chosen again).
+  void SetCodeSeed(int32_t seed);
   // "GameCode": the saved game was cut from a code's seed. Set writes it
   // when true and removes it when false, so other games' stores keep their form.
   bool GetGameCode();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "BoardTestScene.h"
@@ -117,6 +119,62 @@ TEST_F(KeptGamesTest, ADamagedKeptFileIsLoggedAndSkippedTheOthersStillLoad) {
   ASSERT_TRUE(ReadFile(BoardSave::SavePath(), bytes));
   EXPECT_EQ(bytes, games[0]);
   EXPECT_TRUE(scene.settings->GetLoading());
+}
+
+// Games of one picture and grid that differ in their cut style, challenge
+// options or code seed are kept apart, and each comes back, chosen as
+// Continue chooses it, with its own values beside its saved game.
+TEST_F(KeptGamesTest, GamesOfOtherStylesChallengesOrCodesAreKeptApart) {
+  struct Case {
+    const char* name;
+    int style, challenge;
+    bool fromCode;
+    int32_t seed;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"Classic", 0, 0, false, 11, "5_0_3x3"},
+      {"Irregular", 1, 0, false, 12, "5_0_3x3_s1"},
+      {"NoPreview", 0, 1, false, 13, "5_0_3x3_c1"},
+      {"SquaresBothChallenges", 2, 3, false, 14, "5_0_3x3_s2_c3"},
+      {"FromACode", 0, 0, true, 0x1234abcd, "5_0_3x3_k1234abcd"},
+  };
+  Settings& s = *scene.settings;
+  std::map<std::string, std::string> texts;
+  for (const Case& c : cases) {
+    s.SetLevel(5);
+    s.SetComplexity(Complexity::easy);
+    texts[c.name] = WriteGame(5, Complexity::easy, 2);
+    s.SetCutSeed(c.seed);
+    s.SetGameCutStyle(c.style);
+    s.SetGameChallenge(c.challenge);
+    s.SetGameCode(c.fromCode);
+    ASSERT_TRUE(KeptGames::Keep(s)) << c.name;
+  }
+  const auto kept = KeptGames::List();
+  ASSERT_EQ(kept.size(), std::size(cases)) << "none replaced another";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto g = std::find_if(kept.begin(), kept.end(),
+                                [&](const KeptGames::Game& k) { return k.folder == c.folder; });
+    ASSERT_NE(g, kept.end());
+    // Another game's values on the board, then this one chosen and taken.
+    s.SetGameCutStyle(0);
+    s.SetGameChallenge(0);
+    s.SetGameCode(false);
+    s.SetCutSeed(99);
+    s.SetLoading(false);
+    KeptGames::Choose(s, 5, *g);
+    ASSERT_TRUE(KeptGames::Take(s));
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(BoardSave::SavePath(), bytes));
+    EXPECT_EQ(bytes, texts[c.name]);
+    EXPECT_EQ(s.GetGameCutStyle(), c.style);
+    EXPECT_EQ(s.GetGameChallenge(), c.challenge);
+    EXPECT_EQ(s.GetGameCode(), c.fromCode);
+    EXPECT_EQ(s.GetCutSeed(), c.seed);
+    EXPECT_FALSE(s.PendingCodeSeed()) << "a code game taken back cuts no new game from its seed";
+  }
 }
 
 TEST_F(KeptGamesTest, EveryFileOfTheSetGoesBackWithTheValuesBesideIt) {

@@ -105,6 +105,20 @@ TEST_F(KeptGamesMenuTest, LevelTilesShowTheShareOfTheirGameInProgress) {
     ASSERT_TRUE(go->activeInHierarchy());
     EXPECT_EQ(go->Find("Label")->GetComponent<Text>()->text, "Continue 0 %");
     test::ExpectTargetsAtLeast(*go, 48);
+    // Beside the bar's other controls, over none of them.
+    for (const char* other : {"TopBar/OpenCode", "TopBar/OpenSetting"})
+      EXPECT_TRUE(test::Apart(UiScreenRectOf(*go), UiScreenRectOf(*Find(other)), 4)) << other;
+    // The title's text where it leaves Continue room, else none.
+    engine.Step(menu_test::kFrame);
+    const Text& title = *Find("TopBar/Title")->GetComponent<Text>();
+    if (title.gameObject().activeInHierarchy()) {
+      Rect drawn = test::DrawnBox(title);
+      drawn.x = UiScreenRectOf(title.gameObject()).x;
+      EXPECT_TRUE(test::Apart(UiScreenRectOf(*go), drawn, 4))
+          << "the title ends at " << drawn.x + drawn.width << ", Continue starts at "
+          << UiScreenRectOf(*go).x;
+    }
+    if (screen.x == 360) EXPECT_TRUE(title.gameObject().activeInHierarchy()) << "room for both";
     TearDown();
   }
 }

@@ -146,7 +146,7 @@ TEST_F(LevelsScreenTest, NothingOnTheDifficultyTilesTouches) {
 // While a store cannot be written the title bar says so between the title
 // and the gear, touching neither, and takes no press; it goes once the
 // store works again.
-TEST_F(LevelsScreenTest, TheSaveNoticeSitsInTheTitleBarBetweenTitleAndGear) {
+TEST_F(LevelsScreenTest, TheSaveNoticeSitsBelowTheTitleBarClearOfItsControls) {
   for (const Vec2 size : {Vec2{360, 640}, Vec2{412, 915}, Vec2{1280, 720}}) {
     const int w = int(size.x), h = int(size.y);
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -165,14 +165,18 @@ TEST_F(LevelsScreenTest, TheSaveNoticeSitsInTheTitleBarBetweenTitleAndGear) {
     UpdateUiLayout();
     const Rect r = UiScreenRectOf(*notice);
     ExpectOnScreen(notice, w, h);
-    EXPECT_TRUE(Apart(r, UiScreenRectOf(*Find("TopBar/OpenSetting")), 4));
-    // The title is drawn from the left of its rectangle.
+    // Below the bar, so no control of the bar (the gear, the code button, the
+    // title, Continue) is covered.
+    const Rect bar = UiScreenRectOf(*Find("TopBar"));
+    EXPECT_LE(r.y + r.height, bar.y);
     const Text& title = *Find("TopBar/Title")->GetComponent<Text>();
     Rect drawn = DrawnBox(title);
     drawn.x = UiScreenRectOf(title.gameObject()).x;
-    EXPECT_TRUE(Apart(r, drawn, 4)) << r.x << " " << drawn.x + drawn.width;
-    EXPECT_EQ(UiHitTest({r.x + r.width / 2, r.y + r.height / 2}), Find("TopBar"))
-        << "a press there reaches the bar under it";
+    for (const Rect& control : {UiScreenRectOf(*Find("TopBar/OpenSetting")),
+                                UiScreenRectOf(*Find("TopBar/OpenCode")), drawn})
+      EXPECT_TRUE(Apart(r, control, 4));
+    EXPECT_NE(UiHitTest({r.x + r.width / 2, r.y + r.height / 2}), notice)
+        << "a press there reaches what lies under it";
     SaveHealth::Global().Worked(SaveHealth::Store::Prefs);
     engine.Step(menu_test::kFrame);
     EXPECT_FALSE(notice->activeInHierarchy());

@@ -15,18 +15,6 @@
 #include "settings/Challenge.h"
 
 namespace snapfit {
-namespace {
-
-template <class F>
-void Attach(const Ref<Button>& button, F handler) {
-  if (Button* b = button.get()) {
-    b->onClick.RemoveAllListeners();
-    b->onClick.AddListener(handler);
-  }
-}
-
-}  // namespace
-
 void UI_Aids::Start() {
   game = GAME::Instance();
   playButtonSound = PlayButtonSound::Instance();

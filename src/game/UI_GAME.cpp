@@ -51,15 +51,6 @@ void SetShown(const Ref<SceneObject>& obj, bool shown) {
   if (SceneObject* o = obj.get()) o->SetActive(shown);
 }
 
-// Removes every handler of the button's click event, then adds `handler`.
-template <class F>
-void Attach(const Ref<Button>& button, F handler) {
-  if (Button* b = button.get()) {
-    b->onClick.RemoveAllListeners();
-    b->onClick.AddListener(handler);
-  }
-}
-
 // The image on the button's own object.
 Image* OwnImage(const Ref<Button>& button) {
   Button* b = button.get();

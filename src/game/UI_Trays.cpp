@@ -11,18 +11,6 @@
 #include "platform/ui/Text.h"
 
 namespace snapfit {
-namespace {
-
-template <class F>
-void Attach(const Ref<Button>& button, F handler) {
-  if (Button* b = button.get()) {
-    b->onClick.RemoveAllListeners();
-    b->onClick.AddListener(handler);
-  }
-}
-
-}  // namespace
-
 void UI_Trays::Start() {
   game = GAME::Instance();
   playButtonSound = PlayButtonSound::Instance();

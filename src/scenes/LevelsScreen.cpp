@@ -84,17 +84,26 @@ ProgressBadge* MakeProgressBadge(SceneObject* parent, const kit::Place& place,
   return badge;
 }
 
+// Where a grid tile's picture lies: above the stars' row.
+kit::Place TilePicture() { return kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset); }
+
+// A grid tile's rounded card on `root` and its picture `name`: the picture's
+// image, with the card in `card`.
+Image* MakeTileCard(SceneObject& root, const char* name, Image*& card) {
+  kit::SetPlace(&root, kit::Centered(kLevelCell));
+  card = root.AddComponent<Image>();
+  card->color = kit::kColorCard;
+  card->SetRounded(kit::kTileRadius);
+  return kit::MakeImage(&root, name, TilePicture(), nullptr);
+}
+
 PrefabRef LevelTile() {
   auto prefab = std::make_shared<Prefab>();
   prefab->name = "Level";
   prefab->build = [](SceneObject& root) {
-    kit::SetPlace(&root, kit::Centered(kLevelCell));
-    auto* card = root.AddComponent<Image>();
-    card->color = kit::kColorCard;
-    card->SetRounded(kit::kTileRadius);
-
-    const kit::Place picture = kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset);
-    Image* img = kit::MakeImage(&root, "ImgLevel", picture, nullptr);
+    Image* card = nullptr;
+    Image* img = MakeTileCard(root, "ImgLevel", card);
+    const kit::Place picture = TilePicture();
     Image* shade = kit::MakeImage(
         &root, "Shade",
         {{0, 0}, {1, 0}, {0.5f, 0}, {kPictureInset, kStarsRow}, {-kPictureInset, kStarsRow + 110}},
@@ -214,12 +223,9 @@ PrefabRef DailyTilePrefab() {
   auto prefab = std::make_shared<Prefab>();
   prefab->name = "Daily";
   prefab->build = [](SceneObject& root) {
-    kit::SetPlace(&root, kit::Centered(kLevelCell));
-    auto* card = root.AddComponent<Image>();
-    card->color = kit::kColorCard;
-    card->SetRounded(kit::kTileRadius);
-    const kit::Place picture = kit::Inset(kPictureInset, kStarsRow, kPictureInset, kPictureInset);
-    Image* img = kit::MakeImage(&root, "ImgDaily", picture, nullptr);
+    Image* card = nullptr;
+    Image* img = MakeTileCard(root, "ImgDaily", card);
+    const kit::Place picture = TilePicture();
     // A shade at the top for the heading and at the bottom for the date.
     Image* top = kit::MakeImage(
         &root, "ShadeTop",

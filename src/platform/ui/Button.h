@@ -1,5 +1,6 @@
 #pragma once
 // A push button: a click (press and release over it) fires onClick.
+#include "platform/core/Object.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
 
@@ -12,5 +13,15 @@ class Button final : public Selectable {
  private:
   void OnClick() override;
 };
+
+// Makes `handler` the only handler of the button's click; nothing when the
+// button is gone.
+template <class F>
+void Attach(const Ref<Button>& button, F handler) {
+  if (Button* b = button.get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener(handler);
+  }
+}
 
 }  // namespace snapfit

@@ -122,6 +122,17 @@ std::pair<int, int> TrayStrip::Visible(int tray, int count) const {
   return {std::min(first, count), std::clamp(last, 0, count)};
 }
 
+std::pair<int, int> TrayStrip::Drawn(int tray, int count) const {
+  const float cell = Cell();
+  if (Across() || cell <= 0 || count <= 0) return Visible(tray, count);
+  // A hair of slack, so a row that ends on the edge counts as whole.
+  constexpr float kSlack = 0.01f;
+  const float length = slots_.height;
+  const int first = std::max(int(std::ceil(Scroll(tray) / cell - kSlack)), 0) * Lanes();
+  const int last = int(std::floor((Scroll(tray) + length) / cell + kSlack)) * Lanes();
+  return {std::min(first, count), std::clamp(last, 0, count)};
+}
+
 void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& pieces,
                         const Camera& camera, bool hot, std::vector<DrawItem>& world) const {
   if (!Shown() || Screen::height() <= 0) return;
@@ -150,7 +161,7 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
 
   // The pieces in sight, each body kBodyShare of a slot, turned as it lies.
   const std::vector<int32_t>& list = trays.Pieces(tray);
-  const auto [first, last] = Visible(tray, int(list.size()));
+  const auto [first, last] = Drawn(tray, int(list.size()));
   const float bodyWorld = Cell() * kBodyShare * worldPerPixel;
   for (int k = first; k < last; ++k) {
     const int i = list[size_t(k)];

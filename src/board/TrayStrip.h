@@ -62,6 +62,10 @@ class TrayStrip final {
   int InsertAt(int tray, Vec2 screen, int count) const;
   // The slots in sight: [first, last).
   std::pair<int, int> Visible(int tray, int count) const;
+  // The slots drawn: those in sight, but standing at the side only the rows
+  // wholly in sight, since world drawing cannot be cut at the tabs and
+  // buttons that border the strip's ends there.
+  std::pair<int, int> Drawn(int tray, int count) const;
   // The distance a pointer moved along the strip (positive: further along).
   float Along(Vec2 delta) const { return Across() ? -delta.x : delta.y; }
 

@@ -232,6 +232,14 @@ TEST(TrayStrip, SlotsScrollWithinTheTrayAndOnlyTheSlotsInSightAreListed) {
   EXPECT_EQ(standing.SlotAt(0, {950, 450}, 20), 1);
   EXPECT_EQ(standing.SlotAt(0, {850, 350}, 20), 2);
   EXPECT_EQ(standing.Visible(0, 20), (std::pair<int, int>{0, 8}));
+  EXPECT_EQ(standing.Drawn(0, 20), (std::pair<int, int>{0, 8}));
+  // Half a row scrolled: four rows and two halves in sight, the four drawn,
+  // so no piece reaches over the tabs or the buttons at the strip's ends.
+  standing.ScrollBy(0, 50, 20);
+  EXPECT_EQ(standing.Visible(0, 20), (std::pair<int, int>{0, 10}));
+  EXPECT_EQ(standing.Drawn(0, 20), (std::pair<int, int>{2, 8}));
+  across.ScrollBy(0, 50, 20);
+  EXPECT_EQ(across.Drawn(0, 20), across.Visible(0, 20)) << "a row's ends are the screen's";
   TrayStrip folded;
   folded.SetArea({}, {});
   EXPECT_FALSE(folded.Contains({1, 1}));

@@ -152,17 +152,28 @@ struct MaskWalk {
     softness = soft;
   }
 
-  // This pixel's opacity, 0..255; moves on to the next pixel.
-  int Next() {
+  // The four mask texels around this pixel and where it lies between them;
+  // moves on to the next pixel.
+  struct Texels {
+    uint8_t a00, a10, a01, a11;
+    float ax, ay;
+  };
+  Texels Step() {
     const int64_t x = fx >> 32, y = fy >> 32;
     const int64_t x0 = std::clamp<int64_t>(x, 0, maxX), x1 = std::clamp<int64_t>(x + 1, 0, maxX);
     const int64_t y0 = std::clamp<int64_t>(y, 0, maxY), y1 = std::clamp<int64_t>(y + 1, 0, maxY);
-    const uint8_t a00 = data[size_t(y0 * w + x0) * 4 + 3], a10 = data[size_t(y0 * w + x1) * 4 + 3];
-    const uint8_t a01 = data[size_t(y1 * w + x0) * 4 + 3], a11 = data[size_t(y1 * w + x1) * 4 + 3];
-    const float ax = float(fx & 0xffffffff) * (1.0f / 4294967296.0f);
-    const float ay = float(fy & 0xffffffff) * (1.0f / 4294967296.0f);
+    Texels t{data[size_t(y0 * w + x0) * 4 + 3], data[size_t(y0 * w + x1) * 4 + 3],
+             data[size_t(y1 * w + x0) * 4 + 3], data[size_t(y1 * w + x1) * 4 + 3],
+             float(fx & 0xffffffff) * (1.0f / 4294967296.0f),
+             float(fy & 0xffffffff) * (1.0f / 4294967296.0f)};
     fx += dfx;
     fy += dfy;
+    return t;
+  }
+
+  // This pixel's opacity, 0..255; moves on to the next pixel.
+  int Next() {
+    const auto [a00, a10, a01, a11, ax, ay] = Step();
     if (a00 == a10 && a00 == a01 && a00 == a11) return a00;
     constexpr float k = 1.0f / 255.0f;
     const float c = MaskCoverage(float(a00) * k, float(a10) * k, float(a01) * k, float(a11) * k,
@@ -173,15 +184,7 @@ struct MaskWalk {
   // This pixel's mask alpha in 0..1 blended between the four texels
   // (BlendedTexels, a piece shade's); moves on to the next pixel.
   float NextBlended() {
-    const int64_t x = fx >> 32, y = fy >> 32;
-    const int64_t x0 = std::clamp<int64_t>(x, 0, maxX), x1 = std::clamp<int64_t>(x + 1, 0, maxX);
-    const int64_t y0 = std::clamp<int64_t>(y, 0, maxY), y1 = std::clamp<int64_t>(y + 1, 0, maxY);
-    const uint8_t a00 = data[size_t(y0 * w + x0) * 4 + 3], a10 = data[size_t(y0 * w + x1) * 4 + 3];
-    const uint8_t a01 = data[size_t(y1 * w + x0) * 4 + 3], a11 = data[size_t(y1 * w + x1) * 4 + 3];
-    const float ax = float(fx & 0xffffffff) * (1.0f / 4294967296.0f);
-    const float ay = float(fy & 0xffffffff) * (1.0f / 4294967296.0f);
-    fx += dfx;
-    fy += dfy;
+    const auto [a00, a10, a01, a11, ax, ay] = Step();
     constexpr float k = 1.0f / 255.0f;
     return BlendedTexels(float(a00) * k, float(a10) * k, float(a01) * k, float(a11) * k, ax, ay);
   }

@@ -533,7 +533,7 @@ PlayCode* BuildPlayCode(SceneObject* canvas, Button* open) {
   const kit::Place portrait = kit::Anchored({0.5f, 1}, {0, -kit::kBarHeight - 40 - kCard.y / 2}, kCard);
   const kit::Place landscape = kit::Anchored({0.5f, 1}, {0, -40 - kCard.y / 2}, kCard);
   SceneObject* card = &kit::MakeCard(panel, "Card", portrait, landscape)->gameObject();
-  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {600, 84}), "Play a code",
+  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {560, 84}), "Play a code",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
   play->CloseButton = kit::MakeIconButton(
       card, "CloseCode", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),

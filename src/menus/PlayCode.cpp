@@ -5,6 +5,7 @@
 #include "platform/services/Share.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "settings/LOADING.h"
 #include "settings/PuzzleCode.h"
 #include "settings/Settings.h"
@@ -26,23 +27,42 @@ void PlayCode::Start() {
   });
   wire(CloseButton, [this] {
     Click();
-    if (SceneObject* p = Panel.get()) p->SetActive(false);
+    Close();
+  });
+  wire(PlayButton, [this] {
+    Click();
+    if (const TextField* f = Field.get()) Play(f->text());
   });
   wire(PasteButton, [this] {
     Click();
     Ref<PlayCode> self(this);
     Share::Paste([self](const std::string& text) {
-      if (PlayCode* p = self.get()) p->Play(text);
+      PlayCode* p = self.get();
+      if (!p) return;
+      if (TextField* f = p->Field.get()) f->Begin(text, kMaxCodeChars);
+      p->Play(text);
     });
   });
+  if (TextField* field = Field.get()) {
+    field->onAccept.RemoveAllListeners();
+    field->onAccept.AddListener([this](const std::string& text) { Play(text); });
+    field->onCancel.RemoveAllListeners();
+    field->onCancel.AddListener([this] { Close(); });
+  }
   if (SceneObject* p = Panel.get()) p->SetActive(false);
   const std::string notice = Settings::TakeNotice();
   if (!notice.empty()) Open(notice);
 }
 
-void PlayCode::Open(const std::string& message) {
+void PlayCode::Open(const std::string& message, const std::string& code) {
   if (Text* m = Message.get()) m->text = message;
   if (SceneObject* p = Panel.get()) p->SetActive(true);
+  if (TextField* f = Field.get()) f->Begin(code, kMaxCodeChars);
+}
+
+void PlayCode::Close() {
+  if (TextField* f = Field.get()) f->End();
+  if (SceneObject* p = Panel.get()) p->SetActive(false);
 }
 
 bool PlayCode::Play(const std::string& text) {
@@ -53,7 +73,7 @@ bool PlayCode::Play(const std::string& text) {
     why = "The game has no settings to choose the puzzle with.";
   } else if (PuzzleCode::Decode(text, puzzle, why) && s->ChoosePuzzle(puzzle, why)) {
     Log::Info("Puzzle code \"" + text + "\" chosen; its game opens");
-    if (SceneObject* p = Panel.get()) p->SetActive(false);
+    Close();
     if (LOADING* l = load.get()) l->gameObject().SetActive(true);
     Ref<LOADING> indicator = load;
     s->LoadingLevel(GameNameLevel, [indicator](float done) {
@@ -62,7 +82,7 @@ bool PlayCode::Play(const std::string& text) {
     return true;
   }
   Log::Error("Puzzle code \"" + text + "\": " + why + " Nothing is changed.");
-  Open(why);
+  Open(why, text);
   return false;
 }
 

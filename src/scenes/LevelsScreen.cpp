@@ -357,6 +357,23 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
   return own;
 }
 
+// A one-line text field named "Field" on `parent`: a dark box with the
+// text aligned left and its blinking caret.
+TextField* MakeTextField(SceneObject* parent, const kit::Place& place) {
+  Image* box = kit::MakePanel(parent, "Field", place, kit::kColorBackdrop, 22);
+  SceneObject* fieldObj = &box->gameObject();
+  Text* label = kit::MakeLabel(fieldObj, "Label", kit::Inset(32, 0, 32, 0), "", kit::kBodySize - 4,
+                               kit::kColorText, kit::FontWeight::Regular, TextAnchor::MiddleLeft);
+  Image* caret = kit::MakeImage(fieldObj, "Caret", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -32}, {5, 32}},
+                                nullptr, kit::kColorAccent);
+  caret->raycastTarget = false;
+  caret->gameObject().SetActive(false);
+  auto* field = fieldObj->AddComponent<TextField>();
+  field->Label = label;
+  field->Caret = caret;
+  return field;
+}
+
 // The rename panel of an own picture: a dim cover with a card near the top
 // (a phone's keyboard takes the lower half), the title in a text field with
 // its caret, a hint, Cancel and Save.
@@ -369,18 +386,7 @@ RenamePicture* BuildRename(SceneObject* canvas) {
   SceneObject* card = &kit::MakeCard(panel, "Card", portrait, landscape)->gameObject();
   kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -80}, {800, 80}), "Rename picture",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-  Image* box = kit::MakePanel(card, "Field", kit::Anchored({0.5f, 1}, {0, -210}, {800, 128}),
-                              kit::kColorBackdrop, 22);
-  SceneObject* fieldObj = &box->gameObject();
-  Text* label = kit::MakeLabel(fieldObj, "Label", kit::Inset(32, 0, 32, 0), "", kit::kBodySize - 4,
-                               kit::kColorText, kit::FontWeight::Regular, TextAnchor::MiddleLeft);
-  Image* caret = kit::MakeImage(fieldObj, "Caret", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -32}, {5, 32}},
-                                nullptr, kit::kColorAccent);
-  caret->raycastTarget = false;
-  caret->gameObject().SetActive(false);
-  auto* field = fieldObj->AddComponent<TextField>();
-  field->Label = label;
-  field->Caret = caret;
+  TextField* field = MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -210}, {800, 128}));
   Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -314}, {800, 56}), "",
                               kit::kSmallSize, kit::kColorTextMuted);
   auto* rename = canvas->AddComponent<RenamePicture>();
@@ -522,28 +528,36 @@ GridLayout* AddGrid(SceneObject* obj, Vec2 cell, float spacing, TextAnchor align
   return grid;
 }
 
-// "Play a code": a card with the hint, the reason a code was refused, Paste
-// and Close, over a dim cover; the top bar's button opens it.
+// "Play a code": a dim cover with a card near the top (a phone's keyboard
+// takes the lower half): the hint, the field to type the code in, the reason
+// a code was refused, Paste and Play, and Close; the top bar's button opens it.
 PlayCode* BuildPlayCode(SceneObject* canvas, Button* open) {
   auto* play = canvas->AddComponent<PlayCode>();
   Image* dim = kit::MakeImage(canvas, "PanelCode", kit::Fill(), nullptr, kit::kColorDim);
   SceneObject* panel = &dim->gameObject();
-  SceneObject* card = &kit::MakeCard(panel, "Card", kit::Centered({900, 720}))->gameObject();
-  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {700, 84}), "Play a code",
+  constexpr Vec2 kCard{900, 720};
+  const kit::Place portrait = kit::Anchored({0.5f, 1}, {0, -kit::kBarHeight - 40 - kCard.y / 2}, kCard);
+  const kit::Place landscape = kit::Anchored({0.5f, 1}, {0, -40 - kCard.y / 2}, kCard);
+  SceneObject* card = &kit::MakeCard(panel, "Card", portrait, landscape)->gameObject();
+  kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -84}, {560, 84}), "Play a code",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
   play->CloseButton = kit::MakeIconButton(
       card, "CloseCode", kit::Anchored({1, 1}, {-96, -96}, {kit::kTouchTarget, kit::kTouchTarget}),
       kit::Icon::kClose, {1, 1, 1, 0.12f}, kit::kColorText);
-  Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -240}, {800, 150}),
-                              "Copy the puzzle code a friend sent you (like 2430-9SDF-BW32-3DAK-E4), "
-                              "then press Paste: you get the very same pieces.",
+  Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -205}, {800, 110}),
+                              "Type or paste the code a friend sent you "
+                              "(like 2430-9SDF-BW32-3DAK-E4): you get the very same pieces.",
                               kit::kSmallSize, kit::kColorTextMuted);
   hint->wrap = true;
-  play->Message = kit::MakeLabel(card, "Message", kit::Anchored({0.5f, 1}, {0, -410}, {800, 150}),
+  play->Field = MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -334}, {800, 128}));
+  play->Message = kit::MakeLabel(card, "Message", kit::Anchored({0.5f, 1}, {0, -460}, {800, 100}),
                                  "", kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold);
   play->Message->wrap = true;
   play->PasteButton = kit::MakeTextButton(
-      card, "Paste", kit::Anchored({0.5f, 0}, {0, 110}, {400, kit::kTouchTarget}), "Paste");
+      card, "Paste", kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}), "Paste",
+      {1, 1, 1, 0.12f});
+  play->PlayButton = kit::MakeTextButton(
+      card, "Play", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}), "Play");
   play->Panel = panel;
   play->OpenButton = open;
   play->GameNameLevel = kGameScene;

@@ -13,6 +13,8 @@
 //     moves go on from where they were left.
 //   - Two photos dropped on the menu become levels 10 and 11; the second
 //     played as a 500-piece puzzle, left halfway, resumes at the next start.
+//   - A puzzle code typed into "Play a code" (lower case, no dashes) opens
+//     the very game `--puzzle CODE` opens, byte for byte in GAME.xml.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 
 #include "../platform/storage/PictureFixtures.h"
 #include "ProgramRunner.h"
+#include "settings/PuzzleCode.h"
 
 namespace snapfit::apptest {
 namespace {
@@ -164,6 +167,9 @@ class Script final {
   }
   // A file dropped on the window.
   void Drop(const std::string& file, double t) { text_ += std::to_string(t) + " drop " + file + "\n"; }
+  // Typed into the field asking for text; `key` is one of the script's key names.
+  void Type(const std::string& text, double t) { text_ += std::to_string(t) + " type " + text + "\n"; }
+  void Key(const std::string& key, double t) { text_ += std::to_string(t) + " key " + key + "\n"; }
   const std::string& text() const { return text_; }
 
  private:
@@ -638,6 +644,40 @@ TEST_F(EndToEndTest, DroppedPhotoPlaysAsFiveHundredPiecesAndResumes) {
     ASSERT_NEAR(a.x, b.x, 1e-3f) << left.pieces[i].name;
     ASSERT_NEAR(a.y, b.y, 1e-3f) << left.pieces[i].name;
   }
+}
+
+TEST_F(EndToEndTest, ATypedPuzzleCodeOpensTheGameItsCodeGives) {
+  PuzzleCode::Puzzle p;
+  p.bundled = PuzzleCode::BundledIdOf("cincinnati-bridge");
+  p.columns = 9;
+  p.rows = 6;
+  p.rotation = true;
+  p.style = 1;
+  p.seed = 4242;
+  const std::string code = PuzzleCode::Encode(p);
+  std::string typed;
+  for (char c : code)
+    if (c != '-') typed += char(std::tolower(static_cast<unsigned char>(c)));
+
+  // The game the code gives, from the command line.
+  Run(Script{}, 3.0, {"--puzzle", code});
+  const std::string given = ReadPlainFile(lastData + "/GAME.xml");
+  ASSERT_FALSE(given.empty());
+
+  // The same code typed in the menu's panel on a fresh install.
+  Script script;
+  State s = Run(script, 3.0);
+  ASSERT_EQ(s.scene, "Levels");
+  std::optional<P> open = CentreOf(s, "Canvas/TopBar/OpenCode");
+  ASSERT_TRUE(open);
+  script.Tap(*open, 3.0);
+  script.Type(typed, 3.3);
+  script.Key("enter", 3.4);
+  s = Run(script, 7.0);
+  ASSERT_EQ(s.scene, "GAME");
+  EXPECT_EQ(s.Pref("Level"), 2);
+  EXPECT_EQ(s.board["grid"], json::array({9, 6}));
+  EXPECT_EQ(ReadPlainFile(lastData + "/GAME.xml"), given);
 }
 
 }  // namespace

@@ -113,8 +113,12 @@ bool PuzzleCode::Decode(std::string_view text, Puzzle& out, std::string& why) {
     return false;
   }
   // The first character holds the version and whether the picture is one's own.
+  // Text of no code's length is told as too short or too long, not read for a
+  // version (any word would name one).
   const int version = digits[0] >> 1;
-  if (version != kVersion) {
+  const bool codeLength =
+      digits.size() == CharsFor(kBundledBytes) || digits.size() == CharsFor(kOwnBytes);
+  if (version != kVersion && codeLength) {
     why = "This code is of another version of Snapfit (" + std::to_string(version) +
           "); this one plays codes of version " + std::to_string(kVersion) + ".";
     return false;

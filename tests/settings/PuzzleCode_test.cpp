@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCode{"Punctuation", "4AB!-XYZ0", "not a puzzle code"},
                       BadCode{"NewerVersion", WithChar(Good(), 0, '4'), "another version"},
                       BadCode{"VersionZero", WithChar(Good(), 0, '0'), "another version"},
+                      // Words read as code characters name a version too: too short first.
+                      BadCode{"AWord", "not a code", "too short"},
                       BadCode{"TooShort", Good().substr(0, Good().size() - 1), "too short"},
                       BadCode{"TooLong", Good() + "0", "too long"},
                       BadCode{"OwnFlagOnBundledCode", WithChar(Good(), 0, '3'), "too short"},

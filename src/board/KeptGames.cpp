@@ -34,14 +34,14 @@ constexpr size_t kGameFileCap = size_t(64) << 20;
 // games that differ in them are kept apart (and a classic game's folder is
 // named as it always was).
 std::string FolderName(const std::string& levelKey, Complexity c, int columns, int rows,
-                       int style, int challenge, std::optional<int32_t> code) {
+                       int style, int challenge, bool fromCode, int32_t seed) {
   std::string name = levelKey + "_" + std::to_string(int(c)) + "_" + std::to_string(columns) +
                      "x" + std::to_string(rows);
   if (style != 0) name += "_s" + std::to_string(style);
   if (challenge != 0) name += "_c" + std::to_string(challenge);
-  if (code) {
+  if (fromCode) {
     char hex[12];
-    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(uint32_t(*code)));
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(uint32_t(seed)));
     name += "_k" + std::string(hex);
   }
   return name;
@@ -116,10 +116,8 @@ bool FolderOfDocument(Settings& settings, const XmlPuzzlesSave& doc, std::string
   }
   if (columns <= 0 || rows <= 0) return false;
   // The style, challenges and code of the saved game: the store holds them beside it.
-  const std::optional<int32_t> code =
-      settings.GetGameCode() ? std::optional<int32_t>(settings.GetCutSeed()) : std::nullopt;
   folder = FolderName(levelKey, doc.compl_, columns, rows, settings.GetGameCutStyle(),
-                      settings.GetGameChallenge(), code);
+                      settings.GetGameChallenge(), settings.GetGameCode(), settings.GetCutSeed());
   return true;
 }
 
@@ -283,8 +281,9 @@ std::string KeptGames::FolderOf(Settings& settings, int l, Complexity c) {
   if (size.x <= 0 || size.y <= 0) return {};
   // The game a new board would cut: the chosen style and challenges, and the
   // seed of a code that waits.
+  const std::optional<int32_t> code = settings.PendingCodeSeed();
   return FolderName(settings.LevelKey(l), c, int(size.x), int(size.y), settings.GetCutStyle(),
-                    settings.GetChallenge(), settings.PendingCodeSeed());
+                    settings.GetChallenge(), code.has_value(), code.value_or(0));
 }
 
 std::vector<KeptGames::Game> KeptGames::List() {
@@ -512,11 +511,9 @@ void KeptGames::DropChosen(Settings& settings) {
   if (!settings.HasLevelIndex(l) || !settings.HasComplexity(int(c))) return;
   const Vec2 size = settings.SizeFieldOf(c, l);
   if (size.x <= 0 || size.y <= 0) return;
-  const std::optional<int32_t> code =
-      settings.GetGameCode() ? std::optional<int32_t>(settings.GetCutSeed()) : std::nullopt;
   const std::string folder =
       FolderName(settings.LevelKey(l), c, int(size.x), int(size.y), settings.GetGameCutStyle(),
-                 settings.GetGameChallenge(), code);
+                 settings.GetGameChallenge(), settings.GetGameCode(), settings.GetCutSeed());
   for (const Game& g : List())
     if (g.folder == folder) {
       Log::Info("Kept games - " + g.folder + " is no longer kept");

@@ -529,11 +529,11 @@ void BuildPause(Scene& scene, UI_GAME& ui, const Badges& badges) {
   ui.SaveTexture = save;
   // What became of an export: the picture and its file's name, or why it
   // failed. Two lines just above the card, where the end view leaves room.
-  auto aboveCard = [](Place place) {
+  auto aboveCard = [](Place at) {
     constexpr float kGap = 16, kLines = 88;
-    place.offsetMin.y = place.offsetMax.y + kGap;
-    place.offsetMax.y = place.offsetMin.y + kLines;
-    return place;
+    at.offsetMin.y = at.offsetMax.y + kGap;
+    at.offsetMax.y = at.offsetMin.y + kLines;
+    return at;
   };
   Text* exported = kit::MakeLabel(canvasObj, "ExportMessage", aboveCard(below), "", kit::kSmallSize,
                                   kit::kColorText, kit::FontWeight::Bold);

@@ -128,7 +128,9 @@ TEST_F(AddPictureTest, AnAddedPicturesTileIsScrolledToAndMarked) {
     EXPECT_TRUE(select->Marked());
     EXPECT_TRUE(select->Mark->gameObject().activeInHierarchy());
     for (SceneObject* other : tiles)
-      if (other != fresh) EXPECT_FALSE(other->GetComponent<LevelSelect>()->Marked());
+      if (other != fresh) {
+        EXPECT_FALSE(other->GetComponent<LevelSelect>()->Marked());
+      }
     EXPECT_EQ(AddTile()->name(), "AddPicture(Clone)") << "the + tile stays last";
     for (int i = 0; i < int(LevelSelect::kMarkSeconds / kFrame) + 2; ++i) engine.Step(kFrame);
     EXPECT_FALSE(select->Mark->gameObject().activeInHierarchy()) << "the mark is gone";

@@ -118,7 +118,9 @@ TEST_F(KeptGamesMenuTest, LevelTilesShowTheShareOfTheirGameInProgress) {
           << "the title ends at " << drawn.x + drawn.width << ", Continue starts at "
           << UiScreenRectOf(*go).x;
     }
-    if (screen.x == 360) EXPECT_TRUE(title.gameObject().activeInHierarchy()) << "room for both";
+    if (screen.x == 360) {
+      EXPECT_TRUE(title.gameObject().activeInHierarchy()) << "room for both";
+    }
     TearDown();
   }
 }

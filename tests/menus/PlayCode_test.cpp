@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Typed{"AsGiven", PuzzleCode::Encode(Bridge(9, 6))},
                       Typed{"LowerCaseWithoutDashes",
                             LowerWithoutDashes(PuzzleCode::Encode(Bridge(9, 6)))}),
-    [](const ::testing::TestParamInfo<Typed>& t) { return t.param.name; });
+    [](const ::testing::TestParamInfo<Typed>& p) { return p.param.name; });
 
 TEST_F(PlayCodeTest, ATypedCodeMendedAfterItsReasonPlays) {
   std::string code = PuzzleCode::Encode(Bridge(9, 6));

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, "IMG_2041", "IMG_2041\n"},
         EndCase{"SpacesOnlyGiveTheFileName", {{K::Replace, "   ", -1}}, "SaveRename", "IMG_2041",
                 "IMG_2041\n"}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndCase>& p) { return p.param.name; });
 
 TEST_F(RenamePictureTest, EmptiedAfterARenameTheTitleIsTheFileNameAgain) {
   LevelSelect* tile = OpenWithOwnPicture();

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"LongNonAsciiIsCutAtAWholeCharacter", Repeat("\xC3\xA9", 41), Repeat("\xC3\xA9", 40),
                    "IMG_2041\t" + Repeat("\xC3\xA9", 40)},
         RenameCase{"ControlsAndLineEndsCannotBreakTheList", "a\tb\nc\xFF", "a b c", "IMG_2041\ta b c"}),
-    [](const ::testing::TestParamInfo<RenameCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RenameCase>& p) { return p.param.name; });
 
 TEST_F(PictureStoreTest, ARenameOfAPictureNotListedChangesNothing) {
   PictureStore store(folder);

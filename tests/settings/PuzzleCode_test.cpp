@@ -87,7 +87,9 @@ TEST(PuzzleCodeTest, CodesDifferInEveryFieldAndBundledIdsDiffer) {
                          "picos-de-europa"};
   for (const char* a : stems)
     for (const char* b : stems)
-      if (std::string(a) != b) EXPECT_NE(PuzzleCode::BundledIdOf(a), PuzzleCode::BundledIdOf(b));
+      if (std::string(a) != b) {
+        EXPECT_NE(PuzzleCode::BundledIdOf(a), PuzzleCode::BundledIdOf(b));
+      }
 }
 
 TEST(PuzzleCodeTest, APuzzleOutsideWhatCodesHoldHasNoCode) {

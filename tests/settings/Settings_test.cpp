@@ -79,10 +79,11 @@ TEST_F(SettingsTest, AStoredChoiceBelowNoneIsLoggedAndCleared) {
     for (const LogEntry& e : Log::Entries())
       lines += e.text.find("is no choice the game makes") != std::string::npos ? 1 : 0;
     EXPECT_EQ(lines, c.kept == c.stored ? 0 : 1);
-    if (c.kept != c.stored)
+    if (c.kept != c.stored) {
       EXPECT_TRUE(Log::Contains("Settings: " + prefs().path() + ": the stored " + c.key + " " +
                                 std::to_string(c.stored) +
                                 " is no choice the game makes; it is cleared as nothing chosen"));
+    }
     for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
     engine.Step(kFrame);
   }

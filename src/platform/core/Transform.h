@@ -23,7 +23,7 @@ class TransformWatcher {
   virtual void WorldChanged() = 0;
 
  protected:
-  ~TransformWatcher() = default;
+  virtual ~TransformWatcher() = default;
 
  private:
   friend class Transform;

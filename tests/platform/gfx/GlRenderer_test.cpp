@@ -602,7 +602,9 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
       EXPECT_EQ(kept.keptQuads, step.keptQuads);
     }
     EXPECT_EQ(kept.quads, straight->stats().quads);
-    if (step.sendsNoQuads) EXPECT_EQ(kept.uploadBytes, 0u);
+    if (step.sendsNoQuads) {
+      EXPECT_EQ(kept.uploadBytes, 0u);
+    }
     if (kept.layer == Layer::Kept) {
       // The copy and the items above the layer, a call for each texture.
       EXPECT_LE(kept.drawCalls, 1 + (kept.quads - kept.keptQuads));

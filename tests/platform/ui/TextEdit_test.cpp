@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{K::Replace, "brand new", 5}}, "brand new", 5},
         EditCase{"AReplacedTextAtTheEndWithoutACaret", "old", 40, {{K::Replace, "new", -1}}, "new", 3},
         EditCase{"AReplacedTextIsLimitedToo", "", 3, {{K::Replace, "abcdef", 6}}, "abc", 3, true}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EditCase>& p) { return p.param.name; });
 
 TEST(TextEdit, EnterAcceptsAndEscapeCancelsKeepingTheText) {
   TextEdit edit;

@@ -2,8 +2,10 @@
 // board, and the plain cut alone, against a plain memcpy of the same bytes,
 // the machine's limit: into memory used before, CutMemcpyBaseline, and into
 // memory fresh from the system as a first cut writes its pages,
-// CutMemcpyFreshBaseline), one frame's ticks of a 1,000-piece board, and
-// the saved game of 1,000 pieces written and read back.
+// CutMemcpyFreshBaseline); the cut of a first game (Cut) and of the next
+// one, which writes into the first one's kept pages (CutAgain); one frame's
+// ticks of a 1,000-piece board, and the saved game of 1,000 pieces written
+// and read back.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -22,6 +24,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Camera.h"
+#include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/storage/BackgroundWriter.h"
@@ -98,11 +101,20 @@ void DropDeadRenderers() {
   SpriteRenderer::CollectAll(items);
 }
 
-void CutBench(benchmark::State& state, Grid g) {
+// `again`: the second game's cut in a row, the first game's atlas memory
+// kept for it (PageBufferPool); otherwise each cut is a first one.
+void CutBench(benchmark::State& state, Grid g, bool again) {
   const auto picture = Picture(g.width, g.height);
   size_t bytes = 0;
+  if (again) {  // the first game, outside the timing
+    auto engine = std::make_unique<Engine>();
+    BoardBench::Cut(*UncutBoard(*engine, g, picture));
+    engine.reset();
+    DropDeadRenderers();
+  }
   for (auto _ : state) {
     state.PauseTiming();
+    if (!again) PageBufferPool::Shared().Clear();
     auto engine = std::make_unique<Engine>();
     Puzzle_Field* board = UncutBoard(*engine, g, picture);
     state.ResumeTiming();
@@ -149,7 +161,8 @@ size_t CutBytes(const Grid& g) {
 }
 
 // A memcpy of the cut's bytes into the same buffer every time: memory used
-// before, its pages mapped and in the cache as far as they fit.
+// before, its pages mapped and in the cache as far as they fit, as the
+// atlas pages a second game's cut writes into (CutAgain) are.
 void CutMemcpyBaselineBench(benchmark::State& state, Grid g) {
   const size_t bytes = CutBytes(g);
   std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
@@ -247,7 +260,12 @@ void LoadGameBench(benchmark::State& state) {
 
 const bool kRegistered = [] {
   for (const Grid& g : kGrids) {
-    benchmark::RegisterBenchmark(g.Name("Cut").c_str(), CutBench, g)
+    benchmark::RegisterBenchmark(g.Name("Cut").c_str(), CutBench, g, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark(g.Name("CutAgain").c_str(), CutBench, g, true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -18,6 +18,7 @@
 #include "board/TextureOps.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/AtlasPages.h"
+#include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/Texture.h"
 
 // The cut's cell, tab and scatter arithmetic is single precision as written:
@@ -471,7 +472,11 @@ std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 g
       std::vector<std::vector<uint8_t>>& buffers = PreparedPages();
       size_t budget = kZeroedBytesPerPart;
       for (size_t i = 0; i < pages->bytes.size() && budget > 0; ++i) {
-        if (buffers.size() <= i) buffers.emplace_back().reserve(pages->bytes[i]);
+        if (buffers.size() <= i) {
+          // An earlier game's page when one is kept (mapped already), else fresh.
+          buffers.push_back(PageBufferPool::Shared().Take(pages->bytes[i]));
+          buffers.back().reserve(pages->bytes[i]);
+        }
         std::vector<uint8_t>& b = buffers[i];
         const size_t grow = std::min(budget, pages->bytes[i] - b.size());
         b.resize(b.size() + grow, 0);
@@ -686,6 +691,12 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   const std::vector<std::shared_ptr<Texture>> pictures = atlas.MakeTextures(kPicture, "pieces");
   const std::vector<std::shared_ptr<Texture>> masks = atlas.MakeTextures(kMask, "piece masks");
   atlas.GiveZeroedBuffers({});  // those not taken go
+  // The kept buffers this game did not take go too; its own come back when it ends.
+  size_t pageBytes = 0;
+  for (const auto& pages : {pictures, masks})
+    for (const std::shared_ptr<Texture>& page : pages)
+      pageBytes += size_t(page->width()) * size_t(page->height()) * 4;
+  PageBufferPool::Shared().StartGame(pageBytes);
   job->pages = pictures;
   job->pages.insert(job->pages.end(), masks.begin(), masks.end());
   // The sprite of a cell (none for page -1); one of no area gets an empty

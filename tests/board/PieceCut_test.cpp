@@ -17,6 +17,8 @@
 
 #include "BoardTestScene.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/PageBufferPool.h"
+#include "platform/gfx/Texture.h"
 
 namespace snapfit {
 namespace {
@@ -335,6 +337,53 @@ TEST_P(PieceCutStyleTest, ShapesMadeAheadCutTheSameBoard) {
   PieceCut::PrepareCut(*picture, {5, 4}, *BoxTabMask(), CutStyle::Of(c.style));
   PieceCut::Result ahead = CutWithSeed(b, 9, c.style);
   EXPECT_EQ(Fingerprint(ahead), Fingerprint(own));
+}
+
+// The bytes of every atlas page a cut's pieces read, gaps and pads
+// included, its pixels written, in the order the pieces first name them.
+std::vector<std::vector<uint8_t>> PageBytes(PieceCut::Result& cut) {
+  for (const auto& write : cut.pixelWrites) write();
+  cut.pixelWrites.clear();
+  std::vector<const Texture*> pages;
+  for (const PieceCut::Piece& p : cut.pieces)
+    for (const auto* s : {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpRightOut,
+                          &p.AlphaRightOut, &p.SpShade, &p.AlphaShade})
+      if (*s && std::find(pages.begin(), pages.end(), (*s)->texture().get()) == pages.end())
+        pages.push_back((*s)->texture().get());
+  std::vector<std::vector<uint8_t>> out;
+  for (const Texture* t : pages)
+    out.emplace_back(t->appliedData(), t->appliedData() + size_t(t->width()) * t->height() * 4);
+  return out;
+}
+
+// The next game's cut writes into the last one's kept atlas memory (full of
+// its pixels) and gives the same pages, byte for byte, as a cut into fresh
+// memory; a game's pages come back to the pool when it ends.
+TEST_P(PieceCutStyleTest, TheNextGameCutsIntoTheLastOnesPagesWithTheSameBytes) {
+  const StyleCase& c = GetParam();
+  const Board b{"6x5", 6, 5, 600, 500, true};
+  PageBufferPool& pool = PageBufferPool::Shared();
+  pool.Clear();
+  PieceCut::Result freshCut = CutWithSeed(b, 12, c.style);
+  const auto fresh = PageBytes(freshCut);
+  ASSERT_FALSE(fresh.empty());
+  size_t pageBytes = 0;
+  for (const auto& page : fresh) pageBytes += page.size();
+  EXPECT_EQ(pool.bound(), pageBytes) << "the bound is the game's page bytes";
+  {
+    PieceCut::Result last = CutWithSeed(b, 77, c.style);  // other pixels in the pages
+    PageBytes(last);
+  }
+  EXPECT_GT(pool.keptBytes(), 0u) << "the ended game's pages are kept";
+  EXPECT_LE(pool.keptBytes(), pool.bound());
+  const uint64_t reused = pool.reused();
+  PieceCut::Result next = CutWithSeed(b, 12, c.style);
+  EXPECT_GT(pool.reused(), reused) << "the next cut took kept buffers";
+  EXPECT_EQ(PageBytes(next), fresh);
+  freshCut = {};
+  next = {};
+  pool.Clear();
+  EXPECT_EQ(pool.keptBytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PieceCutStyleTest, ::testing::ValuesIn(kStyles),

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/PageBufferPool.h"
 
 namespace snapfit {
 
@@ -121,11 +122,16 @@ std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const 
     const auto spare = std::find_if(spares_.begin(), spares_.end(),
                                     [bytes](const auto& b) { return b.capacity() >= bytes; });
     std::shared_ptr<Texture> texture;
+    std::vector<uint8_t> kept;
     if (written.empty() && spare != spares_.end()) {
       std::vector<uint8_t> zeros = std::move(*spare);
       spares_.erase(spare);
       zeros.resize(bytes, 0);
       texture = Texture::FromRgba(page.width, page.height, std::move(zeros));
+    } else if (written.empty() && (kept = PageBufferPool::Shared().Take(bytes)).capacity() > 0) {
+      // A page of an earlier atlas: its memory mapped already, cleared here.
+      kept.resize(bytes, 0);
+      texture = Texture::FromRgba(page.width, page.height, std::move(kept));
     } else if (written.empty()) {
       texture = Texture::Create(page.width, page.height);
     } else {  // written before: those pixels (applied already)
@@ -134,6 +140,7 @@ std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const 
       written = {};
     }
     texture->name = name + " " + std::to_string(p);
+    texture->KeepPixelsForReuse();
     page.made[size_t(layer)] = texture;
     out.push_back(std::move(texture));
   }

@@ -62,7 +62,9 @@ class AtlasPages final {
   // its pages instead of allocating and clearing them: made ahead of time,
   // a large page costs its frame nothing. A page takes the first one with
   // room enough (its size fitted to the page, cleared where it grows);
-  // pages that find none allocate as ever.
+  // pages that find none take a buffer an earlier atlas left in
+  // PageBufferPool::Shared() (cleared), or else allocate. The made pages'
+  // buffers go back to that pool when their textures go.
   void GiveZeroedBuffers(std::vector<std::vector<uint8_t>> buffers);
 
   int pageCount() const { return int(pages_.size()); }

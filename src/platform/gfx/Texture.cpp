@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/gfx/PageBufferPool.h"
 
 namespace snapfit {
 namespace {
@@ -47,6 +48,15 @@ Texture::Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels)
 
 Texture::~Texture() {
   if (!destroyed_) NoteReleased();
+  ReleasePixels();
+}
+
+void Texture::ReleasePixels() {
+  if (applied_ == pixels_) applied_.reset();
+  if (keepPixels_ && pixels_ && pixels_.use_count() == 1)
+    PageBufferPool::Shared().Keep(std::move(*pixels_));
+  pixels_.reset();
+  applied_.reset();
 }
 
 void Texture::NoteReleased() const {
@@ -227,8 +237,7 @@ void Texture::Destroy() {
   g_changes.fetch_add(1, std::memory_order_relaxed);
   if (!destroyed_) NoteReleased();
   destroyed_ = true;
-  pixels_.reset();
-  applied_.reset();
+  ReleasePixels();
 }
 
 const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }

@@ -57,6 +57,10 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   // logged) and renderers skip the texture. Width and height stay readable.
   void Destroy();
   bool destroyed() const { return destroyed_; }
+  // When the texture is destroyed or freed, its pixel buffer goes to
+  // PageBufferPool::Shared() for the next atlas instead of the allocator
+  // (when no one else still holds it).
+  void KeepPixelsForReuse() { keepPixels_ = true; }
 
   // The CPU pixels (null once destroyed), 4 bytes a pixel, rows from the bottom.
   const uint8_t* data() const;
@@ -107,6 +111,8 @@ class Texture final : public std::enable_shared_from_this<Texture> {
  private:
   // Tells every ReleaseLog that this texture's pixels are gone.
   void NoteReleased() const;
+  // Drops the pixels, giving them to the pool when KeepPixelsForReuse asked.
+  void ReleasePixels();
   bool CheckBlock(const char* op, int x, int y, int w, int h, size_t have, size_t per) const;
   // Makes the CPU pixels private to this texture before a write.
   uint8_t* Writable();
@@ -117,6 +123,7 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   uint64_t version_ = 0;
   FilterMode filterMode_ = FilterMode::Bilinear;
   bool destroyed_ = false;
+  bool keepPixels_ = false;
   // The CPU pixels and the applied image share one buffer until the next write.
   std::shared_ptr<std::vector<uint8_t>> pixels_;
   std::shared_ptr<const std::vector<uint8_t>> applied_;

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/gfx/PageBufferPool.h"
+
 namespace snapfit {
 namespace {
 
@@ -76,7 +78,7 @@ TEST(AtlasPagesTest, CellsKeepTheirPixelsAndBordersInEveryLayer) {
 // room reserved, or too small to take), end with the bytes of pages written
 // first and taken after.
 TEST(AtlasPagesTest, PagesMadeBeforeTheirWritesHoldTheSameBytesWhateverTheirMemory) {
-  enum Mode { kTakenAfter, kMadeBefore, kMadeFromBuffers };
+  enum Mode { kTakenAfter, kMadeBefore, kMadeFromBuffers, kMadeFromKeptPages };
   auto build = [](Mode mode) {
     AtlasPages atlas(2, 64, 64, 1);
     std::vector<std::pair<AtlasPages::Cell, uint8_t>> cells;
@@ -104,6 +106,15 @@ TEST(AtlasPagesTest, PagesMadeBeforeTheirWritesHoldTheSameBytesWhateverTheirMemo
         buffers[3].resize(64 * 64 * 4);
         atlas.GiveZeroedBuffers(std::move(buffers));
       }
+      if (mode == kMadeFromKeptPages) {
+        // An earlier atlas's pages, full of its pixels, kept in the pool.
+        PageBufferPool::Shared().StartGame(4 * 64 * 64 * 4);
+        for (int i = 0; i < 4; ++i) {
+          auto old = Texture::FromRgba(64, 64, std::vector<uint8_t>(64 * 64 * 4, 0xC5));
+          old->KeepPixelsForReuse();
+        }
+        EXPECT_EQ(PageBufferPool::Shared().keptBytes(), 4u * 64 * 64 * 4);
+      }
       pages = atlas.MakeTextures(0, "pictures");
       for (auto& t : atlas.MakeTextures(1, "masks")) pages.push_back(t);
       write();
@@ -118,6 +129,12 @@ TEST(AtlasPagesTest, PagesMadeBeforeTheirWritesHoldTheSameBytesWhateverTheirMemo
   ASSERT_EQ(expected.size(), 4u) << "two pages a layer";
   EXPECT_EQ(build(kMadeBefore), expected);
   EXPECT_EQ(build(kMadeFromBuffers), expected);
+  const uint64_t reused = PageBufferPool::Shared().reused();
+  EXPECT_EQ(build(kMadeFromKeptPages), expected) << "kept pages cleared where nothing is written";
+  EXPECT_EQ(PageBufferPool::Shared().reused(), reused + 4) << "each page took a kept buffer";
+  // The pages' buffers came back when their textures went.
+  EXPECT_GT(PageBufferPool::Shared().keptBytes(), 0u);
+  PageBufferPool::Shared().Clear();
 }
 
 TEST(AtlasPagesTest, ACellLargerThanAPageGetsItsOwnAndEmptyCellsNone) {

@@ -11,6 +11,7 @@
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/Screen.h"
 #include "platform/input/TextInput.h"
 #include "platform/services/Share.h"
@@ -277,6 +278,11 @@ BackendEvents SdlBackend::PollEvents(Engine& engine) {
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         setPaused(false);
+        break;
+      case SDL_APP_LOWMEMORY:
+        // The system is short of memory: the atlas memory kept for the next
+        // game goes; that cut allocates its pages afresh.
+        PageBufferPool::Shared().Clear();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -157,7 +157,11 @@ const std::string& Trays::Name(int tray) const {
 
 void Trays::SetName(int tray, std::string name) {
   if (tray < 0 || tray >= kCount) return;
-  if (name.size() > kNameMax) name.resize(kNameMax);
+  // kNameMax characters: a UTF-8 character's continuation bytes do not count.
+  size_t chars = 0, at = 0;
+  for (; at < name.size(); ++at)
+    if ((static_cast<unsigned char>(name[at]) & 0xC0) != 0x80 && ++chars > kNameMax) break;
+  name.resize(at);
   names_[size_t(tray)] = std::move(name);
   ++version_;
 }

@@ -1,7 +1,5 @@
 #include "game/UI_Trays.h"
 
-#include <algorithm>
-
 #include "audio/PlayButtonSound.h"
 #include "game/GAME.h"
 #include "platform/core/SceneObject.h"
@@ -9,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 
 namespace snapfit {
 void UI_Trays::Start() {
@@ -33,7 +32,22 @@ void UI_Trays::Start() {
   Attach(Sort, [this] {
     if (GAME* g = game.get(); g && g->SortTray()) Click();
   });
+  Attach(SaveName, [this] {
+    Click();
+    SaveNaming();
+  });
+  Attach(CancelName, [this] {
+    Click();
+    CancelNaming();
+  });
+  if (TextField* field = NameField.get()) {
+    field->onAccept.RemoveAllListeners();
+    field->onAccept.AddListener([this](const std::string&) { SaveNaming(); });
+    field->onCancel.RemoveAllListeners();
+    field->onCancel.AddListener([this] { CancelNaming(); });
+  }
   if (SceneObject* area = Area.get()) area->SetActive(false);
+  if (SceneObject* panel = NamePanel.get()) panel->SetActive(false);
 }
 
 void UI_Trays::Update() {
@@ -49,9 +63,9 @@ void UI_Trays::Update() {
   }
   if (Button* toggle = Toggle.get()) toggle->interactable = !g->HasEnd();
   if (!show) return;
-  // A long press on a tab names its tray with the next name.
+  // A long press on a tab opens the naming panel for its tray.
   int held = -1;
-  for (int t = 0; t < Trays::kCount; ++t)
+  for (int t = 0; t < Trays::kCount && !naming(); ++t)
     if (const Button* tab = Tabs[size_t(t)].get(); tab && tab->isPressed()) held = t;
   if (held != heldTab_) {
     heldTab_ = held;
@@ -59,19 +73,17 @@ void UI_Trays::Update() {
     named_ = false;
   } else if (held >= 0 && !named_ && Time::time() - heldSince_ >= NameSeconds) {
     named_ = true;
-    const std::string now = g->TrayName(held);
-    const auto it = std::find(Names.begin(), Names.end(), now);
-    const size_t next = it == Names.end() ? 0 : size_t(it - Names.begin()) + 1;
-    g->SetTrayName(held, next < Names.size() ? Names[next] : std::string());
-    shownCurrent_ = -1;  // the labels again
-    Click();
+    AskName(held);
   }
   const int current = g->CurrentTray();
   for (int t = 0; t < Trays::kCount; ++t) {
     const int count = g->TrayPieceCount(t);
-    if (count == shownCounts_[size_t(t)] && current == shownCurrent_) continue;
+    std::string name = g->TrayName(t);
+    if (count == shownCounts_[size_t(t)] && current == shownCurrent_ &&
+        name == shownNames_[size_t(t)])
+      continue;
     shownCounts_[size_t(t)] = count;
-    const std::string name = g->TrayName(t);
+    shownNames_[size_t(t)] = name;
     // Its number and count, or its name over its count.
     const std::string shown = "(" + std::to_string(count) + ")";
     if (Text* label = TabLabels[size_t(t)].get())
@@ -84,6 +96,36 @@ void UI_Trays::Update() {
       }
   }
   shownCurrent_ = current;
+}
+
+void UI_Trays::AskName(int tray) {
+  GAME* g = game.get();
+  TextField* field = NameField.get();
+  if (!g || !field || naming() || tray < 0 || tray >= Trays::kCount) return;
+  Click();
+  namingTray_ = tray;
+  wasPaused_ = g->GetPause();
+  g->SetPause(true);
+  if (Text* title = NameTitle.get()) title->text = "Name tray " + std::to_string(tray + 1);
+  if (SceneObject* panel = NamePanel.get()) panel->SetActive(true);
+  field->Begin(g->TrayName(tray), int(Trays::kNameMax));
+}
+
+void UI_Trays::SaveNaming() {
+  if (!naming()) return;
+  if (GAME* g = game.get(); g && NameField.get()) g->SetTrayName(namingTray_, NameField->text());
+  CloseNaming();
+}
+
+void UI_Trays::CancelNaming() {
+  if (naming()) CloseNaming();
+}
+
+void UI_Trays::CloseNaming() {
+  if (TextField* field = NameField.get()) field->End();
+  if (SceneObject* panel = NamePanel.get()) panel->SetActive(false);
+  if (GAME* g = game.get()) g->SetPause(wasPaused_);
+  namingTray_ = -1;
 }
 
 void UI_Trays::Click() {

@@ -2,14 +2,14 @@
 // UI_Trays: the game screen's controls of the sorting trays. The "Trays"
 // button in the bar of play aids opens and folds the strip; on the strip a
 // tab a tray (its colour, its name or number and how many pieces it holds)
-// shows that tray (a long press names it: each one the next of a few short
-// names a player sorts by, then none again), "Edges in" puts every loose edge
-// piece into it and "Sort" orders it by colour. The strip itself (its pieces, scrolling, dragging in
+// shows that tray (a long press opens the naming panel: the player types its
+// short name, Save or Enter keeps it, Cancel or Escape changes nothing, an
+// empty name shows its number again; the board takes no input meanwhile),
+// "Edges in" puts every loose edge piece into it and "Sort" orders it by colour. The strip itself (its pieces, scrolling, dragging in
 // and out) is the board's; this reaches the board only through the game
-// controller. Every frame costs a few reads; texts change only when a count does.
+// controller. Every frame costs a few reads; texts change only when a count or a name does.
 #include <array>
 #include <string>
-#include <vector>
 
 #include "board/Trays.h"
 #include "platform/core/Component.h"
@@ -24,6 +24,7 @@ class Image;
 class PlayButtonSound;
 class SceneObject;
 class Text;
+class TextField;
 
 class UI_Trays final : public Component {
  public:
@@ -43,13 +44,27 @@ class UI_Trays final : public Component {
   std::array<Ref<Text>, Trays::kCount> TabLabels;
   Ref<Button> EdgesIn;
   Ref<Button> Sort;
-  // A press on a tab held this long names its tray.
+  // A press on a tab held this long opens the naming panel for its tray.
   float NameSeconds = 0.6f;
-  // The names a long press steps through, after none.
-  std::vector<std::string> Names{"Edges", "Sky", "Dark", "Light", "Red", "Yellow", "Green", "Blue"};
+  // The naming panel (a dim cover with its card), its title, the field, Save and Cancel.
+  Ref<SceneObject> NamePanel;
+  Ref<Text> NameTitle;
+  Ref<TextField> NameField;
+  Ref<Button> SaveName;
+  Ref<Button> CancelName;
+
+  // Opens the naming panel for `tray` with its name in the field; the board pauses.
+  void AskName(int tray);
+  // Names the tray asked about with the field's text (empty: no name) and closes the panel.
+  void SaveNaming();
+  // Closes the panel, nothing changed.
+  void CancelNaming();
+  // The naming panel is open.
+  bool naming() const { return namingTray_ >= 0; }
 
  private:
   void Click();
+  void CloseNaming();
 
   Ref<GAME> game;
   Ref<PlayButtonSound> playButtonSound;
@@ -57,9 +72,13 @@ class UI_Trays final : public Component {
   int heldTab_ = -1;
   float heldSince_ = 0;
   bool named_ = false;
+  // The tray being named (-1: none) and whether the board was paused before.
+  int namingTray_ = -1;
+  bool wasPaused_ = false;
   bool shown_ = false;
   int shownCurrent_ = -1;
   std::array<int, Trays::kCount> shownCounts_{-1, -1, -1, -1};
+  std::array<std::string, Trays::kCount> shownNames_;
 };
 
 }  // namespace snapfit

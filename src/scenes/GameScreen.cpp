@@ -20,6 +20,7 @@
 #include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "scenes/UiKit.h"
 #include "settings/LOADING.h"
 #include "settings/SaveNotice.h"
@@ -329,6 +330,29 @@ void BuildTrays(SceneObject* canvas, SceneObject* aidBar, UI_Trays& trays) {
     *a.slot = b;
   }
   trays.Area = area;
+
+  // The naming panel: a dim cover (it takes every press meanwhile) with a
+  // card just below the top bar, clear of a phone's keyboard: the title, the
+  // field, a hint, Cancel and Save.
+  Image* dim = kit::MakeImage(canvas, "PanelTrayName", kit::Fill(), nullptr, kit::kColorDim);
+  SceneObject* panel = &dim->gameObject();
+  constexpr Vec2 kCard{900, 560};
+  const Place portrait = kit::Anchored({0.5f, 1}, {0, -kTopBarHeight - 40 - kCard.y / 2}, kCard);
+  const Place landscape = kit::Anchored({0.5f, 1}, {0, -40 - kCard.y / 2}, kCard);
+  SceneObject* card = &kit::MakeCard(panel, "Card", portrait, landscape)->gameObject();
+  trays.NameTitle = kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -80}, {800, 80}),
+                                   "Name tray", kit::kHeadingSize, kit::kColorText,
+                                   kit::FontWeight::Bold);
+  trays.NameField = kit::MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -210}, {800, 128}));
+  kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -314}, {800, 56}),
+                 "Up to " + std::to_string(Trays::kNameMax) + " letters; empty shows its number.",
+                 kit::kSmallSize, kit::kColorTextMuted);
+  trays.CancelName = kit::MakeTextButton(
+      card, "CancelName", kit::Anchored({0.5f, 0}, {-200, 100}, {340, kit::kTouchTarget}),
+      "Cancel", {1, 1, 1, 0.12f});
+  trays.SaveName = kit::MakeTextButton(
+      card, "SaveName", kit::Anchored({0.5f, 0}, {200, 100}, {340, kit::kTouchTarget}), "Save");
+  trays.NamePanel = panel;
 }
 
 void BuildHelp(SceneObject* canvas, UI_GAME& ui) {

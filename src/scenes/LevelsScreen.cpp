@@ -357,23 +357,6 @@ AddPicture* BuildOwnPictures(SceneObject* canvas) {
   return own;
 }
 
-// A one-line text field named "Field" on `parent`: a dark box with the
-// text aligned left and its blinking caret.
-TextField* MakeTextField(SceneObject* parent, const kit::Place& place) {
-  Image* box = kit::MakePanel(parent, "Field", place, kit::kColorBackdrop, 22);
-  SceneObject* fieldObj = &box->gameObject();
-  Text* label = kit::MakeLabel(fieldObj, "Label", kit::Inset(32, 0, 32, 0), "", kit::kBodySize - 4,
-                               kit::kColorText, kit::FontWeight::Regular, TextAnchor::MiddleLeft);
-  Image* caret = kit::MakeImage(fieldObj, "Caret", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -32}, {5, 32}},
-                                nullptr, kit::kColorAccent);
-  caret->raycastTarget = false;
-  caret->gameObject().SetActive(false);
-  auto* field = fieldObj->AddComponent<TextField>();
-  field->Label = label;
-  field->Caret = caret;
-  return field;
-}
-
 // The rename panel of an own picture: a dim cover with a card near the top
 // (a phone's keyboard takes the lower half), the title in a text field with
 // its caret, a hint, Cancel and Save.
@@ -386,7 +369,7 @@ RenamePicture* BuildRename(SceneObject* canvas) {
   SceneObject* card = &kit::MakeCard(panel, "Card", portrait, landscape)->gameObject();
   kit::MakeLabel(card, "Title", kit::Anchored({0.5f, 1}, {0, -80}, {800, 80}), "Rename picture",
                  kit::kHeadingSize, kit::kColorText, kit::FontWeight::Bold);
-  TextField* field = MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -210}, {800, 128}));
+  TextField* field = kit::MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -210}, {800, 128}));
   Text* hint = kit::MakeLabel(card, "Hint", kit::Anchored({0.5f, 1}, {0, -314}, {800, 56}), "",
                               kit::kSmallSize, kit::kColorTextMuted);
   auto* rename = canvas->AddComponent<RenamePicture>();
@@ -549,7 +532,7 @@ PlayCode* BuildPlayCode(SceneObject* canvas, Button* open) {
                               "(like 2430-9SDF-BW32-3DAK-E4): you get the very same pieces.",
                               kit::kSmallSize, kit::kColorTextMuted);
   hint->wrap = true;
-  play->Field = MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -334}, {800, 128}));
+  play->Field = kit::MakeTextField(card, kit::Anchored({0.5f, 1}, {0, -334}, {800, 128}));
   play->Message = kit::MakeLabel(card, "Message", kit::Anchored({0.5f, 1}, {0, -460}, {800, 100}),
                                  "", kit::kSmallSize, kit::kColorText, kit::FontWeight::Bold);
   play->Message->wrap = true;

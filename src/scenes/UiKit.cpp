@@ -24,6 +24,7 @@
 #include "platform/ui/OrientationPlacement.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Toggle.h"
 #include "settings/LOADING.h"
 
@@ -396,6 +397,23 @@ Image* MakePanel(SceneObject* parent, const std::string& name, const Place& plac
   Image* img = MakeImage(parent, name, place, nullptr, color);
   if (radius > 0) img->SetRounded(radius);
   return img;
+}
+
+// A one-line text field named "Field" on `parent`: a dark box with the
+// text aligned left and its blinking caret.
+TextField* MakeTextField(SceneObject* parent, const Place& place) {
+  Image* box = MakePanel(parent, "Field", place, kColorBackdrop, 22);
+  SceneObject* fieldObj = &box->gameObject();
+  Text* label = MakeLabel(fieldObj, "Label", Inset(32, 0, 32, 0), "", kBodySize - 4,
+                               kColorText, FontWeight::Regular, TextAnchor::MiddleLeft);
+  Image* caret = MakeImage(fieldObj, "Caret", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, -32}, {5, 32}},
+                                nullptr, kColorAccent);
+  caret->raycastTarget = false;
+  caret->gameObject().SetActive(false);
+  auto* field = fieldObj->AddComponent<TextField>();
+  field->Label = label;
+  field->Caret = caret;
+  return field;
 }
 
 namespace {

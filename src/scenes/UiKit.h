@@ -55,6 +55,7 @@ class Sprite;
 class Button;
 class Image;
 class Text;
+class TextField;
 class Toggle;
 class LOADING;
 class LastingNotice;
@@ -213,6 +214,9 @@ Image* MakeImage(SceneObject* parent, const std::string& name, const Place& plac
 // A rounded (radius > 0) or square (radius 0) coloured panel.
 Image* MakePanel(SceneObject* parent, const std::string& name, const Place& place, Color color,
                  float radius = kCardRadius);
+// A one-line text field named "Field" on `parent`: a dark box with the
+// text aligned left and its blinking caret.
+TextField* MakeTextField(SceneObject* parent, const Place& place);
 // A card: a soft shadow and a rounded panel on top; returns the panel image
 // (its object is the card's content root).
 Image* MakeCard(SceneObject* parent, const std::string& name, const Place& place,

@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrayLists,
                                            ListCase{"Plus", "+1", false, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A name is kept to kNameMax characters, never cut inside one.
+TEST(Trays, ANameIsCutToItsLimitInWholeCharacters) {
+  static_assert(Trays::kNameMax == 12);
+  const struct {
+    std::string given, kept;
+  } cases[] = {{"Sky", "Sky"},
+               {"Strawberries", "Strawberries"},
+               {"Strawberries and cream", "Strawberries"},
+               {"\xC3\x85re \xC3\x85re \xC3\x85re \xC3\x85re", "\xC3\x85re \xC3\x85re \xC3\x85re "},
+               {"", ""}};
+  Trays t;
+  t.Reset(4);
+  for (const auto& c : cases) {
+    t.SetName(1, c.given);
+    EXPECT_EQ(t.Name(1), c.kept) << c.given;
+  }
+}
+
 Trays Sample() {
   Trays t;
   t.Reset(20);

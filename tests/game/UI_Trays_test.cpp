@@ -17,7 +17,9 @@
 #include "TickOrders.h"
 #include "board/PieceColour.h"
 #include "board/TraySave.h"
+#include "game/GAME.h"
 #include "pieces/Puzzle_obj.h"
+#include "platform/input/TextInput.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/BackgroundWriter.h"
 #include "platform/ui/Text.h"
@@ -32,6 +34,9 @@ const std::string kArea = "GameCanvas/TrayArea";
 const std::string kTab2 = "GameCanvas/TrayArea/Tab2";
 const std::string kEdgesIn = "GameCanvas/TrayArea/EdgesIn";
 const std::string kSort = "GameCanvas/TrayArea/Sort";
+const std::string kNamePanel = "GameCanvas/PanelTrayName";
+const std::string kSaveName = "GameCanvas/PanelTrayName/Card/SaveName";
+using TI = TextInputEvent::Kind;
 
 // Every case in every tick order of the engine.
 class UI_TraysTest : public GameScreenTest, public ::testing::WithParamInterface<TickOrder> {
@@ -39,6 +44,10 @@ class UI_TraysTest : public GameScreenTest, public ::testing::WithParamInterface
   void SetUp() override {
     GameScreenTest::SetUp();
     engine.SetTickOrder(GetParam(), 11);
+  }
+  void TearDown() override {
+    TextInput::Stop();
+    GameScreenTest::TearDown();
   }
   void OpenSettled(std::vector<Vec2> grids = {{3, 3}, {3, 3}, {3, 3}}) {
     Choice c;
@@ -315,21 +324,98 @@ TEST_P(UI_TraysTest, ALongPressOnATabNamesItsTrayAndTheNameIsSaved) {
     engine.PushInput({K::TouchEnded, at, 0});
     Frames(2);
   };
+  auto type = [&](const std::vector<TextInputEvent>& events) {
+    for (const TextInputEvent& e : events) {
+      TextInput::Push(e);
+      Step();
+    }
+  };
+  SceneObject* panel = Find(kNamePanel);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeInHierarchy());
   hold(0.2);
   EXPECT_EQ(board->GetTrays().Current(), 1) << "a tap shows the tray";
-  EXPECT_EQ(board->GetTrays().Name(1), "") << "and names nothing";
+  EXPECT_FALSE(panel->activeInHierarchy()) << "and asks for no name";
+
   hold(1.0);
-  EXPECT_EQ(board->GetTrays().Name(1), "Edges");
-  hold(1.0);
+  ASSERT_TRUE(panel->activeInHierarchy());
+  EXPECT_TRUE(TextInput::active()) << "the platform is asked for text (a phone's keyboard opens)";
+  EXPECT_EQ(TextInput::request().text, "");
+  EXPECT_TRUE(board->GetPause()) << "the board takes no input meanwhile";
+  type({{TI::Insert, "Sky"}});
+  Tap(kSaveName);
+  Frames(2);
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_FALSE(TextInput::active());
+  EXPECT_FALSE(board->GetPause());
   EXPECT_EQ(board->GetTrays().Name(1), "Sky");
   Text* label = Find(kTab2)->GetComponentInChildren<Text>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "Sky\n(0)");
+
+  // Kept across a restart.
   engine.DeliverPause(true);
   Flush();
   std::string text;
   ASSERT_TRUE(ReadFile(TraySave::Path(), text));
   EXPECT_NE(text.find("name=\"Sky\""), std::string::npos) << text;
+  engine.LoadScene(kGameScene);
+  Step();
+  Refresh();
+  Frames(3);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->GetTrays().Name(1), "Sky");
+  ASSERT_TRUE(board->GetStrip().Shown()) << "the strip comes back open";
+  label = Find(kTab2)->GetComponentInChildren<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Sky\n(0)");
+}
+
+// The naming panel opened on a tray named "Sky", then typed into and closed.
+TEST_P(UI_TraysTest, TheNamingPanelSavesCancelsCutsAndClears) {
+  struct Case {
+    const char* name;
+    std::vector<TextInputEvent> typed;
+    const char* button;  // tapped after typing, or nothing
+    std::string named;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {"Cancel changes nothing", {{TI::Backspace}, {TI::Insert, "Red"}}, "CancelName", "Sky",
+       "Sky\n(0)"},
+      {"Escape changes nothing", {{TI::Insert, "Red"}, {TI::Cancel}}, nullptr, "Sky", "Sky\n(0)"},
+      {"Enter saves", {{TI::Replace, "Red"}, {TI::Accept}}, nullptr, "Red", "Red\n(0)"},
+      {"a too long name is cut", {{TI::Replace, "Strawberries and cream"}}, "SaveName",
+       "Strawberries", "Strawberries\n(0)"},
+      {"empty clears the name", {{TI::Backspace}, {TI::Backspace}, {TI::Backspace}}, "SaveName",
+       "", "2 (0)"},
+  };
+  OpenSettled();
+  OpenStrip();
+  const Vec2 at = CentreOf(Find(kTab2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GAME::Instance()->SetTrayName(1, "Sky");
+    Frames(2);
+    engine.PushInput({K::TouchBegan, at, 0});
+    Run(1.0);
+    engine.PushInput({K::TouchEnded, at, 0});
+    Frames(2);
+    ASSERT_TRUE(Find(kNamePanel)->activeInHierarchy());
+    EXPECT_EQ(Find(kNamePanel + "/Card/Field/Label")->GetComponent<Text>()->text, "Sky");
+    for (const TextInputEvent& e : c.typed) {
+      TextInput::Push(e);
+      Step();
+    }
+    if (c.button) Tap(kNamePanel + "/Card/" + c.button);
+    Frames(2);
+    EXPECT_FALSE(Find(kNamePanel)->activeInHierarchy());
+    EXPECT_FALSE(board->GetPause());
+    EXPECT_EQ(board->GetTrays().Name(1), c.named);
+    Text* label = Find(kTab2)->GetComponentInChildren<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, c.label);
+  }
 }
 
 TEST_P(UI_TraysTest, ADoubleTapSendsAPieceToTheMiddleOfTheView) {

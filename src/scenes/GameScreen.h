@@ -8,6 +8,8 @@
 // Object paths the outside scripts tap (see the "ui" key of the dump):
 //   GameCanvas/TopBar/Pause, GameCanvas/TopBar/BMove, GameCanvas/TopBar/OpenSetting,
 //   GameCanvas/PanelHelp/Card/CloseHelp,
+//   GameCanvas/AidBar/Trays, GameCanvas/TrayArea/{Tab1..Tab4, EdgesIn, Sort},
+//   GameCanvas/PanelTrayName/Card/{Field, CancelName, SaveName},
 //   GameCanvas/PanelSetting/Card/CloseSetting, GameCanvas/PanelSetting/Card/PanelBackgrounds/...,
 //   UI_PAUSE/Card/{Resume, Next, Restart, Back, Music, Sound, SaveTexture},
 //   LoadingCanvas/LOADING.

@@ -1,6 +1,7 @@
 // The sorting trays on the game screen, driven through the input path as a
 // player would: the strip opens from the aid bar; a piece dragged onto it by
-// touch or the mouse goes in, one dragged out comes onto the table where the
+// touch or the mouse goes in (a group of up to four as loose pieces, a
+// bigger one goes back), one dragged out comes onto the table where the
 // finger lets go; a double tap sends a piece to the middle of the view;
 // "Edges in" and "Sort" fill and order a tray; every one of these is one
 // undo step; the wheel scrolls the strip and does not zoom; the trays come

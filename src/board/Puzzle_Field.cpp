@@ -849,9 +849,9 @@ bool Puzzle_Field::DropIntoTray(const PressInput& in) {
     if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
       down.push_back(int(k));
   if (down.empty()) return false;
-  if (down.size() > 1) {
-    // A group does not go into a tray: it goes back where it was taken,
-    // rather than under the strip.
+  if (down.size() > kTrayGroupMax) {
+    // Too big for a tray: it goes back where it was taken, rather than
+    // under the strip.
     for (int k : down) {
       const MoveHistory::PieceState* before = history_.Before(k);
       Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
@@ -864,26 +864,36 @@ bool Puzzle_Field::DropIntoTray(const PressInput& in) {
     NotMove();
     return false;
   }
-  const int held = down.front();
-  const ListPuzzle& lp = sr_puzzles[size_t(held)];
-  Puzzle_obj* po = lp.po.get();
-  SceneObject* go = lp.go.get();
-  const MoveHistory::PieceState* before = history_.Before(held);
-  if (!po || !go || !before || po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() ||
-      po->GetPzRight())
-    return false;
-  po->Cancel();
-  // Back at its place on the board (as its turn now): a tray piece keeps
-  // a place on the table in the saved game.
-  go->transform().SetLocalPosition(before->position);
-  po->UpdPoints();
-  trays_.BeginSteps();
+  for (int k : down) {
+    const ListPuzzle& lp = sr_puzzles[size_t(k)];
+    if (!lp.po || !lp.go || !history_.Before(k)) return false;
+  }
+  if (down.size() == 1) {
+    const Puzzle_obj* po = sr_puzzles[size_t(down.front())].po.get();
+    if (po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) return false;
+  }
+  // `down` is in index order, which is reading order (row, then column).
   const int tray = trays_.Current();
   const int count = int(trays_.Pieces(tray).size());
   const int at = strip_.InsertAt(tray, in.pointer, count);
-  trays_.Put(held, tray, at);
-  po->SetStowed(true);
-  strip_.ShowSlot(tray, at, count + 1);
+  trays_.BeginSteps();
+  for (size_t n = 0; n < down.size(); ++n) {
+    const int k = down[n];
+    Puzzle_obj* po = sr_puzzles[size_t(k)].po.get();
+    SceneObject* go = sr_puzzles[size_t(k)].go.get();
+    po->Cancel();
+    // Back at its place on the board (as its turn now): a tray piece keeps
+    // a place on the table in the saved game. A tray holds loose pieces, so
+    // a group's joins are undone; the group is joined within itself only,
+    // so both sides of every join go, and undo gives them back.
+    go->transform().SetLocalPosition(history_.Before(k)->position);
+    po->SetJoins(false, false, false, false);
+    po->UpdPoints();
+    trays_.Put(k, tray, at + int(n));
+    po->SetStowed(true);
+  }
+  if (down.size() > 1) aids_.Rebuild(sr_puzzles, Columns());
+  strip_.ShowSlot(tray, at + int(down.size()) - 1, count + int(down.size()));
   NotMove();
   return true;
 }

@@ -255,6 +255,9 @@ class Puzzle_Field final : public Component {
   // A slot of a strip standing at the side is about this wide.
   float TrayCellMillimetres = 13;
   float TrayDoubleTapSeconds = 0.35f;
+  // A held group of up to this many pieces let go over the strip goes into
+  // the tray as loose pieces; a bigger one goes back where it was taken.
+  static constexpr size_t kTrayGroupMax = 4;
   // The smallest and largest view sizes the fit may take (the camera
   // controller's minScale and maxScale, game controller); 0: no limit.
   float MinViewSize = 0;
@@ -330,9 +333,10 @@ class Puzzle_Field final : public Component {
   // The pointer on the strip: a press there is the strip's (a scroll, a
   // piece taken out, a tap); true when the strip has this frame's pointer.
   bool TrayInput(PressInput& in);
-  // A held lone piece let go over the strip goes into the shown tray, at the
-  // place under the pointer, back at its place on the board from before the
-  // move; a held group goes back to where it was taken.
+  // A held piece, or a group of up to kTrayGroupMax, let go over the strip
+  // goes into the shown tray at the place under the pointer (a group's pieces
+  // in reading order, unjoined), each back at its place on the board from
+  // before the move; a bigger group goes back to where it was taken.
   bool DropIntoTray(const PressInput& in);
   // Takes slot `slot` of the shown tray out and holds it under the pointer.
   void TakeOutHeld(int slot, const PressInput& in);

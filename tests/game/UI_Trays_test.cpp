@@ -1,6 +1,7 @@
 // The sorting trays on the game screen, driven through the input path as a
 // player would: the strip opens from the aid bar; a piece dragged onto it by
-// touch or the mouse goes in, one dragged out comes onto the table where the
+// touch or the mouse goes in (a group of up to four as loose pieces, a
+// bigger one goes back), one dragged out comes onto the table where the
 // finger lets go; a double tap sends a piece to the middle of the view;
 // "Edges in" and "Sort" fill and order a tray; every one of these is one
 // undo step; the wheel scrolls the strip and does not zoom; the trays come
@@ -268,7 +269,7 @@ TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   for (int k = 0; k < 9; ++k) EXPECT_FALSE(Stowed(k)) << k;
 }
 
-TEST_P(UI_TraysTest, AGroupLetGoOnTheStripGoesBackWhereItWasTaken) {
+TEST_P(UI_TraysTest, APairLetGoOnTheStripGoesInUnjoinedAtItsPlace) {
   OpenSettled({{2, 2}, {2, 2}, {2, 2}});
   // Pieces 0 and 1 joined, well above the strip.
   const ListPuzzle& a = board->GetPuzzles()[0];
@@ -285,11 +286,142 @@ TEST_P(UI_TraysTest, AGroupLetGoOnTheStripGoesBackWhereItWasTaken) {
   OpenStrip();
   const Vec3 wasA = a.go->transform().position(), wasB = b.go->transform().position();
   TouchDrag(ScreenCentreOf(a), SlotsCentre());
-  EXPECT_EQ(board->GetTrays().TrayOf(0), -1);
-  EXPECT_EQ(board->GetTrays().TrayOf(1), -1);
+  EXPECT_EQ(board->GetTrays().TrayOf(0), 0);
+  EXPECT_EQ(board->GetTrays().TrayOf(1), 0);
   EXPECT_EQ(a.go->transform().position(), wasA);
   EXPECT_EQ(b.go->transform().position(), wasB);
-  EXPECT_TRUE(a.po->GetPzRight()) << "still joined";
+  EXPECT_FALSE(a.po->GetPzRight()) << "loose in the tray";
+  EXPECT_FALSE(b.po->GetPzLeft()) << "loose in the tray";
+}
+
+// A small group let go on the strip goes in as loose pieces, in reading
+// order at the drop point, as one undo step that gives the joins back; a
+// group bigger than the limit goes back; the trays and the unjoined pieces
+// come back after a restart and the picture can still be finished.
+TEST_P(UI_TraysTest, ASmallGroupGoesInAsLoosePiecesInReadingOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> group;  // in a 3 x 3 board, in reading order
+    bool touch;
+  };
+  const std::vector<Case> cases = {
+      {"two side by side, by touch", {0, 1}, true},
+      {"two one above the other, by mouse", {1, 4}, false},
+      {"four in a square, by touch", {0, 1, 3, 4}, true},
+      {"four in a T, by mouse", {0, 1, 2, 4}, false},
+      {"five, too many: back where taken", {0, 1, 2, 3, 4}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenSettled();
+    const std::vector<ListPuzzle>& ps = board->GetPuzzles();
+    const Vec2 cell = ps[0].po->Sp->bounds().size();
+    const Vec3 at = Camera::main()->ScreenToWorldPoint(
+        {float(Screen::width()) / 2, float(Screen::height()) * 0.5f, 0});
+    for (int k : c.group) {
+      ps[size_t(k)].go->transform().SetPosition(
+          {at.x + cell.x * float(k % 3), at.y - cell.y * float(k / 3), 0});
+      ps[size_t(k)].po->UpdPoints();
+    }
+    // Joins come with a drag's release: a small nudge of each piece.
+    for (int k : c.group) {
+      const Vec2 s = ScreenCentreOf(ps[size_t(k)]);
+      Drag(s, s + Vec2{1, 0});
+    }
+    std::vector<uint8_t> joins;
+    std::vector<Vec3> places;
+    for (int k : c.group) {
+      const Puzzle_obj& po = *ps[size_t(k)].po;
+      joins.push_back(uint8_t(po.GetPzTop() | po.GetPzBottom() << 1 | po.GetPzLeft() << 2 |
+                              po.GetPzRight() << 3));
+      places.push_back(Local(k));
+      ASSERT_NE(joins.back(), 0) << k << " is joined";
+    }
+    OpenStrip();
+    // One loose piece in the tray first: the group goes in at the drop point.
+    ASSERT_TRUE(board->PutInTray(c.group.front() == 0 ? 6 : 0, 0));
+    const int other = board->GetTrays().Pieces(0).front();
+    const size_t undo0 = board->GetUndoCount();
+    const Vec2 from = ScreenCentreOf(ps[size_t(c.group.front())]);
+    if (c.touch) {
+      TouchDrag(from, FirstSlot());
+    } else {
+      Drag(from, FirstSlot());
+    }
+    const bool goesIn = c.group.size() <= Puzzle_Field::kTrayGroupMax;
+    for (size_t n = 0; n < c.group.size(); ++n) {
+      const int k = c.group[n];
+      const Puzzle_obj& po = *ps[size_t(k)].po;
+      EXPECT_EQ(board->GetTrays().TrayOf(k), goesIn ? 0 : -1) << k;
+      EXPECT_EQ(Stowed(k), goesIn) << k;
+      EXPECT_EQ(Local(k), places[n]) << k << ": back at its place";
+      EXPECT_EQ(po.GetPzTop() || po.GetPzBottom() || po.GetPzLeft() || po.GetPzRight(), !goesIn)
+          << k << ": loose in a tray, joined on the table";
+    }
+    if (!goesIn) {
+      EXPECT_EQ(board->GetTrays().Pieces(0), std::vector<int32_t>{other});
+      EXPECT_EQ(board->GetUndoCount(), undo0);
+      continue;
+    }
+    std::vector<int32_t> order{other};
+    order.insert(order.end(), c.group.begin(), c.group.end());
+    EXPECT_EQ(board->GetTrays().Pieces(0), order) << "in reading order, past the slot let go on";
+    EXPECT_EQ(board->GetUndoCount(), undo0 + 1) << "one undo step";
+
+    // Undo gives the group back, joins and all, on the table.
+    ASSERT_TRUE(board->Undo());
+    EXPECT_EQ(board->GetTrays().Pieces(0), std::vector<int32_t>{other});
+    for (size_t n = 0; n < c.group.size(); ++n) {
+      const int k = c.group[n];
+      const Puzzle_obj& po = *ps[size_t(k)].po;
+      EXPECT_FALSE(Stowed(k)) << k;
+      EXPECT_EQ(Local(k), places[n]) << k;
+      EXPECT_EQ(uint8_t(po.GetPzTop() | po.GetPzBottom() << 1 | po.GetPzLeft() << 2 |
+                        po.GetPzRight() << 3),
+                joins[n])
+          << k << ": joined again";
+    }
+
+    // In again, then a restart: the trays and the loose pieces come back.
+    TouchDrag(ScreenCentreOf(ps[size_t(c.group.front())]), FirstSlot());
+    ASSERT_EQ(board->GetTrays().Pieces(0), order);
+    engine.DeliverPause(true);
+    Flush();
+    engine.LoadScene(kGameScene);
+    Step();
+    Refresh();
+    Frames(3);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetTrays().Pieces(0), order);
+    for (int k : c.group) {
+      const Puzzle_obj& po = *board->GetPuzzles()[size_t(k)].po;
+      EXPECT_TRUE(Stowed(k)) << k;
+      EXPECT_FALSE(po.GetPzTop() || po.GetPzBottom() || po.GetPzLeft() || po.GetPzRight()) << k;
+    }
+
+    // Every piece onto its place in the picture, the tray's taken out: solved.
+    const Sprite::Bounds place = board->GetPicturePlace();
+    const Vec2 third = place.size() * (1.0f / 3);
+    for (int k = 0; k < 9; ++k) {
+      const Vec3 to{place.min.x + third.x * (float(k % 3) + 0.5f),
+                    place.max.y - third.y * (float(k / 3) + 0.5f), 0};
+      if (board->GetTrays().TrayOf(k) >= 0) {
+        ASSERT_TRUE(board->TakeFromTray(k, to)) << k;
+      } else {
+        const ListPuzzle& lp = board->GetPuzzles()[size_t(k)];
+        lp.go->transform().SetPosition(to);
+        lp.po->UpdPoints();
+      }
+    }
+    Tap(kToggle);
+    Frames(2);
+    for (int k = 0; k < 9; ++k) {
+      const Vec2 s = ScreenCentreOf(board->GetPuzzles()[size_t(k)]);
+      Drag(s, s + Vec2{1, 0});
+    }
+    Frames(3);
+    EXPECT_TRUE(board->HasEnd());
+  }
 }
 
 TEST_P(UI_TraysTest, NoPieceJoinsOneInATrayNorIsTakenAtItsPlace) {

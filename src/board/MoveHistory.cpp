@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "board/XmlRoot.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/SceneObject.h"
 
@@ -336,16 +337,8 @@ std::string MoveHistory::Serialize(const FileHeader& header) const {
 bool MoveHistory::Deserialize(std::string_view text, int pieceCount, FileHeader& header,
                               std::string& error) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-  if (!parsed) {
-    error = std::string("not well-formed XML (") + parsed.description() + ")";
-    return false;
-  }
-  const pugi::xml_node root = doc.child("UndoHistory");
-  if (!root) {
-    error = "no <UndoHistory> root";
-    return false;
-  }
+  pugi::xml_node root;
+  if (!LoadXmlRoot(text, "UndoHistory", doc, root, error)) return false;
   FileHeader h;
   long long v = 0;
   if (!ReadInt(root, "complexity", -2147483648LL, 2147483647LL, v, error)) return false;

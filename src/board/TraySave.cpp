@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "board/XmlRoot.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -79,16 +80,8 @@ std::string TraySave::Serialize(const Trays& trays, const Header& header) {
 bool TraySave::Deserialize(std::string_view text, int pieceCount, Trays& trays, Header& header,
                            std::string& error) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-  if (!parsed) {
-    error = std::string("not well-formed XML (") + parsed.description() + ")";
-    return false;
-  }
-  const pugi::xml_node root = doc.child("Trays");
-  if (!root) {
-    error = "no <Trays> root";
-    return false;
-  }
+  pugi::xml_node root;
+  if (!LoadXmlRoot(text, "Trays", doc, root, error)) return false;
   Header h;
   long long v = 0, current = 0, open = 0;
   if (!ReadWhole(root, "complexity", -2147483648LL, 2147483647LL, v, error)) return false;

@@ -47,28 +47,31 @@ struct Sampler {
   // `softness` texels (MaskCoverage).
   float Coverage(float s, float t, float softness) const {
     if (!data) return 1.0f;
-    const float x = std::clamp((u0 + s * du) * fw - 0.5f, -1.0f, fw);
-    const float y = std::clamp((v0 + t * dv) * fh - 0.5f, -1.0f, fh);
-    const float fx = std::floor(x), fy = std::floor(y);
-    const int x0 = int(fx), y0 = int(fy);
-    constexpr float k = 1.0f / 255.0f;
-    return MaskCoverage(float(Texel(x0, y0)[3]) * k, float(Texel(x0 + 1, y0)[3]) * k,
-                        float(Texel(x0, y0 + 1)[3]) * k, float(Texel(x0 + 1, y0 + 1)[3]) * k,
-                        x - fx, y - fy, softness);
+    const Around a = AroundOf(s, t);
+    return MaskCoverage(a.a00, a.a10, a.a01, a.a11, a.ax, a.ay, softness);
   }
 
   // The alpha at (s, t) in 0..1 blended between the four nearest texels,
   // whatever the texture's filter (a piece shade's mask).
   float BlendedAlpha(float s, float t) const {
     if (!data) return 1.0f;
+    const Around a = AroundOf(s, t);
+    return BlendedTexels(a.a00, a.a10, a.a01, a.a11, a.ax, a.ay);
+  }
+
+  // The alphas (0..1) of the four texels around (s, t) and where it lies between them.
+  struct Around {
+    float a00, a10, a01, a11, ax, ay;
+  };
+  Around AroundOf(float s, float t) const {
     const float x = std::clamp((u0 + s * du) * fw - 0.5f, -1.0f, fw);
     const float y = std::clamp((v0 + t * dv) * fh - 0.5f, -1.0f, fh);
     const float fx = std::floor(x), fy = std::floor(y);
     const int x0 = int(fx), y0 = int(fy);
     constexpr float k = 1.0f / 255.0f;
-    return BlendedTexels(float(Texel(x0, y0)[3]) * k, float(Texel(x0 + 1, y0)[3]) * k,
-                         float(Texel(x0, y0 + 1)[3]) * k, float(Texel(x0 + 1, y0 + 1)[3]) * k,
-                         x - fx, y - fy);
+    return {float(Texel(x0, y0)[3]) * k,     float(Texel(x0 + 1, y0)[3]) * k,
+            float(Texel(x0, y0 + 1)[3]) * k, float(Texel(x0 + 1, y0 + 1)[3]) * k,
+            x - fx,                          y - fy};
   }
 
   // The colour at (s, t) in 0..1, filtered as the texture says.

@@ -324,7 +324,9 @@ TEST_P(PieceCutStyleTest, TheSameSeedAndStyleCutTheSameBoardAndTheStyleShowsInTh
     }
   }
   EXPECT_GE(int(rightTabs.size()), c.leastTabShapes);
-  if (c.style == CutStyle::Id::classic) EXPECT_EQ(rightTabs.size(), 1u);
+  if (c.style == CutStyle::Id::classic) {
+    EXPECT_EQ(rightTabs.size(), 1u);
+  }
 }
 
 // Shapes made ahead for a style are the ones its cut takes: the same bytes

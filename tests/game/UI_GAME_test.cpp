@@ -185,8 +185,8 @@ TEST_F(UI_GAMETest, ShareGivesThisGamesPuzzleCodeOnThePauseAndTheEndCard) {
         }});
   Tap(path::kPause);
   Tap("UI_PAUSE/Card/Share");
-  const Puzzle_Field* board = engine.FindObjectOfType<Puzzle_Field>();
-  ASSERT_NE(board, nullptr);
+  const Puzzle_Field* field = engine.FindObjectOfType<Puzzle_Field>();
+  ASSERT_NE(field, nullptr);
   PuzzleCode::Puzzle p;
   std::string why;
   const std::string code = shared.substr(shared.rfind(' ') + 1);
@@ -198,7 +198,7 @@ TEST_F(UI_GAMETest, ShareGivesThisGamesPuzzleCodeOnThePauseAndTheEndCard) {
   EXPECT_EQ(p.rows, 2);
   EXPECT_EQ(p.style, 2);
   EXPECT_TRUE(p.rotation);
-  EXPECT_EQ(p.seed, uint32_t(board->GetCutSeed()));
+  EXPECT_EQ(p.seed, uint32_t(field->GetCutSeed()));
   EXPECT_EQ(Find("UI_PAUSE/ExportMessage")->GetComponent<Text>()->text,
             "Puzzle code " + code + " copied");
   Share::SetSharer(nullptr);

@@ -240,8 +240,11 @@ TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   std::vector<Vec3> before;
   for (int k = 0; k < 9; ++k) before.push_back(Local(k));
   game->FindPieces({-0.01f, -0.01f}, {0.01f, 0.01f});
-  for (int k = 0; k < 9; ++k)
-    if (k != 4) EXPECT_EQ(Local(k), before[size_t(k)]) << k;
+  for (int k = 0; k < 9; ++k) {
+    if (k != 4) {
+      EXPECT_EQ(Local(k), before[size_t(k)]) << k;
+    }
+  }
   EXPECT_EQ(board->GatherEdges(), 0) << "Edges leaves the tray's edge pieces in it";
   // Sort orders the tray by colour.
   const std::vector<int32_t> unsorted = board->GetTrays().Pieces(0);

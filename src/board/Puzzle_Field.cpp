@@ -615,9 +615,33 @@ void Puzzle_Field::PlaceStrip() {
 void Puzzle_Field::CollectTrays(std::vector<DrawItem>& world) const {
   const Camera* camera = Camera::main();
   if (!camera || !strip_.Shown() || !gameObject().activeInHierarchy()) return;
-  // Lit while a held piece would go in at its release.
+  // Held pieces over the strip are drawn over it; the strip is lit only when
+  // they would go in at their release.
   const Vec2 pointer = Input::state().mousePosition;
-  strip_.Collect(trays_, sr_puzzles, *camera, is_move_puzzle && strip_.OnBack(pointer), world);
+  const bool over = is_move_puzzle && strip_.OnBack(pointer);
+  strip_.Collect(trays_, sr_puzzles, *camera, over, over && HeldGoesInTray(HeldPieces()), world);
+}
+
+std::vector<int> Puzzle_Field::HeldPieces() const {
+  std::vector<int> down;
+  for (size_t k = 0; k < sr_puzzles.size(); ++k)
+    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
+      down.push_back(int(k));
+  return down;
+}
+
+bool Puzzle_Field::HeldGoesInTray(const std::vector<int>& down) const {
+  if (down.empty() || down.size() > kTrayGroupMax) return false;
+  for (int k : down) {
+    const ListPuzzle& lp = sr_puzzles[size_t(k)];
+    if (!lp.po || !lp.go || !history_.Before(k)) return false;
+  }
+  // A single held piece still joined to others is not a loose piece.
+  if (down.size() == 1) {
+    const Puzzle_obj* po = sr_puzzles[size_t(down.front())].po.get();
+    if (po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) return false;
+  }
+  return true;
 }
 
 template <class Change>
@@ -844,10 +868,7 @@ void Puzzle_Field::TakeOutHeld(int slot, const PressInput& in) {
 
 bool Puzzle_Field::DropIntoTray(const PressInput& in) {
   if (!strip_.Shown() || !strip_.OnBack(in.pointer)) return false;
-  std::vector<int> down;
-  for (size_t k = 0; k < sr_puzzles.size(); ++k)
-    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
-      down.push_back(int(k));
+  const std::vector<int> down = HeldPieces();
   if (down.empty()) return false;
   if (down.size() > kTrayGroupMax) {
     // Too big for a tray: it goes back where it was taken, rather than
@@ -864,14 +885,7 @@ bool Puzzle_Field::DropIntoTray(const PressInput& in) {
     NotMove();
     return false;
   }
-  for (int k : down) {
-    const ListPuzzle& lp = sr_puzzles[size_t(k)];
-    if (!lp.po || !lp.go || !history_.Before(k)) return false;
-  }
-  if (down.size() == 1) {
-    const Puzzle_obj* po = sr_puzzles[size_t(down.front())].po.get();
-    if (po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) return false;
-  }
+  if (!HeldGoesInTray(down)) return false;
   // `down` is in index order, which is reading order (row, then column).
   const int tray = trays_.Current();
   const int count = int(trays_.Pieces(tray).size());

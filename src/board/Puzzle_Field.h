@@ -338,6 +338,11 @@ class Puzzle_Field final : public Component {
   // in reading order, unjoined), each back at its place on the board from
   // before the move; a bigger group goes back to where it was taken.
   bool DropIntoTray(const PressInput& in);
+  // The pieces held now, in index order (reading order).
+  std::vector<int> HeldPieces() const;
+  // Whether held pieces `down` would go into a tray at their release: one
+  // loose piece, or a whole group of up to kTrayGroupMax, taken this move.
+  bool HeldGoesInTray(const std::vector<int>& down) const;
   // Takes slot `slot` of the shown tray out and holds it under the pointer.
   void TakeOutHeld(int slot, const PressInput& in);
   // Runs `change` as one move for undo (the trays before it go in the

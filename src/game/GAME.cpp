@@ -164,13 +164,13 @@ void GAME::ResetCam() {
   zoom->ResetPosition(min.x, min.y, max.x, max.y);
 }
 
-void GAME::FitViewIn(Rect area) {
+void GAME::FitViewIn(Rect area, float seconds) {
   PinchZoom* zoom = pinchZoom.get();
   Puzzle_Field* board = puzzle_Field.get();
   if (!zoom || !board) return;
   const Vec2 min = board->GetMinPos();
   const Vec2 max = board->GetMaxPos();
-  zoom->ResetPositionIn(min.x, min.y, max.x, max.y, area);
+  zoom->GlideIn(min.x, min.y, max.x, max.y, area, seconds);
 }
 
 void GAME::FixedUpdate() {

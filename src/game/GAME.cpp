@@ -81,7 +81,9 @@ void GAME::Awake() {
   copy->transform().SetPosition({0, 0, 0});
   puzzle_Field = copy->GetComponent<Puzzle_Field>();
   if (Puzzle_Field* board = puzzle_Field.get()) {
-    board->Sp = settings->SpriteLevels[size_t(l)];
+    // The picture first: a larger copy that cannot be read leaves the grid
+    // of the stored copy.
+    board->Sp = settings->BoardPicture(Complexity(c), l, /*handOver=*/true);
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
     board->TopBar = TopBar;
     board->BottomBar = BottomBar;

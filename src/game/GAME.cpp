@@ -24,6 +24,9 @@ namespace {
 
 // The scene the game goes back to when the stored choice cannot be played.
 constexpr const char* kMenuScene = "Levels";
+// The most cells the closest view is high (a 10,000-piece board of a common
+// shape keeps the zoom controller's own limit).
+constexpr float kClosestViewCells = 46;
 
 }  // namespace
 
@@ -96,6 +99,16 @@ void GAME::Awake() {
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
     zoom->KeepOut = TrayArea;
+    // The closest view shows at least a fine grid's pieces as large as the
+    // closest view shows those of 10,000 pieces: at most 46 cells high, so
+    // that 50,000 pieces can be zoomed to a size a finger takes.
+    if (const Puzzle_Field* board = puzzle_Field.get(); board && board->Sp &&
+                                                         board->SizeField.x > 0 &&
+                                                         board->SizeField.y > 0) {
+      const Vec2 world = board->Sp->bounds().size();
+      const float cell = std::min(world.x / board->SizeField.x, world.y / board->SizeField.y);
+      zoom->minScale = std::min(zoom->minScale, kClosestViewCells / 2 * cell);
+    }
     if (Puzzle_Field* board = puzzle_Field.get()) {
       board->MinViewSize = zoom->minScale;
       board->MaxViewSize = zoom->maxScale;

@@ -1,4 +1,5 @@
-// One frame of the game scene on a board of about 1,000 and 10,000 pieces,
+// One frame of the game scene on a board of about 1,000, 10,000 and 50,000
+// pieces (the last of an own 4096-pixel photo, as the count card cuts it),
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 #include "GameBoard.h"
@@ -17,9 +19,17 @@
 namespace snapfit::bench {
 namespace {
 
-void EngineFrameBench(benchmark::State& state, long pieces) {
+// About 1,000 or 10,000 pieces of the bundled picture, or 50,000 (the count
+// card's largest) of an own 4096-pixel photo.
+std::unique_ptr<GameBoard> MakeBoard(long pieces) {
+  if (pieces >= kLargestCount.count) return std::make_unique<GameBoard>(kLargestCount);
   const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
+  return std::make_unique<GameBoard>(grid.columns, grid.rows);
+}
+
+void EngineFrameBench(benchmark::State& state, long pieces) {
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
   for (auto _ : state) game.engine.Step(GameBoard::kFrame);
   state.counters["pieces"] = double(game.pieces());
@@ -27,8 +37,8 @@ void EngineFrameBench(benchmark::State& state, long pieces) {
 }
 
 void EngineFrameDragBench(benchmark::State& state, long pieces) {
-  const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
   // The piece nearest the middle of the screen, away from the bars.
   const Vec2 middle{540 / 2.0f, 960 / 2.0f};
@@ -57,8 +67,8 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
 }
 
 void DrawCollectBench(benchmark::State& state, long pieces) {
-  const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
   Transform& moved = game.board->GetPuzzles()[0].go->transform();
   const Vec3 from = moved.position();
@@ -74,7 +84,7 @@ void DrawCollectBench(benchmark::State& state, long pieces) {
 }
 
 const bool kRegistered = [] {
-  for (const long n : {1000L, 10000L}) {
+  for (const long n : {1000L, 10000L, 50000L}) {
     benchmark::RegisterBenchmark(("EngineFrame/" + std::to_string(n)).c_str(), EngineFrameBench, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("EngineFrameDrag/" + std::to_string(n)).c_str(),

@@ -36,6 +36,7 @@
 #include "settings/Complexity.h"
 #include "settings/LOADING.h"
 #include "settings/PieceCount.h"
+#include "settings/PuzzleCode.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
@@ -447,6 +448,13 @@ void UI_GAME::OnShare() {
   GAME* g = game.get();
   const std::string code = g ? g->PuzzleCodeText() : std::string();
   if (code.empty()) {
+    const Grid grid = g ? g->GetGrid() : Grid{};
+    if (std::max(grid.columns, grid.rows) > PuzzleCode::kMaxSide) {
+      // A code names at most kMaxSide a side: the largest counts have none.
+      ShowExportMessage("A puzzle of more than " + std::to_string(PuzzleCode::kMaxSide) +
+                        " pieces a side has no code");
+      return;
+    }
     Log::Error("Share - this game has no puzzle code (no board or no stored level); nothing is "
                "shared");
     return;

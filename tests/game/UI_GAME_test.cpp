@@ -207,6 +207,23 @@ TEST_F(UI_GAMETest, ShareGivesThisGamesPuzzleCodeOnThePauseAndTheEndCard) {
   Share::SetSharer(nullptr);
 }
 
+// A code names at most 200 pieces a side: Share on a larger board (the
+// count card's 50,000) says so instead of sharing nothing without a word.
+TEST_F(UI_GAMETest, ShareOnABoardTooLargeForACodeSaysSo) {
+  int shares = 0;
+  Share::SetSharer([&](const std::string&, const std::string&, const std::string&) {
+    ++shares;
+    return Share::Outcome::copied;
+  });
+  Open({.complexity = 1, .level = 1, .grids = {{2, 2}, {201, 2}, {2, 2}}});
+  Tap(path::kPause);
+  Tap("UI_PAUSE/Card/Share");
+  EXPECT_EQ(shares, 0);
+  EXPECT_EQ(Find("UI_PAUSE/ExportMessage")->GetComponent<Text>()->text,
+            "A puzzle of more than 200 pieces a side has no code");
+  Share::SetSharer(nullptr);
+}
+
 // ---- The end of the level ----
 
 TEST_F(UI_GAMETest, EndMenuOpensThreeSecondsOfFixedTicksAfterCompletion) {

@@ -27,6 +27,31 @@ function(snapfit_web_core_files out)
   set(${out} ${core} PARENT_SCOPE)
 endfunction()
 
+# What a direct game link's board needs, from content.json, for the page to
+# fetch beside the code: `levels_out` the level pictures in order, as a
+# JavaScript array of names under assets/, and `background_out` the first
+# background (a new player's), as a JavaScript string.
+function(snapfit_web_link_pictures levels_out background_out)
+  file(READ ${CMAKE_SOURCE_DIR}/assets/content.json content)
+  string(JSON count LENGTH "${content}" levels)
+  set(names)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON file GET "${content}" levels ${i} file)
+      list(APPEND names "\"${file}\"")
+    endforeach()
+  endif()
+  list(JOIN names ", " joined)
+  set(${levels_out} "[${joined}]" PARENT_SCOPE)
+  string(JSON backgrounds LENGTH "${content}" backgrounds)
+  set(first "")
+  if(backgrounds GREATER 0)
+    string(JSON first GET "${content}" backgrounds 0 file)
+  endif()
+  set(${background_out} "\"${first}\"" PARENT_SCOPE)
+endfunction()
+
 # The page: index.html, which shows its picture of the start-up screen
 # (tools/web/make-splash.py) from its first paint, written into the page
 # itself; and snapfit-pre.js, which runs before main().
@@ -38,8 +63,9 @@ function(snapfit_web_page)
     set(SNAPFIT_WEB_THREADED false)
   endif()
   file(READ ${CMAKE_SOURCE_DIR}/assets/web/splash.svg SNAPFIT_WEB_SPLASH)
+  snapfit_web_link_pictures(SNAPFIT_WEB_LEVEL_FILES SNAPFIT_WEB_FIRST_BACKGROUND)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/assets/web/splash.svg)
+    ${CMAKE_SOURCE_DIR}/assets/web/splash.svg ${CMAKE_SOURCE_DIR}/assets/content.json)
   configure_file(${SNAPFIT_WEB_DIR}/index.html ${page}/index.html @ONLY)
 endfunction()
 

@@ -1,0 +1,75 @@
+// A direct game link (?scene=GAME&level=N) on a first visit: the page
+// fetches the board's picture and background beside the game's code, the
+// game takes those fetches over instead of fetching again, the menu's
+// previews wait for them, and the service worker registers only once they
+// have come.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { phoneSuite, waitForState } from './browser.mjs';
+import { frames } from './touch.mjs';
+
+const suite = phoneSuite();
+const LINK = '?scene=GAME&level=0&difficulty=easy&seed=1';
+const PICTURE = '/assets/levels/citrus-fruits.jpg';
+const BACKGROUND = '/assets/backgrounds/silk.jpg';
+
+// Records the page's requests: {url, at, done} (`done`: when it finished).
+function recordRequests(page) {
+  const list = [];
+  page.on('request', (r) => list.push({ url: new URL(r.url()).pathname, request: r, at: Date.now(), done: null }));
+  page.on('requestfinished', (r) => {
+    const entry = list.find((e) => e.request === r);
+    if (entry) entry.done = Date.now();
+  });
+  return list;
+}
+
+const board = (page) => waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24,
+  'the board', 120000);
+
+test('the link\'s picture and background are fetched beside the code, once, before the previews', async (t) => {
+  const { page } = await suite.phone(t);
+  const requests = recordRequests(page);
+  // The game's code is held back: what is asked for meanwhile, the page asked for.
+  const held = [];
+  await page.route('**/snapfit.wasm', (route) => held.push(route));
+  await page.goto(suite.url + LINK);
+  for (let tries = 0; tries < 200 && !(held.length && requests.some((r) => r.url === BACKGROUND)); ++tries) {
+    await page.waitForTimeout(25);
+  }
+  assert.equal(held.length, 1, 'the code was asked for');
+  for (const file of [PICTURE, BACKGROUND]) {
+    assert.ok(requests.some((r) => r.url === file), `${file} asked for while the code is held: ` +
+      requests.map((r) => r.url).join(', '));
+  }
+  await held[0].continue();
+  const d = await board(page);
+  for (const file of [PICTURE, BACKGROUND]) {
+    assert.equal(requests.filter((r) => r.url === file).length, 1, `${file} fetched once: the game took the page's fetch`);
+  }
+  const picture = requests.find((r) => r.url === PICTURE);
+  const previews = requests.filter((r) => r.url.includes('/assets/web/thumbs/'));
+  assert.ok(previews.length > 0, 'the previews are asked for too');
+  assert.ok(picture.done !== null && previews.every((r) => r.at >= picture.done),
+    'the previews are asked for once the picture has come');
+  assert.ok(!d.log.some((e) => e.level === 'error'),
+    'errors logged: ' + JSON.stringify(d.log.filter((e) => e.level === 'error')));
+});
+
+test('the service worker registers once the link\'s picture has come', async (t) => {
+  const { page } = await suite.phone(t);
+  const held = [];
+  await page.route('**' + PICTURE, (route) => held.push(route));
+  await page.goto(suite.url + LINK);
+  await page.waitForFunction(() => window.Snapfit && Snapfit.frame() > 5);
+  // Longer than the page waits after the game's first frame (2.5 s).
+  await page.waitForTimeout(3500);
+  assert.equal(held.length, 1, 'the picture is asked for once');
+  const registered = () => page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r));
+  assert.equal(await registered(), false, 'no worker while the picture is on its way');
+  await held[0].continue();
+  await board(page);
+  let tries = 0;
+  while (!(await registered()) && tries++ < 100) await frames(page, 10);
+  assert.equal(await registered(), true, 'the worker registers once the picture is in');
+});

@@ -1,8 +1,8 @@
 // A direct game link (?scene=GAME&level=N) on a first visit: the page
-// fetches the board's picture and background beside the game's code, the
-// game takes those fetches over instead of fetching again, the menu's
-// previews wait for them, and the service worker registers only once they
-// have come.
+// fetches the board's picture and background and starts the picture's
+// decoder beside the game's code, the game takes those over instead of
+// starting them again, the menu's previews wait for the pictures, and the
+// service worker registers only once they have come.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, waitForState } from './browser.mjs';
@@ -27,7 +27,7 @@ function recordRequests(page) {
 const board = (page) => waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length === 24,
   'the board', 120000);
 
-test('the link\'s picture and background are fetched beside the code, once, before the previews', async (t) => {
+test('the link\'s picture, background and decoder are fetched beside the code, once, before the previews', async (t) => {
   const { page } = await suite.phone(t);
   const requests = recordRequests(page);
   // The game's code is held back: what is asked for meanwhile, the page asked for.
@@ -38,15 +38,16 @@ test('the link\'s picture and background are fetched beside the code, once, befo
     await page.waitForTimeout(25);
   }
   assert.equal(held.length, 1, 'the code was asked for');
-  for (const file of [PICTURE, BACKGROUND]) {
+  for (const file of [PICTURE, BACKGROUND, '/decode-worker.js']) {
     assert.ok(requests.some((r) => r.url === file), `${file} asked for while the code is held: ` +
       requests.map((r) => r.url).join(', '));
   }
   await held[0].continue();
   const d = await board(page);
-  for (const file of [PICTURE, BACKGROUND]) {
-    assert.equal(requests.filter((r) => r.url === file).length, 1, `${file} fetched once: the game took the page's fetch`);
+  for (const file of [PICTURE, BACKGROUND, '/decode-worker.js']) {
+    assert.equal(requests.filter((r) => r.url === file).length, 1, `${file} fetched once: the game took the page's`);
   }
+  assert.equal(await page.evaluate(() => Snapfit.decoder().decoded >= 1), true, 'the page\'s decoder decoded the picture');
   const picture = requests.find((r) => r.url === PICTURE);
   const previews = requests.filter((r) => r.url.includes('/assets/web/thumbs/'));
   assert.ok(previews.length > 0, 'the previews are asked for too');

@@ -74,3 +74,14 @@ test('the service worker registers once the link\'s picture has come', async (t)
   while (!(await registered()) && tries++ < 100) await frames(page, 10);
   assert.equal(await registered(), true, 'the worker registers once the picture is in');
 });
+
+test('a link\'s picture the server does not have fails as the game\'s own fetch would', async (t) => {
+  const { page } = await suite.phone(t);
+  await page.route('**' + PICTURE, (route) => route.fulfill({ status: 404, body: 'not found' }));
+  await page.goto(suite.url + LINK);
+  const d = await waitForState(page, (s) => s.scene === 'Levels' &&
+    s.log.some((e) => e.level === 'error' && e.text.includes('citrus-fruits.jpg could not be fetched')),
+  'the menu after the failed fetch', 120000);
+  const failed = d.log.find((e) => e.text.includes('citrus-fruits.jpg could not be fetched'));
+  assert.match(failed.text, /the server answered 404/);
+});

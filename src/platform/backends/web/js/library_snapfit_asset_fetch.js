@@ -81,9 +81,13 @@ mergeInto(LibraryManager.library, {
       delete early.files[url];
       entry.early = record;
       bytesCome = record.result.then(function(answer) {
+        entry.early = null;  // (the bytes are not kept twice)
         if (!answer.bytes) throw notOk(answer.status, answer.statusText);
         entry.got = answer.bytes.length;
         return answer.bytes;
+      }, function(err) {
+        entry.early = null;
+        throw err;
       });
     } else {
       var held = early.done ? Promise.resolve() : early.settled;

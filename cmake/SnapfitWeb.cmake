@@ -28,28 +28,38 @@ function(snapfit_web_core_files out)
 endfunction()
 
 # What a direct game link's board needs, from content.json, for the page to
-# fetch beside the code: `levels_out` the level pictures in order, as a
-# JavaScript array of names under assets/, and `background_out` the first
-# background (a new player's), as a JavaScript string.
+# fetch beside the code: `levels_out` the level pictures in order and
+# `background_out` the first background (a new player's), each as
+# JavaScript {file: name under assets/, bytes: its size} (null for none).
 function(snapfit_web_link_pictures levels_out background_out)
   file(READ ${CMAKE_SOURCE_DIR}/assets/content.json content)
+  # {file, bytes} of a file under assets/, as JavaScript.
+  function(snapfit_web_asset_entry file out)
+    set(bytes 0)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/assets/${file})
+      file(SIZE ${CMAKE_SOURCE_DIR}/assets/${file} bytes)
+    endif()
+    set(${out} "{file: \"${file}\", bytes: ${bytes}}" PARENT_SCOPE)
+  endfunction()
   string(JSON count LENGTH "${content}" levels)
-  set(names)
+  set(entries)
   if(count GREATER 0)
     math(EXPR last "${count} - 1")
     foreach(i RANGE ${last})
       string(JSON file GET "${content}" levels ${i} file)
-      list(APPEND names "\"${file}\"")
+      snapfit_web_asset_entry(${file} entry)
+      list(APPEND entries "${entry}")
     endforeach()
   endif()
-  list(JOIN names ", " joined)
+  list(JOIN entries ", " joined)
   set(${levels_out} "[${joined}]" PARENT_SCOPE)
   string(JSON backgrounds LENGTH "${content}" backgrounds)
-  set(first "")
+  set(first null)
   if(backgrounds GREATER 0)
-    string(JSON first GET "${content}" backgrounds 0 file)
+    string(JSON file GET "${content}" backgrounds 0 file)
+    snapfit_web_asset_entry(${file} first)
   endif()
-  set(${background_out} "\"${first}\"" PARENT_SCOPE)
+  set(${background_out} "${first}" PARENT_SCOPE)
 endfunction()
 
 # The page: index.html, which shows its picture of the start-up screen

@@ -85,3 +85,20 @@ test('a link\'s picture the server does not have fails as the game\'s own fetch 
   const failed = d.log.find((e) => e.text.includes('citrus-fruits.jpg could not be fetched'));
   assert.match(failed.text, /the server answered 404/);
 });
+
+test('the start-up screen\'s bar counts the link\'s picture with the asset package', async (t) => {
+  const { page } = await suite.phone(t);
+  const requests = recordRequests(page);
+  const held = [];
+  await page.route('**/snapfit.wasm', (route) => held.push(route));
+  await page.route('**' + PICTURE, (route) => held.push(route));
+  await page.goto(suite.url + LINK);
+  const dataIn = () => requests.some((r) => r.url === '/snapfit.data' && r.done !== null);
+  for (let tries = 0; tries < 400 && !(dataIn() && held.length === 2); ++tries) await page.waitForTimeout(25);
+  assert.ok(dataIn(), 'the asset package has come');
+  await page.waitForTimeout(200);
+  const width = await page.evaluate(() => parseFloat(document.querySelector('#bar > div').style.width));
+  assert.ok(width > 0 && width < 50, `the bar stands at ${width}%: the package has come, the picture not`);
+  for (const route of held) await route.continue();
+  await board(page);
+});

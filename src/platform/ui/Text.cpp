@@ -168,10 +168,11 @@ void Text::Collect(std::vector<ScreenItem>& out, const Rect& r, float scale, Col
     }
     return;
   }
-  Font* f = Font::Get(fontPath());
+  const Laid& l = laid_;
+  // Fonts are kept for the program's life: the one found for this path last time stands.
+  Font* f = l.from && l.font == fontPath() ? l.from : Font::Get(fontPath());
   if (!f) return;
   const int px = PixelSize(fontSize, scale);
-  const Laid& l = laid_;
   const bool same = l.from == f && l.px == px && l.freedAtlases == Font::freedAtlases() &&
                     l.wrap == wrap && l.lineSpacing == lineSpacing && l.alignment == alignment &&
                     l.rect.x == r.x && l.rect.y == r.y && l.rect.width == r.width &&

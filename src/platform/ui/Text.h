@@ -53,7 +53,7 @@ class Text final : public Graphic {
   // were laid out from: the same text in the same rectangle draws them again.
   struct Laid {
     std::string text, font;
-    const Font* from = nullptr;
+    Font* from = nullptr;
     uint64_t freedAtlases = 0;  // Font::freedAtlases() then
     int px = 0;
     bool wrap = false;

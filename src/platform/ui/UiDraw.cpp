@@ -15,7 +15,9 @@ void CollectUi(std::vector<ScreenItem>& out) {
   Engine* engine = Engine::TryCurrent();
   if (!engine) return;
   UpdateUiLayout();
-  std::unordered_map<const Graphic*, Color> tints;
+  // Reused from frame to frame (its buckets stay).
+  static std::unordered_map<const Graphic*, Color> tints;
+  tints.clear();
   for (Selectable* s : engine->FindObjectsOfType<Selectable>())
     if (s->isActiveAndEnabled())
       if (const Graphic* g = s->tintTarget()) tints[g] = s->tint();

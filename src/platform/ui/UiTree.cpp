@@ -114,8 +114,11 @@ const Walk& WalkOf(Canvas& canvas) {
 // parent's) and clip, as they are now.
 void Place(Canvas& canvas, const Walk& w, std::vector<Rect>& screen, std::vector<UiClip>& clips) {
   const size_t n = w.nodes.size();
-  std::vector<Rect> rects(n);
-  std::vector<UiClip> below(n);
+  // Reused from call to call: a frame places every canvas a few times.
+  static std::vector<Rect> rects;
+  static std::vector<UiClip> below;
+  rects.resize(n);
+  below.resize(n);
   screen.resize(n);
   clips.resize(n);
   const Vec2 size = canvas.size();
@@ -171,8 +174,8 @@ std::vector<UiNode> UiNodes(Canvas& canvas, bool all) {
 void CollectUiGraphics(Canvas& canvas,
                        const std::function<void(const Graphic&, const Rect&, const UiClip&)>& emit) {
   const Walk& w = WalkOf(canvas);
-  std::vector<Rect> screen;
-  std::vector<UiClip> clips;
+  static std::vector<Rect> screen;
+  static std::vector<UiClip> clips;
   Place(canvas, w, screen, clips);
   // Collecting a graphic's quads changes no object, so the walk stands throughout.
   for (size_t i = 0; i < w.nodes.size(); ++i)
@@ -195,8 +198,8 @@ void UpdateUiLayout() {
 
 SceneObject* UiHitTest(Vec2 p) {
   const std::vector<Canvas*> canvases = UiCanvases();
-  std::vector<Rect> screen;
-  std::vector<UiClip> clips;
+  static std::vector<Rect> screen;
+  static std::vector<UiClip> clips;
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const Walk& w = WalkOf(**it);
     Place(**it, w, screen, clips);

@@ -33,7 +33,8 @@ namespace snapfit::bench {
 
 class GameBoard {
  public:
-  GameBoard(int columns, int rows) {
+  // `scene`: the scene entered after the start-up one (the game's by default).
+  GameBoard(int columns, int rows, const char* scene = kGameScene) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "snapfit-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data())) folder_ = pattern;
@@ -63,7 +64,7 @@ class GameBoard {
 
     RegisterGameScenes(engine);
     engine.LoadScene(kStartScene);
-    engine.LoadScene(kGameScene);
+    engine.LoadScene(scene);
     for (int i = 0; i < 3; ++i) engine.Step(kFrame);  // cut, save, piece set-up, view fit
     board = engine.FindObjectOfType<Puzzle_Field>();
   }

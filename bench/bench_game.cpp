@@ -2,6 +2,7 @@
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
+// MenuFrameStill: a frame of the level menu left still, with the UI's draw list.
 // DrawCollect: the world's draw list a frame hands the renderer, gathered
 // from every sprite renderer while one piece moves.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiDraw.h"
 
 namespace snapfit::bench {
 namespace {
@@ -55,6 +57,23 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
   state.counters["pieces"] = double(game.pieces());
   state.counters["held"] = double(held);
 }
+
+// The level menu left still: one frame and the UI's share of its draw list
+// (a still frame draws nothing, but its list is made to see that).
+void MenuFrameStillBench(benchmark::State& state) {
+  GameBoard menu(2, 2, kMenuScene);
+  for (int i = 0; i < 120; ++i) menu.engine.Step(GameBoard::kFrame);  // the pictures are in
+  if (menu.engine.activeSceneName() != kMenuScene) return state.SkipWithError("no level menu");
+  std::vector<ScreenItem> screen;
+  for (auto _ : state) {
+    menu.engine.Step(GameBoard::kFrame);
+    screen.clear();
+    CollectUi(screen);
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["quads"] = double(screen.size());
+}
+BENCHMARK(MenuFrameStillBench)->Name("MenuFrameStill")->Unit(benchmark::kMicrosecond);
 
 void DrawCollectBench(benchmark::State& state, long pieces) {
   const BoardGrid grid = GridFor(pieces);

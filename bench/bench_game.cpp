@@ -2,6 +2,7 @@
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
+// EngineFramePressRelease: a press on a piece and its release, two frames.
 // MenuFrameStill: a frame of the level menu left still, with the UI's draw list.
 // DrawCollect: the world's draw list a frame hands the renderer, gathered
 // from every sprite renderer while one piece moves.
@@ -28,11 +29,8 @@ void EngineFrameBench(benchmark::State& state, long pieces) {
   state.counters["components"] = double(game.engine.AllComponents().size());
 }
 
-void EngineFrameDragBench(benchmark::State& state, long pieces) {
-  const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
-  if (!game.board) return state.SkipWithError("the game scene has no board");
-  // The piece nearest the middle of the screen, away from the bars.
+// The screen point of the piece nearest the middle of the screen, away from the bars.
+Vec2 MiddlePiece(const GameBoard& game) {
   const Vec2 middle{540 / 2.0f, 960 / 2.0f};
   Vec2 at = middle;
   float best = std::numeric_limits<float>::max();
@@ -41,6 +39,36 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
     const float d = Vec2::Distance(s, middle);
     if (d < best) best = d, at = s;
   }
+  return at;
+}
+
+// A press on a piece and its release a frame later, where it was taken
+// (two frames an iteration): the frames that hand the pointer to every piece.
+void EngineFramePressReleaseBench(benchmark::State& state, long pieces) {
+  const BoardGrid grid = GridFor(pieces);
+  GameBoard game(grid.columns, grid.rows);
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  const Vec2 at = MiddlePiece(game);
+  game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
+  game.engine.Step(GameBoard::kFrame);
+  for (auto _ : state) {
+    game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
+    game.engine.Step(GameBoard::kFrame);
+    game.engine.PushInput({InputEvent::Kind::MouseUp, at, 0});
+    game.engine.Step(GameBoard::kFrame);
+    // Apart from the double press that turns a piece.
+    state.PauseTiming();
+    for (int i = 0; i < 30; ++i) game.engine.Step(GameBoard::kFrame);
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = double(game.pieces());
+}
+
+void EngineFrameDragBench(benchmark::State& state, long pieces) {
+  const BoardGrid grid = GridFor(pieces);
+  GameBoard game(grid.columns, grid.rows);
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  const Vec2 at = MiddlePiece(game);
   game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
   game.engine.Step(GameBoard::kFrame);
   game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
@@ -98,6 +126,9 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("EngineFrameDrag/" + std::to_string(n)).c_str(),
                                  EngineFrameDragBench, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("EngineFramePressRelease/" + std::to_string(n)).c_str(),
+                                 EngineFramePressReleaseBench, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("DrawCollect/" + std::to_string(n)).c_str(), DrawCollectBench,
                                  n)

@@ -40,11 +40,13 @@ class GameBoard {
   struct OwnPicture {
     int width, height, count;
   };
-  GameBoard(int columns, int rows) : GameBoard(columns, rows, nullptr) {}
-  explicit GameBoard(OwnPicture own) : GameBoard(0, 0, &own) {}
+  // `scene`: the scene entered after the start-up one (the game's by default).
+  GameBoard(int columns, int rows, const char* scene = kGameScene)
+      : GameBoard(columns, rows, nullptr, scene) {}
+  explicit GameBoard(OwnPicture own) : GameBoard(0, 0, &own, kGameScene) {}
 
  private:
-  GameBoard(int columns, int rows, const OwnPicture* own) {
+  GameBoard(int columns, int rows, const OwnPicture* own, const char* scene) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "snapfit-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data())) folder_ = pattern;
@@ -85,7 +87,7 @@ class GameBoard {
 
     RegisterGameScenes(engine);
     engine.LoadScene(kStartScene);
-    engine.LoadScene(kGameScene);
+    engine.LoadScene(scene);
     for (int i = 0; i < 3; ++i) engine.Step(kFrame);  // cut, save, piece set-up, view fit
     board = engine.FindObjectOfType<Puzzle_Field>();
   }

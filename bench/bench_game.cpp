@@ -3,6 +3,8 @@
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
+// EngineFramePressRelease: a press on a piece and its release, two frames.
+// MenuFrameStill: a frame of the level menu left still, with the UI's draw list.
 // DrawCollect: the world's draw list a frame hands the renderer, gathered
 // from every sprite renderer while one piece moves.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiDraw.h"
 
 namespace snapfit::bench {
 namespace {
@@ -36,11 +39,8 @@ void EngineFrameBench(benchmark::State& state, long pieces) {
   state.counters["components"] = double(game.engine.AllComponents().size());
 }
 
-void EngineFrameDragBench(benchmark::State& state, long pieces) {
-  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
-  GameBoard& game = *made;
-  if (!game.board) return state.SkipWithError("the game scene has no board");
-  // The piece nearest the middle of the screen, away from the bars.
+// The screen point of the piece nearest the middle of the screen, away from the bars.
+Vec2 MiddlePiece(const GameBoard& game) {
   const Vec2 middle{540 / 2.0f, 960 / 2.0f};
   Vec2 at = middle;
   float best = std::numeric_limits<float>::max();
@@ -49,6 +49,36 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
     const float d = Vec2::Distance(s, middle);
     if (d < best) best = d, at = s;
   }
+  return at;
+}
+
+// A press on a piece and its release a frame later, where it was taken
+// (two frames an iteration): the frames that hand the pointer to every piece.
+void EngineFramePressReleaseBench(benchmark::State& state, long pieces) {
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  const Vec2 at = MiddlePiece(game);
+  game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
+  game.engine.Step(GameBoard::kFrame);
+  for (auto _ : state) {
+    game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
+    game.engine.Step(GameBoard::kFrame);
+    game.engine.PushInput({InputEvent::Kind::MouseUp, at, 0});
+    game.engine.Step(GameBoard::kFrame);
+    // Apart from the double press that turns a piece.
+    state.PauseTiming();
+    for (int i = 0; i < 30; ++i) game.engine.Step(GameBoard::kFrame);
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = double(game.pieces());
+}
+
+void EngineFrameDragBench(benchmark::State& state, long pieces) {
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  const Vec2 at = MiddlePiece(game);
   game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
   game.engine.Step(GameBoard::kFrame);
   game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
@@ -65,6 +95,23 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
   state.counters["pieces"] = double(game.pieces());
   state.counters["held"] = double(held);
 }
+
+// The level menu left still: one frame and the UI's share of its draw list
+// (a still frame draws nothing, but its list is made to see that).
+void MenuFrameStillBench(benchmark::State& state) {
+  GameBoard menu(2, 2, kMenuScene);
+  for (int i = 0; i < 120; ++i) menu.engine.Step(GameBoard::kFrame);  // the pictures are in
+  if (menu.engine.activeSceneName() != kMenuScene) return state.SkipWithError("no level menu");
+  std::vector<ScreenItem> screen;
+  for (auto _ : state) {
+    menu.engine.Step(GameBoard::kFrame);
+    screen.clear();
+    CollectUi(screen);
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["quads"] = double(screen.size());
+}
+BENCHMARK(MenuFrameStillBench)->Name("MenuFrameStill")->Unit(benchmark::kMicrosecond);
 
 void DrawCollectBench(benchmark::State& state, long pieces) {
   const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
@@ -89,6 +136,9 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("EngineFrameDrag/" + std::to_string(n)).c_str(),
                                  EngineFrameDragBench, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("EngineFramePressRelease/" + std::to_string(n)).c_str(),
+                                 EngineFramePressReleaseBench, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("DrawCollect/" + std::to_string(n)).c_str(), DrawCollectBench,
                                  n)

@@ -74,6 +74,10 @@ std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Ve
 void Puzzle_Field::CreateField() {
   NotMove();
   sr_puzzles = {};
+  held_.clear();
+  stale_->clear();
+  fullStep_ = true;
+  openPiece_ = 0;
   if (!Sp || !Sp->texture() || !Mask || !Mask->texture() || !PuzzleObj) {
     Log::Error("Puzzle_Field - the board \"" + gameObject().name() +
                "\" lacks its picture, tab mask or piece template; no pieces are cut");
@@ -126,6 +130,7 @@ void Puzzle_Field::CreateField() {
     po->AlphaRightOut = std::move(p.AlphaRightOut);
     po->SpShade = std::move(p.SpShade);
     po->AlphaShade = std::move(p.AlphaShade);
+    po->ReportStaleTo(stale_);
     sr_puzzles.push_back({sr, po, copy});
   }
   // A template that made no piece wants no pixels.
@@ -265,8 +270,13 @@ void Puzzle_Field::TakeAt(const PressInput& in) {
   liftFrom_ = in.pressAt;
   liftReach_ = 0;
   UpdateSort(&taken->gameObject());
-  taken->SetMove();
+  TakeGroup(taken);
   ++moves_;
+}
+
+void Puzzle_Field::TakeGroup(Puzzle_obj* po) {
+  po->SetMove();
+  fullStep_ = true;
 }
 
 void Puzzle_Field::MovePieces(const PressInput& in) {
@@ -283,18 +293,50 @@ void Puzzle_Field::MovePieces(const PressInput& in) {
     point = &held;
   }
   bool letGo = false, turned = false;
-  for (const ListPuzzle& lp : sr_puzzles) {
-    Puzzle_obj* po = lp.po.get();
-    if (!po) continue;
-    if (in.pressed) po->OnPress();
-    if (in.cancelled && po->Cancel()) letGo = true;
-    if (in.released && po->Release()) letGo = true;
-    if (po->Follow(point)) turned = true;
-    po->RefreshPoints();
+  const uint64_t sprites = Sprite::changeCount();
+  if (in.pressed || in.cancelled || in.released || fullStep_ || sprites != spritesSeen_) {
+    fullStep_ = false;
+    spritesSeen_ = sprites;
+    held_.clear();
+    for (const ListPuzzle& lp : sr_puzzles) {
+      Puzzle_obj* po = lp.po.get();
+      if (!po) continue;
+      if (in.pressed) po->OnPress();
+      if (in.cancelled && po->Cancel()) letGo = true;
+      if (in.released && po->Release()) letGo = true;
+      if (po->Follow(point)) turned = true;
+      po->RefreshPoints();
+      if (po->GetIsDown()) held_.emplace_back(po);
+    }
+    // A piece a later one's release moved (a joined neighbour set upright)
+    // stays listed until the next step refreshes it.
+    std::erase_if(*stale_, [](const Ref<Puzzle_obj>& r) {
+      const Puzzle_obj* po = r.get();
+      return !po || !po->PointsStale();
+    });
+  } else {
+    // Only the held pieces move, each by itself, and a refresh reads only
+    // its own piece: the same outcome as the walk over every piece.
+    turned = MoveHeld(point);
   }
   // A second finger ends the move even when no piece was down (a turn's hold).
   if (letGo || (in.released && in.twoFingers)) NotMove();
   if (turned) YesMove();
+}
+
+bool Puzzle_Field::MoveHeld(const Vec3* point) {
+  bool turned = false;
+  std::erase_if(held_, [](const Ref<Puzzle_obj>& r) {
+    const Puzzle_obj* po = r.get();
+    return !po || !po->GetIsDown();
+  });
+  for (const Ref<Puzzle_obj>& r : held_)
+    if (r->Follow(point)) turned = true;
+  // Refreshing moves nothing, so no piece joins the list while it is read.
+  for (const Ref<Puzzle_obj>& r : *stale_)
+    if (Puzzle_obj* po = r.get()) po->RefreshPoints();
+  stale_->clear();
+  return turned;
 }
 
 void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
@@ -317,11 +359,15 @@ void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
 
 void Puzzle_Field::UpdHasEnd() {
   if (IsEnd) return;
+  // The piece found open last time mostly still is: then nothing else need be read.
+  if (openPiece_ < sr_puzzles.size())
+    if (const Puzzle_obj* po = sr_puzzles[openPiece_].po.get(); po && !po->HasAllJoin()) return;
   bool complete = true;
-  for (const ListPuzzle& lp : sr_puzzles) {
-    const Puzzle_obj* po = lp.po.get();
+  for (size_t i = 0; i < sr_puzzles.size(); ++i) {
+    const Puzzle_obj* po = sr_puzzles[i].po.get();
     if (po && !po->HasAllJoin()) {
       complete = false;
+      openPiece_ = i;
       break;
     }
   }
@@ -862,7 +908,7 @@ void Puzzle_Field::TakeOutHeld(int slot, const PressInput& in) {
     if (Puzzle_obj* o = other.po.get()) o->OnPress();
   po->SetDeltaMouse(point);
   UpdateSort(go);
-  po->SetMove();
+  TakeGroup(po);
   ++moves_;
 }
 

@@ -174,11 +174,12 @@ void GAME::FitViewIn(Rect area) {
 }
 
 void GAME::FixedUpdate() {
-  if (is_first) {
+  Puzzle_Field* board = puzzle_Field.get();
+  // The second fit waits for a board loading in steps to be whole.
+  if (is_first && !(board && board->IsLoading())) {
     StartCam();
     is_first = false;
   }
-  Puzzle_Field* board = puzzle_Field.get();
   if (!is_end_go && board && board->HasEnd()) {
     // Marked already when the finishing move's joins came in (the frame it
     // ended); a board complete without a move (a single piece) is marked here.

@@ -267,7 +267,8 @@ void Puzzle_Field::Start() {
   // these runs to its end here and the pieces start in this frame's start
   // step, as objects made in a first activity do.
   Engine& engine = Engine::Current();
-  making_->stepped = Engine::steppedPreloads();
+  const bool stepped = Engine::steppedPreloads();
+  making_->stepped = stepped;
   auto part = [board = Ref<Puzzle_Field>(this), budget = engine.preloadStepBudget()](
                   bool (Puzzle_Field::*work)(double)) {
     return [board, budget, work]() -> PreloadStep::Result {
@@ -282,13 +283,27 @@ void Puzzle_Field::Start() {
   });
   engine.FinishBeforeDraw(part(&Puzzle_Field::StartPieces));
   // The set-up's save is on disk before the first move: here, or in the
-  // page in a frame of its own before the board is first drawn (a pause
-  // before then saves as ever, the board first made whole).
-  engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
-    if (Puzzle_Field* b = board.get()) {
-      b->SaveGAME();
-      b->FinishSaves();
-    }
+  // page in frames of its own before the board is first drawn, its text
+  // built a part a frame (a pause before then saves as ever, the board
+  // first made whole).
+  if (!stepped) {
+    engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
+      if (Puzzle_Field* b = board.get()) {
+        b->SaveGAME();
+        b->FinishSaves();
+      }
+    });
+    return;
+  }
+  engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this), budget = engine.preloadStepBudget(),
+                           parts = std::function<bool(double)>()]() mutable -> PreloadStep::Result {
+    Puzzle_Field* b = board.get();
+    if (!b) return PreloadStep::Done();
+    if (!parts) parts = b->save_.WriteInParts(*b, b->settings.get());
+    if (!parts(budget)) return PreloadStep::Pending();
+    b->CollectSaves();
+    b->FinishSaves();
+    return PreloadStep::Done();
   });
 }
 

@@ -33,7 +33,9 @@ namespace snapfit::bench {
 
 class GameBoard {
  public:
-  GameBoard(int columns, int rows) {
+  // `enter`: false leaves the engine in the start-up scene, for a benchmark
+  // that times the game's load itself.
+  GameBoard(int columns, int rows, bool enter = true) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "snapfit-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data())) folder_ = pattern;
@@ -63,6 +65,7 @@ class GameBoard {
 
     RegisterGameScenes(engine);
     engine.LoadScene(kStartScene);
+    if (!enter) return;
     engine.LoadScene(kGameScene);
     for (int i = 0; i < 3; ++i) engine.Step(kFrame);  // cut, save, piece set-up, view fit
     board = engine.FindObjectOfType<Puzzle_Field>();

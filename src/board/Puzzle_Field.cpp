@@ -25,6 +25,7 @@
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
@@ -284,9 +285,9 @@ void Puzzle_Field::Start() {
   engine.FinishBeforeDraw(part(&Puzzle_Field::StartPieces));
   // The set-up's save is on disk before the first move: here, or in the
   // page in frames of its own before the board is first drawn, its text
-  // built a part a frame (a pause before then saves as ever, the board
-  // first made whole).
-  if (!stepped) {
+  // built a part a frame where no thread builds it (a pause before then
+  // saves as ever, the board first made whole).
+  if (!stepped || !BackgroundWriter::Global().synchronous()) {
     engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
       if (Puzzle_Field* b = board.get()) {
         b->SaveGAME();

@@ -51,10 +51,17 @@ PrefabRef LoggedPieceTemplate() {
                                                }});
 }
 
-// Scene loads in steps while it stands, as in the page.
+// Scene loads in steps and files are written in the save itself while it
+// stands, as in the page.
 struct NoThreads {
-  NoThreads() { Engine::SetBackgroundThreads(false); }
-  ~NoThreads() { Engine::SetBackgroundThreads(true); }
+  NoThreads() {
+    Engine::SetBackgroundThreads(false);
+    BackgroundWriter::Global().SetSynchronous(true);
+  }
+  ~NoThreads() {
+    BackgroundWriter::Global().SetSynchronous(false);
+    Engine::SetBackgroundThreads(true);
+  }
 };
 
 class StepsTest : public ::testing::Test {
@@ -141,6 +148,12 @@ TEST_F(StepsTest, RunsTheHooksOfAOneFrameLoadInOrderAndIsShownOnlyWhenWhole) {
   }
   EXPECT_GT(pressFrames, 0) << "the pieces were made over several frames";
   EXPECT_GT(frames, int(pieces)) << "a piece a frame, made and then started";
+  // The set-up's save is still to come, its text built in a frame of its own.
+  ASSERT_GT(scene.engine.finishingSteps(), 0u);
+  std::remove(scene.SavePath().c_str());
+  scene.Step();
+  EXPECT_FALSE(FileExists(scene.SavePath())) << "written in the frame after its text";
+  for (int i = 0; i < 100 && scene.engine.finishingSteps() > 0; ++i) scene.Step();
   scene.Frames(3);
   EXPECT_FALSE(drawnWhileLoading);
   EXPECT_GT(draws, 0) << "drawn once whole";

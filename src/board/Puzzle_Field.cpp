@@ -209,7 +209,9 @@ bool Puzzle_Field::StartPieces(double seconds) {
     }
     if (m->started < sr_puzzles.size()) return false;
   }
+  const bool stepped = m->stepped;
   making_.reset();
+  if (stepped && OnLoaded) OnLoaded();
   return true;
 }
 

@@ -274,6 +274,10 @@ class Puzzle_Field final : public Component {
   // every frame tick of the frame it ended in, with the pairs it joined;
   // the finishing move's call comes with HasEnd() already true.
   std::function<void(int pairs)> OnJoined;
+  // Called (game controller) once when a board loading in steps has become
+  // whole, in its last step, before its set-up save takes the state (the
+  // view among it). A board loaded at once does not call it.
+  std::function<void()> OnLoaded;
 
   // The part of the screen (pixels, origin bottom left) between the bars.
   Rect PlayRect() const;

@@ -40,7 +40,9 @@ class GameBoard {
   struct OwnPicture {
     int width, height, count;
   };
-  // `scene`: the scene entered after the start-up one (the game's by default).
+  // `scene`: the scene entered after the start-up one (the game's by default;
+  // none leaves the engine in the start-up scene, for a benchmark that times
+  // the game's load itself).
   GameBoard(int columns, int rows, const char* scene = kGameScene)
       : GameBoard(columns, rows, nullptr, scene) {}
   explicit GameBoard(OwnPicture own) : GameBoard(0, 0, &own, kGameScene) {}
@@ -87,6 +89,7 @@ class GameBoard {
 
     RegisterGameScenes(engine);
     engine.LoadScene(kStartScene);
+    if (!scene) return;
     engine.LoadScene(scene);
     for (int i = 0; i < 3; ++i) engine.Step(kFrame);  // cut, save, piece set-up, view fit
     board = engine.FindObjectOfType<Puzzle_Field>();

@@ -36,6 +36,9 @@ nlohmann::json DumpPieces() {
   const CameraView view = Camera::MainView();
   const int columns = std::max(int(board->SizeField.x), 1);
   nlohmann::json out = nlohmann::json::array();
+  // A board still loading in steps lists its pieces once it is whole, as it
+  // is drawn.
+  if (board->IsLoading()) return out;
   const auto& pieces = board->GetPuzzles();
   for (size_t k = 0; k < pieces.size(); ++k) {
     const ListPuzzle& lp = pieces[k];

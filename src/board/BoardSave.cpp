@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,7 @@ void BoardSave::Write(const Puzzle_Field& board, Settings* settings) {
     Log::Error("SaveGAME - the settings component no longer exists; the game is not saved");
     return;
   }
+  ++writes_;
   // The state is taken now; its text is built and written on the writer's
   // thread, so the frame goes on at once.
   // The writer holds a document until its text is built; once it has let
@@ -87,6 +89,57 @@ void BoardSave::Write(const Puzzle_Field& board, Settings* settings) {
   std::atomic_thread_fence(std::memory_order_acquire);
   InitSave(**spare, board, *settings);
   std::shared_ptr<const XmlPuzzlesSave> doc = *spare;
+  PendingSave save = StateOf(board);
+  std::shared_ptr<uint64_t> checksum = save.checksum;
+  Send(std::move(save), *settings,
+       [doc, checksum](std::string& out, std::string& error) {
+         if (!SerializeXmlPuzzlesSave(*doc, out, error)) return false;
+         *checksum = TextChecksum(out);
+         return true;
+       });
+}
+
+std::function<bool(double)> BoardSave::WriteInParts(const Puzzle_Field& board, Settings* settings) {
+  if (!settings) {
+    Write(board, settings);  // says why nothing is saved
+    return [](double) { return true; };
+  }
+  struct Parts {
+    XmlPuzzlesSave doc;
+    std::string text, error;
+    std::function<bool(size_t, std::string&)> some;
+    bool built = false;
+    bool ok = false;
+  };
+  auto parts = std::make_shared<Parts>();
+  InitSave(parts->doc, board, *settings);
+  parts->some = SerializeXmlPuzzlesSaveInParts(parts->doc, parts->text);
+  PendingSave save = StateOf(board);
+  return [this, parts, save, settings, since = writes_](double seconds) mutable {
+    if (writes_ != since) return true;  // a newer save was written meanwhile
+    if (!parts->built) {
+      const auto from = std::chrono::steady_clock::now();
+      do {
+        parts->built = parts->some(64, parts->error);
+      } while (!parts->built &&
+               std::chrono::steady_clock::now() - from < std::chrono::duration<double>(seconds));
+      return false;  // the file is written by the next call, in a frame of its own
+    }
+    ++writes_;
+    std::shared_ptr<uint64_t> checksum = save.checksum;
+    Send(std::move(save), *settings,
+         [parts, checksum](std::string& out, std::string& error) {
+           error = parts->error;
+           if (!error.empty()) return false;
+           out = std::move(parts->text);
+           *checksum = TextChecksum(out);
+           return true;
+         });
+    return true;
+  };
+}
+
+BoardSave::PendingSave BoardSave::StateOf(const Puzzle_Field& board) const {
   PendingSave save;
   save.checksum = std::make_shared<uint64_t>(0);
   save.cutSeed = board.GetCutSeed();
@@ -98,18 +151,17 @@ void BoardSave::Write(const Puzzle_Field& board, Settings* settings) {
   save.boardAt = board.transform().position();
   // The view goes with the pieces' places, so a resumed game shows them where they were.
   if (const Camera* camera = Camera::main()) save.viewSize = camera->orthographicSize;
-  save.ticket = BackgroundWriter::Global().Write(
-      SavePath(), [doc, checksum = save.checksum](std::string& out, std::string& error) {
-        if (!SerializeXmlPuzzlesSave(*doc, out, error)) return false;
-        *checksum = TextChecksum(out);
-        return true;
-      });
+  return save;
+}
+
+void BoardSave::Send(PendingSave save, Settings& settings, BackgroundWriter::Build build) {
+  save.ticket = BackgroundWriter::Global().Write(SavePath(), std::move(build));
   pendingSaves_.push_back(std::move(save));
   // Flagged now, as the game leaves it: a later clear (a restart) stands,
   // and a failure found when the outcome comes in clears it again. The
   // flag can only turn on here after the set-up's save or a failed one,
   // both written before the flag reaches its file.
-  settings->SetLoading(true);
+  settings.SetLoading(true);
 }
 
 void BoardSave::Collect(Settings* settings, const MoveHistory& history, int pieces,

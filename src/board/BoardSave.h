@@ -14,6 +14,7 @@
 // All on the main thread; the texts are built on the writer's thread.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ class BoardSave final {
   // Takes the board's state now and hands its text to the writer; sets the
   // resume flag. Without settings nothing is saved ("SaveGAME - ...").
   void Write(const Puzzle_Field& board, Settings* settings);
+  // The same save spread over calls (a stepped load's set-up save): the
+  // state is taken now; each call of the function returned builds about
+  // `seconds` of the text and returns false, and the call after the text is
+  // whole hands it to the writer as Write does and returns true. A Write in
+  // between (a newer save) ends it with nothing written.
+  std::function<bool(double seconds)> WriteInParts(const Puzzle_Field& board, Settings* settings);
   // What a restored document gave the board.
   struct Restored {
     // A document of this game was applied (its clock and moves go on).
@@ -102,7 +109,12 @@ class BoardSave final {
     float viewSize = 0;  // the camera's, 0 without one
     Vec3 boardAt{};
   };
+  // The state beside a save taken now.
+  PendingSave StateOf(const Puzzle_Field& board) const;
+  // Hands a save's text to the writer and sets the resume flag.
+  void Send(PendingSave save, Settings& settings, BackgroundWriter::Build build);
   std::vector<PendingSave> pendingSaves_;
+  uint64_t writes_ = 0;  // saves handed to the writer or begun (WriteInParts's check)
   // One document the writer may be building, one waiting (given up when a
   // newer save comes), one to fill.
   std::array<std::shared_ptr<XmlPuzzlesSave>, 3> saveDocs_;

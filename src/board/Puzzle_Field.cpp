@@ -1,6 +1,7 @@
 #include "board/Puzzle_Field.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -24,6 +25,7 @@
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "settings/Settings.h"
@@ -71,13 +73,35 @@ std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Ve
   return PieceCut::PrepareCutInParts(picture, grid, mask, style);
 }
 
-void Puzzle_Field::CreateField() {
+// What a board's first activity leaves to its later steps: the cut's
+// pieces still to be made, and those made and not started yet.
+struct Puzzle_Field::Making {
+  PieceCut::Result cut;
+  size_t made = 0;     // of cut.pieces
+  size_t started = 0;  // of the board's pieces
+  bool turns = false;
+  bool resume = false;   // the first activity found a game to resume
+  bool stepped = false;  // the pieces start in steps of their own (held until then)
+  bool restored = false;  // RestorePlay has run
+};
+
+namespace {
+
+// True once `seconds` have gone since `from`.
+bool Spent(std::chrono::steady_clock::time_point from, double seconds) {
+  return std::chrono::steady_clock::now() - from >= std::chrono::duration<double>(seconds);
+}
+
+}  // namespace
+
+void Puzzle_Field::CutField() {
   NotMove();
   sr_puzzles = {};
   held_.clear();
   stale_->clear();
   fullStep_ = true;
   openPiece_ = 0;
+  making_ = std::make_shared<Making>();
   if (!Sp || !Sp->texture() || !Mask || !Mask->texture() || !PuzzleObj) {
     Log::Error("Puzzle_Field - the board \"" + gameObject().name() +
                "\" lacks its picture, tab mask or piece template; no pieces are cut");
@@ -87,27 +111,40 @@ void Puzzle_Field::CreateField() {
   const PieceCut::Room room{float(std::max(Screen::width(), 1)),
                             float(std::max(Screen::height(), 1)), PlayRect(), MinViewSize,
                             MaxViewSize};
-  const bool turns = settings && settings->GetPovorot();
-  PieceCut::Result cut = PieceCut::Cut(*Sp, SizeField, *Mask, CutStyle::Of(Style), cut_, turns, room);
-  max_sort = cut.orders;
-  scatter_ = cut.scatter;
-  startArea_ = cut.area;
+  making_->turns = settings && settings->GetPovorot();
+  making_->cut =
+      PieceCut::Cut(*Sp, SizeField, *Mask, CutStyle::Of(Style), cut_, making_->turns, room);
+  max_sort = making_->cut.orders;
+  scatter_ = making_->cut.scatter;
+  startArea_ = making_->cut.area;
+  sr_puzzles.reserve(making_->cut.pieces.size());
+}
 
+bool Puzzle_Field::MakePieces(double seconds) {
+  Making* m = making_.get();
+  if (!m) return true;
+  const auto from = std::chrono::steady_clock::now();
   const int nx = int(SizeField.x);  // trunc
-  sr_puzzles.reserve(cut.pieces.size());
-  for (PieceCut::Piece& p : cut.pieces) {
+  std::vector<PieceCut::Piece>& pieces = m->cut.pieces;
+  while (m->made < pieces.size()) {
+    PieceCut::Piece& p = pieces[m->made++];
     SceneObject* copy = Instantiate(PuzzleObj, &gameObject());
     copy->SetName(copy->name() + "_" + std::to_string(p.row) + "_" + std::to_string(p.column));
     copy->transform().SetLocalPosition({p.position.x, p.position.y, 0});
-    if (turns) copy->transform().RotateZ(-90.0f * float(p.quarterTurns));
+    if (m->turns) copy->transform().RotateZ(-90.0f * float(p.quarterTurns));
     Puzzle_obj* po = copy->GetComponent<Puzzle_obj>();
     SpriteRenderer* sr = copy->GetComponent<SpriteRenderer>();
     if (!po || !sr) {
       Log::Error("Puzzle_Field - the piece template \"" + PuzzleObj->name +
                  "\" has no Puzzle_obj or no sprite renderer on its root; the cut stops");
       Destroy(copy);
+      m->made = pieces.size();
       break;
     }
+    // Held (hidden) from its first activity until the board has restored
+    // the game (StartPieces): a piece starts after that, as in a load of one
+    // frame.
+    if (m->stepped) copy->SetActive(false);
     const size_t n = sr_puzzles.size();
     Puzzle_obj* above = p.row >= 1 ? sr_puzzles[n - size_t(nx)].po.get() : nullptr;
     Puzzle_obj* before = p.column >= 1 ? sr_puzzles[n - 1].po.get() : nullptr;
@@ -132,13 +169,63 @@ void Puzzle_Field::CreateField() {
     po->AlphaShade = std::move(p.AlphaShade);
     po->ReportStaleTo(stale_);
     sr_puzzles.push_back({sr, po, copy});
+    if (Spent(from, seconds)) break;
   }
-  // A template that made no piece wants no pixels.
-  if (sr_puzzles.empty()) return;
+  if (m->made < pieces.size()) return false;
+  pieces = {};  // what is left of the pieces' data has gone to them
+  return true;
+}
+
+void Puzzle_Field::QueuePixelWrites() {
+  Making* m = making_.get();
+  if (!m) return;
   // The pixels before the board is first drawn: here and now on the
-  // desktop, a part a frame in the page. Only the pixels wait.
+  // desktop, a part a frame in the page, after the pieces are made. Only the
+  // pixels wait; a template that made no piece wants none.
   Engine& engine = Engine::Current();
-  for (std::function<void()>& write : cut.pixelWrites) engine.FinishBeforeDraw(std::move(write));
+  for (std::function<void()>& write : m->cut.pixelWrites)
+    engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this), write = std::move(write)] {
+      if (const Puzzle_Field* b = board.get(); b && !b->sr_puzzles.empty()) write();
+    });
+  m->cut.pixelWrites.clear();
+}
+
+void Puzzle_Field::CreateField() {
+  CutField();
+  while (!MakePieces(std::numeric_limits<double>::infinity())) {
+  }
+  QueuePixelWrites();
+}
+
+bool Puzzle_Field::StartPieces(double seconds) {
+  Making* m = making_.get();
+  if (!m) return true;
+  if (m->stepped) {
+    const auto from = std::chrono::steady_clock::now();
+    std::vector<Component*> piece;
+    while (m->started < sr_puzzles.size()) {
+      if (SceneObject* go = sr_puzzles[m->started++].go.get()) {
+        go->SetActive(true);
+        piece.clear();
+        go->GetComponentsInChildren(piece);
+        Engine::Current().StartNow(piece);
+      }
+      if (Spent(from, seconds)) break;
+    }
+    if (m->started < sr_puzzles.size()) return false;
+  }
+  const bool stepped = m->stepped;
+  making_.reset();
+  if (stepped && OnLoaded) OnLoaded();
+  return true;
+}
+
+void Puzzle_Field::FinishLoad() {
+  if (!making_) return;
+  const double all = std::numeric_limits<double>::infinity();
+  MakePieces(all);
+  if (!making_->restored) RestorePlay();
+  StartPieces(all);
 }
 
 // ---- Set-up, frame tick, draw order ----------------------------------------------
@@ -180,7 +267,57 @@ void Puzzle_Field::Start() {
     Style = CutStyle::Of(settings->GetBoardCutStyle()).id();
     Challenge = settings->GetBoardChallenge();
   }
-  CreateField();
+  CutField();
+  making_->resume = resume;
+  // Where a scene loads in steps (the page), the pieces are made, the game
+  // restored and the pieces started a part a frame, in that order, before the
+  // board is first drawn; it takes no press until then. Elsewhere each of
+  // these runs to its end here and the pieces start in this frame's start
+  // step, as objects made in a first activity do.
+  Engine& engine = Engine::Current();
+  const bool stepped = Engine::steppedPreloads();
+  making_->stepped = stepped;
+  auto part = [board = Ref<Puzzle_Field>(this), budget = engine.preloadStepBudget()](
+                  bool (Puzzle_Field::*work)(double)) {
+    return [board, budget, work]() -> PreloadStep::Result {
+      Puzzle_Field* b = board.get();
+      return !b || (b->*work)(budget) ? PreloadStep::Done() : PreloadStep::Pending();
+    };
+  };
+  engine.FinishBeforeDraw(part(&Puzzle_Field::MakePieces));
+  QueuePixelWrites();
+  engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
+    if (Puzzle_Field* b = board.get(); b && b->making_ && !b->making_->restored) b->RestorePlay();
+  });
+  engine.FinishBeforeDraw(part(&Puzzle_Field::StartPieces));
+  // The set-up's save is on disk before the first move: here, or in the
+  // page in frames of its own before the board is first drawn, its text
+  // built a part a frame where no thread builds it (a pause before then
+  // saves as ever, the board first made whole).
+  if (!stepped || !BackgroundWriter::Global().synchronous()) {
+    engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
+      if (Puzzle_Field* b = board.get()) {
+        b->SaveGAME();
+        b->FinishSaves();
+      }
+    });
+    return;
+  }
+  engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this), budget = engine.preloadStepBudget(),
+                           parts = std::function<bool(double)>()]() mutable -> PreloadStep::Result {
+    Puzzle_Field* b = board.get();
+    if (!b) return PreloadStep::Done();
+    if (!parts) parts = b->save_.WriteInParts(*b, b->settings.get());
+    if (!parts(budget)) return PreloadStep::Pending();
+    b->CollectSaves();
+    b->FinishSaves();
+    return PreloadStep::Done();
+  });
+}
+
+void Puzzle_Field::RestorePlay() {
+  const bool resume = making_ && making_->resume;
+  if (making_) making_->restored = true;
   trays_.Reset(GetPieceCount());
   save_.BindTrays(&trays_);
   if (resume) LoadGAME();
@@ -189,15 +326,6 @@ void Puzzle_Field::Start() {
   if (restored_) CheckRestoredPlay();
   save_.ReadUndo(history_, GetPieceCount(), settings.get(), transform().position());
   if (resume && save_.ReadTrays(trays_, GetPieceCount(), settings.get())) SyncStowed();
-  // The set-up's save is on disk before the first move: here, or in the
-  // page in a frame of its own before the board is first drawn (a pause
-  // before then saves as ever).
-  Engine::Current().FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
-    if (Puzzle_Field* b = board.get()) {
-      b->SaveGAME();
-      b->FinishSaves();
-    }
-  });
 }
 
 void Puzzle_Field::Update() {
@@ -205,7 +333,8 @@ void Puzzle_Field::Update() {
   // in move mode too: panning is part of solving.
   if (!IsPause && !IsEnd) playSeconds_ += double(Time::deltaTime());
   CollectSaves();
-  if (IsPause) return;
+  // A board still being made takes no press.
+  if (IsPause || making_) return;
   PressInput in = PressInput::Read();
   // A second finger lets the held group go where it is, joins tested as at
   // any let-go: the two fingers then pan and zoom the view.
@@ -459,13 +588,15 @@ std::string Puzzle_Field::SavePath() { return BoardSave::SavePath(); }
 std::string Puzzle_Field::UndoPath() { return BoardSave::UndoPath(); }
 
 void Puzzle_Field::OnApplicationFocus(bool /*hasFocus*/) {
+  FinishLoad();  // what is saved is the whole board
   if (!IsEnd && settings) SaveGAME();
   FinishSaves();
 }
 
 void Puzzle_Field::OnApplicationPause(bool /*paused*/) {
   // The game may be stopped at any moment now: the save is on disk when
-  // this returns.
+  // this returns, the whole board.
+  FinishLoad();
   if (!IsEnd && settings) SaveGAME();
   FinishSaves();
 }
@@ -473,6 +604,7 @@ void Puzzle_Field::OnApplicationPause(bool /*paused*/) {
 void Puzzle_Field::OnDestroy() { FinishSaves(); }
 
 void Puzzle_Field::SaveNow() {
+  FinishLoad();
   if (!IsEnd && settings) SaveGAME();
   FinishSaves();
 }

@@ -59,16 +59,20 @@ class Puzzle_Field final : public Component {
   // Creation: registers the board's sections of the state dump.
   void Awake() override;
   // First activity (before the board's first frame tick; the game controller
-  // has set `Sp` and `SizeField`): cut, restore a flagged saved game, measure
-  // the extent, save. The pieces made here start later in the same step.
+  // has set `Sp` and `SizeField`): cut, make the pieces, restore a flagged
+  // saved game, measure the extent, save. The pieces made here start later
+  // in the same step; where a scene loads in steps (the page) the making,
+  // the restoration and the pieces' starts are steps before the first draw
+  // (IsLoading), in that order.
   void Start() override;
   // Frame tick: reads the pointer; a press takes the top hit group, the taken
   // group follows, a release or a second finger lets it go (its joins made)
   // and saves; completion. The pieces read no input of their own.
   void Update() override;
-  // Focus gained or lost: saves unless the picture is complete.
+  // Focus gained or lost: saves unless the picture is complete (a board
+  // still loading in steps is first made whole, at once).
   void OnApplicationFocus(bool hasFocus) override;
-  // Paused or resumed: saves unless the picture is complete.
+  // Paused or resumed: as a focus change.
   void OnApplicationPause(bool paused) override;
   // Destruction: waits for the saves still being written and takes in
   // their outcome (a failure is logged and clears the resume flag).
@@ -85,6 +89,10 @@ class Puzzle_Field final : public Component {
   bool Get_is_move_puzzle() const { return is_move_puzzle; }
   // The picture is complete (once true, stays true).
   bool HasEnd() const { return IsEnd; }
+  // The board's pieces are still being made, the game restored or the
+  // pieces started in the steps of a stepped load (its first draw waits for
+  // them): it takes no press, and a save first makes it whole at once.
+  bool IsLoading() const { return making_ != nullptr; }
   // Lower-left and upper-right corners of the extent of all piece bodies, as
   // measured at set-up and at completion, moved with the board since then:
   // the pieces move with it when the view is panned or fitted, so a second
@@ -267,6 +275,10 @@ class Puzzle_Field final : public Component {
   // every frame tick of the frame it ended in, with the pairs it joined;
   // the finishing move's call comes with HasEnd() already true.
   std::function<void(int pairs)> OnJoined;
+  // Called (game controller) once when a board loading in steps has become
+  // whole, in its last step, before its set-up save takes the state (the
+  // view among it). A board loaded at once does not call it.
+  std::function<void()> OnLoaded;
 
   // The part of the screen (pixels, origin bottom left) between the bars.
   Rect PlayRect() const;
@@ -291,8 +303,26 @@ class Puzzle_Field final : public Component {
 
   // The cut: makes every piece of the `SizeField` grid from `Sp` (PieceCut),
   // scattered for this screen between `TopBar` and `BottomBar`, with its
-  // pictures, masks, place, turn, links and draw order (once, at set-up).
+  // pictures, masks, place, turn, links and draw order (once, at set-up):
+  // CutField, MakePieces to the end and QueuePixelWrites.
   void CreateField();
+  // The cut as data, kept in `making_` for the pieces still to make.
+  void CutField();
+  // Makes the next pieces of the cut until `seconds` have gone (at least
+  // one); true once all are made.
+  bool MakePieces(double seconds);
+  // Hands the cut's pixel writes to the engine as work before the draw.
+  void QueuePixelWrites();
+  // The rest of the set-up on the made pieces: the trays, a flagged saved
+  // game restored, the extent measured, the aids, the undo history.
+  void RestorePlay();
+  // In a stepped load, starts the next held pieces until `seconds` have gone
+  // (at least one); true once all have started and the load is over.
+  bool StartPieces(double seconds);
+  // Runs what is left of a stepped load at once.
+  void FinishLoad();
+  struct Making;
+  std::shared_ptr<Making> making_;  // see IsLoading
   // Writes "GAME.xml" and sets the resume flag; a failure is logged as
   // "SaveGAME - ..." and clears the flag.
   void SaveGAME();

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <pugixml.hpp>
 #include <system_error>
 
@@ -324,64 +327,110 @@ class Reader {
 
 }  // namespace
 
-bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::string& error) {
-  error.clear();
-  out.resize(Bound(doc));
-  Writer w(out.data());
-  w.Raw(kHead);
-  const char* complName = ComplexityName(doc.compl_);
-  if (complName) {
-    w.Text(1, "compl", complName);
-  } else {
-    // Not one of the named values: the number, which a reader refuses.
-    w.Int(1, "compl", int32_t(doc.compl_));
-  }
-  w.Int(1, "level", doc.level);
-  if (doc.picture) w.Text(1, "picture", *doc.picture);
-  if (doc.columns) w.Int(1, "columns", *doc.columns);
-  if (doc.rows) w.Int(1, "rows", *doc.rows);
-  if (doc.puzzleSave) {
-    if (doc.puzzleSave->empty()) {
-      w.Raw("  <puzzleSave />\n");
+namespace {
+
+// The document's text made into `out` a number of piece records at a time.
+class TextMaker {
+ public:
+  TextMaker(const XmlPuzzlesSave& doc, std::string& out) : doc_(doc), out_(out), w_(Sized(doc, out)) {
+    w_.Raw(kHead);
+    const char* complName = ComplexityName(doc.compl_);
+    if (complName) {
+      w_.Text(1, "compl", complName);
     } else {
-      w.Open(1, "puzzleSave");
-      for (const PuzzleSave& r : *doc.puzzleSave) {
-        if (!w.nonFinite.empty()) break;
-        w.Open(2, "PuzzleSave");
-        w.Text(3, "NameObj", r.NameObj);
-        w.Int(3, "i", r.i);
-        w.Open(3, "pos");
-        w.Float(4, "x", r.pos.x);
-        w.Float(4, "y", r.pos.y);
-        w.Float(4, "z", r.pos.z);
-        w.Close(3, "pos");
-        w.Open(3, "rot");
-        w.Float(4, "x", r.rot.x);
-        w.Float(4, "y", r.rot.y);
-        w.Float(4, "z", r.rot.z);
-        w.Float(4, "w", r.rot.w);
-        w.Close(3, "rot");
-        w.Bool(3, "HasPzTop", r.HasPzTop);
-        w.Bool(3, "HasPzBottom", r.HasPzBottom);
-        w.Bool(3, "HasPzLeft", r.HasPzLeft);
-        w.Bool(3, "HasPzRight", r.HasPzRight);
-        w.Int(3, "SortLayer", r.SortLayer);
-        w.Close(2, "PuzzleSave");
-        if (!w.nonFinite.empty())
-          error = "the piece \"" + r.NameObj + "\" has a position or rotation that is not a "
-                  "finite number (" + w.nonFinite + ")";
-      }
-      w.Close(1, "puzzleSave");
+      // Not one of the named values: the number, which a reader refuses.
+      w_.Int(1, "compl", int32_t(doc.compl_));
+    }
+    w_.Int(1, "level", doc.level);
+    if (doc.picture) w_.Text(1, "picture", *doc.picture);
+    if (doc.columns) w_.Int(1, "columns", *doc.columns);
+    if (doc.rows) w_.Int(1, "rows", *doc.rows);
+    if (doc.puzzleSave) {
+      if (doc.puzzleSave->empty())
+        w_.Raw("  <puzzleSave />\n");
+      else
+        w_.Open(1, "puzzleSave");
     }
   }
-  if (!error.empty() || !w.nonFinite.empty()) {
-    if (error.empty()) error = "a value is not a finite number (" + w.nonFinite + ")";
-    out.clear();
-    return false;
+
+  // Writes up to `records` more records; true once none is left (or a value
+  // that is not a number stopped the text).
+  bool Some(size_t records) {
+    const std::vector<PuzzleSave>* list = doc_.puzzleSave ? &*doc_.puzzleSave : nullptr;
+    const size_t end = list ? list->size() : 0;
+    for (; next_ < end && records > 0 && error_.empty() && w_.nonFinite.empty(); --records) {
+      const PuzzleSave& r = (*list)[next_++];
+      w_.Open(2, "PuzzleSave");
+      w_.Text(3, "NameObj", r.NameObj);
+      w_.Int(3, "i", r.i);
+      w_.Open(3, "pos");
+      w_.Float(4, "x", r.pos.x);
+      w_.Float(4, "y", r.pos.y);
+      w_.Float(4, "z", r.pos.z);
+      w_.Close(3, "pos");
+      w_.Open(3, "rot");
+      w_.Float(4, "x", r.rot.x);
+      w_.Float(4, "y", r.rot.y);
+      w_.Float(4, "z", r.rot.z);
+      w_.Float(4, "w", r.rot.w);
+      w_.Close(3, "rot");
+      w_.Bool(3, "HasPzTop", r.HasPzTop);
+      w_.Bool(3, "HasPzBottom", r.HasPzBottom);
+      w_.Bool(3, "HasPzLeft", r.HasPzLeft);
+      w_.Bool(3, "HasPzRight", r.HasPzRight);
+      w_.Int(3, "SortLayer", r.SortLayer);
+      w_.Close(2, "PuzzleSave");
+      if (!w_.nonFinite.empty())
+        error_ = "the piece \"" + r.NameObj + "\" has a position or rotation that is not a "
+                 "finite number (" + w_.nonFinite + ")";
+    }
+    return next_ >= end || !error_.empty() || !w_.nonFinite.empty();
   }
-  w.Raw("</XmlPuzzlesSave>");
-  out.resize(size_t(w.end() - out.data()));
-  return true;
+
+  // Ends the text once every record is written: the outcome as
+  // SerializeXmlPuzzlesSave gives it.
+  bool Finish(std::string& error) {
+    error = error_;
+    if (!error.empty() || !w_.nonFinite.empty()) {
+      if (error.empty()) error = "a value is not a finite number (" + w_.nonFinite + ")";
+      out_.clear();
+      return false;
+    }
+    if (doc_.puzzleSave && !doc_.puzzleSave->empty()) w_.Close(1, "puzzleSave");
+    w_.Raw("</XmlPuzzlesSave>");
+    out_.resize(size_t(w_.end() - out_.data()));
+    return true;
+  }
+
+ private:
+  static char* Sized(const XmlPuzzlesSave& doc, std::string& out) {
+    out.resize(Bound(doc));
+    return out.data();
+  }
+  const XmlPuzzlesSave& doc_;
+  std::string& out_;
+  Writer w_;
+  size_t next_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::string& error) {
+  error.clear();
+  TextMaker maker(doc, out);
+  maker.Some(std::numeric_limits<size_t>::max());
+  return maker.Finish(error);
+}
+
+std::function<bool(size_t records, std::string& error)> SerializeXmlPuzzlesSaveInParts(
+    const XmlPuzzlesSave& doc, std::string& out) {
+  auto maker = std::make_shared<TextMaker>(doc, out);
+  return [maker](size_t records, std::string& error) {
+    if (!maker->Some(records)) return false;
+    maker->Finish(error);
+    return true;
+  };
 }
 
 namespace {

@@ -27,6 +27,7 @@
 // root's end tag, every field written, an empty list as "<puzzleSave />".
 // Floats are the shortest decimal text that reads back the same 32-bit value.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,14 @@ struct XmlPuzzlesSave {
 // accepts: the text is not made, `out` is left empty, `error` names the piece
 // and the value, and the result is false, so the caller keeps the file it has.
 bool SerializeXmlPuzzlesSave(const XmlPuzzlesSave& doc, std::string& out, std::string& error);
+// The same text in parts, for a save spread over frames: each call of the
+// function returned writes up to `records` more piece records into `out` and
+// returns false while records are left; the call that writes the last ones
+// ends the text and returns true, `out` and `error` then as
+// SerializeXmlPuzzlesSave leaves them (`out` empty and `error` set for a
+// value that is not a finite number). `doc` and `out` must outlive the calls.
+std::function<bool(size_t records, std::string& error)> SerializeXmlPuzzlesSaveInParts(
+    const XmlPuzzlesSave& doc, std::string& out);
 
 // Reads a document written as above; any whitespace between elements, the
 // byte-order mark or its absence, and the namespace declarations are accepted,

@@ -95,6 +95,15 @@ void GAME::Awake() {
     board->OnJoined = [self = Ref<GAME>(this)](int) {
       if (GAME* g = self.get()) g->OnJoined();
     };
+    // A board loaded in steps gets its second fit once whole, before its
+    // first save keeps the view, as a board made in a frame gets it in that
+    // frame's fixed tick.
+    board->OnLoaded = [self = Ref<GAME>(this)] {
+      if (GAME* g = self.get(); g && g->is_first) {
+        g->StartCam();
+        g->is_first = false;
+      }
+    };
   }
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
@@ -189,11 +198,12 @@ void GAME::FitViewIn(Rect area, float seconds) {
 }
 
 void GAME::FixedUpdate() {
-  if (is_first) {
+  Puzzle_Field* board = puzzle_Field.get();
+  // The second fit waits for a board loading in steps to be whole (OnLoaded).
+  if (is_first && !(board && board->IsLoading())) {
     StartCam();
     is_first = false;
   }
-  Puzzle_Field* board = puzzle_Field.get();
   if (!is_end_go && board && board->HasEnd()) {
     // Marked already when the finishing move's joins came in (the frame it
     // ended); a board complete without a move (a single piece) is marked here.

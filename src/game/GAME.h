@@ -37,7 +37,8 @@ class GAME final : public Component {
   // First activity: takes the camera controller and the sound player and
   // fits the view.
   void Start() override;
-  // Fixed tick: second fit, completion, pause and move mode to camera and board.
+  // Fixed tick: second fit (once the board is whole), completion, pause and move mode to
+  // camera and board.
   void FixedUpdate() override;
 
   // The scene's controller: the cached one while it exists, else a search of

@@ -144,10 +144,11 @@ class BoardScene {
 
   // Copies the board template with a w x h coordinate picture cut into a
   // columns x rows grid and runs the first frame (cut, restore, save, piece
-  // set-up).
+  // set-up); `piece`: another piece template than the game's.
   Puzzle_Field* Build(float columns, float rows, int w, int h, float ppu = 100,
-                      std::shared_ptr<Sprite> mask = BoxTabMask()) {
-    SceneObject* copy = Instantiate(BoardTemplate(std::move(mask), PieceTemplate()));
+                      std::shared_ptr<Sprite> mask = BoxTabMask(), PrefabRef piece = nullptr) {
+    SceneObject* copy =
+        Instantiate(BoardTemplate(std::move(mask), piece ? std::move(piece) : PieceTemplate()));
     board = copy->GetComponent<Puzzle_Field>();
     board->Sp = PictureSprite(w, h, ppu);
     board->SizeField = {columns, rows};

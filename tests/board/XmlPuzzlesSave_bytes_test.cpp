@@ -201,6 +201,17 @@ void ExpectSameText(const XmlPuzzlesSave& doc, const std::string& what) {
   EXPECT_TRUE(fast == slow) << what << ": first difference at byte "
                             << std::mismatch(fast.begin(), fast.end(), slow.begin()).first -
                                    fast.begin();
+  // The same text made in parts of a record, of a few and of all at once.
+  for (const size_t records : {size_t(1), size_t(7), size_t(100000)}) {
+    std::string text, error = "left from before";
+    const auto part = SerializeXmlPuzzlesSaveInParts(doc, text);
+    size_t calls = 1;
+    while (!part(records, error)) ++calls;
+    const size_t list = doc.puzzleSave ? doc.puzzleSave->size() : 0;
+    if (slowOk) EXPECT_EQ(calls, std::max<size_t>(1, (list + records - 1) / records)) << what;
+    EXPECT_EQ(error, slowError) << what << ", parts of " << records;
+    EXPECT_TRUE(text == fast) << what << ", parts of " << records;
+  }
 }
 
 TEST(XmlPuzzlesSaveBytesTest, RealBoardsAreWrittenAsBefore) {

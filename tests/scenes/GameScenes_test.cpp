@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
+#include "platform/gfx/Camera.h"
 #include "platform/gfx/SpriteRenderer.h"
 
 namespace snapfit {
@@ -237,6 +238,10 @@ TEST_F(ScenePlayTest, AGameLoadedInStepsIsTheGameLoadedOnAThread) {
     Threads off(false);
     Engine steps;
     stepped = play(steps);
+    // The set-up's save keeps the view the board was fitted to once whole.
+    Settings* settings = Settings::Instance();
+    ASSERT_TRUE(settings && Camera::main());
+    EXPECT_EQ(settings->GetViewSize(), Camera::main()->orthographicSize);
   }
   EXPECT_EQ(stepped, threaded);
 }

@@ -424,6 +424,23 @@ void Engine::RunStarts() {
   if (!started.empty()) ListStarted(started);
 }
 
+void Engine::StartNow(const std::vector<Component*>& components) {
+  std::vector<Component*> order = components;
+  std::sort(order.begin(), order.end(), [](const Component* a, const Component* b) {
+    return (a ? a->serial_ : 0) < (b ? b->serial_ : 0);
+  });
+  std::vector<Component*> started;
+  for (Component* c : order) {
+    if (!c || !c->awoken_ || c->started_ || !c->isActiveAndEnabled() ||
+        c->gameObject().destroyPending())
+      continue;
+    c->started_ = true;
+    started.push_back(c);
+    c->Start();
+  }
+  if (!started.empty()) ListStarted(started);
+}
+
 void Engine::ListStarted(std::vector<Component*>& started) {
   std::sort(started.begin(), started.end(),
             [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });

@@ -145,6 +145,9 @@ class Engine final {
   // This engine's budget instead (tests set a large one, so how many steps
   // share a frame does not hang on the machine's speed).
   void SetPreloadStepBudget(double seconds) { preloadBudget_ = seconds; }
+  // The time a step of work before the draw may take in a frame (a step that
+  // does its work in parts stops its part there).
+  double preloadStepBudget() const { return preloadBudget_; }
 
   // Work that a scene's first activities leave to be done before the scene
   // is first drawn (a board writing its pieces' pixels, its first save).
@@ -158,6 +161,13 @@ class Engine final {
   void FinishBeforeDraw(PreloadStep work);
   // Steps queued by FinishBeforeDraw and not finished yet.
   size_t finishingSteps() const { return finishing_.size(); }
+  // Runs the first activity (Start) of each component given, in creation
+  // order as the start step would, now instead of at the next frame's start
+  // step, when it is awoken, active and enabled, not started yet and not
+  // being removed; the others are left as they are. Their ticks begin with
+  // the next frame. For work before the draw that starts a large number of
+  // objects a part a frame.
+  void StartNow(const std::vector<Component*>& components);
 
   // ---- Scenes ----
   void RegisterScene(const std::string& name, SceneDef def);

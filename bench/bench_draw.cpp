@@ -116,11 +116,10 @@ Gl& OffscreenGl() {
   return gl;
 }
 
-// Collects the scene's sprites and draws them, waiting for the GPU to finish.
-void DrawOnce(GlRenderer& renderer) {
-  std::vector<DrawItem> world;
-  SpriteRenderer::CollectAll(world);
-  renderer.Render(Camera::MainView(), world, {});
+// Collects the scene's sprites and draws them as a frame does (the sprite
+// renderers' kept list handed over by reference), waiting for the GPU to finish.
+void DrawOnce(GlRenderer& renderer, const std::vector<DrawItem>& own = {}) {
+  renderer.RenderKept(Camera::MainView(), FrameWorld{&own, &SpriteRenderer::Collect(), 0}, {});
   renderer.Finish();
 }
 
@@ -189,8 +188,7 @@ void BoardSetUpBench(benchmark::State& state) {
     state.counters["pieces"] = double(scene->board->GetPuzzles().size());
     if (gl.renderer) state.counters["first_uploads"] = gl.renderer->stats().uploads;
     scene.reset();
-    std::vector<DrawItem> none;
-    SpriteRenderer::CollectAll(none);  // drops the pieces' dead renderers
+    SpriteRenderer::Collect();  // drops the pieces' dead renderers
     state.ResumeTiming();
   }
 }
@@ -230,12 +228,11 @@ void TrayScrollBench(benchmark::State& state) {
   BoardScene scene(10000);
   scene.SetUp();
   TrayBench::Fill(*scene.board, int(state.range(0)));
+  std::vector<DrawItem> trays;
   auto frame = [&] {
-    std::vector<DrawItem> world;
-    SpriteRenderer::CollectAll(world);
-    scene.board->CollectTrays(world);
-    renderer->Render(Camera::MainView(), world, {});
-    renderer->Finish();
+    trays.clear();
+    scene.board->CollectTrays(trays);
+    DrawOnce(*renderer, trays);
   };
   frame();
   float direction = 7;

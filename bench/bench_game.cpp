@@ -2,8 +2,8 @@
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
-// DrawCollect: the world's draw list a frame hands the renderer, gathered
-// from every sprite renderer while one piece moves.
+// DrawCollect: the world's draw list a frame hands the renderer (the sprite
+// renderers' kept list, brought up to date) while one piece moves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,15 +62,16 @@ void DrawCollectBench(benchmark::State& state, long pieces) {
   if (!game.board) return state.SkipWithError("the game scene has no board");
   Transform& moved = game.board->GetPuzzles()[0].go->transform();
   const Vec3 from = moved.position();
-  std::vector<DrawItem> world;
+  const KeptDrawList* list = nullptr;
   long frame = 0;
   for (auto _ : state) {
     moved.SetPosition(from + Vec3{float(frame++ % 40) * 0.01f, 0, 0});
-    world.clear();
-    SpriteRenderer::CollectAll(world);
-    benchmark::DoNotOptimize(world.data());
+    list = &SpriteRenderer::Collect();
+    benchmark::DoNotOptimize(list->log.data());
   }
-  state.counters["items"] = double(world.size());
+  std::vector<DrawItem> drawn;
+  if (list) list->AppendDrawn(drawn);
+  state.counters["items"] = double(drawn.size());
 }
 
 const bool kRegistered = [] {

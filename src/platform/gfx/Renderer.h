@@ -69,6 +69,31 @@ struct RenderStats {
 // "none", "kept", "extended", "rebuilt".
 const char* LayerName(RenderStats::Layer layer);
 
+// A world list its maker keeps from frame to frame (the sprite renderers'):
+// item i stays the same renderer's while `layout` stands, and each item
+// rewritten is logged, so a reader that remembers how far it read works out
+// again only the items logged since. An item without a sprite draws nothing
+// (a renderer hidden or gone keeps its place).
+struct KeptDrawList {
+  std::vector<DrawItem> items;
+  uint64_t layout = 1;        // a new number whenever the items were laid out anew
+  std::vector<uint32_t> log;  // items rewritten since log entry `logStart`, oldest first
+  uint64_t logStart = 0;      // the entries of this layout dropped before log[0]
+  uint64_t logEnd() const { return logStart + log.size(); }
+  // Appends the items with a sprite, in list order.
+  void AppendDrawn(std::vector<DrawItem>& out) const;
+};
+
+// The world of a frame: `items`, with the items of `kept` (when given) in
+// place before items[keptAt], by reference.
+struct FrameWorld {
+  const std::vector<DrawItem>* items = nullptr;
+  const KeptDrawList* kept = nullptr;
+  size_t keptAt = 0;
+  // Every item in list order, the kept ones without a sprite left out.
+  void Flatten(std::vector<DrawItem>& out) const;
+};
+
 class Renderer {
  public:
   virtual ~Renderer();
@@ -77,6 +102,10 @@ class Renderer {
   // reordered (sorted in place).
   virtual void Render(const CameraView& view, std::vector<DrawItem>& world,
                       const std::vector<ScreenItem>& screen) = 0;
+  // The same for a world that is partly a kept list: unless a renderer reads
+  // the kept list's log (the GL one), the flattened list is drawn.
+  virtual void RenderKept(const CameraView& view, const FrameWorld& world,
+                          const std::vector<ScreenItem>& screen);
   // Readies a frame about to be drawn, a part at a time, so that no one call
   // holds all of a new scene's texture uploads: sends about `byteBudget`
   // bytes (at least one part) of the textures the frame would draw that the
@@ -99,20 +128,63 @@ class Renderer {
  private:
   static uint64_t NextId();
   const uint64_t id_ = NextId();
+  std::vector<DrawItem> flat_;  // RenderKept's flattened world, kept for its memory
 };
 
 // Stable sort by (layer, order, key): the draw order of the world.
 void SortDrawItems(std::vector<DrawItem>& items);
 
-// The same order as SortDrawItems, as indices into the list, kept from one
-// frame to the next: when the last frame's order still holds (nothing
-// changed its place) it is checked in one pass and not sorted again.
+// The world's draw order, kept from frame to frame: ids (small numbers, used
+// as indices) in the order of their keys. A change re-places only the ids
+// whose key changed, each by binary search, so a frame in which little
+// changed costs little; many changes at once are sorted afresh. The keys'
+// `tie` tells every id apart, so the order is a strict one.
 class DrawOrder final {
  public:
+  struct Key {
+    int layer = 0;
+    int order = 0;
+    uint64_t key = 0;
+    uint64_t tie = 0;  // the item's place in the list: equal items keep list order
+    bool operator==(const Key&) const = default;
+  };
+  // The key SortDrawItems sorts `item` by, at list place `tie`.
+  static Key KeyOf(const DrawItem& item, uint64_t tie);
+
+  // Places `id` under `key`, or re-places it; nothing when it is there already.
+  void Place(uint32_t id, const Key& key);
+  void Remove(uint32_t id);
+  bool placed(uint32_t id) const { return id < placed_.size() && placed_[id]; }
+  // The key `id` was last placed under.
+  const Key& keyOf(uint32_t id) const { return keys_[id]; }
+  // The placed ids in draw order, with the changes since the last call.
+  const std::vector<uint32_t>& ids();
+  // The first place that may hold another id than at the last TakeFirstChanged
+  // (ids().size() or more when none), and starts counting afresh.
+  size_t TakeFirstChanged();
+
+  // SortDrawItems' order of `items` as indices, re-placing only the items
+  // whose key changed since the last call.
   const std::vector<uint32_t>& Sort(const std::vector<DrawItem>& items);
 
  private:
-  std::vector<uint32_t> order_;
+  static bool Before(const Key& a, const Key& b);
+  void Settle();
+
+  std::vector<uint32_t> ids_;  // in draw order
+  std::vector<Key> keys_;      // by id
+  std::vector<uint8_t> placed_;
+  // Ids changed since the last Settle, each once; `was_` holds the key each
+  // was placed under then.
+  struct Pending {
+    uint32_t id;
+    bool wasPlaced;
+  };
+  std::vector<Pending> pending_;
+  std::vector<uint8_t> isPending_;  // by id
+  std::vector<Key> was_;            // by id
+  size_t firstChanged_ = SIZE_MAX;
+  size_t sortedSize_ = 0;  // the list size of the last Sort
 };
 
 }  // namespace snapfit

@@ -1,7 +1,8 @@
 // Drawing a large board: one frame of the GLES2 renderer in an offscreen GL
 // context (SDL's offscreen driver) while one piece is dragged, with the
 // frame's draw calls as a counter (the rest of the board is shown from the
-// renderer's kept layer); one while the camera pans (all of it drawn); and
+// renderer's kept layer); one while the camera pans (all of it drawn); one
+// in which a piece is picked up (raised to the top); and
 // the whole set-up of a 10,005-piece board of the largest bundled picture
 // (the cut, the pieces' set-up, the first save) followed by its first frame;
 // and a sorting tray of 2,000 of those pieces scrolled a little every frame
@@ -176,6 +177,27 @@ void DrawFramePanBench(benchmark::State& state) {
   CountFrame(state, *renderer);
 }
 
+// A frame in which a piece is picked up: raised above every other, so that
+// the draw order changes and the quads after its old place move in the
+// world buffer (the frame a drag starts with). Each frame raises another.
+void DrawFramePickUpBench(benchmark::State& state) {
+  GlRenderer* renderer = RendererOrSkip(state);
+  if (!renderer) return;
+  BoardScene scene(int(state.range(0)));
+  scene.SetUp();
+  DrawOnce(*renderer);
+  const auto& pieces = scene.board->GetPuzzles();
+  int top = scene.board->GetMaxSort();
+  size_t next = 0;
+  for (auto _ : state) {
+    next = (next + 7919) % pieces.size();
+    pieces[next].po->SetOwnOrder(++top);
+    DrawOnce(*renderer);
+  }
+  CountFrame(state, *renderer);
+  state.counters["upload_bytes"] = double(renderer->stats().uploadBytes);
+}
+
 void BoardSetUpBench(benchmark::State& state) {
   Gl& gl = OffscreenGl();
   for (auto _ : state) {
@@ -197,6 +219,10 @@ BENCHMARK(DrawFrameBench)->Name("DrawFrame")->Arg(1000)->Arg(10000)->Unit(benchm
 BENCHMARK(DrawFramePanBench)
     ->Name("DrawFramePan")
     ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFramePickUpBench)
+    ->Name("DrawFramePickUp")
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BoardSetUpBench)->Name("BoardSetUp")->Arg(10000)->Unit(benchmark::kMillisecond);

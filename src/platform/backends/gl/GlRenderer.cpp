@@ -1012,11 +1012,17 @@ struct GlRenderer::Impl {
       }
       ++worldBatches.back().quads;
       // A slot that sat at this quad last frame and held left these very
-      // vertices here; any other is written where it differs.
+      // vertices here. One that held and moved down the buffer (an item
+      // before it went) finds its vertices where it sat, not yet written
+      // over: copied from there, in the buffer's order. Any other is written
+      // from its memo where it differs.
       const size_t at = quads * 4;
       if (at >= worldHeld.size()) {
         const Vertex* v = MemoOf(id).v;
         worldHeld.insert(worldHeld.end(), v, v + 4);
+        Dirty(quads);
+      } else if (p.changedIn != frameNo && p.quad > quads && size_t(p.quad) * 4 < worldHeld.size()) {
+        std::memcpy(&worldHeld[at], &worldHeld[size_t(p.quad) * 4], 4 * sizeof(Vertex));
         Dirty(quads);
       } else if (p.changedIn == frameNo || p.quad != quads) {
         const Vertex* v = MemoOf(id).v;

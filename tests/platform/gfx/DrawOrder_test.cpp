@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Random.h"
-#include "platform/gfx/Renderer.h"
+#include "platform/gfx/DrawOrder.h"
 
 namespace snapfit {
 namespace {

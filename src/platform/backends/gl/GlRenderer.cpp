@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/DrawGeometry.h"
+#include "platform/gfx/DrawOrder.h"
 
 namespace snapfit {
 namespace {

@@ -5,10 +5,11 @@
 // CutMemcpyFreshBaseline); the cut of a first game (Cut) and of the next
 // one, which writes into the first one's kept pages (CutAgain); one frame's
 // ticks of a 1,000-piece board, and the saved game of 1,000 pieces written
-// and read back.
+// and read back; a 51,300-piece board cut, saved and loaded back (RoundTrip).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/Screen.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
@@ -258,6 +260,79 @@ void LoadGameBench(benchmark::State& state) {
   if (Log::Contains("LoadGAME - ")) state.SkipWithError("the saved game did not load");
 }
 
+// The largest jigsaw sold, 51,300 pieces (285 x 180 of the 4096 x 2587
+// larger copy of an own picture, as large in the world as its 2048-pixel
+// stored copy): cut and saved by one board, then loaded back by a second on
+// the same data folder as a resumed game; its GAME.xml must be the first's
+// byte for byte and a moved piece where it was left.
+void RoundTrip51300Bench(benchmark::State& state) {
+  std::vector<uint8_t> px(size_t(4096) * 2587 * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 2654435761u) >> 13);
+  const auto picture = Sprite::Create(Texture::FromRgba(4096, 2587, std::move(px)),
+                                      Rect{0, 0, 4096, 2587}, {0.5f, 0.5f}, 200.0f);
+  bench::BenchDataFolder data;
+  Screen::SetSize(1080, 1920);
+  using Clock = std::chrono::steady_clock;
+  double cutMs = 0, loadMs = 0;
+  size_t pieces = 0, fileBytes = 0;
+  // A board of the picture on a fresh engine, its first frame run (the cut,
+  // and for `resume` the load of the saved game); the time it took.
+  auto board = [&](Engine& engine, bool resume, double& ms) -> Puzzle_Field* {
+    Settings::ResetStatics();
+    Settings* settings = engine.CreateObject("Settings")->AddComponent<Settings>();
+    settings->SetComplexity(Complexity::heavy);
+    settings->SetLevel(0);
+    settings->SetLoading(resume);
+    engine.CreateObject("Main Camera")->AddComponent<Camera>();
+    Puzzle_Field* b =
+        Instantiate(BoardTemplate(Mask(), PieceTemplate()))->GetComponent<Puzzle_Field>();
+    b->Sp = picture;
+    b->SizeField = {285, 180};
+    const auto t0 = Clock::now();
+    engine.Step(1.0 / 60);
+    ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return b;
+  };
+  auto saved = [](Puzzle_Field& b) {
+    BoardBench::Save(b);
+    BackgroundWriter::Global().Flush();
+    std::string text;
+    ReadFile(Puzzle_Field::SavePath(), text);
+    return text;
+  };
+  for (auto _ : state) {
+    std::string first, second;
+    Vec3 left;
+    {
+      Engine engine;
+      Puzzle_Field* b = board(engine, false, cutMs);
+      pieces = b->GetPuzzles().size();
+      Transform& moved = b->GetPuzzles()[pieces / 2].go->transform();
+      moved.SetPosition(moved.position() + Vec3{0.5f, -0.25f, 0});
+      left = moved.position();
+      first = saved(*b);
+    }
+    DropDeadRenderers();
+    {
+      Engine engine;
+      Puzzle_Field* b = board(engine, true, loadMs);
+      const Vec3 at = b->GetPuzzles()[pieces / 2].go->transform().position();
+      second = saved(*b);
+      if (b->GetPuzzles().size() != pieces || at.x != left.x || at.y != left.y)
+        return state.SkipWithError("the loaded board is not the one saved");
+    }
+    DropDeadRenderers();
+    if (first.empty() || first != second)
+      return state.SkipWithError("the loaded board saves another GAME.xml");
+    fileBytes = first.size();
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["pieces"] = double(pieces);
+  state.counters["cut_ms"] = cutMs / n;
+  state.counters["load_ms"] = loadMs / n;
+  state.counters["file_MB"] = double(fileBytes) / 1e6;
+}
+
 const bool kRegistered = [] {
   for (const Grid& g : kGrids) {
     benchmark::RegisterBenchmark(g.Name("Cut").c_str(), CutBench, g, false)
@@ -298,6 +373,10 @@ const bool kRegistered = [] {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
   benchmark::RegisterBenchmark("LoadGame/1000", LoadGameBench)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RoundTrip/51300", RoundTrip51300Bench)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(2);
   return true;
 }();
 

@@ -5,6 +5,7 @@
 // in which a piece is picked up (raised to the top); and
 // the whole set-up of a 10,005-piece board of the largest bundled picture
 // (the cut, the pieces' set-up, the first save) followed by its first frame;
+// each also at 51,300 pieces (the largest jigsaw sold) of a 4096-pixel copy;
 // and a sorting tray of 2,000 of those pieces scrolled a little every frame
 // (the strip's pieces in sight drawn over the kept board), beside a piece put
 // into a tray and taken out again, which costs what a drag's release does.
@@ -59,8 +60,22 @@ std::shared_ptr<Sprite> LargestPicture() {
   return picture;
 }
 
+// The picture of the largest jigsaw sold, 51,300 pieces: the larger copy
+// an own picture keeps, 4096 x 2587 pixels (cut 285 x 180), as large in the
+// world as its 2048-pixel stored copy.
+std::shared_ptr<Sprite> LargestSoldPicture() {
+  static const std::shared_ptr<Sprite> picture = [] {
+    std::vector<uint8_t> px(size_t(4096) * 2587 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t((i * 2654435761u) >> 13);
+    return Sprite::Create(Texture::FromRgba(4096, 2587, std::move(px)), Rect{0, 0, 4096, 2587},
+                          {0.5f, 0.5f}, 200.0f);
+  }();
+  return picture;
+}
+
 // The grid of about `pieces` pieces the game would use for the picture.
 Vec2 GridFor(int pieces) {
+  if (pieces >= 51300) return {285, 180};
   if (pieces >= 10000) return {115, 87};  // 10,005
   return {37, 27};                        // 999
 }
@@ -79,7 +94,7 @@ class BoardScene {
     SceneObject* cam = engine.CreateObject("Main Camera");
     camera = cam->AddComponent<Camera>();
     cam->transform().SetPosition({0, 0, -10});
-    const auto picture = LargestPicture();
+    const auto picture = pieces >= 51300 ? LargestSoldPicture() : LargestPicture();
     // The scatter reaches one picture size beyond each edge.
     const Vec2 size = picture->bounds().size();
     camera->orthographicSize =
@@ -215,17 +230,27 @@ void BoardSetUpBench(benchmark::State& state) {
   }
 }
 
-BENCHMARK(DrawFrameBench)->Name("DrawFrame")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFrameBench)
+    ->Name("DrawFrame")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(51300)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawFramePanBench)
     ->Name("DrawFramePan")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(51300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BoardSetUpBench)
+    ->Name("BoardSetUp")
+    ->Arg(10000)
+    ->Arg(51300)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawFramePickUpBench)
     ->Name("DrawFramePickUp")
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BoardSetUpBench)->Name("BoardSetUp")->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

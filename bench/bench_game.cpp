@@ -1,36 +1,46 @@
-// One frame of the game scene on a board of about 1,000 and 10,000 pieces,
+// One frame of the game scene on a board of about 1,000, 10,000 and 50,000
+// pieces (the last of an own 4096-pixel photo, as the count card cuts it),
 // headless and without drawing: EngineFrame with no input, EngineFrameDrag
 // with one piece held and moved by the mouse every frame. What a frame costs
 // here grows with what the frame does, not with the number of components.
+// EngineFramePressRelease: a press on a piece and its release, two frames.
+// MenuFrameStill: a frame of the level menu left still, with the UI's draw list.
 // DrawCollect: the world's draw list a frame hands the renderer (the sprite
 // renderers' kept list, brought up to date) while one piece moves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 #include "GameBoard.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/SpriteRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiDraw.h"
 
 namespace snapfit::bench {
 namespace {
 
-void EngineFrameBench(benchmark::State& state, long pieces) {
+// About 1,000 or 10,000 pieces of the bundled picture, or 50,000 (the count
+// card's largest) of an own 4096-pixel photo.
+std::unique_ptr<GameBoard> MakeBoard(long pieces) {
+  if (pieces >= kLargestCount.count) return std::make_unique<GameBoard>(kLargestCount);
   const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
+  return std::make_unique<GameBoard>(grid.columns, grid.rows);
+}
+
+void EngineFrameBench(benchmark::State& state, long pieces) {
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
   for (auto _ : state) game.engine.Step(GameBoard::kFrame);
   state.counters["pieces"] = double(game.pieces());
   state.counters["components"] = double(game.engine.AllComponents().size());
 }
 
-void EngineFrameDragBench(benchmark::State& state, long pieces) {
-  const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
-  if (!game.board) return state.SkipWithError("the game scene has no board");
-  // The piece nearest the middle of the screen, away from the bars.
+// The screen point of the piece nearest the middle of the screen, away from the bars.
+Vec2 MiddlePiece(const GameBoard& game) {
   const Vec2 middle{540 / 2.0f, 960 / 2.0f};
   Vec2 at = middle;
   float best = std::numeric_limits<float>::max();
@@ -39,6 +49,36 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
     const float d = Vec2::Distance(s, middle);
     if (d < best) best = d, at = s;
   }
+  return at;
+}
+
+// A press on a piece and its release a frame later, where it was taken
+// (two frames an iteration): the frames that hand the pointer to every piece.
+void EngineFramePressReleaseBench(benchmark::State& state, long pieces) {
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  const Vec2 at = MiddlePiece(game);
+  game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
+  game.engine.Step(GameBoard::kFrame);
+  for (auto _ : state) {
+    game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
+    game.engine.Step(GameBoard::kFrame);
+    game.engine.PushInput({InputEvent::Kind::MouseUp, at, 0});
+    game.engine.Step(GameBoard::kFrame);
+    // Apart from the double press that turns a piece.
+    state.PauseTiming();
+    for (int i = 0; i < 30; ++i) game.engine.Step(GameBoard::kFrame);
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = double(game.pieces());
+}
+
+void EngineFrameDragBench(benchmark::State& state, long pieces) {
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
+  if (!game.board) return state.SkipWithError("the game scene has no board");
+  const Vec2 at = MiddlePiece(game);
   game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
   game.engine.Step(GameBoard::kFrame);
   game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
@@ -56,9 +96,26 @@ void EngineFrameDragBench(benchmark::State& state, long pieces) {
   state.counters["held"] = double(held);
 }
 
+// The level menu left still: one frame and the UI's share of its draw list
+// (a still frame draws nothing, but its list is made to see that).
+void MenuFrameStillBench(benchmark::State& state) {
+  GameBoard menu(2, 2, kMenuScene);
+  for (int i = 0; i < 120; ++i) menu.engine.Step(GameBoard::kFrame);  // the pictures are in
+  if (menu.engine.activeSceneName() != kMenuScene) return state.SkipWithError("no level menu");
+  std::vector<ScreenItem> screen;
+  for (auto _ : state) {
+    menu.engine.Step(GameBoard::kFrame);
+    screen.clear();
+    CollectUi(screen);
+    benchmark::DoNotOptimize(screen.data());
+  }
+  state.counters["quads"] = double(screen.size());
+}
+BENCHMARK(MenuFrameStillBench)->Name("MenuFrameStill")->Unit(benchmark::kMicrosecond);
+
 void DrawCollectBench(benchmark::State& state, long pieces) {
-  const BoardGrid grid = GridFor(pieces);
-  GameBoard game(grid.columns, grid.rows);
+  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
   Transform& moved = game.board->GetPuzzles()[0].go->transform();
   const Vec3 from = moved.position();
@@ -75,11 +132,14 @@ void DrawCollectBench(benchmark::State& state, long pieces) {
 }
 
 const bool kRegistered = [] {
-  for (const long n : {1000L, 10000L}) {
+  for (const long n : {1000L, 10000L, 50000L}) {
     benchmark::RegisterBenchmark(("EngineFrame/" + std::to_string(n)).c_str(), EngineFrameBench, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("EngineFrameDrag/" + std::to_string(n)).c_str(),
                                  EngineFrameDragBench, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("EngineFramePressRelease/" + std::to_string(n)).c_str(),
+                                 EngineFramePressReleaseBench, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("DrawCollect/" + std::to_string(n)).c_str(), DrawCollectBench,
                                  n)

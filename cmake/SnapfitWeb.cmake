@@ -27,6 +27,41 @@ function(snapfit_web_core_files out)
   set(${out} ${core} PARENT_SCOPE)
 endfunction()
 
+# What a direct game link's board needs, from content.json, for the page to
+# fetch beside the code: `levels_out` the level pictures in order and
+# `background_out` the first background (a new player's), each as
+# JavaScript {file: name under assets/, bytes: its size} (null for none).
+function(snapfit_web_link_pictures levels_out background_out)
+  file(READ ${CMAKE_SOURCE_DIR}/assets/content.json content)
+  # {file, bytes} of a file under assets/, as JavaScript.
+  function(snapfit_web_asset_entry file out)
+    set(bytes 0)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/assets/${file})
+      file(SIZE ${CMAKE_SOURCE_DIR}/assets/${file} bytes)
+    endif()
+    set(${out} "{file: \"${file}\", bytes: ${bytes}}" PARENT_SCOPE)
+  endfunction()
+  string(JSON count LENGTH "${content}" levels)
+  set(entries)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON file GET "${content}" levels ${i} file)
+      snapfit_web_asset_entry(${file} entry)
+      list(APPEND entries "${entry}")
+    endforeach()
+  endif()
+  list(JOIN entries ", " joined)
+  set(${levels_out} "[${joined}]" PARENT_SCOPE)
+  string(JSON backgrounds LENGTH "${content}" backgrounds)
+  set(first null)
+  if(backgrounds GREATER 0)
+    string(JSON file GET "${content}" backgrounds 0 file)
+    snapfit_web_asset_entry(${file} first)
+  endif()
+  set(${background_out} "${first}" PARENT_SCOPE)
+endfunction()
+
 # The page: index.html, which shows its picture of the start-up screen
 # (tools/web/make-splash.py) from its first paint, written into the page
 # itself; and snapfit-pre.js, which runs before main().
@@ -38,8 +73,9 @@ function(snapfit_web_page)
     set(SNAPFIT_WEB_THREADED false)
   endif()
   file(READ ${CMAKE_SOURCE_DIR}/assets/web/splash.svg SNAPFIT_WEB_SPLASH)
+  snapfit_web_link_pictures(SNAPFIT_WEB_LEVEL_FILES SNAPFIT_WEB_FIRST_BACKGROUND)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/assets/web/splash.svg)
+    ${CMAKE_SOURCE_DIR}/assets/web/splash.svg ${CMAKE_SOURCE_DIR}/assets/content.json)
   configure_file(${SNAPFIT_WEB_DIR}/index.html ${page}/index.html @ONLY)
 endfunction()
 

@@ -112,9 +112,13 @@ CellPixels CellPixelsOf(const Sprite& picture, Vec2 grid) {
 }
 
 // The atlas of a cut: cells keep a border of kAtlasPad pixels; a page is about
-// square, within what every GLES2 device holds (kMaxAtlasPage).
+// square, at most 4096 a side (what every GLES2 device holds) or, where the
+// device draws larger textures, up to 8192: a board's pieces lie in the draw
+// order without regard to their pages, so pieces on two pages alternate and
+// each change of page is a draw call (75,000 for 51,300 pieces on two
+// pages); one page a layer keeps such a board in a few.
 constexpr int kAtlasPad = 1;
-constexpr int kMaxAtlasPage = 4096;
+int MaxAtlasPage() { return std::clamp(Texture::MaxSide(), 4096, 8192); }
 
 // The most shades a nx x ny cut can need: one per set of tabs and hollows
 // (each side a tab, a hollow or straight), at most one a piece.
@@ -136,7 +140,7 @@ double AtlasArea(const CellPixels& p, int nx, int ny) {
 int AtlasPageWidth(const CellPixels& p, int nx, int ny) {
   return std::clamp(int(std::ceil(std::sqrt(AtlasArea(p, nx, ny) * 1.02))) + 2 * kAtlasPad,
                     std::max(p.cw, 1) + 2 * kAtlasPad,
-                    std::max(kMaxAtlasPage, p.cw + 2 * kAtlasPad));
+                    std::max(MaxAtlasPage(), p.cw + 2 * kAtlasPad));
 }
 
 // About the bytes of each page of one layer of that atlas: its shelves, a
@@ -158,8 +162,9 @@ std::vector<size_t> AtlasPageBytes(const CellPixels& p, int nx, int ny) {
   double rows = 0;
   for (const auto& [height, total] : widths) rows += (std::ceil(total / width) + 1) * height;
   std::vector<size_t> pages;
-  for (; rows > 0; rows -= kMaxAtlasPage)
-    pages.push_back(size_t(width) * size_t(std::min(rows, double(kMaxAtlasPage))) * 4);
+  const int maxPage = MaxAtlasPage();
+  for (; rows > 0; rows -= maxPage)
+    pages.push_back(size_t(width) * size_t(std::min(rows, double(maxPage))) * 4);
   return pages;
 }
 
@@ -534,7 +539,7 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   // The cells' pixels are written once every cell is reserved (so each page
   // is allocated once), and in parts after the cut (below): what the writes
   // read lives with them.
-  auto job = std::make_shared<AtlasWrites>(pageWidth, kMaxAtlasPage, kAtlasPad);
+  auto job = std::make_shared<AtlasWrites>(pageWidth, MaxAtlasPage(), kAtlasPad);
   job->shapes = shapes;
   job->picture = picture.texture();
   AtlasPages& atlas = job->atlas;

@@ -74,6 +74,10 @@ std::function<float()> Puzzle_Field::PrepareCutInParts(const Sprite& picture, Ve
 void Puzzle_Field::CreateField() {
   NotMove();
   sr_puzzles = {};
+  held_.clear();
+  stale_->clear();
+  fullStep_ = true;
+  openPiece_ = 0;
   if (!Sp || !Sp->texture() || !Mask || !Mask->texture() || !PuzzleObj) {
     Log::Error("Puzzle_Field - the board \"" + gameObject().name() +
                "\" lacks its picture, tab mask or piece template; no pieces are cut");
@@ -126,6 +130,7 @@ void Puzzle_Field::CreateField() {
     po->AlphaRightOut = std::move(p.AlphaRightOut);
     po->SpShade = std::move(p.SpShade);
     po->AlphaShade = std::move(p.AlphaShade);
+    po->ReportStaleTo(stale_);
     sr_puzzles.push_back({sr, po, copy});
   }
   // A template that made no piece wants no pixels.
@@ -265,8 +270,13 @@ void Puzzle_Field::TakeAt(const PressInput& in) {
   liftFrom_ = in.pressAt;
   liftReach_ = 0;
   UpdateSort(&taken->gameObject());
-  taken->SetMove();
+  TakeGroup(taken);
   ++moves_;
+}
+
+void Puzzle_Field::TakeGroup(Puzzle_obj* po) {
+  po->SetMove();
+  fullStep_ = true;
 }
 
 void Puzzle_Field::MovePieces(const PressInput& in) {
@@ -283,18 +293,50 @@ void Puzzle_Field::MovePieces(const PressInput& in) {
     point = &held;
   }
   bool letGo = false, turned = false;
-  for (const ListPuzzle& lp : sr_puzzles) {
-    Puzzle_obj* po = lp.po.get();
-    if (!po) continue;
-    if (in.pressed) po->OnPress();
-    if (in.cancelled && po->Cancel()) letGo = true;
-    if (in.released && po->Release()) letGo = true;
-    if (po->Follow(point)) turned = true;
-    po->RefreshPoints();
+  const uint64_t sprites = Sprite::changeCount();
+  if (in.pressed || in.cancelled || in.released || fullStep_ || sprites != spritesSeen_) {
+    fullStep_ = false;
+    spritesSeen_ = sprites;
+    held_.clear();
+    for (const ListPuzzle& lp : sr_puzzles) {
+      Puzzle_obj* po = lp.po.get();
+      if (!po) continue;
+      if (in.pressed) po->OnPress();
+      if (in.cancelled && po->Cancel()) letGo = true;
+      if (in.released && po->Release()) letGo = true;
+      if (po->Follow(point)) turned = true;
+      po->RefreshPoints();
+      if (po->GetIsDown()) held_.emplace_back(po);
+    }
+    // A piece a later one's release moved (a joined neighbour set upright)
+    // stays listed until the next step refreshes it.
+    std::erase_if(*stale_, [](const Ref<Puzzle_obj>& r) {
+      const Puzzle_obj* po = r.get();
+      return !po || !po->PointsStale();
+    });
+  } else {
+    // Only the held pieces move, each by itself, and a refresh reads only
+    // its own piece: the same outcome as the walk over every piece.
+    turned = MoveHeld(point);
   }
   // A second finger ends the move even when no piece was down (a turn's hold).
   if (letGo || (in.released && in.twoFingers)) NotMove();
   if (turned) YesMove();
+}
+
+bool Puzzle_Field::MoveHeld(const Vec3* point) {
+  bool turned = false;
+  std::erase_if(held_, [](const Ref<Puzzle_obj>& r) {
+    const Puzzle_obj* po = r.get();
+    return !po || !po->GetIsDown();
+  });
+  for (const Ref<Puzzle_obj>& r : held_)
+    if (r->Follow(point)) turned = true;
+  // Refreshing moves nothing, so no piece joins the list while it is read.
+  for (const Ref<Puzzle_obj>& r : *stale_)
+    if (Puzzle_obj* po = r.get()) po->RefreshPoints();
+  stale_->clear();
+  return turned;
 }
 
 void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
@@ -317,11 +359,15 @@ void Puzzle_Field::UpdateSort(SceneObject* ObjTop) {
 
 void Puzzle_Field::UpdHasEnd() {
   if (IsEnd) return;
+  // The piece found open last time mostly still is: then nothing else need be read.
+  if (openPiece_ < sr_puzzles.size())
+    if (const Puzzle_obj* po = sr_puzzles[openPiece_].po.get(); po && !po->HasAllJoin()) return;
   bool complete = true;
-  for (const ListPuzzle& lp : sr_puzzles) {
-    const Puzzle_obj* po = lp.po.get();
+  for (size_t i = 0; i < sr_puzzles.size(); ++i) {
+    const Puzzle_obj* po = sr_puzzles[i].po.get();
     if (po && !po->HasAllJoin()) {
       complete = false;
+      openPiece_ = i;
       break;
     }
   }
@@ -615,9 +661,33 @@ void Puzzle_Field::PlaceStrip() {
 void Puzzle_Field::CollectTrays(std::vector<DrawItem>& world) const {
   const Camera* camera = Camera::main();
   if (!camera || !strip_.Shown() || !gameObject().activeInHierarchy()) return;
-  // Lit while a held piece would go in at its release.
+  // Held pieces over the strip are drawn over it; the strip is lit only when
+  // they would go in at their release.
   const Vec2 pointer = Input::state().mousePosition;
-  strip_.Collect(trays_, sr_puzzles, *camera, is_move_puzzle && strip_.OnBack(pointer), world);
+  const bool over = is_move_puzzle && strip_.OnBack(pointer);
+  strip_.Collect(trays_, sr_puzzles, *camera, over, over && HeldGoesInTray(HeldPieces()), world);
+}
+
+std::vector<int> Puzzle_Field::HeldPieces() const {
+  std::vector<int> down;
+  for (size_t k = 0; k < sr_puzzles.size(); ++k)
+    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
+      down.push_back(int(k));
+  return down;
+}
+
+bool Puzzle_Field::HeldGoesInTray(const std::vector<int>& down) const {
+  if (down.empty() || down.size() > kTrayGroupMax) return false;
+  for (int k : down) {
+    const ListPuzzle& lp = sr_puzzles[size_t(k)];
+    if (!lp.po || !lp.go || !history_.Before(k)) return false;
+  }
+  // A single held piece still joined to others is not a loose piece.
+  if (down.size() == 1) {
+    const Puzzle_obj* po = sr_puzzles[size_t(down.front())].po.get();
+    if (po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) return false;
+  }
+  return true;
 }
 
 template <class Change>
@@ -838,16 +908,13 @@ void Puzzle_Field::TakeOutHeld(int slot, const PressInput& in) {
     if (Puzzle_obj* o = other.po.get()) o->OnPress();
   po->SetDeltaMouse(point);
   UpdateSort(go);
-  po->SetMove();
+  TakeGroup(po);
   ++moves_;
 }
 
 bool Puzzle_Field::DropIntoTray(const PressInput& in) {
   if (!strip_.Shown() || !strip_.OnBack(in.pointer)) return false;
-  std::vector<int> down;
-  for (size_t k = 0; k < sr_puzzles.size(); ++k)
-    if (const Puzzle_obj* po = sr_puzzles[k].po.get(); po && po->GetIsDown())
-      down.push_back(int(k));
+  const std::vector<int> down = HeldPieces();
   if (down.empty()) return false;
   if (down.size() > kTrayGroupMax) {
     // Too big for a tray: it goes back where it was taken, rather than
@@ -864,14 +931,7 @@ bool Puzzle_Field::DropIntoTray(const PressInput& in) {
     NotMove();
     return false;
   }
-  for (int k : down) {
-    const ListPuzzle& lp = sr_puzzles[size_t(k)];
-    if (!lp.po || !lp.go || !history_.Before(k)) return false;
-  }
-  if (down.size() == 1) {
-    const Puzzle_obj* po = sr_puzzles[size_t(down.front())].po.get();
-    if (po->GetPzTop() || po->GetPzBottom() || po->GetPzLeft() || po->GetPzRight()) return false;
-  }
+  if (!HeldGoesInTray(down)) return false;
   // `down` is in index order, which is reading order (row, then column).
   const int tray = trays_.Current();
   const int count = int(trays_.Pieces(tray).size());

@@ -36,6 +36,7 @@
 #include "board/PlayAids.h"
 #include "board/TrayStrip.h"
 #include "board/Trays.h"
+#include "pieces/Puzzle_obj.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -305,13 +306,21 @@ class Puzzle_Field final : public Component {
   // A press: the top piece hit (on touch, else the nearest within the
   // margin) is taken with its group, raised and marked as moved.
   void TakeAt(const PressInput& in);
-  // The pointer handed on to every piece: the press's fresh walk, a cancel,
-  // a release (the joins), the taken group following; body rectangles refreshed.
+  // The pointer handed on to the pieces: on a frame with a press, a release
+  // or a cancel (and after a piece was taken otherwise) to every piece in
+  // order (the press's fresh walk, a cancel, a release with its joins, the
+  // taken group following); on the other frames only the held group follows.
+  // Body rectangles refreshed where a piece moved.
   void MovePieces(const PressInput& in);
+  // The held pieces follow; the pieces that moved get their rectangles again.
+  bool MoveHeld(const Vec3* point);
   // Lowers the previously raised group and raises the group of `ObjTop`.
   void UpdateSort(SceneObject* ObjTop);
   // Completion: every piece has all its sides joined.
   void UpdHasEnd();
+  // Takes the group of `po` (SetMove); the next step walks every piece and
+  // finds the held group again.
+  void TakeGroup(Puzzle_obj* po);
   // Min_pos / Max_pos from every piece's refreshed body rectangle.
   void UpdMinMaxPos();
 
@@ -338,6 +347,11 @@ class Puzzle_Field final : public Component {
   // in reading order, unjoined), each back at its place on the board from
   // before the move; a bigger group goes back to where it was taken.
   bool DropIntoTray(const PressInput& in);
+  // The pieces held now, in index order (reading order).
+  std::vector<int> HeldPieces() const;
+  // Whether held pieces `down` would go into a tray at their release: one
+  // loose piece, or a whole group of up to kTrayGroupMax, taken this move.
+  bool HeldGoesInTray(const std::vector<int>& down) const;
   // Takes slot `slot` of the shown tray out and holds it under the pointer.
   void TakeOutHeld(int slot, const PressInput& in);
   // Runs `change` as one move for undo (the trays before it go in the
@@ -384,6 +398,17 @@ class Puzzle_Field final : public Component {
   bool IsPause = false;
   bool IsMove = true;
   std::vector<ListPuzzle> sr_puzzles;
+  // What the step of a frame without a press, release or cancel touches:
+  // the pieces held (in creation order) and those that moved since their
+  // body rectangle was refreshed (the pieces add themselves). A full step
+  // (every piece) comes first and whenever a group was taken or a sprite
+  // changed anywhere; it finds the held ones again.
+  std::vector<Ref<Puzzle_obj>> held_;
+  std::shared_ptr<Puzzle_obj::StaleList> stale_ = std::make_shared<Puzzle_obj::StaleList>();
+  bool fullStep_ = true;
+  uint64_t spritesSeen_ = 0;  // Sprite::changeCount() at the last full step
+  // A piece found not wholly joined, looked at first by the completion check.
+  size_t openPiece_ = 0;
   // Body order given back to the group that leaves the top; -1 before the first raise.
   int32_t old_sort = -1;
   // The top order: columns x rows.

@@ -134,7 +134,8 @@ std::pair<int, int> TrayStrip::Drawn(int tray, int count) const {
 }
 
 void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& pieces,
-                        const Camera& camera, bool hot, std::vector<DrawItem>& world) const {
+                        const Camera& camera, bool over, bool lit,
+                        std::vector<DrawItem>& world) const {
   if (!Shown() || Screen::height() <= 0) return;
   const float worldPerPixel = 2.0f * camera.orthographicSize / float(Screen::height());
   const int tray = trays.Current();
@@ -148,7 +149,7 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
   Rect r = back_;
   if (r.width <= 0 || r.height <= 0) r = slots_;
   const Color c = Trays::ColourOf(tray);
-  const float shade = hot ? 0.75f : 0.45f;
+  const float shade = lit ? 0.75f : 0.45f;
   DrawItem back;
   back.sprite = white_.get();
   back.color = {c.r * shade, c.g * shade, c.b * shade, 1};
@@ -178,7 +179,7 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
     centre.z = 0;
     AddPiece(*po, centre, bodyWorld / side, kPieceLayer, k, kKeyBase + 1 + uint64_t(i) * 5, world);
   }
-  if (!hot) return;
+  if (!over) return;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const Puzzle_obj* po = pieces[i].po.get();
     if (!po || !po->GetIsDown()) continue;

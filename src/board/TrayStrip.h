@@ -69,11 +69,12 @@ class TrayStrip final {
   // The distance a pointer moved along the strip (positive: further along).
   float Along(Vec2 delta) const { return Across() ? -delta.x : delta.y; }
 
-  // Adds the strip's back (in the shown tray's colour, lighter when `hot`: a
-  // held piece would go in) and the pieces in sight to the world's draw list;
-  // while hot, the held pieces again over the strip, where they are.
+  // Adds the strip's back (in the shown tray's colour, lighter when `lit`: the
+  // held pieces would go in at their release) and the pieces in sight to the
+  // world's draw list; while `over` (pieces are held over the strip), the held
+  // pieces again over the strip, where they are, whether or not they would go in.
   void Collect(const Trays& trays, const std::vector<ListPuzzle>& pieces, const Camera& camera,
-               bool hot, std::vector<DrawItem>& world) const;
+               bool over, bool lit, std::vector<DrawItem>& world) const;
   // Adds the five renderers of `piece` centred on `centre`, turned by `turn`,
   // scaled by `s` (its tabs' places too), at `layer` and `order`.
   static void AddPiece(const Puzzle_obj& piece, Vec3 centre, float s, int layer, int order,

@@ -28,11 +28,15 @@ std::shared_ptr<AudioClip> ShortSound(const ContentList& list, const std::string
                                       const std::string& what, const std::string& silent) {
   const std::string path = file.empty() ? std::string() : list.PathOf(file);
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+  const bool here = !path.empty() && std::filesystem::is_regular_file(path, ec);
+  if (path.empty() || (!here && !AssetFetch::Knows(path))) {
     Log::Error("Content: the " + what + " sound " + (path.empty() ? "(none named)" : path) +
                " is missing; " + silent);
     return nullptr;
   }
+  // A sound the platform fetches (the browser's finished-picture sound)
+  // comes once the screen's pictures are in, before it is played.
+  if (!here) AssetFetch::RequestLater(path);
   return AudioClip::Create(path, AudioClip::LoadType::InMemory);
 }
 

@@ -24,6 +24,9 @@ namespace {
 
 // The scene the game goes back to when the stored choice cannot be played.
 constexpr const char* kMenuScene = "Levels";
+// The most cells the closest view is high (a 10,000-piece board of a common
+// shape keeps the zoom controller's own limit).
+constexpr float kClosestViewCells = 46;
 
 }  // namespace
 
@@ -81,7 +84,9 @@ void GAME::Awake() {
   copy->transform().SetPosition({0, 0, 0});
   puzzle_Field = copy->GetComponent<Puzzle_Field>();
   if (Puzzle_Field* board = puzzle_Field.get()) {
-    board->Sp = settings->SpriteLevels[size_t(l)];
+    // The picture first: a larger copy that cannot be read leaves the grid
+    // of the stored copy.
+    board->Sp = settings->BoardPicture(Complexity(c), l, /*handOver=*/true);
     board->SizeField = settings->SizeFieldOf(Complexity(c), l);
     board->TopBar = TopBar;
     board->BottomBar = BottomBar;
@@ -94,6 +99,16 @@ void GAME::Awake() {
   if (PinchZoom* zoom = PinchZoom::Instance()) {
     zoom->scrollPanel = copy;
     zoom->KeepOut = TrayArea;
+    // The closest view shows at least a fine grid's pieces as large as the
+    // closest view shows those of 10,000 pieces: at most 46 cells high, so
+    // that 50,000 pieces can be zoomed to a size a finger takes.
+    if (const Puzzle_Field* board = puzzle_Field.get(); board && board->Sp &&
+                                                         board->SizeField.x > 0 &&
+                                                         board->SizeField.y > 0) {
+      const Vec2 world = board->Sp->bounds().size();
+      const float cell = std::min(world.x / board->SizeField.x, world.y / board->SizeField.y);
+      zoom->minScale = std::min(zoom->minScale, kClosestViewCells / 2 * cell);
+    }
     if (Puzzle_Field* board = puzzle_Field.get()) {
       board->MinViewSize = zoom->minScale;
       board->MaxViewSize = zoom->maxScale;
@@ -164,13 +179,13 @@ void GAME::ResetCam() {
   zoom->ResetPosition(min.x, min.y, max.x, max.y);
 }
 
-void GAME::FitViewIn(Rect area) {
+void GAME::FitViewIn(Rect area, float seconds) {
   PinchZoom* zoom = pinchZoom.get();
   Puzzle_Field* board = puzzle_Field.get();
   if (!zoom || !board) return;
   const Vec2 min = board->GetMinPos();
   const Vec2 max = board->GetMaxPos();
-  zoom->ResetPositionIn(min.x, min.y, max.x, max.y, area);
+  zoom->GlideIn(min.x, min.y, max.x, max.y, area, seconds);
 }
 
 void GAME::FixedUpdate() {

@@ -105,8 +105,9 @@ class GAME final : public Component {
   bool SortTray();
 
   // Fits the view to the box around all pieces within the part `area` of
-  // the screen (pixels), e.g. beside the end-of-level card.
-  void FitViewIn(Rect area);
+  // the screen (pixels), e.g. beside the end-of-level card; over `seconds`
+  // of glide when above 0, else at once.
+  void FitViewIn(Rect area, float seconds = 0);
 
   // The puzzle code of this game (PuzzleCode): its picture, grid, rotation
   // option, cut style and seed; empty without a board or a stored level.

@@ -57,6 +57,7 @@ void PinchZoom::WheelZoom(float steps) {
 }
 
 void PinchZoom::ResetPosition(float _min_x, float _min_y, float _max_x, float _max_y) {
+  glide_seconds = 0;  // a fit ends a glide under way
   SceneObject* panel = scrollPanel.get();
   if (!panel) return;
   wheel_target = 0;  // the fit wins over a wheel zoom still under way
@@ -73,6 +74,7 @@ void PinchZoom::ResetPosition(float _min_x, float _min_y, float _max_x, float _m
 
 void PinchZoom::ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y,
                                 Rect area) {
+  glide_seconds = 0;  // a fit ends a glide under way
   SceneObject* panel = scrollPanel.get();
   Camera* cam = Camera::main();
   const float W = float(Screen::width()), H = float(Screen::height());
@@ -95,6 +97,29 @@ void PinchZoom::ResetPositionIn(float _min_x, float _min_y, float _max_x, float 
                     camAt.y + (area.y + area.height / 2 - H / 2) * unitsPerPixel};
   const Vec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
   Move({target.x - c.x, target.y - c.y, 0});
+}
+
+void PinchZoom::GlideIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area,
+                        float seconds) {
+  SceneObject* panel = scrollPanel.get();
+  Camera* cam = Camera::main();
+  if (!panel || !cam) return;
+  Transform& t = panel->transform();
+  const Vec3 from = t.localPosition();
+  const float sizeFrom = cam->orthographicSize;
+  glide_seconds = 0;
+  // The fit works the end out; the view then goes back to where it was and
+  // moves there frame by frame.
+  ResetPositionIn(_min_x, _min_y, _max_x, _max_y, area);
+  if (seconds <= 0) return;
+  glide_to = t.localPosition();
+  glide_size_to = cam->orthographicSize;
+  glide_from = from;
+  glide_size_from = sizeFrom;
+  glide_time = 0;
+  glide_seconds = seconds;
+  t.SetLocalPosition(from);
+  cam->orthographicSize = sizeFrom;
 }
 
 void PinchZoom::Pinch(const Touch& t0, const Touch& t1) {
@@ -135,6 +160,7 @@ void PinchZoom::Update() {
   // Every step below converts screen points through the main camera; a scene
   // without one has nothing to pan or zoom.
   Camera* cam = Camera::main();
+  if (glide_seconds > 0) StepGlide();
   if (is_pause || !cam) {
     pinch_on = false;
     return;
@@ -146,6 +172,8 @@ void PinchZoom::Update() {
   };
 
   const int touches = Input::touchCount();
+  // A gesture of the player's stops a glide where the view is.
+  if (touches > 0 || Input::GetMouseButton(0) || Input::mouseScrollDelta() != 0) glide_seconds = 0;
 
   // Two fingers pan and zoom in either mode, a held piece group or none:
   // the first two touches, while neither has been cancelled.
@@ -193,6 +221,23 @@ void PinchZoom::Update() {
     DeltaPos = panelPosition() - world(mouse.xy());
   }
   if (Input::GetMouseButton(0) && mouse_pan) Move(world(mouse.xy()));
+}
+
+void PinchZoom::StepGlide() {
+  SceneObject* panel = scrollPanel.get();
+  Camera* cam = Camera::main();
+  if (!panel || !cam) {
+    glide_seconds = 0;
+    return;
+  }
+  glide_time = std::min(glide_time + Time::deltaTime(), glide_seconds);
+  // Ease out (a cubic): quick at first, settling softly.
+  const float u = 1 - glide_time / glide_seconds;
+  const float k = 1 - u * u * u;
+  Transform& t = panel->transform();
+  t.SetLocalPosition(glide_from + (glide_to - glide_from) * k);
+  cam->orthographicSize = glide_size_from + (glide_size_to - glide_size_from) * k;
+  if (glide_time >= glide_seconds) glide_seconds = 0;
 }
 
 bool PinchZoom::InKeepOut(Vec2 screen) const {

@@ -19,8 +19,9 @@ struct Touch;
 
 class PinchZoom final : public Component {
  public:
-  // Frame tick, unless paused: two fingers pan and zoom; in move mode, with
-  // no piece group held, one finger or the mouse pans and the wheel zooms.
+  // Frame tick: a glide under way takes its step (paused or not); unless
+  // paused, two fingers pan and zoom; in move mode, with no piece group
+  // held, one finger or the mouse pans and the wheel zooms.
   void Update() override;
 
   // The scene's camera controller: the cached one while it exists, else a
@@ -36,6 +37,12 @@ class PinchZoom final : public Component {
   // centre and the box takes at most 95% of the area's height and width,
   // within [minScale, maxScale]. Used where a panel covers the rest.
   void ResetPositionIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area);
+  // ResetPositionIn reached over `seconds` of frame time instead of at once:
+  // the view pans and zooms from where it is, easing out, paused or not. A
+  // fit, a pinch, a pan or the wheel ends the glide where the view is then.
+  void GlideIn(float _min_x, float _min_y, float _max_x, float _max_y, Rect area, float seconds);
+  // A glide is under way.
+  bool Gliding() const { return glide_seconds > 0; }
   // The main camera's orthographic size <- zoom clamped to [minScale, maxScale].
   void SetZoom(float zoom);
   void SetPause(bool b) { is_pause = b; }
@@ -68,6 +75,8 @@ class PinchZoom final : public Component {
   // second of frame time, over as many frames as it takes.
   void WheelZoom(float steps);
 
+  // The glide's step for this frame's time; it ends on reaching its end.
+  void StepGlide();
   // The screen point lies on KeepOut.
   bool InKeepOut(Vec2 screen) const;
   // True while no one-finger drag is armed.
@@ -96,6 +105,16 @@ class PinchZoom final : public Component {
   int pinch_finger1 = 0;
   float pinch_distance = 0;
   float pinch_size = 0;
+
+  // The glide under way (GlideIn): the panel's position and the camera's
+  // size at its start and its end, its length and the time gone; none while
+  // glide_seconds is 0.
+  Vec3 glide_from{0, 0, 0};
+  Vec3 glide_to{0, 0, 0};
+  float glide_size_from = 0;
+  float glide_size_to = 0;
+  float glide_seconds = 0;
+  float glide_time = 0;
 
   static inline Ref<PinchZoom> pinchZoom;
 };

@@ -36,10 +36,15 @@
 #include "settings/Complexity.h"
 #include "settings/LOADING.h"
 #include "settings/PieceCount.h"
+#include "settings/PuzzleCode.h"
 #include "settings/Settings.h"
 
 namespace snapfit {
 namespace {
+
+// When the end card opens, the finished picture glides this long (seconds)
+// from where it was finished to its place beside the card.
+constexpr float kEndGlideSeconds = 0.45f;
 
 // Shows or hides the object of a control, when the control exists.
 template <class T>
@@ -206,7 +211,7 @@ void UI_GAME::Update() {
   }
 }
 
-void UI_GAME::FitEndView() {
+void UI_GAME::FitEndView(bool glide) {
   OrientationPlacement* card = EndCard.get();
   GAME* g = game.get();
   if (!card || !g) return;
@@ -229,7 +234,7 @@ void UI_GAME::FitEndView() {
   const Rect left{0, 0, std::max(c.x, 0.0f), top};
   const Rect above{0, c.y + c.height, W, std::max(top - (c.y + c.height), 0.0f)};
   const Rect& area = left.width * left.height > above.width * above.height ? left : above;
-  if (area.width > 0 && area.height > 0) g->FitViewIn(area);
+  if (area.width > 0 && area.height > 0) g->FitViewIn(area, glide ? kEndGlideSeconds : 0);
 }
 
 void UI_GAME::OnDestroy() { exportJob.reset(); }
@@ -265,7 +270,7 @@ void UI_GAME::SetPause(bool b) {
   SetShown(Music, !end);
   SetShown(Sound, !end);
   SetShown(SaveTexture, end);
-  if (b && end) FitEndView();
+  if (b && end) FitEndView(true);
   // Next says where it goes: on to a picture, or back to the menu after the
   // last picture of the last difficulty.
   Settings* s = settings.get();
@@ -443,6 +448,13 @@ void UI_GAME::OnShare() {
   GAME* g = game.get();
   const std::string code = g ? g->PuzzleCodeText() : std::string();
   if (code.empty()) {
+    const Grid grid = g ? g->GetGrid() : Grid{};
+    if (std::max(grid.columns, grid.rows) > PuzzleCode::kMaxSide) {
+      // A code names at most kMaxSide a side: the largest counts have none.
+      ShowExportMessage("A puzzle of more than " + std::to_string(PuzzleCode::kMaxSide) +
+                        " pieces a side has no code");
+      return;
+    }
     Log::Error("Share - this game has no puzzle code (no board or no stored level); nothing is "
                "shared");
     return;

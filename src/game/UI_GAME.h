@@ -132,8 +132,9 @@ class UI_GAME final : public Component {
   void UpdMusic();
   void UpdSound();
   // With the end menu open: fits the finished picture into the larger part of
-  // the screen that the end card and the top bar leave free.
-  void FitEndView();
+  // the screen that the end card and the top bar leave free, gliding there
+  // when the card opens and at once when the screen changes.
+  void FitEndView(bool glide = false);
   // Stores "FirstStart": the help has been on the screen.
   void RecordHelpSeen();
   // ImgBack shows the stored background.

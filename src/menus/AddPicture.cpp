@@ -121,6 +121,10 @@ void AddPicture::Update() {
   PictureStore& store = PictureStore::Global();
   const PictureStore::Added added = in.path.empty() ? store.Add(in.bytes, in.name)
                                                     : store.AddFile(in.path);
+  // A picture added again may have brought the larger copy it lacked.
+  if (!added.entry.largeFile.empty())
+    s->OwnLargeSizes[added.entry.id] = {float(added.entry.largeWidth),
+                                        float(added.entry.largeHeight)};
   if (!added.ok) {
     ShowMessage(added.message);
     return;
@@ -188,6 +192,7 @@ bool AddPicture::Remove(const std::string& idRef) {
   }
   s->SpriteLevels.erase(s->SpriteLevels.begin() + level);
   s->OwnIds.erase(s->OwnIds.begin() + at);
+  s->OwnLargeSizes.erase(id);
 
   std::vector<std::string> keys;
   for (const auto& [key, value] : Prefs::Global().All())

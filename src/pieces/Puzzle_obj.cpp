@@ -275,6 +275,12 @@ Puzzle_obj::~Puzzle_obj() {
   if (watching_) transform().RemoveWatcher(this);
 }
 
+void Puzzle_obj::WorldChanged() {
+  if (pointsStale_) return;
+  pointsStale_ = true;
+  if (staleList_) staleList_->emplace_back(this);
+}
+
 void Puzzle_obj::RefreshPoints() {
   if (pointsStale_ || pointsSprite_ != Sp.get() || pointsSprites_ != Sprite::changeCount())
     UpdPoints();

@@ -13,6 +13,7 @@
 // sides in the order top, bottom, left, right; they keep their own stack, so a
 // group as large as the board cannot overflow the call stack.
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -73,6 +74,13 @@ class Puzzle_obj final : public Component, private TransformWatcher {
   // UpdPoints when the rectangle may be out of date: the piece moved (its
   // transform tells it), `Sp` is another sprite, or a sprite changed in place.
   void RefreshPoints();
+  // The pieces whose body rectangle went out of date because they moved:
+  // each added once when its transform moves after a refresh (the board then
+  // refreshes only those, not every piece, on a frame without a press).
+  using StaleList = std::vector<Ref<Puzzle_obj>>;
+  void ReportStaleTo(std::shared_ptr<StaleList> list) { staleList_ = std::move(list); }
+  // The piece moved since its last UpdPoints.
+  bool PointsStale() const { return pointsStale_; }
 
   // ---- Groups ----
 
@@ -201,8 +209,9 @@ class Puzzle_obj final : public Component, private TransformWatcher {
   // piece is turned.
   void PlaceShade(bool held);
   // Runs in the transform setter that moved the piece (or its parent).
-  void WorldChanged() override { pointsStale_ = true; }
+  void WorldChanged() override;
   bool pointsStale_ = true;
+  std::shared_ptr<StaleList> staleList_;  // see ReportStaleTo
   bool watching_ = false;  // its transform tells it of moves
   const Sprite* pointsSprite_ = nullptr;  // `Sp` at the last UpdPoints
   uint64_t pointsSprites_ = 0;            // Sprite::changeCount() then

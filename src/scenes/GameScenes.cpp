@@ -41,7 +41,7 @@ std::vector<PreloadStep> PreloadGameSteps() {
           const int l = settings->GetLevel();
           if (!settings->HasComplexity(int(c)) || !settings->HasLevelIndex(l))
             return PreloadStep::Done();
-          const std::shared_ptr<Sprite> picture = settings->SpriteLevels[size_t(l)];
+          const std::shared_ptr<Sprite> picture = settings->BoardPicture(c, l);
           const std::shared_ptr<Sprite> mask = Content::Global().MaskSprite();
           if (!picture || !mask) return PreloadStep::Done();
           *next = Puzzle_Field::PrepareCutInParts(*picture, settings->SizeFieldOf(c, l), *mask,

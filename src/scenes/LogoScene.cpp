@@ -20,7 +20,11 @@ void SetupLogoScene(Scene& scene) {
   // The player's own pictures come after the bundled ones.
   PictureStore& own = PictureStore::Global();
   for (const std::shared_ptr<Sprite>& sprite : own.Sprites()) settings->SpriteLevels.push_back(sprite);
-  for (const PictureStore::Entry& e : own.entries()) settings->OwnIds.push_back(e.id);
+  for (const PictureStore::Entry& e : own.entries()) {
+    settings->OwnIds.push_back(e.id);
+    if (!e.largeFile.empty())
+      settings->OwnLargeSizes[e.id] = {float(e.largeWidth), float(e.largeHeight)};
+  }
   settings->SizeFieldComplexity = content.list().SizeFieldComplexity();
   settings->SpriteBackgrounds = content.BackgroundSprites();
 

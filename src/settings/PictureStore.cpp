@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,11 +27,18 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::shared_ptr<Sprite> SpriteOf(Bitmap image, const std::string& title) {
+// The larger copy of the picture stored as `file` ("<id>.jpg"): "<id>.large.jpg".
+std::string LargeNameOf(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  return file.substr(0, dot) + ".large" + file.substr(dot);
+}
+
+std::shared_ptr<Sprite> SpriteOf(Bitmap image, const std::string& title, float pixelsPerUnit = 100) {
   const int w = image.width, h = image.height;
   auto tex = Texture::FromRgba(w, h, std::move(image.rgba));
   tex->name = title;
-  auto sprite = Sprite::Create(tex, Rect{0, 0, float(w), float(h)}, Vec2{0.5f, 0.5f}, 100.0f);
+  auto sprite =
+      Sprite::Create(tex, Rect{0, 0, float(w), float(h)}, Vec2{0.5f, 0.5f}, pixelsPerUnit);
   sprite->name = title;
   return sprite;
 }
@@ -164,6 +173,7 @@ void PictureStore::Load() {
                    entry.name + "\" is shown");
       }
     }
+    FindLarge(entry);
     entries_.push_back(entry);
   }
   // Stored pictures the list misses (a list lost in a crash) come after the
@@ -180,8 +190,56 @@ void PictureStore::Load() {
     const std::string id = file.substr(0, 16);
     if (listed(id)) continue;
     Log::Info("PictureStore: " + file + " is not in the list; it is added at the end");
-    entries_.push_back({id, "My picture", "My picture", file});
+    Entry entry{id, "My picture", "My picture", file};
+    FindLarge(entry);
+    entries_.push_back(entry);
   }
+}
+
+void PictureStore::FindLarge(Entry& entry) const {
+  entry.largeFile.clear();
+  entry.largeWidth = entry.largeHeight = 0;
+  const std::string large = LargeNameOf(entry.file);
+  if (!FileExists(PathOf(large))) return;
+  int w = 0, h = 0, sw = 0, sh = 0;
+  // The larger copy of the same picture: more pixels each way, the same
+  // shape to within the rounding of the stored copy's short side.
+  const bool fits = PictureFileSize(PathOf(large), w, h) &&
+                    PictureFileSize(PathOf(entry.file), sw, sh) && w > sw && h > sh &&
+                    std::max(w, h) <= kLargeLongSide &&
+                    std::abs(double(w) / double(h) - double(sw) / double(sh)) <=
+                        double(sw) / double(sh) * 2.0 / double(std::min(sw, sh));
+  if (!fits) {
+    Log::Error("PictureStore: " + PathOf(large) +
+               " is no larger copy of its picture (damaged, or of another size or shape); "
+               "counts are cut from the stored copy");
+    return;
+  }
+  entry.largeFile = large;
+  entry.largeWidth = w;
+  entry.largeHeight = h;
+}
+
+std::shared_ptr<Sprite> PictureStore::LargeSprite(const std::string& id, Vec2 storedSize) const {
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+  if (it == entries_.end() || it->largeFile.empty()) return nullptr;
+  std::string bytes, error;
+  Bitmap image;
+  if (!ReadFile(PathOf(it->largeFile), bytes, &error)) {
+    Log::Error("PictureStore: " + error + "; the board is cut from the stored copy");
+    return nullptr;
+  }
+  if (!DecodePictureChecked(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image,
+                            &error) ||
+      image.width != it->largeWidth || image.height != it->largeHeight || !(storedSize.x > 0)) {
+    Log::Error("PictureStore: " + PathOf(it->largeFile) + " " +
+               (error.empty() ? "changed since it was listed" : error) +
+               "; the board is cut from the stored copy");
+    return nullptr;
+  }
+  const float ppu = 100.0f * float(image.width) / storedSize.x;
+  return SpriteOf(std::move(image), it->title, ppu);
 }
 
 std::vector<std::shared_ptr<Sprite>> PictureStore::Sprites() {
@@ -238,9 +296,27 @@ PictureStore::Added PictureStore::Add(const std::string& bytes, const std::strin
     return cannot(why);
   const std::string file(picture.file.begin(), picture.file.end());
   const std::string id = IdOf(file);
-  for (const Entry& e : entries_)
+  // The larger copy beside the stored one: written before the list names
+  // the picture, so a listed picture never lacks the copy it was added with.
+  auto writeLarge = [&](Entry& e, std::string* error) {
+    if (picture.largeFile.empty()) return true;
+    const std::string large(picture.largeFile.begin(), picture.largeFile.end());
+    if (!WriteFileAtomic(PathOf(LargeNameOf(e.file)), large, error)) return false;
+    FindLarge(e);
+    return true;
+  };
+  for (Entry& e : entries_)
     if (e.id == id) {
       out.already = true;
+      std::string error;
+      if (e.largeFile.empty() && !picture.largeFile.empty()) {
+        if (writeLarge(e, &error))
+          Log::Info("PictureStore: \"" + e.title + "\" keeps a larger copy now, " +
+                    PathOf(e.largeFile));
+        else
+          Log::Error("PictureStore: cannot store the larger copy of \"" + e.title + "\" (" +
+                     error + "); counts are cut from the stored copy");
+      }
       out.entry = e;
       out.message = "\xE2\x80\x9C" + shown + "\xE2\x80\x9D is already among your pictures.";
       return out;
@@ -249,10 +325,19 @@ PictureStore::Added PictureStore::Add(const std::string& bytes, const std::strin
   std::string error;
   if (!CreateDirectories(folder_, &error) || !WriteFileAtomic(PathOf(entry.file), file, &error))
     return cannot("cannot be stored (" + error + ")");
+  auto forget = [&] {
+    std::error_code ec;
+    std::filesystem::remove(PathOf(entry.file), ec);
+    std::filesystem::remove(PathOf(LargeNameOf(entry.file)), ec);
+  };
+  if (!writeLarge(entry, &error)) {
+    forget();
+    return cannot("cannot be stored (" + error + ")");
+  }
   std::vector<Entry> entries = entries_;
   entries.push_back(entry);
   if (!WriteList(entries, &error)) {
-    std::filesystem::remove(PathOf(entry.file));
+    forget();
     return cannot("cannot be listed (" + error + ")");
   }
   entries_ = std::move(entries);
@@ -297,6 +382,7 @@ bool PictureStore::Remove(const std::string& id) {
     return false;
   }
   const std::string file = it->file;
+  const std::string large = it->largeFile;
   entries.erase(it);
   std::string error;
   if (!WriteList(entries, &error)) {
@@ -307,6 +393,8 @@ bool PictureStore::Remove(const std::string& id) {
   std::error_code ec;
   std::filesystem::remove(PathOf(file), ec);
   if (ec) Log::Error("PictureStore: cannot delete " + PathOf(file) + ": " + ec.message());
+  if (!large.empty() && !std::filesystem::remove(PathOf(large), ec) && ec)
+    Log::Error("PictureStore: cannot delete " + PathOf(large) + ": " + ec.message());
   sprites_.erase(id);
   return true;
 }

@@ -8,6 +8,10 @@
 // "<id>\t<name>" a line (the name is the outside file's name without its
 // folder and extension, cleaned for display), or "<id>\t<name>\t<title>"
 // once the player renamed it; the tile shows the title, else the name.
+// A picture added with more than 2048 pixels on its long side also keeps a
+// larger copy "<id>.large.jpg" (or ".png") of up to 4096 pixels, cut from
+// only for the counts the stored copy is too small for; the id, the list and
+// the stored copy are what they were without it.
 // A stored title that is not what a rename would store (damaged) is logged
 // and the name shown instead. Lines that name no stored file
 // are skipped and stored files the list misses are appended, so a damaged
@@ -29,6 +33,10 @@ class PictureStore final {
     std::string title;  // shown on the tile: the player's own, else `name`
     std::string name;   // from the outside file's name
     std::string file;   // "<id>.jpg" or "<id>.png"
+    // The larger copy ("<id>.large.jpg"), its size from the file's header;
+    // empty and 0 x 0 when there is none.
+    std::string largeFile;
+    int largeWidth = 0, largeHeight = 0;
   };
   struct Added {
     bool ok = false;
@@ -51,8 +59,16 @@ class PictureStore final {
   // damaged or not what its id says is logged and left out of both lists.
   std::vector<std::shared_ptr<Sprite>> Sprites();
 
+  // The larger copy of the picture `id` as a sprite as large in the world as
+  // its stored copy of `storedSize` pixels (the pixels per unit scaled),
+  // decoded as untrusted data; null (logged) when it has none, or it is
+  // missing, damaged or not of the stored copy's shape.
+  std::shared_ptr<Sprite> LargeSprite(const std::string& id, Vec2 storedSize) const;
+
   // Adds the picture in `bytes` (an outside file named `name`): checked,
-  // turned upright, scaled, stored, listed. A failure changes nothing and
+  // turned upright, scaled, stored (with its larger copy), listed. A picture
+  // added again keeps its place and gets the larger copy it lacked (one
+  // added before there were larger copies). A failure changes nothing and
   // says why in `message` ("Cannot add dog.heic: it is not a JPEG or PNG
   // picture.").
   Added Add(const std::string& bytes, const std::string& name);
@@ -60,7 +76,7 @@ class PictureStore final {
   static std::string TooLargeMessage(const std::string& name, uint64_t bytes);
   // Reads the outside file at `path` (at most kMaxPictureFileBytes) and adds it.
   Added AddFile(const std::string& path);
-  // Removes the picture `id`: its file and its line. False (logged) when it
+  // Removes the picture `id`: its files and its line. False (logged) when it
   // is not listed or the list cannot be written; the file stays then.
   bool Remove(const std::string& id);
 
@@ -96,6 +112,9 @@ class PictureStore final {
   // spaces at the ends trimmed ("" when nothing is left).
   static std::string Tidied(const std::string& text);
   bool WriteList(const std::vector<Entry>& entries, std::string* error) const;
+  // Finds entry.id's larger copy and reads its size, or leaves it without one
+  // (logged when the file is there but is no larger copy of the same shape).
+  void FindLarge(Entry& entry) const;
   std::string PathOf(const std::string& file) const;
 
   std::string folder_;

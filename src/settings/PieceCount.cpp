@@ -7,12 +7,13 @@
 
 namespace snapfit {
 
-Grid GridForCount(int count, float width, float height) {
+Grid GridForCount(int count, float width, float height, int maxCells) {
   if (!(width > 0) || !(height > 0)) width = height = 1;
   count = std::max(count, 1);
   // The most cells each way that keep a cell at least kMinCellPixels wide.
-  const int maxCols = std::clamp(int(width / float(kMinCellPixels)), 1, kMaxGridCells);
-  const int maxRows = std::clamp(int(height / float(kMinCellPixels)), 1, kMaxGridCells);
+  maxCells = std::max(maxCells, 1);
+  const int maxCols = std::clamp(int(width / float(kMinCellPixels)), 1, maxCells);
+  const int maxRows = std::clamp(int(height / float(kMinCellPixels)), 1, maxCells);
   const double aspect = double(width) / double(height);
 
   // Each column count with the row counts around count / columns (held to
@@ -36,6 +37,19 @@ Grid GridForCount(int count, float width, float height) {
     }
   }
   return best;
+}
+
+CountGrid GridOfCount(int count, float storedWidth, float storedHeight, float largeWidth,
+                      float largeHeight) {
+  const Grid stored = GridForCount(count, storedWidth, storedHeight);
+  // A larger copy only counts when it has more pixels each way.
+  if (!(largeWidth > storedWidth) || !(largeHeight > storedHeight)) return {stored, false};
+  // The stored copy's limits bind when twice its pixels (the very same
+  // shape: a doubling is exact) would give the count another grid; a count
+  // they do not bind keeps its grid whatever the larger copy's rounding.
+  if (GridForCount(count, 2 * storedWidth, 2 * storedHeight, kMaxLargeGridCells) == stored)
+    return {stored, false};
+  return {GridForCount(count, largeWidth, largeHeight, kMaxLargeGridCells), true};
 }
 
 int NearestCountIndex(int count) {

@@ -12,6 +12,7 @@
 #include "board/CutStyle.h"
 #include "content/Content.h"
 #include "settings/Challenge.h"
+#include "settings/PictureStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -189,7 +190,16 @@ const std::string* Settings::OwnIdOf(int l) const {
 
 int Settings::GetPieces() {
   if (!Store().HasKey(prefs::Pieces.name)) return kDefaultPieceCount;
-  return kPieceCounts[size_t(NearestCountIndex(Read(prefs::Pieces)))];
+  const int stored = Read(prefs::Pieces);
+  const int offered = kPieceCounts[size_t(NearestCountIndex(stored))];
+  if (offered != stored && stored != loggedPieces_) {
+    loggedPieces_ = stored;
+    Log::Error("Settings: the stored count of pieces " + std::to_string(stored) +
+               " is not one the count card offers (" + FormatCount(kPieceCounts.front()) +
+               " to " + FormatCount(kPieceCounts.back()) + "); " + FormatCount(offered) +
+               " is taken");
+  }
+  return offered;
 }
 
 void Settings::SetPieces(int count) { Write(prefs::Pieces, count); }
@@ -197,15 +207,45 @@ void Settings::SetPieces(int count) { Write(prefs::Pieces, count); }
 Vec2 Settings::SizeFieldOf(Complexity c, int l) {
   if (c == Complexity::custom) {
     if (!HasLevelIndex(l)) return {0, 0};
-    const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(l)];
-    // A stand-in (a preview until the picture is fetched) counts at the
-    // picture's own size, so the grid is the one the game will cut.
-    const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
-    const Grid g = GridForCount(GetPieces(), size.x, size.y);
+    const Grid g = CountGridOf(GetPieces(), l).grid;
     return {float(g.columns), float(g.rows)};
   }
   if (!HasComplexityIndex(int(c))) return {0, 0};
   return SizeFieldComplexity[size_t(c)];
+}
+
+CountGrid Settings::CountGridOf(int count, int l) {
+  const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(l)];
+  // A stand-in (a preview until the picture is fetched) counts at the
+  // picture's own size, so the grid is the one the game will cut.
+  const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
+  Vec2 large{0, 0};
+  if (const std::string* id = OwnIdOf(l))
+    if (const auto it = OwnLargeSizes.find(*id); it != OwnLargeSizes.end()) large = it->second;
+  return GridOfCount(count, size.x, size.y, large.x, large.y);
+}
+
+std::shared_ptr<Sprite> Settings::BoardPicture(Complexity c, int l, bool handOver) {
+  if (!HasLevelIndex(l)) return nullptr;
+  const std::shared_ptr<Sprite>& stored = SpriteLevels[size_t(l)];
+  const std::string* id = OwnIdOf(l);
+  if (c != Complexity::custom || !id || !CountGridOf(GetPieces(), l).large) return stored;
+  std::shared_ptr<Sprite> large;
+  if (largeId_ == *id) large = largeHeld_ ? largeHeld_ : largeShared_.lock();
+  if (!large) {
+    large = stored ? PictureStore::Global().LargeSprite(*id, stored->sourceSize()) : nullptr;
+    if (!large) {
+      // Logged by the store: from now on the count is cut from the stored copy.
+      OwnLargeSizes.erase(*id);
+      largeId_.clear();
+      largeHeld_.reset();
+      return stored;
+    }
+    largeId_ = *id;
+    largeShared_ = large;
+  }
+  largeHeld_ = handOver ? nullptr : large;
+  return large;
 }
 
 bool Settings::HasComplexity(int c) const {
@@ -397,10 +437,8 @@ bool Settings::ChoosePuzzle(const PuzzleCode::Puzzle& p, std::string& why) {
       found = true;
     }
   if (!found) {
-    const std::shared_ptr<Sprite>& sprite = SpriteLevels[size_t(level)];
-    const Vec2 size = sprite ? sprite->sourceSize() : Vec2{1, 1};
     for (const int count : kPieceCounts) {
-      const Grid g = GridForCount(count, size.x, size.y);
+      const Grid g = CountGridOf(count, level).grid;
       if (g.columns == p.columns && g.rows == p.rows) {
         complexity = int(Complexity::custom);
         pieces = count;

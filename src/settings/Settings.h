@@ -7,6 +7,7 @@
 // that must outlive the scene that starts them. The first settings component
 // is kept across scene loads; any later one removes itself.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,13 +77,23 @@ class Settings final : public Component {
   int BundledLevels() const { return int(SpriteLevels.size()) - int(OwnIds.size()); }
 
   // "Pieces": the count last chosen on the count card, kDefaultPieceCount
-  // when absent; a stored count that is not offered reads as the nearest one.
+  // when absent; a stored count that is not offered (damaged, out of range)
+  // reads as the nearest one, said once in the log.
   int GetPieces();
   void SetPieces(int count);
   // The grid of difficulty c on level l: the difficulty's grid size, or for
-  // `custom` the grid of GetPieces() for the picture's shape. (0, 0) when c or
-  // l is outside the lists.
+  // `custom` the grid of GetPieces() for the picture's shape (GridOfCount:
+  // the own picture's larger copy, in OwnLargeSizes, for a count its stored
+  // copy is too small for). (0, 0) when c or l is outside the lists.
   Vec2 SizeFieldOf(Complexity c, int l);
+  // The picture the board of difficulty c on level l is cut from: the
+  // level's sprite, or its larger copy when SizeFieldOf's grid is of that
+  // copy (decoded at the first call and kept until it is handed over; with
+  // `handOver` the caller, the board, holds it from then on and the settings
+  // share it only while it lives). A larger copy that cannot be read is
+  // logged and forgotten: the level's sprite is returned, and SizeFieldOf
+  // gives the stored copy's grid from then on. Null when l is outside the list.
+  std::shared_ptr<Sprite> BoardPicture(Complexity c, int l, bool handOver = false);
   // c names a game: a grid size of the list, or a chosen count.
   bool HasComplexity(int c) const;
 
@@ -245,6 +256,9 @@ class Settings final : public Component {
   // last OwnIds.size() entries of SpriteLevels (set by the start-up scene and
   // the menu when a picture is added or removed).
   std::vector<std::string> OwnIds;
+  // The size in pixels of the larger copy of the own pictures that have one,
+  // by id (set with OwnIds from the picture store's entries).
+  std::map<std::string, Vec2> OwnLargeSizes;
   // Set by the scene set-up: the backgrounds; a background number indexes this list.
   std::vector<std::shared_ptr<Sprite>> SpriteBackgrounds;
   // The kept settings object (its transform is the kept transform); while it
@@ -260,6 +274,9 @@ class Settings final : public Component {
   void SaveScore(int c, int l);
   Routine DelayImpl(float waitTime, std::function<void()> act);
   Routine ProgressState(std::string nameLevel, std::function<void(float)> call);
+  // The grid of `count` pieces on level l, and whether it is cut from the
+  // own picture's larger copy.
+  CountGrid CountGridOf(int count, int l);
 
   static Ref<Settings> settings;  // cache of Instance
   Ref<PlayFonMusic> playFonMusic;
@@ -267,6 +284,13 @@ class Settings final : public Component {
   // A player was found at first activity: replacements of it are followed.
   bool followMusic_ = false;
   bool followClick_ = false;
+  // The last stored count that was not offered, once logged.
+  std::optional<int> loggedPieces_;
+  // The larger copy last decoded, of the own picture `largeId_`: held until
+  // a board takes it, then shared while the board lives.
+  std::string largeId_;
+  std::shared_ptr<Sprite> largeHeld_;
+  std::weak_ptr<Sprite> largeShared_;
 };
 
 }  // namespace snapfit

@@ -240,7 +240,9 @@ TEST_F(ProgramTest, WindowOpensDrawsAndClosesCleanly) {
     EXPECT_NEAR(time, 0.025 * lines, 1e-4) << line;
     EXPECT_GE(work, 0.0) << line;
     EXPECT_GE(calls, 0) << line;
-    if (lines == 1) EXPECT_GT(calls, 0) << "the first frame draws: " << line;
+    if (lines == 1) {
+      EXPECT_GT(calls, 0) << "the first frame draws: " << line;
+    }
   }
   EXPECT_EQ(lines, 20);
   const json board = ReadJson(dir / "board.json");

@@ -155,6 +155,37 @@ INSTANTIATE_TEST_SUITE_P(Boards, PieceCutBoardTest, ::testing::ValuesIn(kBoards)
                            return n;
                          });
 
+// A cut larger than a 4096-pixel page keeps to such pages unless the
+// renderer found the device draws larger textures: then its pieces share one
+// page a layer (up to 8192 a side), since pieces on two pages alternate in
+// the draw order and every change of page costs a draw call.
+TEST(PieceCutTest, ACutBeyondOne4096PageTakesOneLargerPageWhereTheDeviceDrawsIt) {
+  struct Case {
+    int deviceMax;
+    size_t pages;  // of the picture layer
+    int largestSide;
+  };
+  const auto picture = PictureSprite(4096, 3072, 100);
+  for (const Case c : {Case{4096, 2, 4096}, Case{8192, 1, 8192}, Case{16384, 1, 8192}}) {
+    SCOPED_TRACE(c.deviceMax);
+    Texture::SetMaxSide(c.deviceMax);
+    RandomGenerator random(5);
+    const PieceCut::Result cut =
+        PieceCut::Cut(*picture, {40, 25}, *BoxTabMask(), CutStyle::Of(0), random, false, kRoom);
+    std::vector<const Texture*> pages;
+    for (const PieceCut::Piece& p : cut.pieces)
+      for (const auto* s : {&p.Sp, &p.SpTopOut, &p.SpBottomOut, &p.SpLeftOut, &p.SpRightOut})
+        if (*s && std::find(pages.begin(), pages.end(), (*s)->texture().get()) == pages.end())
+          pages.push_back((*s)->texture().get());
+    EXPECT_EQ(pages.size(), c.pages);
+    for (const Texture* t : pages) {
+      EXPECT_LE(t->width(), c.largestSide);
+      EXPECT_LE(t->height(), c.largestSide);
+    }
+  }
+  Texture::SetMaxSide(4096);
+}
+
 // The pages stay transparent until their writes run, and a large cut's
 // writes come in parts that each leave work for the next, so that the page
 // can spread them over frames; the last applies every page.
@@ -324,7 +355,9 @@ TEST_P(PieceCutStyleTest, TheSameSeedAndStyleCutTheSameBoardAndTheStyleShowsInTh
     }
   }
   EXPECT_GE(int(rightTabs.size()), c.leastTabShapes);
-  if (c.style == CutStyle::Id::classic) EXPECT_EQ(rightTabs.size(), 1u);
+  if (c.style == CutStyle::Id::classic) {
+    EXPECT_EQ(rightTabs.size(), 1u);
+  }
 }
 
 // Shapes made ahead for a style are the ones its cut takes: the same bytes

@@ -76,7 +76,9 @@ TEST_P(PressInputTest, ReadsTheFrame) {
   EXPECT_EQ(in.released, c.released);
   EXPECT_EQ(in.cancelled, c.cancelled);
   EXPECT_EQ(in.pressFinger, c.pressFinger);
-  if (c.pressed) EXPECT_EQ(in.pressAt, c.pointer) << "a press is where the pointer is";
+  if (c.pressed) {
+    EXPECT_EQ(in.pressAt, c.pointer) << "a press is where the pointer is";
+  }
   EXPECT_EQ(in.pointer, c.pointer);
   EXPECT_EQ(in.pointerFinger, c.pointerFinger);
 }

@@ -237,6 +237,51 @@ TEST_P(BoardInputTest, TakenGroupMovesAsOneWithItsOffsets) {
   EXPECT_EQ(At(1), (Vec3{20, -10, 0}));
 }
 
+// Between a press and a release the board moves only the held group and
+// refreshes only the pieces that moved; what it leaves alone must still be
+// right however many quiet frames went before.
+TEST_P(BoardInputTest, AGroupTakenAfterQuietFramesFollowsAndKeepsItsRectangle) {
+  for (int round = 0; round < 2; ++round) {
+    scene->Frames(10);  // nothing held, nothing moving
+    const size_t k = round == 0 ? 2 : 5;
+    const Vec3 from = At(k);
+    scene->Press(S(from + Vec3{1, 1, 0}));
+    ASSERT_TRUE(P(k)->GetIsDown()) << "round " << round;
+    for (int i = 1; i <= 4; ++i) {
+      scene->Push(K::MouseMove, S(from + Vec3{1.0f + 2 * i, 1.0f + i, 0}));
+      scene->Step();
+      const Vec3 at = from + Vec3{2.0f * i, float(i), 0};
+      EXPECT_EQ(At(k), at) << "round " << round << ", frame " << i;
+      // The body rectangle follows the piece on every frame of the drag.
+      EXPECT_EQ(P(k)->pMin, (at - Vec3{2.5f, 2.5f, 0})) << "round " << round << ", frame " << i;
+      EXPECT_EQ(P(k)->pMax, (at + Vec3{2.5f, 2.5f, 0})) << "round " << round << ", frame " << i;
+    }
+    scene->Release(S(from + Vec3{9, 5, 0}));
+    EXPECT_FALSE(P(k)->GetIsDown());
+    // The piece let go stays where it was let go while another follows later.
+    scene->Frames(5);
+    EXPECT_EQ(At(k), (from + Vec3{8, 4, 0}));
+  }
+}
+
+TEST_P(BoardInputTest, PiecesMovedWithoutAPressGetTheirRectanglesAtTheNextFrame) {
+  scene->Frames(10);
+  // One piece moved by its own transform, then every piece by the board's.
+  P(3)->transform().SetPosition({40, -30, 0});
+  scene->Step();
+  EXPECT_EQ(P(3)->pMin, (Vec3{37.5f, -32.5f, 0}));
+  EXPECT_EQ(P(3)->pMax, (Vec3{42.5f, -27.5f, 0}));
+  scene->Frames(10);
+  board->transform().SetPosition(board->transform().position() + Vec3{10, 20, 0});
+  scene->Step();
+  for (size_t k = 0; k < scene->Count(); ++k) {
+    const Vec3 at = At(k);
+    EXPECT_EQ(P(k)->pMin, (at - Vec3{2.5f, 2.5f, 0})) << "piece " << k;
+    EXPECT_EQ(P(k)->pMax, (at + Vec3{2.5f, 2.5f, 0})) << "piece " << k;
+  }
+  EXPECT_EQ(P(3)->pMin, (Vec3{47.5f, -12.5f, 0}));
+}
+
 struct TurnCase {
   const char* name;
   bool povorot;

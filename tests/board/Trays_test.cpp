@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrayLists,
                                            ListCase{"Trailing", "1 ", false, {}},
                                            ListCase{"Letters", "1 x", false, {}},
                                            ListCase{"Plus", "+1", false, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A name is kept to kNameMax characters, never cut inside one.
 TEST(Trays, ANameIsCutToItsLimitInWholeCharacters) {
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"NoChecksum", "game=\"4d\"", "game=\"\""},
                       FileCase{"FifthTray", "</Trays>", "<Tray name=\"\" pieces=\"\" /></Trays>"},
                       FileCase{"LongName", "sky &amp;", "a very long name indeed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MoveHistoryTrays, ATrayMoveIsARecordAndOnlyItWritesTrays) {
   MoveHistory h;

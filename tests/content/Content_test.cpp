@@ -15,12 +15,15 @@
 #include "ContentFolders.h"
 #include "TestFolder.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFetch.h"
 #include "platform/storage/ImageCodec.h"
 
 namespace snapfit {
 namespace {
 
+using test::FetchedContentTest;
 using test::kBundled;
+using test::ListedSource;
 using test::TestFolder;
 using test::WritePlainFile;
 
@@ -180,6 +183,37 @@ TEST(ContentTest, MissingOrDamagedContentFileGivesEmptyLists) {
   EXPECT_TRUE(Log::Contains("is not a JSON object"));
   EXPECT_TRUE(damaged.LevelSprites().empty());
   EXPECT_TRUE(damaged.list().SizeFieldComplexity().empty());
+}
+
+// The browser fetches the finished picture's sound rather than packing it:
+// its clip is there for the game, and its fetch starts once no other fetch
+// has been under way for a while (the screen's pictures come first). A
+// short sound neither here nor fetchable is still left out with a message.
+TEST_F(FetchedContentTest, AShortSoundOnTheServerIsAClipFetchedOnceTheOtherFetchesAreDone) {
+  WritePlainFile(dir / "content.json", R"({
+    "levels": [{"file": "levels/far.png", "title": "Far"}],
+    "sizes": [{"name": "easy", "columns": 2, "rows": 2}],
+    "finish": "sounds/finish.wav", "snap": "sounds/snap.wav"})");
+  auto s = std::make_unique<ListedSource>(
+      std::vector<std::string>{dir / "levels/far.png", dir / "sounds/finish.wav"});
+  ListedSource* listed = s.get();
+  AssetFetch::Install(std::move(s));
+  Content content(dir.path());
+  const auto finish = content.FinishClip();
+  ASSERT_NE(finish, nullptr) << "a sound the platform fetches is the game's";
+  EXPECT_FALSE(finish->streamed());
+  EXPECT_TRUE(listed->started.empty()) << "not before the other fetches";
+  AssetFetch::Request(dir / "levels/far.png");
+  for (int i = 0; i < 2 * AssetFetch::kQuietPumps; ++i) AssetFetch::Pump();
+  EXPECT_EQ(listed->started, (std::vector<std::string>{dir / "levels/far.png"}))
+      << "the picture under way holds it back";
+  Arrive("levels/far.png");
+  for (int i = 0; i <= AssetFetch::kQuietPumps + 1; ++i) AssetFetch::Pump();
+  EXPECT_EQ(listed->started,
+            (std::vector<std::string>{dir / "levels/far.png", dir / "sounds/finish.wav"}));
+  EXPECT_EQ(content.SnapClip(), nullptr) << "neither here nor on the server";
+  ASSERT_EQ(Log::Entries().size(), 1u);
+  EXPECT_NE(Log::Entries()[0].text.find("snap sound"), std::string::npos) << Log::Entries()[0].text;
 }
 
 }  // namespace

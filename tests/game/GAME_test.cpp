@@ -94,6 +94,37 @@ TEST_F(GAMETest, FreshSceneBuildsTheChosenBoardAtTheOriginWithMoveModeOff) {
   EXPECT_TRUE(board->GetIsMove()) << "move mode off: pieces may be taken";
 }
 
+// The closest view is at most 46 cells high: a fine grid (50,000 pieces cut
+// cells of a few hundredths of a unit) can be zoomed until a piece is as
+// large as a 10,000-piece board's at the zoom controller's own limit, which
+// a coarser grid keeps. The test picture is 2.56 x 1.92 units.
+struct ClosestViewCase {
+  const char* name;
+  Vec2 grid;
+  float minScale;
+};
+
+class GAMEClosestViewTest : public gametest::GameSceneTest,
+                            public ::testing::WithParamInterface<ClosestViewCase> {};
+
+TEST_P(GAMEClosestViewTest, TheClosestViewOfAFineGridShowsItsPiecesLargeEnough) {
+  const ClosestViewCase& c = GetParam();
+  EnterGame({c.grid}, 0, 0);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(board, nullptr);
+  EXPECT_NEAR(zoom->minScale, c.minScale, 1e-4f);
+  EXPECT_EQ(board->MinViewSize, zoom->minScale) << "the scatter is fitted for the same view";
+  zoom->SetZoom(0.01f);
+  EXPECT_NEAR(camera->orthographicSize, zoom->minScale, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, GAMEClosestViewTest,
+    ::testing::Values(ClosestViewCase{"Coarse_KeepsItsLimit", {4, 3}, 3.5f},
+                      ClosestViewCase{"Fine_46CellsHigh", {40, 30}, 23 * 1.92f / 30},
+                      ClosestViewCase{"NarrowCells_46CellsWide", {60, 20}, 23 * 2.56f / 60}),
+    [](const ::testing::TestParamInfo<ClosestViewCase>& p) { return std::string(p.param.name); });
+
 TEST_F(GAMETest, ViewIsFittedWhenFirstActiveAndAgainOnTheFirstFixedTickOnly) {
   // A narrow screen, so that the fit lies between the size limits.
   Screen::SetSize(300, kScreen);

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSave{"ANegativeClock", Document(Loose()), 5, -5000, "prefs.xml",
                     "has a clock of -5000 ms, which no play makes; the game goes on from 0 ms",
                     false}),
-    [](const ::testing::TestParamInfo<DamagedSave>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DamagedSave>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace snapfit

@@ -139,9 +139,9 @@ TEST_P(GameSaveNoticePlaceTest, TheNoticeCoversNoControlAndLetsPressesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameSaveNoticePlaceTest,
                          ::testing::Values(Vec2{360, 640}, Vec2{412, 915}, Vec2{1280, 720}),
-                         [](const ::testing::TestParamInfo<Vec2>& info) {
-                           return std::to_string(int(info.param.x)) + "x" +
-                                  std::to_string(int(info.param.y));
+                         [](const ::testing::TestParamInfo<Vec2>& test) {
+                           return std::to_string(int(test.param.x)) + "x" +
+                                  std::to_string(int(test.param.y));
                          });
 
 }  // namespace

@@ -146,66 +146,66 @@ TEST_P(KeptGamesPathTable, TheGameLeftComesBackAsItWasOrNotWhenThrownAway) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, KeptGamesPathTable,
-    ::testing::Values(PathCase{"BackToTheMenu", [](KeptGamesPathsTest& t) { t.Back(); }, true},
+    ::testing::Values(PathCase{"BackToTheMenu", [](KeptGamesPathsTest& test) { test.Back(); }, true},
                       PathCase{"AnotherTile",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Back();
-                                 t.Choose(0, 0);
-                                 t.Move();
+                               [](KeptGamesPathsTest& test) {
+                                 test.Back();
+                                 test.Choose(0, 0);
+                                 test.Move();
                                },
                                true},
                       PathCase{"AnotherDifficulty",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Back();
-                                 t.Choose(2, 1);
-                                 t.Move();
+                               [](KeptGamesPathsTest& test) {
+                                 test.Back();
+                                 test.Choose(2, 1);
+                                 test.Move();
                                },
                                true},
                       PathCase{"AnotherCount",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Back();
+                               [](KeptGamesPathsTest& test) {
+                                 test.Back();
                                  Prefs::Global().SetInt("Pieces", 12);
-                                 t.Choose(int(Complexity::custom), 1);
-                                 t.Move();
+                                 test.Choose(int(Complexity::custom), 1);
+                                 test.Move();
                                },
                                true},
                       // A finished picture's Next leads on to another picture; A waits.
                       PathCase{"NextPicture",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Back();
-                                 t.Choose(1, 0);
-                                 t.RunFixed(3.1);
-                                 t.Tap(path::kNext);
-                                 t.Run(5.0);  // the next picture, finished too: its end card
+                               [](KeptGamesPathsTest& test) {
+                                 test.Back();
+                                 test.Choose(1, 0);
+                                 test.RunFixed(3.1);
+                                 test.Tap(path::kNext);
+                                 test.Run(5.0);  // the next picture, finished too: its end card
                                },
                                true},
                       // The question answered "Keep it": the board stays as it is.
                       PathCase{"RestartCancelled",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Restart(kKeepPlaying);
-                                 EXPECT_FALSE(t.Shown(kAskRestart));
-                                 EXPECT_EQ(t.board->GetMoves(), 2);
-                                 t.Tap(path::kResume);
+                               [](KeptGamesPathsTest& test) {
+                                 test.Restart(kKeepPlaying);
+                                 EXPECT_FALSE(test.Shown(kAskRestart));
+                                 EXPECT_EQ(test.board->GetMoves(), 2);
+                                 test.Tap(path::kResume);
                                },
                                true},
                       PathCase{"RestartConfirmed",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Restart(kConfirmRestart);
-                                 t.Run(3.0);
-                                 t.Refresh();
+                               [](KeptGamesPathsTest& test) {
+                                 test.Restart(kConfirmRestart);
+                                 test.Run(3.0);
+                                 test.Refresh();
                                },
                                false},
                       // A restart thrown away after the game was kept once: no copy stays.
                       PathCase{"KeptThenRestartConfirmed",
-                               [](KeptGamesPathsTest& t) {
-                                 t.Back();
-                                 t.Choose(0, 1);
-                                 t.Restart(kConfirmRestart);
-                                 t.Run(3.0);
-                                 t.Refresh();
+                               [](KeptGamesPathsTest& test) {
+                                 test.Back();
+                                 test.Choose(0, 1);
+                                 test.Restart(kConfirmRestart);
+                                 test.Run(3.0);
+                                 test.Refresh();
                                },
                                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(KeptGamesPathsTest, RestartAsksWithTheShareThatWouldBeLost) {
   OpenA();

@@ -218,10 +218,12 @@ TEST_F(PictureExportTest, MessageCoversNothing) {
     std::vector<Selectable*> controls;
     for (const char* root : {"UI_PAUSE", "GameCanvas"})
       Find(root)->GetComponentsInChildren(controls);
-    for (Selectable* control : controls)
-      if (control->gameObject().activeInHierarchy())
+    for (Selectable* control : controls) {
+      if (control->gameObject().activeInHierarchy()) {
         EXPECT_TRUE(apart(message, UiScreenRectOf(control->gameObject())))
             << control->gameObject().path();
+      }
+    }
     const Vec2 min = board->GetMinPos(), max = board->GetMaxPos();
     const Vec3 a = Camera::main()->WorldToScreenPoint({min.x, min.y, 0});
     const Vec3 b = Camera::main()->WorldToScreenPoint({max.x, max.y, 0});

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameScreenTestKit.h"
@@ -185,8 +188,8 @@ TEST_F(UI_GAMETest, ShareGivesThisGamesPuzzleCodeOnThePauseAndTheEndCard) {
         }});
   Tap(path::kPause);
   Tap("UI_PAUSE/Card/Share");
-  const Puzzle_Field* board = engine.FindObjectOfType<Puzzle_Field>();
-  ASSERT_NE(board, nullptr);
+  const Puzzle_Field* field = engine.FindObjectOfType<Puzzle_Field>();
+  ASSERT_NE(field, nullptr);
   PuzzleCode::Puzzle p;
   std::string why;
   const std::string code = shared.substr(shared.rfind(' ') + 1);
@@ -198,9 +201,26 @@ TEST_F(UI_GAMETest, ShareGivesThisGamesPuzzleCodeOnThePauseAndTheEndCard) {
   EXPECT_EQ(p.rows, 2);
   EXPECT_EQ(p.style, 2);
   EXPECT_TRUE(p.rotation);
-  EXPECT_EQ(p.seed, uint32_t(board->GetCutSeed()));
+  EXPECT_EQ(p.seed, uint32_t(field->GetCutSeed()));
   EXPECT_EQ(Find("UI_PAUSE/ExportMessage")->GetComponent<Text>()->text,
             "Puzzle code " + code + " copied");
+  Share::SetSharer(nullptr);
+}
+
+// A code names at most 200 pieces a side: Share on a larger board (the
+// count card's 50,000) says so instead of sharing nothing without a word.
+TEST_F(UI_GAMETest, ShareOnABoardTooLargeForACodeSaysSo) {
+  int shares = 0;
+  Share::SetSharer([&](const std::string&, const std::string&, const std::string&) {
+    ++shares;
+    return Share::Outcome::copied;
+  });
+  Open({.complexity = 1, .level = 1, .grids = {{2, 2}, {201, 2}, {2, 2}}});
+  Tap(path::kPause);
+  Tap("UI_PAUSE/Card/Share");
+  EXPECT_EQ(shares, 0);
+  EXPECT_EQ(Find("UI_PAUSE/ExportMessage")->GetComponent<Text>()->text,
+            "A puzzle of more than 200 pieces a side has no code");
   Share::SetSharer(nullptr);
 }
 
@@ -232,24 +252,29 @@ struct EndCardCase {
 
 class UI_GAMEEndCardTest : public UI_GAMETest, public ::testing::WithParamInterface<EndCardCase> {};
 
+// The picture as drawn, in screen pixels: its lower left and upper right.
+std::pair<Vec3, Vec3> PictureOnScreen(const Puzzle_Field& board) {
+  Sprite::Bounds world{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+  for (const ListPuzzle& e : board.GetPuzzles()) {
+    const Sprite::Bounds b = e.sr->worldBounds();
+    world.min = {std::min(world.min.x, b.min.x), std::min(world.min.y, b.min.y)};
+    world.max = {std::max(world.max.x, b.max.x), std::max(world.max.y, b.max.y)};
+  }
+  return {Camera::main()->WorldToScreenPoint({world.min.x, world.min.y, 0}),
+          Camera::main()->WorldToScreenPoint({world.max.x, world.max.y, 0})};
+}
+
 TEST_P(UI_GAMEEndCardTest, FinishedPictureStaysInViewBesideTheCard) {
   const EndCardCase& tc = GetParam();
   Screen::SetSize(tc.w, tc.h);
   OpenEndMenu();
+  RunFixed(0.5);  // the glide to the card's side ends
   if (tc.turnW > 0) {
     Screen::SetSize(tc.turnW, tc.turnH);
     Step();
   }
   UpdateUiLayout();
-  // The picture as drawn, in screen pixels.
-  Sprite::Bounds world{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-  for (const ListPuzzle& e : board->GetPuzzles()) {
-    const Sprite::Bounds b = e.sr->worldBounds();
-    world.min = {std::min(world.min.x, b.min.x), std::min(world.min.y, b.min.y)};
-    world.max = {std::max(world.max.x, b.max.x), std::max(world.max.y, b.max.y)};
-  }
-  const Vec3 lo = Camera::main()->WorldToScreenPoint({world.min.x, world.min.y, 0});
-  const Vec3 hi = Camera::main()->WorldToScreenPoint({world.max.x, world.max.y, 0});
+  const auto [lo, hi] = PictureOnScreen(*board);
   const Rect card = UiScreenRectOf(*Find("UI_PAUSE/Card"));
   const float barBottom = UiScreenRectOf(*Find("GameCanvas/TopBar")).y;
   const float W = float(Screen::width());
@@ -262,6 +287,47 @@ TEST_P(UI_GAMEEndCardTest, FinishedPictureStaysInViewBesideTheCard) {
   EXPECT_TRUE(apart) << "picture " << lo.x << "," << lo.y << " - " << hi.x << "," << hi.y
                      << " card " << card.x << "," << card.y << " " << card.width << " x "
                      << card.height;
+}
+
+// When the card opens, the picture glides from where it was finished to its
+// place beside the card in small steps; a turn of the screen then fits it at
+// once.
+TEST_P(UI_GAMEEndCardTest, FinishedPictureGlidesToTheCardsSide) {
+  const EndCardCase& tc = GetParam();
+  Screen::SetSize(tc.w, tc.h);
+  OpenFinished();
+  std::pair<Vec3, Vec3> at = PictureOnScreen(*board);
+  int frames = 0;
+  for (; Card() != kEndCard && frames < 400; ++frames) {
+    at = PictureOnScreen(*board);
+    Step(kFixed);
+  }
+  ASSERT_EQ(Card(), kEndCard);
+  // The card's frame: the picture is still where it was finished.
+  const std::pair<Vec3, Vec3> start = at;
+  std::vector<std::pair<Vec3, Vec3>> path{PictureOnScreen(*board)};
+  for (int n = 0; n < 60; ++n) {
+    Step(kFixed);
+    path.push_back(PictureOnScreen(*board));
+  }
+  const std::pair<Vec3, Vec3> end = path.back();
+  auto far = [](const std::pair<Vec3, Vec3>& a, const std::pair<Vec3, Vec3>& b) {
+    return std::max({std::fabs(a.first.x - b.first.x), std::fabs(a.first.y - b.first.y),
+                     std::fabs(a.second.x - b.second.x), std::fabs(a.second.y - b.second.y)});
+  };
+  const float whole = far(start, end);
+  if (whole < 1) return;  // the finish place is already beside the card
+  float step = far(start, path.front());
+  for (size_t n = 1; n < path.size(); ++n) step = std::max(step, far(path[n - 1], path[n]));
+  EXPECT_LE(step, whole * 0.2f) << "no jump: at most a fifth of the way in one frame";
+  EXPECT_LT(far(path[path.size() - 2], end), 0.01f) << "settled within a second";
+  if (tc.turnW > 0) {
+    Screen::SetSize(tc.turnW, tc.turnH);
+    Step(kFixed);
+    const std::pair<Vec3, Vec3> turned = PictureOnScreen(*board);
+    Step(kFixed);
+    EXPECT_LT(far(turned, PictureOnScreen(*board)), 0.01f) << "a turn fits it at once";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

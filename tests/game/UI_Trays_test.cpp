@@ -240,8 +240,11 @@ TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
   std::vector<Vec3> before;
   for (int k = 0; k < 9; ++k) before.push_back(Local(k));
   game->FindPieces({-0.01f, -0.01f}, {0.01f, 0.01f});
-  for (int k = 0; k < 9; ++k)
-    if (k != 4) EXPECT_EQ(Local(k), before[size_t(k)]) << k;
+  for (int k = 0; k < 9; ++k) {
+    if (k != 4) {
+      EXPECT_EQ(Local(k), before[size_t(k)]) << k;
+    }
+  }
   EXPECT_EQ(board->GatherEdges(), 0) << "Edges leaves the tray's edge pieces in it";
   // Sort orders the tray by colour.
   const std::vector<int32_t> unsorted = board->GetTrays().Pieces(0);
@@ -421,6 +424,74 @@ TEST_P(UI_TraysTest, ASmallGroupGoesInAsLoosePiecesInReadingOrder) {
     }
     Frames(3);
     EXPECT_TRUE(board->HasEnd());
+  }
+}
+
+// Held over the strip, pieces are drawn over it whether or not they would go
+// in; the strip is lit only when they would: a loose piece or a small group,
+// not a group too big for a tray.
+TEST_P(UI_TraysTest, TheStripIsLitOnlyUnderPiecesThatWouldGoIn) {
+  struct Case {
+    const char* name;
+    std::vector<int> group;  // in a 3 x 3 board, in reading order
+    bool lit;
+  };
+  const std::vector<Case> cases = {
+      {"one loose piece", {0}, true},
+      {"four in a square", {0, 1, 3, 4}, true},
+      {"five, too many", {0, 1, 2, 3, 4}, false},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    // A picture of its own for each case, so each is a new game.
+    Choice choice;
+    choice.grids = {{3, 3}, {3, 3}, {3, 3}};
+    choice.levels = int(cases.size());
+    choice.level = int(n);
+    Open(choice);
+    Frames(4);
+    const std::vector<ListPuzzle>& ps = board->GetPuzzles();
+    const Vec2 cell = ps[0].po->Sp->bounds().size();
+    const Vec3 at = Camera::main()->ScreenToWorldPoint(
+        {float(Screen::width()) / 2, float(Screen::height()) * 0.5f, 0});
+    for (int k : c.group) {
+      ps[size_t(k)].go->transform().SetPosition(
+          {at.x + cell.x * float(k % 3), at.y - cell.y * float(k / 3), 0});
+      ps[size_t(k)].po->UpdPoints();
+    }
+    for (int k : c.group) {
+      const Vec2 s = ScreenCentreOf(ps[size_t(k)]);
+      Drag(s, s + Vec2{1, 0});
+    }
+    OpenStrip();
+    // A pause after the nudges, so the press is not a double tap.
+    Frames(40);
+    // Held on the first slot, not let go.
+    const Vec2 from = ScreenCentreOf(ps[size_t(c.group.front())]);
+    const Vec2 to = FirstSlot();
+    engine.PushInput({K::TouchBegan, from, 0});
+    Step();
+    for (int k = 1; k <= 4; ++k) {
+      engine.PushInput({K::TouchMoved, from + (to - from) * (float(k) / 4), 0});
+      Step();
+    }
+    std::vector<DrawItem> items;
+    board->CollectTrays(items);
+    const auto back = std::find_if(items.begin(), items.end(), [](const DrawItem& item) {
+      return item.layer == TrayStrip::kBackLayer;
+    });
+    ASSERT_NE(back, items.end());
+    const Color tray = Trays::ColourOf(board->GetTrays().Current());
+    EXPECT_FLOAT_EQ(back->color.r, tray.r * (c.lit ? 0.75f : 0.45f)) << "lit: " << c.lit;
+    size_t over = 0;
+    for (const DrawItem& item : items) over += item.layer == TrayStrip::kPieceLayer + 1;
+    EXPECT_GE(over, c.group.size()) << "the held pieces are drawn over the strip";
+    engine.PushInput({K::TouchEnded, to, 0});
+    Step();
+    Step();
+    const bool goesIn = c.group.size() <= Puzzle_Field::kTrayGroupMax;
+    EXPECT_EQ(board->GetTrays().TrayOf(c.group.front()), goesIn ? 0 : -1);
   }
 }
 

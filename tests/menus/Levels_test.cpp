@@ -241,14 +241,16 @@ TEST_F(LevelsTest, CountCardStepsShowsTheGridAndStartsTheGame) {
 }
 
 TEST_F(LevelsTest, CountCardEndsCannotBeSteppedPast) {
-  prefs().SetInt("Pieces", 10000);
+  prefs().SetInt("Pieces", 50000);
   OpenMenu(10, [](Settings& s) {
     s.SpriteLevels[1] =
         Sprite::Create(Texture::Create(4000, 3000), Rect{0, 0, 4000, 3000}, Vec2{0.5f, 0.5f});
   });
   Tap(LevelTiles()[1]);
   auto* count = CountCard()->GetComponent<CountSelect>();
-  EXPECT_EQ(count->Number->text, "10,005") << "115 x 87 for 10,000";
+  // A picture without a larger copy: as far as 200 a side go.
+  EXPECT_EQ(count->Number->text, "40,000") << "200 x 200 for 50,000";
+  EXPECT_EQ(count->GridText->text, "200 \xC3\x97 200");
   EXPECT_FALSE(count->Plus->interactable);
   EXPECT_TRUE(count->Minus->interactable);
   prefs().SetInt("Pieces", 12);

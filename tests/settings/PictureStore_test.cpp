@@ -262,5 +262,104 @@ TEST_F(PictureStoreTest, TitlesAreShortCleanTextOfTheOutsideName) {
   EXPECT_EQ(PictureStore::TitleOf(accents).size(), 80u);
 }
 
+// A picture of more than 2048 pixels keeps its larger copy beside the stored
+// one: same id, same list line; it goes with the picture; a picture added
+// before there were larger copies gets one when it is added again.
+TEST_F(PictureStoreTest, ALargePictureKeepsALargerCopyThatGoesWithIt) {
+  const std::string photo = RedBlueJpeg(2400, 1600);
+  std::string id, file;
+  {
+    PictureStore store(folder);
+    const PictureStore::Added a = store.Add(photo, "big.jpg");
+    ASSERT_TRUE(a.ok) << a.message;
+    id = a.entry.id;
+    file = a.entry.file;
+    EXPECT_EQ(a.entry.largeFile, id + ".large.jpg");
+    EXPECT_EQ(a.entry.largeWidth, 2400);
+    EXPECT_EQ(a.entry.largeHeight, 1600);
+    EXPECT_EQ(a.sprite->rect().width, 2048) << "the tile and the small counts keep 2048 pixels";
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{id + ".jpg", id + ".large.jpg", "pictures.txt"}));
+    EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), id + "\tbig\n") << "the list keeps its form";
+    EXPECT_EQ(PictureStore::IdOf(ReadPlainFile(folder + "/" + file)), id);
+  }
+  PictureStore store(folder);
+  store.Load();
+  ASSERT_EQ(store.entries().size(), 1u);
+  EXPECT_EQ(store.entries()[0].largeFile, id + ".large.jpg");
+  EXPECT_EQ(store.entries()[0].largeWidth, 2400);
+  // As large in the world as the stored copy: the board and the camera are
+  // those of the 2048-pixel picture.
+  const std::shared_ptr<Sprite> large = store.LargeSprite(id, {2048, 1365});
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->rect().width, 2400);
+  EXPECT_NEAR(large->bounds().size().x, 20.48f, 1e-4f);
+  EXPECT_NEAR(large->bounds().size().y, 13.65f, 0.01f);
+  EXPECT_EQ(store.LargeSprite("0123456789abcdef", {2048, 1365}), nullptr);
+
+  ASSERT_TRUE(store.Remove(id));
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"pictures.txt"}));
+
+  // Stored before there were larger copies: the stored copy alone; the
+  // same photo added again brings its larger copy and changes nothing else.
+  {
+    PictureStore fresh(folder);
+    ASSERT_TRUE(fresh.Add(photo, "big.jpg").ok);
+  }
+  std::filesystem::remove(folder + "/" + id + ".large.jpg");
+  const std::string list = ReadPlainFile(folder + "/pictures.txt");
+  PictureStore old(folder);
+  old.Load();
+  ASSERT_EQ(old.entries().size(), 1u);
+  EXPECT_TRUE(old.entries()[0].largeFile.empty());
+  EXPECT_EQ(old.LargeSprite(id, {2048, 1365}), nullptr);
+  const PictureStore::Added again = old.Add(photo, "again.jpg");
+  EXPECT_TRUE(again.already);
+  EXPECT_EQ(again.entry.largeWidth, 2400);
+  EXPECT_EQ(old.entries()[0].largeFile, id + ".large.jpg");
+  EXPECT_EQ(ReadPlainFile(folder + "/pictures.txt"), list);
+  EXPECT_TRUE(Log::Contains("keeps a larger copy now"));
+}
+
+// A larger copy that is no copy of its picture (damaged, replaced, of
+// another shape) is logged and left aside: counts are cut from the stored one.
+TEST_F(PictureStoreTest, ALargerCopyThatIsNoCopyOfThePictureIsLoggedAndLeftAside) {
+  struct Case {
+    const char* name;
+    std::string large;  // written over the larger copy
+    bool afterLoad;     // written after the store read its list
+  };
+  const Case cases[] = {
+      {"Damaged", "not a picture", false},
+      {"AnotherShape", RedBlueJpeg(2400, 2400), false},
+      {"NotLarger", RedBlueJpeg(1024, 683), false},
+      {"ChangedAfterTheList", RedBlueJpeg(2400, 1500), true},
+      {"DamagedAfterTheList", "not a picture", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder here;
+    const std::string pictures = here / "pictures";
+    std::string id;
+    {
+      PictureStore store(pictures);
+      const PictureStore::Added a = store.Add(RedBlueJpeg(2400, 1600), "big.jpg");
+      ASSERT_TRUE(a.ok) << a.message;
+      id = a.entry.id;
+    }
+    const std::string large = pictures + "/" + id + ".large.jpg";
+    if (!c.afterLoad) WritePlainFile(large, c.large);
+    Log::Clear();
+    PictureStore store(pictures);
+    store.Load();
+    if (c.afterLoad) WritePlainFile(large, c.large);
+    ASSERT_EQ(store.entries().size(), 1u) << "the picture itself stays";
+    EXPECT_EQ(store.entries()[0].largeFile.empty(), !c.afterLoad);
+    EXPECT_EQ(store.LargeSprite(id, {2048, 1365}), nullptr);
+    EXPECT_TRUE(Log::Contains(c.afterLoad ? "the board is cut from the stored copy"
+                                          : "counts are cut from the stored copy"));
+    EXPECT_EQ(store.Sprites().size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace snapfit

@@ -45,11 +45,70 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"NoSizeCountsAsSquare", 100, 0, 0, {1, 1}}),
     [](const ::testing::TestParamInfo<GridCase>& p) { return std::string(p.param.name); });
 
+// Which copy of an own picture a count is cut from: the stored one (2048
+// pixels on the long side) while its limits (200 a side, cells of 8 pixels)
+// do not bind the count's grid, else the larger copy (up to 4096 pixels,
+// 512 a side); without a larger copy, the finest grid the stored one allows.
+struct CopyCase {
+  const char* name;
+  int count;
+  float storedWidth, storedHeight, largeWidth, largeHeight;
+  Grid want;
+  bool large;
+};
+
+class GridOfCountTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(GridOfCountTest, TheStoredCopyUnlessItsLimitsBind) {
+  const CopyCase& c = GetParam();
+  const CountGrid g = GridOfCount(c.count, c.storedWidth, c.storedHeight, c.largeWidth,
+                                  c.largeHeight);
+  EXPECT_EQ(g.grid, c.want) << g.grid.columns << " x " << g.grid.rows;
+  EXPECT_EQ(g.large, c.large);
+  // Whichever copy: cells of at least 8 pixels of it.
+  const float w = g.large ? c.largeWidth : c.storedWidth, h = g.large ? c.largeHeight : c.storedHeight;
+  EXPECT_GE(w / float(g.grid.columns), kMinCellPixels);
+  EXPECT_GE(h / float(g.grid.rows), kMinCellPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridOfCountTest,
+    ::testing::Values(
+        // Counts the stored copy serves: the grids of before, larger copy or not.
+        CopyCase{"TenThousand_4to3_Stored", 10000, 2048, 1536, 4096, 3072, {115, 87}, false},
+        CopyCase{"TwentyThousand_4to3_Stored", 20000, 2048, 1536, 4096, 3072, {164, 122}, false},
+        CopyCase{"TwentyThousand_16to9_Stored", 20000, 2048, 1152, 4096, 2304, {189, 106}, false},
+        CopyCase{"TwentyThousand_2to1_AtTwoHundred", 20000, 2048, 1024, 4096, 2048, {200, 100},
+                 false},
+        CopyCase{"Hundred_NoLargeCopy", 100, 2048, 1536, 0, 0, {11, 9}, false},
+        // The largest count needs the larger copy.
+        CopyCase{"FiftyThousand_4to3_Large", 50000, 2048, 1536, 4096, 3072, {258, 194}, true},
+        CopyCase{"FiftyThousand_16to9_Large", 50000, 2048, 1152, 4096, 2304, {298, 168}, true},
+        CopyCase{"FiftyThousand_9to16_Large", 50000, 1152, 2048, 2304, 4096, {168, 298}, true},
+        CopyCase{"FiftyThousand_3to2_Large", 50000, 2048, 1365, 4096, 2731, {273, 183}, true},
+        // 51,300 pieces: a 4096 x 2587 copy cut 285 x 180.
+        CopyCase{"LargestSold_Large", 51300, 2048, 1294, 4096, 2587, {285, 180}, true},
+        // A larger copy of 3000 pixels (the picture had no more).
+        CopyCase{"FiftyThousand_3000px_Large", 50000, 2048, 1536, 3000, 2250, {258, 194}, true},
+        // A panorama's 200 a side bind at 10,000 too.
+        CopyCase{"Panorama_TenThousand_Large", 10000, 2048, 256, 4096, 512, {285, 35}, true},
+        // No larger copy (a picture of 2048 pixels or less, or one added
+        // before there were larger copies): as far as the stored copy goes.
+        CopyCase{"FiftyThousand_NoLargeCopy", 50000, 2048, 1536, 0, 0, {200, 192}, false},
+        CopyCase{"FiftyThousand_SmallPicture", 50000, 640, 480, 0, 0, {80, 60}, false},
+        // A "larger" copy no larger than the stored one is none.
+        CopyCase{"FiftyThousand_CopyNotLarger", 50000, 2048, 1536, 2048, 1536, {200, 192},
+                 false}),
+    [](const ::testing::TestParamInfo<CopyCase>& p) { return std::string(p.param.name); });
+
 TEST(PieceCountTest, EveryOfferedCountOnCommonShapesStaysNearTheCount) {
   for (float aspect : {1.0f, 4.0f / 3, 3.0f / 4, 16.0f / 9, 9.0f / 16}) {
-    const float w = aspect >= 1 ? 2048 : 2048 * aspect, h = aspect >= 1 ? 2048 / aspect : 2048;
+    const float sw = aspect >= 1 ? 2048 : 2048 * aspect, sh = aspect >= 1 ? 2048 / aspect : 2048;
     for (int count : kPieceCounts) {
-      const Grid g = GridForCount(count, w, h);
+      // An own picture of 4096 pixels: its larger copy where the count needs it.
+      const CountGrid pick = GridOfCount(count, sw, sh, 2 * sw, 2 * sh);
+      const Grid g = pick.grid;
+      const float w = pick.large ? 2 * sw : sw, h = pick.large ? 2 * sh : sh;
       EXPECT_NEAR(g.pieces(), count, std::max(3.0, count * 0.06)) << count << " at " << aspect;
       // A small count has few grids to choose from (12 pieces of a square
       // picture are 4 x 3); from 100 pieces on, cells are within 15% of square.
@@ -68,6 +127,10 @@ TEST(PieceCountTest, NearestCountAndTexts) {
   EXPECT_EQ(NearestCountIndex(510), 6);
   EXPECT_EQ(NearestCountIndex(-5), 0);
   EXPECT_EQ(NearestCountIndex(99999), int(kPieceCounts.size()) - 1);
+  EXPECT_EQ(kPieceCounts.back(), 50000);
+  EXPECT_EQ(NearestCountIndex(40000), int(kPieceCounts.size()) - 1);
+  EXPECT_EQ(kPieceCounts[size_t(NearestCountIndex(14000))], 10000);
+  EXPECT_EQ(FormatCount(50000), "50,000");
 
   EXPECT_EQ(FormatGrid({40, 25}), "40 \xC3\x97 25");
   EXPECT_EQ(FormatCount(12), "12");

@@ -3,7 +3,13 @@
 // sound switches, and the kept-component rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "StartupTestKit.h"
+#include "TestFolder.h"
+#include "../platform/storage/PictureFixtures.h"
+#include "platform/storage/DataFolder.h"
+#include "settings/PictureStore.h"
 #include "platform/storage/AppSettings.h"
 #include "settings/PieceCount.h"
 #include "settings/PrefKeys.h"
@@ -408,6 +414,79 @@ TEST_F(SettingsTest, ChosenCountIsRememberedAndCutForThePicturesShape) {
   EXPECT_EQ(s->GetComplexity(), Complexity::none);
   EXPECT_EQ(s->GetLevel(), -1);
   for (const auto& [key, value] : prefs().All()) EXPECT_FALSE(key.starts_with("set_")) << key;
+}
+
+// A stored count the card does not offer (damaged, or out of range) reads as
+// the nearest offered one and is said once in the log; an offered one is not.
+TEST_F(SettingsTest, AStoredCountNotOfferedIsTakenAsTheNearestWithALogLine) {
+  struct Case {
+    int stored, taken;
+    bool logged;
+  };
+  for (const Case c : {Case{990, 1000, true}, Case{999999, 50000, true}, Case{-7, 12, true},
+                       Case{0, 12, true}, Case{38400, 50000, true}, Case{50000, 50000, false},
+                       Case{20000, 20000, false}}) {
+    SCOPED_TRACE(c.stored);
+    SetUp();
+    prefs().SetInt("Pieces", c.stored);
+    Settings* s = OpenSettingsScene(false, 2);
+    Log::Clear();
+    EXPECT_EQ(s->GetPieces(), c.taken);
+    EXPECT_EQ(s->GetPieces(), c.taken);
+    int lines = 0;
+    for (const LogEntry& e : Log::Entries())
+      lines += e.text.find("the stored count of pieces " + std::to_string(c.stored)) !=
+               std::string::npos;
+    EXPECT_EQ(lines, c.logged ? 1 : 0) << "once, however often it is read";
+    EXPECT_EQ(prefs().GetInt("Pieces"), c.stored) << "the store is not rewritten by a read";
+    for (const auto& root : engine.keptScene().roots()) engine.Destroy(root.get());
+    engine.Step(kFrame);
+  }
+}
+
+// An own picture with a larger copy: the counts its stored copy serves keep
+// their grids and its sprite; the largest count is cut from the larger copy,
+// which the board takes over; a larger copy that cannot be read is logged
+// and the count falls back to the stored copy's finest grid.
+TEST_F(SettingsTest, TheLargestCountOfAnOwnPictureIsCutFromItsLargerCopy) {
+  test::TestFolder data;
+  DataFolder::SetOverride(data.path());
+  PictureStore& store = PictureStore::Global();
+  const PictureStore::Added added = store.Add(test::RedBlueJpeg(2400, 1600), "big.jpg");
+  ASSERT_TRUE(added.ok) << added.message;
+  Settings* s = OpenSettingsScene(false, 2);
+  s->SpriteLevels.push_back(added.sprite);
+  s->OwnIds.push_back(added.entry.id);
+  s->OwnLargeSizes[added.entry.id] = {2400, 1600};
+  const int own = 2;
+
+  s->SetPieces(10000);
+  EXPECT_EQ(s->SizeFieldOf(Complexity::custom, own), (Vec2{122, 82}));
+  EXPECT_EQ(s->BoardPicture(Complexity::custom, own), added.sprite);
+  EXPECT_EQ(s->BoardPicture(Complexity::normal, own), added.sprite);
+
+  s->SetPieces(50000);
+  EXPECT_EQ(s->SizeFieldOf(Complexity::custom, own), (Vec2{273, 183}));
+  std::shared_ptr<Sprite> large = s->BoardPicture(Complexity::custom, own);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->rect().width, 2400);
+  EXPECT_EQ(s->BoardPicture(Complexity::custom, own, /*handOver=*/true), large)
+      << "decoded once, kept until the board takes it";
+  // The board (here `large`) holds it; once it lets go the memory goes too.
+  const std::weak_ptr<Sprite> shared = large;
+  EXPECT_EQ(s->BoardPicture(Complexity::custom, own, /*handOver=*/true), large)
+      << "shared while the board holds it";
+  large.reset();
+  EXPECT_TRUE(shared.expired()) << "the settings keep no copy once the board has it";
+
+  // A larger copy gone from the folder: logged, the stored copy's sprite
+  // and, from then on, its finest grid.
+  std::filesystem::remove(data / ("pictures/" + added.entry.largeFile));
+  Log::Clear();
+  EXPECT_EQ(s->BoardPicture(Complexity::custom, own, /*handOver=*/true), added.sprite);
+  EXPECT_TRUE(Log::Contains("the board is cut from the stored copy"));
+  EXPECT_EQ(s->SizeFieldOf(Complexity::custom, own), (Vec2{200, 170}));
+  DataFolder::SetOverride("");
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ test('export: the page\'s files and the configurations, nothing of the build', (
   assert.match(configs._headers, /\/\*\.webmanifest\n {2}Content-Type: application\/manifest\+json/);
   assert.match(configs['nginx.conf'], /application\/wasm wasm;/);
   assert.match(configs['.htaccess'], /AddType "application\/wasm" \.wasm/);
+  // The compressed copies go out in place of the files to a browser that takes them.
+  assert.match(configs['.htaccess'], /AddEncoding br \.br/);
+  assert.match(configs['.htaccess'], /RewriteCond %\{REQUEST_FILENAME\}\.br -f\n {2}RewriteRule \^\(\.\+\)\$ \$1\.br/);
+  assert.match(configs['nginx.conf'], /gzip_static on;/);
   for (const [name, text] of Object.entries(configs))
     assert.doesNotMatch(text, /Cross-Origin-Opener-Policy/, `${name}: no isolation for the default page`);
 });

@@ -4,22 +4,27 @@
 # points the game at SNAPFIT_WEB_ASSET_ROOT.
 #
 # Packed into snapfit.data (fetched with progress and mounted before main()
-# runs): what the start-up screen needs, which is small: content.json, the
-# fonts (cut to the letters and icons the game uses), the tab mask, the
-# click, the previews' sizes (web/thumbs/sizes.json) and remote.json, which
-# lists the files left out with their SHA-256 and size.
+# runs): what the start-up screen and a board need, which is small:
+# content.json, the fonts (cut to the letters and icons the game uses), the
+# tab mask, the click and the snap, the previews' sizes
+# (web/thumbs/sizes.json) and remote.json, which lists the files left out
+# with their SHA-256 and size.
 #
 # Beside the page under assets/ (the same names): the previews of the
 # pictures (web/thumbs/, made by tools/make_thumbnails.cpp), which the game
 # asks for as it starts, so they come in during the start-up screen, and
 # which the service worker stores when it installs (the level grid shows
-# them offline); the level pictures, the backgrounds and the music, fetched
-# by the game when first needed (WebAssetFetch) and kept by the service
-# worker once fetched; the licences, for anyone reading the assets' terms.
-# The test pictures and the notes stay out.
+# them offline); the level pictures, the backgrounds, the music and the
+# finished picture's sound (a sixth of the package, wanted only at a game's
+# end), fetched by the game when first needed or once the screen's pictures
+# are in (WebAssetFetch) and kept by the service worker once fetched; the
+# licences, for anyone reading the assets' terms. The test pictures and the
+# notes stay out.
 set(SNAPFIT_WEB_ASSET_ROOT /assets)
-set(SNAPFIT_WEB_ASSET_DIRS mask sounds)
-set(SNAPFIT_WEB_ASSET_FILES content.json fonts/icons.json web/thumbs/sizes.json)
+set(SNAPFIT_WEB_ASSET_DIRS mask)
+set(SNAPFIT_WEB_ASSET_FILES content.json fonts/icons.json web/thumbs/sizes.json
+  sounds/click.wav sounds/snap.wav)
+set(SNAPFIT_WEB_LATER_FILES sounds/finish.wav)
 # The fonts' smaller copies (tools/web/subset-fonts.sh) take the fonts' places.
 set(SNAPFIT_WEB_FONTS Inter-Regular.otf Inter-SemiBold.otf MaterialIcons-Regular.ttf)
 set(SNAPFIT_WEB_EARLY_DIRS web/thumbs/levels web/thumbs/backgrounds)
@@ -66,6 +71,10 @@ foreach(dir IN LISTS SNAPFIT_WEB_EARLY_DIRS SNAPFIT_WEB_REMOTE_DIRS SNAPFIT_WEB_
       list(APPEND SNAPFIT_WEB_SERVED_FILES assets/${name})
     endif()
   endforeach()
+endforeach()
+foreach(name IN LISTS SNAPFIT_WEB_LATER_FILES)
+  configure_file(${CMAKE_SOURCE_DIR}/assets/${name} ${page}/assets/${name} COPYONLY)
+  list(APPEND SNAPFIT_WEB_REMOTE_FILES assets/${name})
 endforeach()
 set(remote_paths)
 foreach(name IN LISTS SNAPFIT_WEB_EARLY_FILES SNAPFIT_WEB_REMOTE_FILES)

@@ -71,6 +71,9 @@ class Component : public Object {
   // True when enabled and the object is active in the hierarchy (both kept
   // up to date as they change, so this reads two flags).
   bool isActiveAndEnabled() const;
+  // Components switched on or off so far (main thread): while it stands,
+  // every component's `enabled` reads as before.
+  static uint64_t switchCount();
   // True from the Destroy of this component, its object or one of the
   // object's parents until the removal at the end of the frame. Lookups
   // never hand out such a component: it would read as none a frame later.

@@ -384,11 +384,25 @@ void Engine::Step(double dt) {
 void Engine::RunStarts() {
   // Repeat until quiet: objects made in a Start start in the same step.
   std::vector<Component*> started;
+  // The components that waited to be shown at the end of the last step lead
+  // the list; while no object was shown, hidden or marked for removal and no
+  // component switched on or off since, each would wait again, in place: the
+  // first pass leaves them alone.
+  size_t stillWaiting = 0;
+  if (SceneObject::stateChangeCount() == waitingStates_ &&
+      Component::switchCount() == waitingSwitches_)
+    stillWaiting = std::min(waitingStarts_, pendingStart_.size());
   bool any = true;
   while (any) {
     any = false;
     std::vector<Ref<Component>> batch;
-    batch.swap(pendingStart_);
+    if (stillWaiting == 0) {
+      batch.swap(pendingStart_);
+    } else {
+      batch.assign(pendingStart_.begin() + std::ptrdiff_t(stillWaiting), pendingStart_.end());
+      pendingStart_.resize(stillWaiting);
+      stillWaiting = 0;
+    }
     for (auto& r : batch) {
       Component* c = r.get();
       if (!c || c->started_) continue;
@@ -402,6 +416,10 @@ void Engine::RunStarts() {
       any = true;
     }
   }
+  // The quiet pass started nothing: every component left waits to be shown.
+  waitingStarts_ = pendingStart_.size();
+  waitingStates_ = SceneObject::stateChangeCount();
+  waitingSwitches_ = Component::switchCount();
   // None of them can have been deleted: deletions wait for the step's end.
   if (!started.empty()) ListStarted(started);
 }
@@ -542,6 +560,7 @@ void Engine::Compact() {
   auto gone = [](const Ref<Component>& r) { return !r; };
   std::erase_if(components_, gone);
   std::erase_if(pendingStart_, gone);
+  waitingStarts_ = 0;  // the waiting ones are looked at again
   for (auto& [type, list] : typeLists_) std::erase_if(list.items, gone);
   CompactTickLists();
 }

@@ -302,6 +302,11 @@ class Engine final {
   std::vector<Ref<Component>> components_;
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
+  // The first `waitingStarts_` of pendingStart_ waited to be shown at the
+  // end of the last start step, with the object and switch counts then
+  // (see RunStarts).
+  size_t waitingStarts_ = 0;
+  uint64_t waitingStates_ = 0, waitingSwitches_ = 0;
   std::vector<Ref<SceneObject>> pendingDestroyObjects_;
   std::vector<Ref<Component>> pendingDestroyComponents_;
   struct RoutineEntry {

@@ -9,14 +9,19 @@ namespace snapfit {
 
 namespace {
 uint64_t g_stateChanges = 0;
+uint64_t g_switches = 0;
+uint64_t g_treeChanges = 0;
 }  // namespace
 
 uint64_t SceneObject::stateChangeCount() { return g_stateChanges; }
 void SceneObject::CountStateChange() { ++g_stateChanges; }
+uint64_t SceneObject::treeChangeCount() { return g_treeChanges; }
+void SceneObject::CountTreeChange() { ++g_treeChanges; }
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
+  ++g_treeChanges;
   // Children first, then components, so a component's destructor never sees
   // a half-gone child.
   children_.clear();
@@ -45,6 +50,7 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  ++g_treeChanges;
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (Engine* e = Engine::TryCurrent()) e->OnComponentAdded(raw);
@@ -61,6 +67,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<SceneObject> out = std::move(*it);
   children_.erase(it);
+  ++g_treeChanges;
   out->parent_ = nullptr;
   out->RefreshActiveInHierarchy();
   return out;
@@ -129,6 +136,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   raw->scene_ = parent->scene_;
   raw->activeInHierarchy_ = parent->activeInHierarchy_;
   parent->children_.push_back(std::move(obj));
+  ++g_treeChanges;
   return raw;
 }
 
@@ -149,10 +157,12 @@ std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject* obj) {
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<SceneObject> out = std::move(*it);
   roots_.erase(it);
+  ++g_treeChanges;
   return out;
 }
 
 void Scene::AdoptRoot(std::unique_ptr<SceneObject> obj) {
+  ++g_treeChanges;
   obj->parent_ = nullptr;
   obj->SetSceneRecursive(this);
   obj->RefreshActiveInHierarchy();
@@ -162,14 +172,18 @@ void Scene::AdoptRoot(std::unique_ptr<SceneObject> obj) {
 // ---- Component ----
 
 Component::~Component() {
+  SceneObject::CountTreeChange();
   if (engine_) engine_->Unlist(this);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+uint64_t Component::switchCount() { return g_switches; }
+
 EnabledSwitch& EnabledSwitch::operator=(bool on) {
   if (on == on_) return *this;
   on_ = on;
+  ++g_switches;
   of_->OnEnabledChanged();
   return *this;
 }

@@ -16,6 +16,7 @@ namespace snapfit {
 class Scene;
 
 class SceneObject final : public Object {
+  friend class Component;
  public:
   explicit SceneObject(std::string name);
   ~SceneObject() override;
@@ -48,6 +49,10 @@ class SceneObject final : public Object {
   // (main thread): while it stands, every object's activeInHierarchy and
   // destroyPending read as before.
   static uint64_t stateChangeCount();
+  // Objects made, removed or moved to another parent, and components added
+  // or removed, so far (main thread): while it stands, every object's
+  // children and components are the same, in the same order.
+  static uint64_t treeChangeCount();
   // This object or one of its parents is marked for removal.
   bool destroyPendingInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -90,6 +95,7 @@ class SceneObject final : public Object {
   friend class Engine;
   void Attach(std::unique_ptr<Component> c);
   static void CountStateChange();
+  static void CountTreeChange();
   void SetSceneRecursive(Scene* scene);
   // Recomputes activeInHierarchy_ from the parent's, and below when it changed.
   void RefreshActiveInHierarchy();

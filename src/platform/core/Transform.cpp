@@ -66,19 +66,14 @@ void Transform::ComputeWorld() const {
 
 void Transform::SetPosition(Vec3 world) {
   const Transform* p = parent();
-  localPosition_ = p ? p->InverseTransformPoint(world) : world;
-  InvalidateWorld();
+  Assign(localPosition_, p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
   const Transform* p = parent();
-  localRotation_ = p ? p->rotation().Inverse() * world : world;
-  InvalidateWorld();
+  Assign(localRotation_, p ? p->rotation().Inverse() * world : world);
 }
 
-void Transform::RotateZ(float degrees) {
-  localRotation_ = localRotation_ * Quat::FromEulerZ(degrees);
-  InvalidateWorld();
-}
+void Transform::RotateZ(float degrees) { Assign(localRotation_, localRotation_ * Quat::FromEulerZ(degrees)); }
 
 }  // namespace snapfit

@@ -6,6 +6,8 @@
 // again on the next read, so a frame that reads thousands of still objects
 // walks no parent chains. A kept transform's ancestors are always kept too,
 // which lets the marking stop at a transform that is already marked.
+#include <cstring>
+
 #include "platform/core/Math.h"
 
 namespace snapfit {
@@ -37,21 +39,14 @@ class Transform final {
   SceneObject& gameObject() const { return *owner_; }
   Transform* parent() const;
 
+  // A setter given the value already held (bit for bit) changes nothing:
+  // the world values and the watchers are left alone.
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    InvalidateWorld();
-  }
+  void SetLocalPosition(Vec3 p) { Assign(localPosition_, p); }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) {
-    localRotation_ = q;
-    InvalidateWorld();
-  }
+  void SetLocalRotation(Quat q) { Assign(localRotation_, q); }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) {
-    localScale_ = s;
-    InvalidateWorld();
-  }
+  void SetLocalScale(Vec3 s) { Assign(localScale_, s); }
 
   Vec3 position() const {
     UpdateWorld();
@@ -88,6 +83,13 @@ class Transform final {
  private:
   friend class SceneObject;
   friend class Scene;
+  // Sets a local value; marks the world values when it differs from the held one.
+  template <class T>
+  void Assign(T& held, const T& value) {
+    if (std::memcmp(&held, &value, sizeof(T)) == 0) return;
+    held = value;
+    InvalidateWorld();
+  }
   // Marks the world values of this transform and of every one below it to be
   // computed again (the parent changed, or a local value did).
   void InvalidateWorld();

@@ -82,6 +82,13 @@ std::vector<uint64_t> Texture::ReleaseLog::Take() {
   return std::exchange(ids_, {});
 }
 
+namespace {
+std::atomic<int> g_maxSide{4096};
+}  // namespace
+
+int Texture::MaxSide() { return g_maxSide.load(); }
+void Texture::SetMaxSide(int side) { g_maxSide = side > 0 ? side : 4096; }
+
 std::shared_ptr<Texture> Texture::Create(int w, int h) {
   if (w < 0 || h < 0) {
     Log::Error("Texture::Create - negative size " + std::to_string(w) + "x" + std::to_string(h) +

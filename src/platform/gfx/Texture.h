@@ -23,6 +23,12 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   // A buffer of the wrong length is logged and the texture stays all zero.
   static std::shared_ptr<Texture> FromRgba(int w, int h, std::vector<uint8_t> rowsFromBottom);
 
+  // The largest texture side the device draws, as the renderer found it at
+  // its creation; 4096 (what every GLES2 device the game runs on holds) until
+  // a renderer says otherwise, and where nothing draws (headless).
+  static int MaxSide();
+  static void SetMaxSide(int side);
+
   int width() const { return width_; }
   int height() const { return height_; }
   // Unique over the run; never reused, so renderers can key caches on it.

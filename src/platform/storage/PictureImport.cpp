@@ -237,6 +237,12 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, const uint8_t* rgbaRowsFr
   return jpg;
 }
 
+bool PictureFileSize(const std::string& path, int& width, int& height) {
+  int channels = 0;
+  width = height = 0;
+  return stbi_info(path.c_str(), &width, &height, &channels) != 0 && width > 0 && height > 0;
+}
+
 bool DecodePictureChecked(const uint8_t* data, size_t size, Bitmap& out, std::string* why) {
   out = Bitmap{};
   if (!data || size == 0) return Fail(why, "is empty");
@@ -271,8 +277,9 @@ bool PreparePicture(const uint8_t* data, size_t size, PreparedPicture& out, std:
   out = PreparedPicture{};
   Bitmap decoded;
   if (!DecodePictureChecked(data, size, decoded, why)) return false;
-  Bitmap image = ScaledToLongSide(Oriented(decoded, JpegOrientation(data, size)), kStoredLongSide);
+  Bitmap upright = Oriented(decoded, JpegOrientation(data, size));
   decoded = Bitmap{};
+  Bitmap image = ScaledToLongSide(upright, kStoredLongSide);
   if (image.width < kMinPictureSide || image.height < kMinPictureSide)
     return Fail(why, "is too small: " + std::to_string(image.width) + " \xC3\x97 " +
                          std::to_string(image.height) + " pixels (at least " +
@@ -288,6 +295,15 @@ bool PreparePicture(const uint8_t* data, size_t size, PreparedPicture& out, std:
     out.extension = "png";
   }
   if (out.file.empty()) return Fail(why, "cannot be stored: " + error);
+  if (std::max(upright.width, upright.height) > kStoredLongSide) {
+    const Bitmap large = ScaledToLongSide(upright, kLargeLongSide);
+    upright = Bitmap{};
+    out.largeFile = opaque ? EncodeJpeg(large.width, large.height, large.rgba.data(), 92, &error)
+                           : EncodePng(large.width, large.height, large.rgba.data(), &error);
+    if (out.largeFile.empty()) return Fail(why, "cannot be stored: " + error);
+    out.largeWidth = large.width;
+    out.largeHeight = large.height;
+  }
   out.image = std::move(image);
   return true;
 }

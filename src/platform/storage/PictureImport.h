@@ -20,15 +20,22 @@ inline constexpr int kMaxPictureSide = 16384;
 inline constexpr int64_t kMaxPicturePixels = 50'000'000;  // decoded: 200 MB of RGBA
 inline constexpr int kMinPictureSide = 128;  // the difficulties' grids need cells of 8 px
 inline constexpr int kStoredLongSide = 2048;
+// A picture larger than kStoredLongSide also keeps a copy of up to this many
+// pixels on its long side, for the counts the stored copy is too small for.
+inline constexpr int kLargeLongSide = 4096;
 
 struct PreparedPicture {
   Bitmap image;               // upright, scaled, rows from the bottom
   std::vector<uint8_t> file;  // the encoded copy to store
   std::string extension;      // "jpg" (opaque pictures) or "png" (with transparency)
+  // The larger copy, encoded as `file` is; empty when the picture's long side
+  // is kStoredLongSide or less (the stored copy is all there is).
+  std::vector<uint8_t> largeFile;
+  int largeWidth = 0, largeHeight = 0;
 };
 
 // Checks and decodes `data` (a JPEG or PNG file), turns it upright, scales it
-// and encodes the copy. False with a short reason a player can read in `why`
+// and encodes the copy (and the larger copy). False with a short reason a player can read in `why`
 // ("is not a JPEG or PNG picture", "is too large: ...") when the bytes are no
 // picture, are damaged, or break a limit.
 bool PreparePicture(const uint8_t* data, size_t size, PreparedPicture& out, std::string* why);
@@ -36,6 +43,10 @@ bool PreparePicture(const uint8_t* data, size_t size, PreparedPicture& out, std:
 // Decodes a JPEG or PNG within the limits above (no orientation, no scaling):
 // for the game's own stored copies, which are read as untrusted too.
 bool DecodePictureChecked(const uint8_t* data, size_t size, Bitmap& out, std::string* why);
+
+// The width and height in the header of the JPEG or PNG file at `path`
+// (nothing decoded); false when it cannot be read or is no such picture.
+bool PictureFileSize(const std::string& path, int& width, int& height);
 
 // The EXIF orientation (1 to 8) of a JPEG's APP1 segment; 1 (upright) when the
 // data is no JPEG, has no tag, or the tag is damaged.

@@ -19,6 +19,7 @@ std::map<std::string, std::unique_ptr<Font>>& Cache() {
 constexpr int kPageSize = 512;
 constexpr size_t kFontFileCap = size_t(64) << 20;
 uint64_t g_generation = 0;  // calls of ApplyAtlases
+uint64_t g_freedAtlases = 0;
 constexpr int kMaxPixelSize = 512;
 
 }  // namespace
@@ -66,7 +67,7 @@ void Font::ApplyAtlases() {
   ++g_generation;
   for (auto& [path, font] : Cache()) {
     if (!font) continue;
-    std::erase_if(font->atlases_, [](const auto& entry) {
+    g_freedAtlases += std::erase_if(font->atlases_, [](const auto& entry) {
       return entry.second.lastUse + kAtlasKeepCalls < g_generation;
     });
     for (auto& [px, atlas] : font->atlases_)
@@ -118,6 +119,15 @@ void Font::Allocate(Atlas& atlas, int w, int h, int& page, int& x, int& y) {
   atlas.x += w + 1;
   atlas.shelf = std::max(atlas.shelf, h + 1);
 }
+
+bool Font::Use(int px) {
+  const auto it = atlases_.find(std::clamp(px, 1, kMaxPixelSize));
+  if (it == atlases_.end()) return false;
+  it->second.lastUse = g_generation;
+  return true;
+}
+
+uint64_t Font::freedAtlases() { return g_freedAtlases; }
 
 const Font::Glyph& Font::GetGlyph(char32_t cp, int px) {
   px = std::clamp(px, 1, kMaxPixelSize);

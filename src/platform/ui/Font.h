@@ -41,6 +41,12 @@ class Font final {
   float Descent(int px) const;
   float LineHeight(int px) const;  // ascent - descent + line gap
   const Glyph& GetGlyph(char32_t codePoint, int px);
+  // Counts the atlas of size `px` as used now, as GetGlyph does (a text that
+  // draws the glyphs it laid out before keeps their atlas); false when that
+  // atlas is gone.
+  bool Use(int px);
+  // Atlases freed so far: while it stands, every glyph handed out is where it was.
+  static uint64_t freedAtlases();
   // The font has a glyph for `codePoint` (without drawing it).
   bool Has(char32_t codePoint) const;
   // Extra advance between two glyphs (kerning), pixels.

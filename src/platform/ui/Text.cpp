@@ -168,12 +168,38 @@ void Text::Collect(std::vector<ScreenItem>& out, const Rect& r, float scale, Col
     }
     return;
   }
-  Font* f = Font::Get(fontPath());
+  const Laid& l = laid_;
+  // Fonts are kept for the program's life: the one found for this path last time stands.
+  Font* f = l.from && l.font == fontPath() ? l.from : Font::Get(fontPath());
   if (!f) return;
   const int px = PixelSize(fontSize, scale);
-  const std::vector<Line> lines = BreakLines(*f, Decode(text), px, wrap ? r.width : 0);
-  const float ascent = f->Ascent(px), descent = f->Descent(px);
-  const float step = f->LineHeight(px) * lineSpacing;
+  const bool same = l.from == f && l.px == px && l.freedAtlases == Font::freedAtlases() &&
+                    l.wrap == wrap && l.lineSpacing == lineSpacing && l.alignment == alignment &&
+                    l.rect.x == r.x && l.rect.y == r.y && l.rect.width == r.width &&
+                    l.rect.height == r.height && l.text == text && l.font == fontPath();
+  // Laid out before: its glyphs are in the atlas still, which counts as used as a layout would.
+  if (!same || !f->Use(px)) Lay(*f, r, px);
+  const Color c = color * tint;
+  for (ScreenItem item : laid_.quads) {
+    item.color = c;
+    Emit(out, item, clip);
+  }
+}
+
+void Text::Lay(Font& f, const Rect& r, int px) const {
+  Laid& l = laid_;
+  l.quads.clear();
+  l.text = text;
+  l.font = fontPath();
+  l.from = &f;
+  l.px = px;
+  l.wrap = wrap;
+  l.lineSpacing = lineSpacing;
+  l.alignment = alignment;
+  l.rect = r;
+  const std::vector<Line> lines = BreakLines(f, Decode(text), px, wrap ? r.width : 0);
+  const float ascent = f.Ascent(px), descent = f.Descent(px);
+  const float step = f.LineHeight(px) * lineSpacing;
   const float blockH = ascent - descent + float(lines.size() - 1) * step;
   // Baseline of the first line, from the block's place in the rectangle.
   const float ay = AnchorY(alignment), ax = AnchorX(alignment);
@@ -181,13 +207,12 @@ void Text::Collect(std::vector<ScreenItem>& out, const Rect& r, float scale, Col
   float baseline = std::round(top - ascent);
 
   ScreenItem item;
-  item.color = color * tint;
   for (const Line& line : lines) {
     float pen = std::round(r.x + (r.width - line.width) * ax);
     int prev = 0;
     for (char32_t c : line.chars) {
-      const Font::Glyph& g = f->GetGlyph(c, px);
-      pen += f->Kerning(prev, g.index, px);
+      const Font::Glyph& g = f.GetGlyph(c, px);
+      pen += f.Kerning(prev, g.index, px);
       prev = g.index;
       if (g.texture) {
         item.texture = g.texture;
@@ -199,12 +224,14 @@ void Text::Collect(std::vector<ScreenItem>& out, const Rect& r, float scale, Col
         item.y0 = baseline + float(g.bottom);
         item.x1 = item.x0 + float(g.w);
         item.y1 = item.y0 + float(g.h);
-        Emit(out, item, clip);
+        l.quads.push_back(item);
       }
       pen += g.advance;
     }
     baseline -= std::round(step);
   }
+  // Freeing happens only between frames (Font::ApplyAtlases), never while laying out.
+  l.freedAtlases = Font::freedAtlases();
 }
 
 }  // namespace snapfit

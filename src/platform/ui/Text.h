@@ -12,6 +12,8 @@
 
 namespace snapfit {
 
+class Font;
+
 class Text final : public Graphic {
  public:
   Text() { raycastTarget = false; }
@@ -45,6 +47,24 @@ class Text final : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;
   float lineSpacing = 1;  // multiple of the font's line height
+
+ private:
+  // The glyph quads of the last Collect (their colour aside) and what they
+  // were laid out from: the same text in the same rectangle draws them again.
+  struct Laid {
+    std::string text, font;
+    Font* from = nullptr;
+    uint64_t freedAtlases = 0;  // Font::freedAtlases() then
+    int px = 0;
+    bool wrap = false;
+    float lineSpacing = 0;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    Rect rect;
+    std::vector<ScreenItem> quads;
+  };
+  // Lays out the glyphs of `text` in `r` at `px` pixels an em.
+  void Lay(Font& f, const Rect& r, int px) const;
+  mutable Laid laid_;
 };
 
 }  // namespace snapfit

@@ -15,24 +15,19 @@ void CollectUi(std::vector<ScreenItem>& out) {
   Engine* engine = Engine::TryCurrent();
   if (!engine) return;
   UpdateUiLayout();
-  std::unordered_map<const Graphic*, Color> tints;
+  // Reused from frame to frame (its buckets stay).
+  static std::unordered_map<const Graphic*, Color> tints;
+  tints.clear();
   for (Selectable* s : engine->FindObjectsOfType<Selectable>())
     if (s->isActiveAndEnabled())
       if (const Graphic* g = s->tintTarget()) tints[g] = s->tint();
 
   for (Canvas* canvas : UiCanvases()) {
     const float scale = canvas->scaleFactor();
-    for (const UiNode& node : UiNodes(*canvas)) {
-      bool haveRect = false;
-      Rect rect;
-      for (const auto& c : node.object->components()) {
-        const auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (!g || !g->enabled) continue;
-        if (!haveRect) rect = UiScreenRectOf(*node.object), haveRect = true;
-        const auto t = tints.find(g);
-        g->Collect(out, rect, scale, t == tints.end() ? Color::White() : t->second, node.clip);
-      }
-    }
+    CollectUiGraphics(*canvas, [&](const Graphic& g, const Rect& rect, const UiClip& clip) {
+      const auto t = tints.find(&g);
+      g.Collect(out, rect, scale, t == tints.end() ? Color::White() : t->second, clip);
+    });
   }
   Font::ApplyAtlases();
 }

@@ -2,6 +2,7 @@
 // Walks over the UI of the loaded scenes, shared by input, drawing and the
 // dump: the canvases in draw order, each canvas's elements in draw order with
 // the clip of the scroll views above them, the layout pass, and hit tests.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -27,6 +28,10 @@ std::vector<Canvas*> UiCanvases(bool all = false);
 // children in order), leaving out the subtrees of canvases below it. Only
 // objects active in the hierarchy unless `all`.
 std::vector<UiNode> UiNodes(Canvas& canvas, bool all = false);
+// Hands every enabled graphic of `canvas`'s objects (as UiNodes walks them)
+// to `emit` in draw order, with its object's screen rectangle and clip.
+void CollectUiGraphics(Canvas& canvas,
+                       const std::function<void(const Graphic&, const Rect&, const UiClip&)>& emit);
 // Lays out every active grid (containers before their children's grids),
 // then brings every active scroll view's content within bounds.
 void UpdateUiLayout();

@@ -97,6 +97,92 @@ TEST_F(LifecycleTest, HiddenAfterAwakeDefersStart) {
   EXPECT_EQ(events, (std::vector<std::string>{"o.Awake", "o.Start"}));
 }
 
+// A component waiting to be shown is left alone on frames where nothing was
+// shown, hidden or switched; each way of letting it start must still reach it,
+// however many quiet frames went before, and in the order it was queued.
+struct WaitingCase {
+  const char* name;
+  bool viaParent;  // hidden by its parent (else by its own object)
+  bool viaSwitch;  // held by its own switch turned off (else by hiding)
+};
+
+class WaitingStartTest : public LifecycleTest, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(WaitingStartTest, StartsOnTheFrameAfterItIsLetGoEvenAfterQuietFrames) {
+  const WaitingCase& c = GetParam();
+  SceneObject* panel = engine.CreateObject("panel");
+  SceneObject* first = engine.activeScene().CreateObject("first", panel);
+  SceneObject* second = engine.activeScene().CreateObject("second", panel);
+  Spy* a = first->AddComponent<Spy>("a");
+  Spy* b = second->AddComponent<Spy>("b");
+  auto hold = [&](bool held) {
+    if (c.viaSwitch) {
+      a->enabled = !held;
+      b->enabled = !held;
+    } else if (c.viaParent) {
+      panel->SetActive(!held);
+    } else {
+      first->SetActive(!held);
+      second->SetActive(!held);
+    }
+  };
+  hold(true);
+  for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+  // A component made later, while the others still wait, starts after them.
+  engine.CreateObject("late")->AddComponent<Spy>("late");
+  engine.Step(kFrame);
+  for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+  events.clear();
+  hold(false);
+  engine.Step(kFrame);
+  std::vector<std::string> starts;
+  for (const std::string& e : events)
+    if (e.ends_with(".Start")) starts.push_back(e);
+  EXPECT_EQ(starts, (std::vector<std::string>{"a.Start", "b.Start"}));
+  // Hidden again and shown again after quiet frames: started once only.
+  hold(true);
+  for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+  hold(false);
+  events.clear();
+  engine.Step(kFrame);
+  for (const std::string& e : events) EXPECT_FALSE(e.ends_with(".Start")) << e;
+}
+
+TEST_P(WaitingStartTest, OneLetGoWhileAnotherIsMadeStartsInQueueOrder) {
+  const WaitingCase& c = GetParam();
+  SceneObject* panel = engine.CreateObject("panel");
+  SceneObject* held = engine.activeScene().CreateObject("held", panel);
+  Spy* w = held->AddComponent<Spy>("waiting");
+  if (c.viaSwitch)
+    w->enabled = false;
+  else if (c.viaParent)
+    panel->SetActive(false);
+  else
+    held->SetActive(false);
+  for (int i = 0; i < 4; ++i) engine.Step(kFrame);
+  events.clear();
+  engine.CreateObject("new")->AddComponent<Spy>("new");
+  if (c.viaSwitch)
+    w->enabled = true;
+  else if (c.viaParent)
+    panel->SetActive(true);
+  else
+    held->SetActive(true);
+  engine.Step(kFrame);
+  std::vector<std::string> starts;
+  for (const std::string& e : events)
+    if (e.ends_with(".Start")) starts.push_back(e);
+  EXPECT_EQ(starts, (std::vector<std::string>{"waiting.Start", "new.Start"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaitingStartTest,
+                         ::testing::Values(WaitingCase{"OwnObjectHidden", false, false},
+                                           WaitingCase{"ParentHidden", true, false},
+                                           WaitingCase{"SwitchedOff", false, true}),
+                         [](const ::testing::TestParamInfo<WaitingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
   class Killer final : public Component {
    public:

@@ -115,3 +115,73 @@ TEST(TransformTest, KeptWorldValuesAgreeWithTheWalkedChainThroughEveryKindOfChan
 
 }  // namespace
 }  // namespace snapfit
+
+namespace snapfit {
+namespace {
+
+class CountingWatcher final : public TransformWatcher {
+ public:
+  void WorldChanged() override { ++told; }
+  int told = 0;
+};
+
+// A setter given the value the transform holds changes nothing, so no
+// watcher hears of it; any other value, down to the sign of a zero, does,
+// and so do the transforms below it.
+struct SetterCase {
+  const char* name;
+  void (*same)(Transform&);
+  void (*other)(Transform&);
+};
+
+class TransformSetterTest : public ::testing::TestWithParam<SetterCase> {};
+
+TEST_P(TransformSetterTest, TheHeldValueTellsNoWatcherAnotherDoes) {
+  Engine engine;
+  SceneObject* parent = engine.CreateObject("parent");
+  parent->transform().SetLocalPosition({3, 4, 0});
+  parent->transform().SetLocalScale({2, 2, 1});
+  SceneObject* child = engine.activeScene().CreateObject("child", parent);
+  SceneObject* below = engine.activeScene().CreateObject("below", child);
+  child->transform().SetLocalPosition({1, 2, 0});
+  child->transform().RotateZ(90);
+  CountingWatcher own, under;
+  child->transform().AddWatcher(&own);
+  below->transform().AddWatcher(&under);
+  const Vec3 was = below->transform().position();  // read: the watchers may be told
+  (void)child->transform().position();
+  GetParam().same(child->transform());
+  EXPECT_EQ(own.told, 0);
+  EXPECT_EQ(under.told, 0);
+  EXPECT_EQ(below->transform().position(), was);
+  GetParam().other(child->transform());
+  EXPECT_EQ(own.told, 1);
+  EXPECT_EQ(under.told, 1);
+  child->transform().RemoveWatcher(&own);
+  below->transform().RemoveWatcher(&under);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, TransformSetterTest,
+    ::testing::Values(
+        SetterCase{"LocalPosition",
+                   [](Transform& t) { t.SetLocalPosition(t.localPosition()); },
+                   [](Transform& t) { t.SetLocalPosition({-0.0f, 2, 0}); }},
+        SetterCase{"LocalPositionZeroSign",
+                   [](Transform& t) { t.SetLocalPosition({1, 2, 0}); },
+                   [](Transform& t) { t.SetLocalPosition({1, 2, -0.0f}); }},
+        SetterCase{"Position", [](Transform& t) { t.SetPosition(t.position()); },
+                   [](Transform& t) { t.SetPosition(t.position() + Vec3{1, 0, 0}); }},
+        SetterCase{"LocalRotation",
+                   [](Transform& t) { t.SetLocalRotation(t.localRotation()); },
+                   [](Transform& t) { t.SetLocalRotation(Quat::Identity()); }},
+        SetterCase{"Rotation", [](Transform& t) { t.SetRotation(t.rotation()); },
+                   [](Transform& t) { t.RotateZ(-90); }},
+        SetterCase{"LocalScale", [](Transform& t) { t.SetLocalScale(t.localScale()); },
+                   [](Transform& t) { t.SetLocalScale({1, 3, 1}); }},
+        SetterCase{"NoTurn", [](Transform& t) { t.RotateZ(0); },
+                   [](Transform& t) { t.RotateZ(45); }}),
+    [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace snapfit

@@ -98,6 +98,45 @@ TEST(PictureImportTest, APortraitPhotoIsStoredUprightAndALargeOneScaled) {
   EXPECT_EQ(p.extension, "png") << "transparency is kept";
 }
 
+// Beside the stored copy (2048 pixels on the long side at most), a picture
+// larger than that keeps a copy of up to 4096 pixels, encoded the same way.
+TEST(PictureImportTest, ALargerPictureAlsoKeepsACopyOfUpTo4096Pixels) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int storedW, storedH, largeW, largeH;  // largeW 0: no larger copy
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"Exactly2048", RedBlueJpeg(2048, 1024), 2048, 1024, 0, 0, "jpg"},
+      {"Small", RedBlueJpeg(300, 200), 300, 200, 0, 0, "jpg"},
+      {"Between", RedBlueJpeg(2400, 1600), 2048, 1365, 2400, 1600, "jpg"},
+      {"BeyondIsScaledTo4096", RedBlueJpeg(5000, 1250), 2048, 512, 4096, 1024, "jpg"},
+      {"PortraitWithAlpha", RedBluePng(1100, 2200, 128), 1024, 2048, 1100, 2200, "png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreparedPicture p;
+    std::string why;
+    ASSERT_TRUE(PreparePicture(U8(c.bytes), c.bytes.size(), p, &why)) << why;
+    EXPECT_EQ(p.image.width, c.storedW);
+    EXPECT_EQ(p.image.height, c.storedH);
+    EXPECT_EQ(p.extension, c.extension);
+    EXPECT_EQ(p.largeWidth, c.largeW);
+    EXPECT_EQ(p.largeHeight, c.largeH);
+    EXPECT_EQ(p.largeFile.empty(), c.largeW == 0);
+    if (c.largeW == 0) continue;
+    Bitmap back;
+    ASSERT_TRUE(DecodePictureChecked(p.largeFile.data(), p.largeFile.size(), back, &why)) << why;
+    EXPECT_EQ(back.width, c.largeW);
+    EXPECT_EQ(back.height, c.largeH);
+    // The same picture: red on the left half.
+    const uint8_t* px = &back.rgba[(size_t(back.height / 2) * size_t(back.width) + size_t(back.width / 4)) * 4];
+    EXPECT_GT(px[0], 150);
+    EXPECT_LT(px[2], 100);
+  }
+}
+
 TEST(PictureImportTest, FilesThatAreNoPictureOrBreakALimitAreRefusedWithAReason) {
   struct Case {
     const char* name;

@@ -86,6 +86,65 @@ TEST_F(TextTest, GlyphQuadsFromTheAtlasCentredInTheRect) {
   EXPECT_TRUE(HasInk(small[0]));
 }
 
+// A text keeps the quads it laid out while nothing it is laid out from
+// changes: each change must lay it out again, and its atlas must stay.
+TEST_F(TextTest, AKeptLayoutFollowsEveryChangeOfTheText) {
+  Text* t = MakeText("Hello", kFont, 100, 100, 600, 200);
+  const std::vector<ScreenItem> first = Collect();
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(Collect().size(), 5u);  // the same again
+  t->text = "Hi";
+  EXPECT_EQ(Collect().size(), 2u);
+  t->text = "Hello";
+  t->color = {1, 0, 0, 0.5f};
+  std::vector<ScreenItem> now = Collect();
+  ASSERT_EQ(now.size(), 5u);
+  EXPECT_EQ(now[0].color.g, 0);
+  EXPECT_EQ(now[0].color.a, 0.5f);
+  EXPECT_EQ(now[0].x0, first[0].x0);
+  t->gameObject().GetComponent<RectTransform>()->anchoredPosition = {300, 100};
+  now = Collect();
+  ASSERT_EQ(now.size(), 5u);
+  EXPECT_EQ(now[0].x0, first[0].x0 + 200);
+  t->fontSize = 40;
+  now = Collect();
+  ASSERT_EQ(now.size(), 5u);
+  EXPECT_LT(now[0].y1 - now[0].y0, first[0].y1 - first[0].y0);
+  t->alignment = TextAnchor::UpperLeft;
+  EXPECT_LT(Collect()[0].x0, now[0].x0);
+  t->wrap = true;
+  t->text = "one two three";
+  t->gameObject().GetComponent<RectTransform>()->sizeDelta = {150, 600};
+  now = Collect();
+  float lowest = 1e9f, highest = -1e9f;
+  for (const ScreenItem& i : now) lowest = std::min(lowest, i.y0), highest = std::max(highest, i.y0);
+  EXPECT_GT(highest - lowest, 30);  // broken into lines
+}
+
+TEST_F(TextTest, AKeptLayoutDrawsFromALiveAtlas) {
+  Text* t = MakeText("Hello", kFont, 100, 100, 600, 200);
+  // Drawn on every frame for longer than an unused atlas is kept: its
+  // glyphs stay where they were.
+  // (The first round lets the atlases of other tests' sizes go.)
+  for (int i = 0; i <= Font::kAtlasKeepCalls + 5; ++i) ASSERT_EQ(Collect().size(), 5u);
+  const uint64_t freed = Font::freedAtlases();
+  for (int i = 0; i <= Font::kAtlasKeepCalls + 5; ++i) ASSERT_EQ(Collect().size(), 5u);
+  EXPECT_EQ(Font::freedAtlases(), freed);
+  std::vector<ScreenItem> now = Collect();
+  ASSERT_EQ(now.size(), 5u);
+  EXPECT_TRUE(HasInk(now[0]));
+  // Not drawn for that long, its atlas is freed; drawn again, it lays out afresh.
+  t->gameObject().SetActive(false);
+  for (int i = 0; i <= Font::kAtlasKeepCalls + 5; ++i) Collect();
+  t->gameObject().SetActive(true);
+  now = Collect();
+  ASSERT_EQ(now.size(), 5u);
+  Font* f = Font::Get(kFont);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(now[0].texture, f->GetGlyph(U'H', 80).texture);
+  EXPECT_TRUE(HasInk(now[0]));
+}
+
 TEST_F(TextTest, AlignmentPlacesTheBlock) {
   for (TextAnchor a : {TextAnchor::UpperLeft, TextAnchor::LowerRight}) {
     SCOPED_TRACE(int(a));

@@ -1264,6 +1264,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     return nullptr;
   }
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
+  Texture::SetMaxSide(impl->maxTextureSize);
 
   glGenBuffers(1, &impl->vbo);
   glGenBuffers(1, &impl->worldVbo);

@@ -67,34 +67,44 @@ mergeInto(LibraryManager.library, {
     var hex = function(buf) {
       return Array.from(new Uint8Array(buf), function(b) { return b.toString(16).padStart(2, "0"); }).join("");
     };
-    fetch(url).then(function(response) {
-      if (!response.ok) {
-        var message = "the server answered " + response.status + " " + response.statusText;
-        throw response.status === 404 || response.status === 410 ? serverLacks(message) : new Error(message);
+    var notOk = function(status, statusText) {
+      var message = "the server answered " + status + " " + statusText;
+      return status === 404 || status === 410 ? serverLacks(message) : new Error(message);
+    };
+    // The page fetched a direct game link's pictures beside the code
+    // (index.html, Early): such a fetch is taken over, and any other waits
+    // until those have come, so that they have the bandwidth to themselves.
+    var early = Module.snapfitEarly;
+    var record = early.files[url];
+    var bytesCome;
+    if (record) {
+      delete early.files[url];
+      entry.early = record;
+      bytesCome = record.result.then(function(answer) {
+        entry.early = null;  // (the bytes are not kept twice)
+        if (!answer.bytes) throw notOk(answer.status, answer.statusText);
+        entry.got = answer.bytes.length;
+        return answer.bytes;
+      }, function(err) {
+        entry.early = null;
+        throw err;
+      });
+    } else {
+      var held = early.done ? Promise.resolve() : early.settled;
+      bytesCome = held.then(function() { return fetch(url); }).then(function(response) {
+        if (!response.ok) throw notOk(response.status, response.statusText);
+        return early.readBody(response, function(n) { entry.got += n; });
+      });
+    }
+    bytesCome.then(function(bytes) {
+      if (!(self.crypto && crypto.subtle)) {
+        if (!f.warned) console.warn("snapfit: this page cannot check the files it fetches (no crypto.subtle outside https); they are taken as they come");
+        f.warned = true;
+        return bytes;
       }
-      var reader = response.body.getReader();
-      var parts = [];
-      var pump = function() {
-        return reader.read().then(function(r) {
-          if (r.done) return;
-          parts.push(r.value);
-          entry.got += r.value.length;
-          return pump();
-        });
-      };
-      return pump().then(function() {
-        var bytes = new Uint8Array(entry.got);
-        var at = 0;
-        for (var i = 0; i < parts.length; ++i) { bytes.set(parts[i], at); at += parts[i].length; }
-        if (!(self.crypto && crypto.subtle)) {
-          if (!f.warned) console.warn("snapfit: this page cannot check the files it fetches (no crypto.subtle outside https); they are taken as they come");
-          f.warned = true;
-          return bytes;
-        }
-        return crypto.subtle.digest("SHA-256", bytes).then(function(digest) {
-          if (hex(digest) !== sha) throw serverLacks("the server has another version of the file (its SHA-256 is not this build's)");
-          return bytes;
-        });
+      return crypto.subtle.digest("SHA-256", bytes).then(function(digest) {
+        if (hex(digest) !== sha) throw serverLacks("the server has another version of the file (its SHA-256 is not this build's)");
+        return bytes;
       });
     }).then(function(bytes) {
       var dir = path.substring(0, path.lastIndexOf("/"));
@@ -135,7 +145,8 @@ mergeInto(LibraryManager.library, {
   snapfit_fetch_fraction__sig : 'di',
   snapfit_fetch_fraction : function(pathPtr) {
     var e = Module.snapfitFetch.files[UTF8ToString(pathPtr)];
-    return e && e.total > 0 ? Math.min(e.got / e.total, 1) : 0;
+    var got = e && e.early ? Math.max(e.got, e.early.got) : e ? e.got : 0;
+    return e && e.total > 0 ? Math.min(got / e.total, 1) : 0;
   },
 
   // Why the fetch failed, as text the caller frees ("" when it did not).

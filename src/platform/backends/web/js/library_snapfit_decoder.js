@@ -11,7 +11,10 @@ mergeInto(LibraryManager.library, {
     var d = Module.snapfitDecoder =
         {worker : null, results : new Map(), forgotten : new Set(), decoded : 0, broken : ""};
     try {
-      d.worker = new Worker("decode-worker.js");
+      // The page may have started it already, beside a direct game link's picture.
+      var early = Module.snapfitEarly && Module.snapfitEarly.decoder;
+      d.worker = early ? early.worker : new Worker("decode-worker.js");
+      if (early && early.error) d.broken = "the decode worker failed: " + early.error;
       d.worker.onmessage = function(e) {
         if (d.forgotten.delete(e.data.id)) return;  // nobody waits for it any more
         d.results.set(e.data.id, e.data);

@@ -1,7 +1,8 @@
 // Drawing a large board: one frame of the GLES2 renderer in an offscreen GL
 // context (SDL's offscreen driver) while one piece is dragged, with the
 // frame's draw calls as a counter (the rest of the board is shown from the
-// renderer's kept layer); one while the camera pans (all of it drawn); and
+// renderer's kept layer); one while the camera pans (all of it drawn); one
+// in which a piece is picked up (raised to the top); and
 // the whole set-up of a 10,005-piece board of the largest bundled picture
 // (the cut, the pieces' set-up, the first save) followed by its first frame;
 // each also at 51,300 pieces (the largest jigsaw sold) of a 4096-pixel copy;
@@ -131,11 +132,10 @@ Gl& OffscreenGl() {
   return gl;
 }
 
-// Collects the scene's sprites and draws them, waiting for the GPU to finish.
-void DrawOnce(GlRenderer& renderer) {
-  std::vector<DrawItem> world;
-  SpriteRenderer::CollectAll(world);
-  renderer.Render(Camera::MainView(), world, {});
+// Collects the scene's sprites and draws them as a frame does (the sprite
+// renderers' kept list handed over by reference), waiting for the GPU to finish.
+void DrawOnce(GlRenderer& renderer, const std::vector<DrawItem>& own = {}) {
+  renderer.RenderKept(Camera::MainView(), FrameWorld{&own, &SpriteRenderer::Collect(), 0}, {});
   renderer.Finish();
 }
 
@@ -192,6 +192,27 @@ void DrawFramePanBench(benchmark::State& state) {
   CountFrame(state, *renderer);
 }
 
+// A frame in which a piece is picked up: raised above every other, so that
+// the draw order changes and the quads after its old place move in the
+// world buffer (the frame a drag starts with). Each frame raises another.
+void DrawFramePickUpBench(benchmark::State& state) {
+  GlRenderer* renderer = RendererOrSkip(state);
+  if (!renderer) return;
+  BoardScene scene(int(state.range(0)));
+  scene.SetUp();
+  DrawOnce(*renderer);
+  const auto& pieces = scene.board->GetPuzzles();
+  int top = scene.board->GetMaxSort();
+  size_t next = 0;
+  for (auto _ : state) {
+    next = (next + 7919) % pieces.size();
+    pieces[next].po->SetOwnOrder(++top);
+    DrawOnce(*renderer);
+  }
+  CountFrame(state, *renderer);
+  state.counters["upload_bytes"] = double(renderer->stats().uploadBytes);
+}
+
 void BoardSetUpBench(benchmark::State& state) {
   Gl& gl = OffscreenGl();
   for (auto _ : state) {
@@ -204,8 +225,7 @@ void BoardSetUpBench(benchmark::State& state) {
     state.counters["pieces"] = double(scene->board->GetPuzzles().size());
     if (gl.renderer) state.counters["first_uploads"] = gl.renderer->stats().uploads;
     scene.reset();
-    std::vector<DrawItem> none;
-    SpriteRenderer::CollectAll(none);  // drops the pieces' dead renderers
+    SpriteRenderer::Collect();  // drops the pieces' dead renderers
     state.ResumeTiming();
   }
 }
@@ -226,6 +246,10 @@ BENCHMARK(BoardSetUpBench)
     ->Name("BoardSetUp")
     ->Arg(10000)
     ->Arg(51300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFramePickUpBench)
+    ->Name("DrawFramePickUp")
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -255,12 +279,11 @@ void TrayScrollBench(benchmark::State& state) {
   BoardScene scene(10000);
   scene.SetUp();
   TrayBench::Fill(*scene.board, int(state.range(0)));
+  std::vector<DrawItem> trays;
   auto frame = [&] {
-    std::vector<DrawItem> world;
-    SpriteRenderer::CollectAll(world);
-    scene.board->CollectTrays(world);
-    renderer->Render(Camera::MainView(), world, {});
-    renderer->Finish();
+    trays.clear();
+    scene.board->CollectTrays(trays);
+    DrawOnce(*renderer, trays);
   };
   frame();
   float direction = 7;

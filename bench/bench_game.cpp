@@ -5,8 +5,8 @@
 // here grows with what the frame does, not with the number of components.
 // EngineFramePressRelease: a press on a piece and its release, two frames.
 // MenuFrameStill: a frame of the level menu left still, with the UI's draw list.
-// DrawCollect: the world's draw list a frame hands the renderer, gathered
-// from every sprite renderer while one piece moves.
+// DrawCollect: the world's draw list a frame hands the renderer (the sprite
+// renderers' kept list, brought up to date) while one piece moves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -119,15 +119,16 @@ void DrawCollectBench(benchmark::State& state, long pieces) {
   if (!game.board) return state.SkipWithError("the game scene has no board");
   Transform& moved = game.board->GetPuzzles()[0].go->transform();
   const Vec3 from = moved.position();
-  std::vector<DrawItem> world;
+  const KeptDrawList* list = nullptr;
   long frame = 0;
   for (auto _ : state) {
     moved.SetPosition(from + Vec3{float(frame++ % 40) * 0.01f, 0, 0});
-    world.clear();
-    SpriteRenderer::CollectAll(world);
-    benchmark::DoNotOptimize(world.data());
+    list = &SpriteRenderer::Collect();
+    benchmark::DoNotOptimize(list->log.data());
   }
-  state.counters["items"] = double(world.size());
+  std::vector<DrawItem> drawn;
+  if (list) list->AppendDrawn(drawn);
+  state.counters["items"] = double(drawn.size());
 }
 
 const bool kRegistered = [] {

@@ -12,10 +12,7 @@
 namespace snapfit {
 
 FrameDrawer::FrameDrawer() {
-  RegisterDrawCollector("sprites",
-                        [](CameraView&, std::vector<DrawItem>& world, std::vector<ScreenItem>&) {
-                          SpriteRenderer::CollectAll(world);
-                        });
+  RegisterKeptDrawList("sprites", &SpriteRenderer::Collect);
 }
 
 namespace {
@@ -46,23 +43,31 @@ bool FrameDrawer::Draw(Renderer& renderer) {
   CameraView view = Camera::MainView();
   world_.clear();
   screen_.clear();
-  CollectDrawLists(view, world_, screen_);
+  FrameWorld world;
+  CollectFrameWorld(view, world, world_, screen_);
   const uint64_t sprites = Sprite::changeCount(), materials = Material::changeCount(),
                  textures = Texture::changeCount();
+  const uint64_t layout = world.kept ? world.kept->layout : 0;
+  const uint64_t logEnd = world.kept ? world.kept->logEnd() : 0;
   if (shownBy_ == renderer.id() && sprites == shownSprites_ && materials == shownMaterials_ &&
-      textures == shownTextures_ && SameView(view, shownView_) &&
+      textures == shownTextures_ && SameView(view, shownView_) && world.kept == shownKept_ &&
+      world.keptAt == shownKeptAt_ && layout == shownLayout_ && logEnd == shownLogEnd_ &&
       std::equal(world_.begin(), world_.end(), shownWorld_.begin(), shownWorld_.end(),
                  SameItem) &&
       std::equal(screen_.begin(), screen_.end(), shownScreen_.begin(), shownScreen_.end(),
                  SameScreenItem))
     return false;
-  // Kept as drawn (a renderer that sorts the world in place then draws
-  // every frame: its next list compares unequal).
+  // Kept as drawn, for the next frame's comparison.
   shownWorld_.swap(world_);
   shownScreen_.swap(screen_);
-  renderer.Render(view, shownWorld_, shownScreen_);
+  world.items = &shownWorld_;
+  renderer.RenderKept(view, world, shownScreen_);
   shownBy_ = renderer.id();
   shownView_ = view;
+  shownKept_ = world.kept;
+  shownKeptAt_ = world.keptAt;
+  shownLayout_ = layout;
+  shownLogEnd_ = logEnd;
   shownSprites_ = sprites;
   shownMaterials_ = materials;
   shownTextures_ = textures;

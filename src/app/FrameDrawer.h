@@ -18,7 +18,9 @@ class FrameDrawer final {
   // Draws one frame with `renderer`, unless it is the very frame `renderer`
   // drew last (the same view and lists, and no sprite, material or texture
   // changed in place since): false then, and nothing is sent to the GPU, so
-  // the frame on the screen stands (an idle menu costs no drawing).
+  // the frame on the screen stands (an idle menu costs no drawing). The
+  // sprite renderers' kept list is handed over by reference and told
+  // unchanged by its layout and log, not item by item.
   bool Draw(Renderer& renderer);
   // The next Draw draws, changed or not (the window's pixels were lost, or
   // a screenshot reads them).
@@ -30,8 +32,8 @@ class FrameDrawer final {
   static bool WriteScreenshot(Renderer& renderer, const std::string& path);
 
  private:
-  // The draw lists, kept from frame to frame: a 10k board's are megabytes,
-  // which a fresh list would allocate, fault in and grow again every frame.
+  // The draw lists of the collectors other than the kept list's, kept from
+  // frame to frame for their memory.
   std::vector<DrawItem> world_;
   std::vector<ScreenItem> screen_;
   // What the last Draw drew, and the id of the renderer (0: none yet).
@@ -39,6 +41,9 @@ class FrameDrawer final {
   CameraView shownView_;
   std::vector<DrawItem> shownWorld_;
   std::vector<ScreenItem> shownScreen_;
+  const KeptDrawList* shownKept_ = nullptr;
+  size_t shownKeptAt_ = 0;
+  uint64_t shownLayout_ = 0, shownLogEnd_ = 0;
   uint64_t shownSprites_ = 0, shownMaterials_ = 0, shownTextures_ = 0;
 };
 

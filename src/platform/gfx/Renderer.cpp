@@ -40,24 +40,25 @@ void SortDrawItems(std::vector<DrawItem>& items) {
   std::stable_sort(items.begin(), items.end(), DrawsBefore);
 }
 
-const std::vector<uint32_t>& DrawOrder::Sort(const std::vector<DrawItem>& items) {
-  // The kept order is the stable sort exactly when each neighbour pair is in
-  // order and equal pairs keep their list order.
-  bool holds = order_.size() == items.size();
-  for (size_t i = 1; holds && i < order_.size(); ++i) {
-    const uint32_t a = order_[i - 1], b = order_[i];
-    if (a >= items.size() || b >= items.size()) {
-      holds = false;
-    } else if (!DrawsBefore(items[a], items[b])) {
-      holds = !DrawsBefore(items[b], items[a]) && a < b;
-    }
-  }
-  if (holds) return order_;
-  order_.resize(items.size());
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = uint32_t(i);
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&](uint32_t a, uint32_t b) { return DrawsBefore(items[a], items[b]); });
-  return order_;
+void Renderer::RenderKept(const CameraView& view, const FrameWorld& world,
+                          const std::vector<ScreenItem>& screen) {
+  flat_.clear();
+  world.Flatten(flat_);
+  Render(view, flat_, screen);
+}
+
+void KeptDrawList::AppendDrawn(std::vector<DrawItem>& out) const {
+  for (const DrawItem& item : items)
+    if (item.sprite) out.push_back(item);
+}
+
+void FrameWorld::Flatten(std::vector<DrawItem>& out) const {
+  static const std::vector<DrawItem> kNone;
+  const std::vector<DrawItem>& own = items ? *items : kNone;
+  const size_t at = kept ? std::min(keptAt, own.size()) : own.size();
+  out.insert(out.end(), own.begin(), own.begin() + long(at));
+  if (kept) kept->AppendDrawn(out);
+  out.insert(out.end(), own.begin() + long(at), own.end());
 }
 
 }  // namespace snapfit

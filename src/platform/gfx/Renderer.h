@@ -69,6 +69,31 @@ struct RenderStats {
 // "none", "kept", "extended", "rebuilt".
 const char* LayerName(RenderStats::Layer layer);
 
+// A world list its maker keeps from frame to frame (the sprite renderers'):
+// item i stays the same renderer's while `layout` stands, and each item
+// rewritten is logged, so a reader that remembers how far it read works out
+// again only the items logged since. An item without a sprite draws nothing
+// (a renderer hidden or gone keeps its place).
+struct KeptDrawList {
+  std::vector<DrawItem> items;
+  uint64_t layout = 1;        // a new number whenever the items were laid out anew
+  std::vector<uint32_t> log;  // items rewritten since log entry `logStart`, oldest first
+  uint64_t logStart = 0;      // the entries of this layout dropped before log[0]
+  uint64_t logEnd() const { return logStart + log.size(); }
+  // Appends the items with a sprite, in list order.
+  void AppendDrawn(std::vector<DrawItem>& out) const;
+};
+
+// The world of a frame: `items`, with the items of `kept` (when given) in
+// place before items[keptAt], by reference.
+struct FrameWorld {
+  const std::vector<DrawItem>* items = nullptr;
+  const KeptDrawList* kept = nullptr;
+  size_t keptAt = 0;
+  // Every item in list order, the kept ones without a sprite left out.
+  void Flatten(std::vector<DrawItem>& out) const;
+};
+
 class Renderer {
  public:
   virtual ~Renderer();
@@ -77,6 +102,10 @@ class Renderer {
   // reordered (sorted in place).
   virtual void Render(const CameraView& view, std::vector<DrawItem>& world,
                       const std::vector<ScreenItem>& screen) = 0;
+  // The same for a world that is partly a kept list: unless a renderer reads
+  // the kept list's log (the GL one), the flattened list is drawn.
+  virtual void RenderKept(const CameraView& view, const FrameWorld& world,
+                          const std::vector<ScreenItem>& screen);
   // Readies a frame about to be drawn, a part at a time, so that no one call
   // holds all of a new scene's texture uploads: sends about `byteBudget`
   // bytes (at least one part) of the textures the frame would draw that the
@@ -99,20 +128,11 @@ class Renderer {
  private:
   static uint64_t NextId();
   const uint64_t id_ = NextId();
+  std::vector<DrawItem> flat_;  // RenderKept's flattened world, kept for its memory
 };
 
-// Stable sort by (layer, order, key): the draw order of the world.
+// Stable sort by (layer, order, key): the draw order of the world (DrawOrder
+// keeps the same order from frame to frame).
 void SortDrawItems(std::vector<DrawItem>& items);
-
-// The same order as SortDrawItems, as indices into the list, kept from one
-// frame to the next: when the last frame's order still holds (nothing
-// changed its place) it is checked in one pass and not sorted again.
-class DrawOrder final {
- public:
-  const std::vector<uint32_t>& Sort(const std::vector<DrawItem>& items);
-
- private:
-  std::vector<uint32_t> order_;
-};
 
 }  // namespace snapfit

@@ -6,21 +6,20 @@
 
 namespace snapfit {
 namespace {
-// Every live renderer in creation order. A renderer takes its slot when made
-// and empties it when deleted, so the frame's walk reads no weak references;
-// the list closes its gaps at the next collection after a deletion.
-// `items` are the drawn renderers' items in that order, kept between frames:
-// a collection rewrites only those of the renderers in `changed`, unless the
-// list itself may have changed (`walk`: a renderer made, deleted, turned on
-// or off, given or cleared its sprite; or an object shown, hidden or marked
-// for removal), when it walks every renderer.
+// Every live renderer in creation order, and `list.items` their items at the
+// same places, kept between frames. A renderer takes its slot when made and
+// empties it when deleted; the slots close their gaps once many are empty
+// (a new layout of the list). A collection rewrites only the items of the
+// slots in `changed` (listed once each, `queued`), unless an object was
+// shown, hidden or marked for removal since the last one: then it also asks
+// every renderer whether it is drawn.
 struct LiveRenderers {
   std::vector<SpriteRenderer*> slots;
+  std::vector<uint8_t> queued;  // by slot
   size_t empty = 0;
-  std::vector<DrawItem> items;
-  std::vector<SpriteRenderer*> changed;
-  bool walk = true;
-  uint64_t objectStates = 0;  // SceneObject::stateChangeCount() at the last walk
+  KeptDrawList list;
+  std::vector<uint32_t> changed;
+  uint64_t objectStates = ~uint64_t(0);  // SceneObject::stateChangeCount() at the last walk
 };
 // Never destroyed: a renderer deleted during the program's exit still finds it.
 LiveRenderers& Live() {
@@ -32,35 +31,38 @@ uint64_t g_nextKey = 1;
 // the underlays of a layer and order first, each set in creation order.
 constexpr uint64_t kOverKey = uint64_t(1) << 62;
 uint64_t g_nextStamp = 1;
+
+void Queue(LiveRenderers& live, size_t slot) {
+  if (live.queued[slot]) return;
+  live.queued[slot] = 1;
+  live.changed.push_back(uint32_t(slot));
+}
 }  // namespace
 
 SpriteRenderer::SpriteRenderer() : key_(g_nextKey++), stamp_(g_nextStamp++) {
   LiveRenderers& live = Live();
   slot_ = live.slots.size();
   live.slots.push_back(this);
-  live.walk = true;
+  live.queued.push_back(0);
+  live.list.items.emplace_back();
+  Queue(live, slot_);
 }
 
 SpriteRenderer::~SpriteRenderer() {
   LiveRenderers& live = Live();
   live.slots[slot_] = nullptr;
   ++live.empty;
-  live.walk = true;  // `changed` may name it: the walk drops the list unread
+  Queue(live, slot_);  // its item is cleared at the next collection
   if (watching_) transform().RemoveWatcher(this);
 }
 
 void SpriteRenderer::MarkChanged() {
   stamp_ = g_nextStamp++;
-  if (queued_) return;
-  queued_ = true;
-  Live().changed.push_back(this);
+  Queue(Live(), slot_);
 }
-
-void SpriteRenderer::MarkListChanged() { Live().walk = true; }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
   if (sprite == sprite_) return;
-  if (!sprite != !sprite_) MarkListChanged();
   sprite_ = std::move(sprite);
   MarkChanged();
 }
@@ -95,10 +97,7 @@ void SpriteRenderer::SetUnderlay(bool underlay) {
   MarkChanged();
 }
 
-void SpriteRenderer::OnEnabledChanged() {
-  MarkListChanged();
-  MarkChanged();
-}
+void SpriteRenderer::OnEnabledChanged() { MarkChanged(); }
 
 void SpriteRenderer::WorldChanged() { MarkChanged(); }
 
@@ -128,8 +127,9 @@ bool SpriteRenderer::Drawn() const {
 }
 
 DrawItem SpriteRenderer::MakeItem() const {
-  const Transform& t = transform();
   DrawItem item;
+  if (!Drawn()) return item;
+  const Transform& t = transform();
   item.sprite = sprite_.get();
   item.material = material_.get();
   item.color = color_;
@@ -143,53 +143,71 @@ DrawItem SpriteRenderer::MakeItem() const {
   return item;
 }
 
-void SpriteRenderer::CollectAll(std::vector<DrawItem>& out) {
+const KeptDrawList& SpriteRenderer::Collect() {
   LiveRenderers& live = Live();
-  const uint64_t objectStates = SceneObject::stateChangeCount();
-  if (live.walk || live.empty > 0 || objectStates != live.objectStates) {
-    if (live.empty > 0) {
-      size_t kept = 0;
-      for (SpriteRenderer* r : live.slots) {
-        if (!r) continue;
-        r->slot_ = kept;
-        live.slots[kept++] = r;
-      }
-      live.slots.resize(kept);
-      live.empty = 0;
+  KeptDrawList& list = live.list;
+  auto rewrite = [&](size_t slot, DrawItem item) {
+    list.items[slot] = item;
+    list.log.push_back(uint32_t(slot));
+  };
+  for (const uint32_t slot : live.changed) {
+    live.queued[slot] = 0;
+    SpriteRenderer* s = live.slots[slot];
+    if (s && !s->watching_) {
+      s->transform().AddWatcher(s);
+      s->watching_ = true;
     }
-    live.changed.clear();
-    live.items.clear();
-    live.items.reserve(live.slots.size());
+    DrawItem item = s ? s->MakeItem() : DrawItem{};
+    // A renderer that was not drawn and still is not leaves its item alone.
+    if (item.sprite || list.items[slot].sprite) rewrite(slot, item);
+  }
+  live.changed.clear();
+  const uint64_t objectStates = SceneObject::stateChangeCount();
+  if (objectStates != live.objectStates) {
+    // An object shown, hidden or marked for removal: every renderer says
+    // whether it is drawn, and those whose answer changed are rewritten.
     // The walk waits on memory, not on arithmetic: each renderer and its
     // object are asked for a few renderers ahead.
     constexpr size_t kAhead = 8;
     const size_t n = live.slots.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + 2 * kAhead < n) __builtin_prefetch(live.slots[i + 2 * kAhead]);
-      if (i + kAhead < n) __builtin_prefetch(&live.slots[i + kAhead]->gameObject());
-      SpriteRenderer* s = live.slots[i];
-      s->queued_ = false;
-      if (!s->watching_) {
-        s->transform().AddWatcher(s);
-        s->watching_ = true;
-      }
-      if (!s->Drawn()) {
-        s->item_ = -1;
-        continue;
-      }
-      s->item_ = long(live.items.size());
-      live.items.push_back(s->MakeItem());
+      if (i + 2 * kAhead < n && live.slots[i + 2 * kAhead])
+        __builtin_prefetch(live.slots[i + 2 * kAhead]);
+      if (i + kAhead < n && live.slots[i + kAhead])
+        __builtin_prefetch(&live.slots[i + kAhead]->gameObject());
+      const SpriteRenderer* s = live.slots[i];
+      if (!s) continue;
+      if (s->Drawn() != (list.items[i].sprite != nullptr)) rewrite(i, s->MakeItem());
     }
-    live.walk = false;
     live.objectStates = objectStates;
-  } else {
-    for (SpriteRenderer* s : live.changed) {
-      s->queued_ = false;
-      if (s->item_ >= 0) live.items[size_t(s->item_)] = s->MakeItem();
-    }
-    live.changed.clear();
   }
-  out.insert(out.end(), live.items.begin(), live.items.end());
+  // Past many deleted renderers the slots close their gaps: a new layout.
+  if (live.empty > 1024 && live.empty * 2 > live.slots.size()) {
+    size_t kept = 0;
+    for (size_t i = 0; i < live.slots.size(); ++i) {
+      SpriteRenderer* r = live.slots[i];
+      if (!r) continue;
+      r->slot_ = kept;
+      live.slots[kept] = r;
+      list.items[kept] = list.items[i];
+      ++kept;
+    }
+    live.slots.resize(kept);
+    live.queued.assign(kept, 0);
+    list.items.resize(kept);
+    live.empty = 0;
+    ++list.layout;
+    list.log.clear();
+    list.logStart = 0;
+  }
+  // A reader that fell this far behind reads the whole list instead.
+  if (list.log.size() > std::max<size_t>(4096, list.items.size())) {
+    list.logStart += list.log.size();
+    list.log.clear();
+  }
+  return list;
 }
+
+void SpriteRenderer::CollectAll(std::vector<DrawItem>& out) { Collect().AppendDrawn(out); }
 
 }  // namespace snapfit

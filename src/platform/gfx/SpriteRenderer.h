@@ -5,8 +5,10 @@
 // A renderer reports its own changes: its setters, its transform (as a
 // TransformWatcher), its `enabled` switch and its object's activity mark it,
 // so the frame's collection works out again only the draw items of the
-// renderers that changed, and each item carries a stamp (DrawItem::change)
-// that changes with it, so a renderer of the frame can skip the rest.
+// renderers that changed: the list of every renderer's item (Collect) is
+// kept between frames, each renderer at its place, and logs the items
+// rewritten, so the frame's renderer reads only those; each item carries a
+// stamp (DrawItem::change) that changes with it.
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,9 @@ class SpriteRenderer final : public Component, private TransformWatcher {
 
   // World rectangle of the sprite as drawn (axis-aligned, rotation included).
   Sprite::Bounds worldBounds() const;
+  // The item of every live renderer, in creation order, brought up to date:
+  // one without a sprite, inactive or disabled has an item without a sprite.
+  static const KeptDrawList& Collect();
   // Adds every active renderer with a sprite to `out`, in creation order.
   static void CollectAll(std::vector<DrawItem>& out);
 
@@ -52,9 +57,7 @@ class SpriteRenderer final : public Component, private TransformWatcher {
   // What it draws changed: a new stamp, and its item is worked out again at
   // the next collection.
   void MarkChanged();
-  // Whether it is drawn may have changed: the next collection walks them all.
-  static void MarkListChanged();
-  // Its draw item as of now.
+  // Its draw item as of now (one without a sprite when it is not drawn).
   DrawItem MakeItem() const;
   bool Drawn() const;
 
@@ -66,9 +69,7 @@ class SpriteRenderer final : public Component, private TransformWatcher {
   bool underlay_ = false;
   uint64_t key_ = 0;
   uint64_t stamp_ = 0;
-  size_t slot_ = 0;        // place in the list of live renderers
-  long item_ = -1;         // place in the collected items, -1: not drawn
-  bool queued_ = false;    // listed among the changed renderers
+  size_t slot_ = 0;        // place in the list of live renderers and of their items
   bool watching_ = false;  // its transform tells it of changes
 };
 

@@ -1,11 +1,15 @@
 // The kept draw order gives exactly SortDrawItems' order, frame after frame,
-// whether items keep their places, change order, tie, or come and go.
+// whether items keep their places, change order, tie, or come and go; and
+// ids placed, re-placed and removed one at a time sit where a full sort of
+// their keys puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/core/Random.h"
-#include "platform/gfx/Renderer.h"
+#include "platform/gfx/DrawOrder.h"
 
 namespace snapfit {
 namespace {
@@ -52,6 +56,84 @@ TEST(DrawOrderTest, MatchesTheStableSortAsItemsChange) {
     }
   }
 }
+
+// A run of random changes to a kept order: after each round, the order must
+// be the full sort of the placed ids' keys (layer, order, key, then tie), and
+// the first changed place it reports must not lie after the first place that
+// differs from the round before.
+struct RandomChanges {
+  const char* name;
+  int ids;         // ids in use
+  int rounds;
+  int perRound;    // changes between two reads of the order
+  int keyValues;   // layers, orders and keys are drawn from [0, keyValues): many ties
+  int removeShare; // of 100 changes, how many remove an id
+};
+
+class DrawOrderRandomTest : public ::testing::TestWithParam<RandomChanges> {};
+
+TEST_P(DrawOrderRandomTest, PlacesEveryIdWhereAFullSortPutsIt) {
+  const RandomChanges& c = GetParam();
+  RandomGenerator random(uint32_t(c.ids * 7919 + c.perRound));
+  DrawOrder order;
+  std::vector<DrawOrder::Key> keys(size_t(c.ids));
+  std::vector<bool> placed(size_t(c.ids), false);
+  auto sorted = [&] {
+    std::vector<uint32_t> ids;
+    for (int id = 0; id < c.ids; ++id)
+      if (placed[size_t(id)]) ids.push_back(uint32_t(id));
+    std::sort(ids.begin(), ids.end(), [&](uint32_t a, uint32_t b) {
+      const DrawOrder::Key &x = keys[a], &y = keys[b];
+      if (x.layer != y.layer) return x.layer < y.layer;
+      if (x.order != y.order) return x.order < y.order;
+      if (x.key != y.key) return x.key < y.key;
+      return x.tie < y.tie;
+    });
+    return ids;
+  };
+  std::vector<uint32_t> before;
+  for (int round = 0; round < c.rounds; ++round) {
+    for (int k = 0; k < c.perRound; ++k) {
+      const uint32_t id = uint32_t(random.Range(0, c.ids));
+      if (random.Range(0, 100) < c.removeShare) {
+        order.Remove(id);
+        placed[id] = false;
+        continue;
+      }
+      DrawOrder::Key key = keys[id];
+      switch (random.Range(0, 4)) {
+        case 0: key.layer = random.Range(0, c.keyValues); break;
+        case 1: key.order = random.Range(0, c.keyValues); break;
+        case 2: key.key = uint64_t(random.Range(0, c.keyValues)); break;
+        default: break;  // placed again under the key it has
+      }
+      key.tie = id;  // the list place: tells equal keys apart
+      keys[id] = key;
+      placed[id] = true;
+      order.Place(id, key);
+    }
+    const std::vector<uint32_t> expected = sorted();
+    ASSERT_EQ(order.ids(), expected) << "round " << round;
+    size_t differs = 0;
+    while (differs < before.size() && differs < expected.size() &&
+           before[differs] == expected[differs])
+      ++differs;
+    const bool same = before == expected;
+    const size_t first = order.TakeFirstChanged();
+    if (!same) EXPECT_LE(first, differs) << "round " << round;
+    for (int id = 0; id < c.ids; ++id) EXPECT_EQ(order.placed(uint32_t(id)), placed[size_t(id)]);
+    before = expected;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DrawOrderRandomTest,
+    ::testing::Values(RandomChanges{"OneAtATime", 300, 200, 1, 4, 10},
+                      RandomChanges{"AFewAtATime", 500, 100, 8, 6, 15},
+                      RandomChanges{"ManyAtOnceSortedAfresh", 400, 30, 150, 5, 20},
+                      RandomChanges{"AllTiedButTheTie", 200, 60, 5, 1, 10},
+                      RandomChanges{"MostlyRemoved", 150, 80, 6, 8, 60}),
+    [](const ::testing::TestParamInfo<RandomChanges>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace snapfit

@@ -15,8 +15,11 @@
 
 #include "GfxTestScene.h"
 #include "platform/backends/sdl/GlContext.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/gfx/CpuRenderer.h"
+#include "platform/gfx/SpriteRenderer.h"
 
 namespace snapfit {
 namespace {
@@ -620,6 +623,145 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
     EXPECT_EQ(differing, 0) << "bytes differing by more than 1 from drawing everything";
     EXPECT_LE(worst, 2) << "against the CPU renderer";
   }
+}
+
+// A world that is partly the sprite renderers' kept list (read by its log)
+// draws what its flattened list draws, frame after frame of random changes:
+// pieces dragged, raised, hidden, shown, recoloured, put under, made and
+// deleted, beside the frame's own items before and after the list, with
+// still frames between so that the kept layer is used; and after the list's
+// places were laid out anew.
+TEST_F(GlRendererTest, AKeptListDrawsWhatItsFlattenedListDraws) {
+  std::string why;
+  std::unique_ptr<GlRenderer> straight = GlRenderer::Create(&why);
+  ASSERT_TRUE(straight) << why;
+  straight->SetLayerMinQuads(0);
+  renderer_->SetLayerMinQuads(1);
+  struct Restore {
+    ~Restore() { GlRendererTest::renderer_->SetLayerMinQuads(64); }
+  } restore;
+
+  Engine engine;
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  std::vector<Piece> kinds;
+  for (int i = 0; i < 4; ++i) kinds.emplace_back(i * 5);
+  RandomGenerator random(11);
+  struct Made {
+    SceneObject* go;
+    SpriteRenderer* body;
+    SpriteRenderer* tab;
+  };
+  std::vector<Made> pieces;
+  auto make = [&] {
+    const Piece& kind = kinds[size_t(random.Range(0, 4))];
+    SceneObject* go = engine.CreateObject("Piece");
+    go->transform().SetPosition(
+        gfxtest::AtPixel(view, random.Range(10.0f, 230.0f), random.Range(10.0f, 170.0f)));
+    go->transform().RotateZ(random.Range(0.0f, 360.0f));
+    auto* body = go->AddComponent<SpriteRenderer>();
+    body->SetSprite(kind.body);
+    body->SetMaterial(kind.bodyMaterial);
+    body->SetSortingOrder(random.Range(0, 5));
+    SceneObject* tabObject = engine.activeScene().CreateObject("Tab", go);
+    tabObject->transform().SetLocalPosition({0, kind.body->bounds().size().y * 0.5f, 0});
+    auto* tab = tabObject->AddComponent<SpriteRenderer>();
+    tab->SetSprite(kind.tab);
+    tab->SetMaterial(kind.tabMaterial);
+    tab->SetSortingOrder(body->sortingOrder());
+    pieces.push_back({go, body, tab});
+  };
+  for (int i = 0; i < 30; ++i) make();
+  // The frame's own items: a backdrop before the list, a glass after it.
+  auto backdropTexture = Picture(20, 15);
+  auto backdrop = gfxtest::WholeSprite(backdropTexture);
+  auto glassTexture = gfxtest::Solid(8, 8, {255, 255, 255, 160});
+  auto glass = gfxtest::WholeSprite(glassTexture);
+  std::vector<DrawItem> own(2);
+  own[0].sprite = backdrop.get();
+  own[0].position = gfxtest::AtPixel(view, 120, 90);
+  own[0].scale = {10, 10, 1};
+  own[0].order = -10;
+  own[1].sprite = glass.get();
+  own[1].color = {0.3f, 0.8f, 1.0f, 0.6f};
+  own[1].position = gfxtest::AtPixel(view, 128, 104);
+  own[1].scale = {4, 3, 1};
+  own[1].order = 3;
+
+  int dragged = 0, top = 10, keptFrames = 0;
+  CpuRenderer cpu;
+  std::vector<DrawItem> flat;
+  for (int frame = 0; frame < 90; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const Made& p = pieces[size_t(random.Range(0, int(pieces.size())))];
+    switch (frame % 30 < 20 ? random.Range(0, 9) : 8) {  // the last third of each 30 still
+      case 0:  // picked up: raised to the top, then dragged
+        dragged = int(&p - pieces.data());
+        p.body->SetSortingOrder(++top);
+        p.tab->SetSortingOrder(top);
+        break;
+      case 1:
+      case 2: {
+        Transform& t = pieces[size_t(dragged)].go->transform();
+        t.SetPosition(t.position() + Vec3{random.Range(-0.05f, 0.05f), random.Range(-0.05f, 0.05f), 0});
+        break;
+      }
+      case 3: p.go->SetActive(!p.go->activeSelf()); break;
+      case 4: p.body->SetColor({1, random.Range(0.3f, 1.0f), 0.5f, random.Range(0.5f, 1.0f)}); break;
+      case 5: p.body->SetUnderlay(!p.body->underlay()); break;
+      case 6:
+        if (pieces.size() > 20 && &p != &pieces[size_t(dragged)]) {
+          Destroy(p.go);
+          pieces.erase(pieces.begin() + (&p - pieces.data()));
+          if (size_t(dragged) >= pieces.size()) dragged = 0;
+        }
+        break;
+      case 7: make(); break;
+      default: break;
+    }
+    uint64_t layoutBefore = 0;
+    if (frame == 45) {
+      // Many renderers made and deleted: the list's places are laid out anew.
+      layoutBefore = SpriteRenderer::Collect().layout;
+      std::vector<SceneObject*> many;
+      for (int i = 0; i < 2100; ++i) {
+        many.push_back(engine.CreateObject("Passing"));
+        many.back()->AddComponent<SpriteRenderer>()->SetSprite(kinds[0].body);
+      }
+      SpriteRenderer::Collect();
+      for (SceneObject* o : many) Destroy(o);
+    }
+    engine.Step(1.0 / 60);
+    const KeptDrawList& kept = SpriteRenderer::Collect();
+    if (frame == 45) EXPECT_NE(kept.layout, layoutBefore) << "the places closed their gaps";
+    const FrameWorld world{&own, &kept, 1};
+    renderer_->RenderKept(view, world, {});
+    const RenderStats stats = renderer_->stats();
+    keptFrames += stats.layer == RenderStats::Layer::Kept;
+    std::vector<uint8_t> layered, plain, ref;
+    int w = 0, h = 0, pw = 0, ph = 0, rw = 0, rh = 0;
+    ASSERT_TRUE(renderer_->ReadPixels(layered, w, h));
+    context_->Swap();
+    flat.clear();
+    world.Flatten(flat);
+    std::vector<DrawItem> copy = flat;
+    straight->Render(view, copy, {});
+    ASSERT_TRUE(straight->ReadPixels(plain, pw, ph));
+    context_->Swap();
+    copy = flat;
+    cpu.Render(view, copy, {});
+    ASSERT_TRUE(cpu.ReadPixels(ref, rw, rh));
+    ASSERT_EQ(layered.size(), plain.size());
+    ASSERT_EQ(layered.size(), ref.size());
+    EXPECT_EQ(stats.quads, straight->stats().quads);
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < layered.size(); ++i) {
+      differing += std::abs(int(layered[i]) - int(plain[i])) > 1;
+      worst = std::max(worst, std::abs(int(layered[i]) - int(ref[i])));
+    }
+    ASSERT_EQ(differing, 0) << "bytes differing by more than 1 from drawing the flattened list";
+    ASSERT_LE(worst, 2) << "against the CPU renderer";
+  }
+  EXPECT_GT(keptFrames, 10) << "the still frames show the kept layer";
 }
 
 // A screen item that paints the whole frame opaque (the loading screen) hides

@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/DrawGeometry.h"
+#include "platform/gfx/DrawOrder.h"
 
 namespace snapfit {
 namespace {
@@ -322,21 +323,25 @@ struct GlRenderer::Impl {
     Vertex v[4];
   };
 
-  // What every frame reads of a place in the draw order, apart from its
-  // memo: an item whose key and stamp (DrawItem::change) are those of the
-  // item drawn there last frame, while no sprite, material or texture
-  // changed, is known to hold without its memo being read.
-  struct Place {
+  // What the renderer keeps of one item of the world, apart from its memo:
+  // an item of a kept list (KeptDrawList) by its index there, one of the
+  // frame's own items by its index among them. An item whose key and stamp
+  // (DrawItem::change) are those it had, while no sprite, material or
+  // texture changed, is known to hold without its memo being read.
+  struct Slot {
     uint64_t key = 0, change = 0;
-    uint32_t quad = 0;        // its quad's place in the world buffer, when drawn
+    uint32_t place = 0;       // its place in the draw order, as of the last layout
+    uint32_t quad = 0;        // its quad's place in the world buffer (the quads before it)
     uint32_t stateId = 0;     // its batch state's place in `states`
     uint32_t stateEpoch = 0;  // `states` it was found in
-    // Frames in a row the memo held, and whether the item changed while at
-    // this place the last time it changed (rather than an item moving in).
+    uint64_t changedIn = 0;   // the frame (frameNo) it last changed in
+    // Frames in a row the memo held, and whether the item changed while
+    // keeping its place the last time it changed (rather than moving in).
     uint32_t heldFrames = 0;
     bool moving = false;
     bool drawn = false;
     bool filled = false;  // false until first written
+    bool recent = false;  // listed in `recent`
   };
 
   // The kept layer: the first `places` items of last frame's draw order
@@ -357,8 +362,16 @@ struct GlRenderer::Impl {
   Program programs[2];  // indexed by Shader::Kind
   Program copy;         // the kept layer to the screen
   GLuint vbo = 0, ibo = 0, white = 0;
-  std::vector<ItemMemo> memos;  // by place in the draw order
-  std::vector<Place> places;    // the same places
+  // The slots and memos of the kept list's items (ids 2i in `order`) and of
+  // the frame's own items (ids 2j + 1).
+  std::vector<Slot> keptSlots, ownSlots;
+  std::vector<ItemMemo> keptMemos, ownMemos;
+  const KeptDrawList* keptList = nullptr;  // the kept list the slots are of
+  uint64_t keptLayout = 0;                 // and its layout
+  uint64_t keptRead = 0;                   // log entries of it read
+  uint64_t frameNo = 0;                    // BuildWorld calls
+  // Slots that changed fewer than kSettleFrames frames ago; those of this frame.
+  std::vector<uint32_t> recent, changedIds;
   // The batch states of the world's items, each once, so that a batch is
   // told from the next by a number; started afresh when it grows long.
   std::vector<BatchState> states;
@@ -384,7 +397,9 @@ struct GlRenderer::Impl {
   bool viewMoved = true;
   uint64_t spriteChanges = 0;  // Sprite::changeCount() at the last frame
   uint64_t materialChanges = 0, textureChanges = 0;  // and the others
-  DrawOrder order;
+  DrawOrder order;           // of the slots' ids
+  size_t ownCount = 0;       // the frame's own items last frame
+  size_t layoutFrom = 0;     // this frame's first place to lay out again
   GLint maxTextureSize = 0;
   std::unordered_map<uint64_t, CachedTexture> cache;
   std::unordered_set<uint64_t> tooLarge;  // logged once each
@@ -785,31 +800,84 @@ struct GlRenderer::Impl {
   // Marks world quad `q` as differing from what the world buffer holds.
   void Dirty(size_t q) {
     constexpr size_t kGap = 8;  // runs closer than 8 quads go as one
-    if (!dirtyRuns.empty() && q <= dirtyRuns.back().second + kGap) {
-      dirtyRuns.back().second = q + 1;
+    if (!dirtyRuns.empty() && q >= dirtyRuns.back().first && q <= dirtyRuns.back().second + kGap) {
+      dirtyRuns.back().second = std::max(dirtyRuns.back().second, q + 1);
     } else {
       dirtyRuns.emplace_back(q, q + 1);
     }
   }
 
-  // The world's quads in draw order, with their batches, written where they
-  // differ into `worldHeld` (the copy of the world buffer); items unchanged
-  // since the last frame reuse their quads, and a quad that stays at its
-  // place in the buffer is not even compared.
-  void BuildWorld(const std::vector<DrawItem>& world) {
-    worldBatches.clear();
-    dirtyRuns.clear();
+  Slot& SlotOf(uint32_t id) { return id & 1 ? ownSlots[id >> 1] : keptSlots[id >> 1]; }
+  ItemMemo& MemoOf(uint32_t id) { return id & 1 ? ownMemos[id >> 1] : keptMemos[id >> 1]; }
+
+  // Brings the slot `id` up to `item`, at list place `tie`: an item that
+  // holds costs a comparison; one that changed is worked out again and
+  // re-placed in the draw order when its key changed.
+  void Check(uint32_t id, const DrawItem& item, uint64_t tie, bool stampsHold, bool sameSprites) {
+    Slot& p = SlotOf(id);
+    if (!item.sprite) {  // draws nothing: no place in the order
+      order.Remove(id);
+      p = Slot{};
+      return;
+    }
+    const DrawOrder::Key key = DrawOrder::KeyOf(item, tie);
+    ItemMemo& m = MemoOf(id);
+    if (p.filled && ((stampsHold && item.change != 0 && p.change == item.change &&
+                      p.key == item.key) ||
+                     StillHolds(m, item, sameSprites))) {
+      m.item.change = item.change;
+      p.change = item.change;
+      order.Place(id, key);  // one of the frame's own items may have moved in the list
+      return;
+    }
+    const bool wasPlaced = p.filled && order.placed(id);
+    const bool samePlace = wasPlaced && order.keyOf(id) == key;
+    p.moving = samePlace && !SameItem(m.item, item);
+    const bool wasDrawn = p.filled && p.drawn;
+    const uint32_t wasState = p.stateEpoch == stateEpoch ? p.stateId : ~uint32_t(0);
     DrawQuad quad;
     Vec2 corners[3];
-    const std::vector<uint32_t>& sorted = order.Sort(world);
-    memos.resize(sorted.size());
-    places.resize(sorted.size());
+    Remember(m, item, &quad, corners);
+    p.heldFrames = 0;
+    p.drawn = m.drawn;
+    if (p.drawn) {
+      p.stateId = StateId(m.state);
+      p.stateEpoch = stateEpoch;
+    }
+    // A quad that comes or goes, or starts a batch of its own, moves the
+    // batches and quads after it (from its place last frame: a new key may
+    // leave it at the same place).
+    if (wasPlaced && (p.drawn != wasDrawn || (p.drawn && p.stateId != wasState)))
+      layoutFrom = std::min<size_t>(layoutFrom, p.place);
+    p.key = item.key;
+    p.change = item.change;
+    p.filled = true;
+    p.changedIn = frameNo;
+    order.Place(id, key);
+    if (!p.recent) {
+      p.recent = true;
+      recent.push_back(id);
+    }
+    changedIds.push_back(id);
+  }
+
+  // The world's quads in draw order, with their batches, written where they
+  // differ into `worldHeld` (the copy of the world buffer). Only the items
+  // that may have changed are looked at: the kept list's logged ones (all of
+  // them when a sprite, material or texture changed in place, or the log
+  // was dropped) and the frame's own items; the order, the batches and the
+  // quads are laid out again only from the first place where an item came,
+  // went or changed its batch.
+  void BuildWorld(const FrameWorld& world) {
+    ++frameNo;
+    dirtyRuns.clear();
+    changedIds.clear();
+    layoutFrom = SIZE_MAX;
     if (states.size() > 256) {
       states.clear();
       ++stateEpoch;
+      layoutFrom = 0;
     }
-    bool held = true, settled = true;
-    heldPlaces = settledPlaces = sorted.size();
     const uint64_t sprites = Sprite::changeCount();
     const uint64_t materials = Material::changeCount(), textures = Texture::changeCount();
     const bool sameSprites = sprites == spriteChanges;
@@ -818,48 +886,125 @@ struct GlRenderer::Impl {
     spriteChanges = sprites;
     materialChanges = materials;
     textureChanges = textures;
-    size_t quads = 0;
-    for (size_t placeAt = 0; placeAt < sorted.size(); ++placeAt) {
-      // The items come in draw order, not list order: ask for the item 16
-      // places on while this one is checked.
-      constexpr size_t kAhead = 16;
-      if (placeAt + kAhead < sorted.size()) __builtin_prefetch(&world[sorted[placeAt + kAhead]]);
-      const DrawItem& item = world[sorted[placeAt]];
-      Place& p = places[placeAt];
-      bool fresh = false;
-      if (stampsHold && item.change != 0 && p.filled && p.change == item.change &&
-          p.key == item.key) {
-        if (p.heldFrames < kSettleFrames) ++p.heldFrames;
+
+    // The kept list's items: ids 2i, ties after the own items before it.
+    constexpr uint64_t kSegment = uint64_t(1) << 40;
+    const KeptDrawList* kept = world.kept;
+    const size_t keptCount = kept ? kept->items.size() : 0;
+    const bool sameList = kept && kept == keptList && kept->layout == keptLayout;
+    if ((!sameList && (kept || keptList || !keptSlots.empty())) || keptCount < keptSlots.size()) {
+      for (size_t i = 0; i < keptSlots.size(); ++i) order.Remove(uint32_t(2 * i));
+      keptSlots.assign(keptCount, Slot{});
+      keptMemos.resize(keptCount);
+      std::erase_if(recent, [](uint32_t id) { return (id & 1) == 0; });
+      keptList = kept;
+      keptLayout = kept ? kept->layout : 0;
+      layoutFrom = 0;  // the ids may stand for other items at the same places
+    } else if (keptCount > keptSlots.size()) {
+      keptSlots.resize(keptCount);
+      keptMemos.resize(keptCount);
+    }
+    if (kept) {
+      auto check = [&](size_t i) {
+        Check(uint32_t(2 * i), kept->items[i], kSegment + i, stampsHold, sameSprites);
+      };
+      if (!sameList || !stampsHold || keptRead < kept->logStart || keptRead > kept->logEnd()) {
+        for (size_t i = 0; i < keptCount; ++i) check(i);
       } else {
-        ItemMemo& m = memos[placeAt];
-        if (p.filled && StillHolds(m, item, sameSprites)) {
-          if (p.heldFrames < kSettleFrames) ++p.heldFrames;
-        } else {
-          fresh = true;
-          p.moving = p.filled && p.key == item.key && !SameItem(m.item, item);
-          p.heldFrames = 0;
-          Remember(m, item, &quad, corners);
-          p.drawn = m.drawn;
-          p.stateEpoch = 0;
-        }
-        m.item.change = item.change;
-        p.key = item.key;
-        p.change = item.change;
-        p.filled = true;
+        for (size_t e = size_t(keptRead - kept->logStart); e < kept->log.size(); ++e)
+          check(kept->log[e]);
       }
-      if (held && p.heldFrames == 0) {
-        held = false;
-        heldPlaces = placeAt;
-        heldQuads = quads;
+      keptRead = kept->logEnd();
+    }
+    // The frame's own items: ids 2j + 1, each looked at.
+    static const std::vector<DrawItem> kNone;
+    const std::vector<DrawItem>& own = world.items ? *world.items : kNone;
+    const size_t keptAt = kept ? std::min(world.keptAt, own.size()) : own.size();
+    if (own.size() > ownSlots.size()) {
+      ownSlots.resize(own.size());
+      ownMemos.resize(own.size());
+    }
+    for (size_t j = 0; j < own.size(); ++j)
+      Check(uint32_t(2 * j + 1), own[j], (j < keptAt ? 0 : 2 * kSegment) + j, stampsHold,
+            sameSprites);
+    for (size_t j = own.size(); j < ownCount; ++j) {
+      order.Remove(uint32_t(2 * j + 1));
+      ownSlots[j] = Slot{};
+    }
+    ownCount = own.size();
+
+    const std::vector<uint32_t>& sorted = order.ids();
+    layoutFrom = std::min(layoutFrom, order.TakeFirstChanged());
+    const size_t n = sorted.size();
+    if (layoutFrom != SIZE_MAX) Layout(std::min(layoutFrom, n));
+    // The changed items before the new layout keep their quads: written in place.
+    heldPlaces = std::min(layoutFrom, n);
+    for (const uint32_t id : changedIds) {
+      const Slot& p = SlotOf(id);
+      heldPlaces = std::min<size_t>(heldPlaces, p.place);
+      if (!p.drawn || p.place >= layoutFrom) continue;
+      const size_t at = size_t(p.quad) * 4;
+      const Vertex* v = MemoOf(id).v;
+      if (std::memcmp(&worldHeld[at], v, 4 * sizeof(Vertex)) != 0) {
+        std::memcpy(&worldHeld[at], v, 4 * sizeof(Vertex));
+        Dirty(p.quad);
       }
-      if (settled && p.heldFrames < (p.moving ? kSettleFrames : 1)) {
-        settled = false;
-        settledPlaces = placeAt;
-        settledQuads = quads;
+    }
+    // Settling: an item that changed in place joins the kept layer after
+    // kSettleFrames still frames, any other after one.
+    settledPlaces = heldPlaces;
+    size_t keep = 0;
+    for (const uint32_t id : recent) {
+      Slot& p = SlotOf(id);
+      if (!p.recent) continue;  // gone since
+      if (p.changedIn != frameNo && p.heldFrames < kSettleFrames) ++p.heldFrames;
+      if (p.heldFrames < (p.moving ? kSettleFrames : 1))
+        settledPlaces = std::min<size_t>(settledPlaces, p.place);
+      if (p.heldFrames >= kSettleFrames) {
+        p.recent = false;
+        continue;
       }
-      if (!p.drawn) continue;
+      recent[keep++] = id;
+    }
+    recent.resize(keep);
+    heldQuads = QuadsBefore(heldPlaces);
+    settledQuads = QuadsBefore(settledPlaces);
+    // Runs found out of order (in place, then laid out) go to the GPU sorted.
+    std::sort(dirtyRuns.begin(), dirtyRuns.end());
+  }
+
+  // The world quads before place `at` of the draw order.
+  size_t QuadsBefore(size_t at) {
+    const std::vector<uint32_t>& sorted = order.ids();
+    return at < sorted.size() ? SlotOf(sorted[at]).quad : worldHeld.size() / 4;
+  }
+
+  // Lays out places [from, end) of the draw order: their quads' places in
+  // the world buffer, written where they differ, and the batches.
+  void Layout(size_t from) {
+    const std::vector<uint32_t>& sorted = order.ids();
+    size_t quads = 0;
+    if (from > 0) {
+      const Slot& before = SlotOf(sorted[from - 1]);
+      quads = before.quad + (before.drawn ? 1 : 0);
+    }
+    while (!worldBatches.empty() && worldBatches.back().firstQuad >= quads) worldBatches.pop_back();
+    if (!worldBatches.empty())
+      worldBatches.back().quads = std::min(worldBatches.back().quads, quads - worldBatches.back().firstQuad);
+    for (size_t placeAt = from; placeAt < sorted.size(); ++placeAt) {
+      // The slots come in draw order, not list order: ask for the slot 16
+      // places on while this one is laid out.
+      constexpr size_t kAhead = 16;
+      if (placeAt + kAhead < sorted.size()) __builtin_prefetch(&SlotOf(sorted[placeAt + kAhead]));
+      const uint32_t id = sorted[placeAt];
+      Slot& p = SlotOf(id);
+      p.place = uint32_t(placeAt);
+      if (!p.drawn) {
+        p.quad = uint32_t(quads);
+        continue;
+      }
       if (p.stateEpoch != stateEpoch) {
-        p.stateId = StateId(memos[placeAt].state);
+        p.stateId = StateId(MemoOf(id).state);
         p.stateEpoch = stateEpoch;
       }
       if (worldBatches.empty() || worldBatches.back().stateId != p.stateId ||
@@ -867,15 +1012,21 @@ struct GlRenderer::Impl {
         worldBatches.push_back({states[p.stateId], p.stateId, quads, 0});
       }
       ++worldBatches.back().quads;
-      // A place that held and sat at this quad last frame left these very
-      // vertices here; any other is written where it differs.
+      // A slot that sat at this quad last frame and held left these very
+      // vertices here. One that held and moved down the buffer (an item
+      // before it went) finds its vertices where it sat, not yet written
+      // over: copied from there, in the buffer's order. Any other is written
+      // from its memo where it differs.
       const size_t at = quads * 4;
       if (at >= worldHeld.size()) {
-        const Vertex* v = memos[placeAt].v;
+        const Vertex* v = MemoOf(id).v;
         worldHeld.insert(worldHeld.end(), v, v + 4);
         Dirty(quads);
-      } else if (fresh || p.quad != quads) {
-        const Vertex* v = memos[placeAt].v;
+      } else if (p.changedIn != frameNo && p.quad > quads && size_t(p.quad) * 4 < worldHeld.size()) {
+        std::memcpy(&worldHeld[at], &worldHeld[size_t(p.quad) * 4], 4 * sizeof(Vertex));
+        Dirty(quads);
+      } else if (p.changedIn == frameNo || p.quad != quads) {
+        const Vertex* v = MemoOf(id).v;
         if (std::memcmp(&worldHeld[at], v, 4 * sizeof(Vertex)) != 0) {
           std::memcpy(&worldHeld[at], v, 4 * sizeof(Vertex));
           Dirty(quads);
@@ -885,8 +1036,6 @@ struct GlRenderer::Impl {
       ++quads;
     }
     worldHeld.resize(quads * 4);
-    if (held) heldQuads = quads;
-    if (settled) settledQuads = quads;
   }
 
   // The place of `state` in `states`, added when new.
@@ -1153,6 +1302,11 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(const CameraView& view, std::vector<DrawItem>& world,
                         const std::vector<ScreenItem>& screen) {
+  RenderKept(view, FrameWorld{&world, nullptr, 0}, screen);
+}
+
+void GlRenderer::RenderKept(const CameraView& view, const FrameWorld& world,
+                            const std::vector<ScreenItem>& screen) {
   Impl& g = *impl_;
   g.viewMoved = view.size != g.view.size || view.width != g.view.width ||
                 view.height != g.view.height || !(view.position.x == g.view.position.x) ||

@@ -17,6 +17,10 @@
 //   order that did not change since the last frame stays drawn in a texture of
 //   the frame's size, so a frame copies it and draws only the rest (a dragged
 //   piece is raised to the top: the rest is that piece)
+// - the draw order, the quads and their batches kept between frames: a
+//   frame looks only at the items that changed (RenderKept) and lays out
+//   again only from the first place where an item came, went or moved in
+//   the order; a pan or a zoom sends nothing and walks no item
 // Limits:
 // - textures larger than GL_MAX_TEXTURE_SIZE are logged, not drawn
 // - a lost context is the backend's to handle: it drops the renderer and makes
@@ -44,6 +48,10 @@ class GlRenderer final : public Renderer {
   const char* name() const override { return "gl"; }
   void Render(const CameraView& view, std::vector<DrawItem>& world,
               const std::vector<ScreenItem>& screen) override;
+  // Reads only the kept list's items logged since the last frame (and the
+  // frame's own items): a frame costs what changed in it.
+  void RenderKept(const CameraView& view, const FrameWorld& world,
+                  const std::vector<ScreenItem>& screen) override;
   // Uploads the frame's missing textures in bands of rows (glTexSubImage2D
   // into a texture allocated whole at its first band); a texture whose
   // version changes midway starts again, and one drawn before it is whole

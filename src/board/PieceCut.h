@@ -86,6 +86,12 @@ class PieceCut final {
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
                                                   const Sprite& mask, const CutStyle& style);
 
+  // What cuts keep for the next one goes: the last cut's tab shapes, body
+  // masks and shades, the shapes and pages made ahead, and the pages of
+  // ended games (PageBufferPool). For when no game follows soon (the level
+  // menu), so its memory is the menu's own. Main thread.
+  static void ReleaseKept();
+
   PieceCut() = delete;
 };
 

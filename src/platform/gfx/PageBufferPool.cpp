@@ -21,7 +21,6 @@ std::vector<uint8_t> PageBufferPool::Take(size_t bytes) {
   kept_.erase(best);
   keptBytes_ -= out.capacity();
   ++reused_;
-  out.clear();
   return out;
 }
 

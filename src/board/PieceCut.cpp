@@ -492,7 +492,8 @@ void PieceCut::ReleaseKept() {
   KeptMasks() = nullptr;
   PreparedShapes().clear();
   PreparedPages().clear();
-  PageBufferPool::Shared().Clear();
+  // Pages still in use (a game that is just ending) go to the allocator too.
+  PageBufferPool::Shared().StartGame(0);
 }
 
 void PieceCut::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,

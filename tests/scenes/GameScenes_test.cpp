@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
+#include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/SpriteRenderer.h"
 
 namespace snapfit {
@@ -265,6 +266,26 @@ TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGa
                     "Canvas/PanelSetting/Card/Music", "Canvas/PanelSetting/Card/Music",
                     "Canvas/PanelSetting/Card/Sound", "Canvas/PanelSetting/Card/Sound",
                     "Canvas/PanelSetting/Card/CloseSetting"});
+}
+
+// A game's atlas memory is kept while a game follows at once (a restart)
+// and given back once the player is back at the menu, so the menu's memory
+// is the menu's own.
+TEST_F(ScenePlayTest, TheMenuAfterAGameKeepsNoneOfItsAtlasMemory) {
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
+  ASSERT_TRUE(tiles && !tiles->children().empty());
+  Tap(tiles->children()[0].get());
+  ASSERT_TRUE(ReachScene(kGameScene));
+  PageBufferPool& pool = PageBufferPool::Shared();
+  EXPECT_GT(pool.bound(), 0u) << "the game's pages are to be kept for the next game";
+  ExpectEachClicks({screentest::path::kCloseHelp, screentest::path::kPause, screentest::path::kBack});
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+  EXPECT_EQ(pool.keptBytes(), 0u) << "the ended game's pages went back to the allocator";
+  EXPECT_EQ(pool.bound(), 0u) << "and none that leave later are kept";
 }
 
 // The phone keeps its screen on while a game is played: from the game

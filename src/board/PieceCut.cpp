@@ -492,8 +492,7 @@ void PieceCut::ReleaseKept() {
   KeptMasks() = nullptr;
   PreparedShapes().clear();
   PreparedPages().clear();
-  // Pages still in use (a game that is just ending) go to the allocator too.
-  PageBufferPool::Shared().StartGame(0);
+  PageBufferPool::Shared().Clear();
 }
 
 void PieceCut::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,

@@ -87,9 +87,9 @@ class PieceCut final {
                                                   const Sprite& mask, const CutStyle& style);
 
   // What cuts keep for the next one goes: the last cut's tab shapes, body
-  // masks and shades, the shapes and pages made ahead, and the pages of
-  // ended games (PageBufferPool). For when no game follows soon (the level
-  // menu), so its memory is the menu's own. Main thread.
+  // masks and shades (a few megabytes at most), the shapes and pages made
+  // ahead, and the pages of ended games kept now (PageBufferPool::Clear).
+  // A cut after it makes everything afresh, as a first game does. Main thread.
   static void ReleaseKept();
 
   PieceCut() = delete;

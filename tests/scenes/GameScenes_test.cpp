@@ -268,7 +268,7 @@ TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGa
                     "Canvas/PanelSetting/Card/CloseSetting"});
 }
 
-// A game's atlas memory is kept while a game follows at once (a restart)
+// A game's atlas pages are kept while a game follows at once (a restart)
 // and given back once the player is back at the menu, so the menu's memory
 // is the menu's own.
 TEST_F(ScenePlayTest, TheMenuAfterAGameKeepsNoneOfItsAtlasMemory) {

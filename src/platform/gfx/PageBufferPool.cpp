@@ -50,6 +50,8 @@ void PageBufferPool::Clear() {
   keptBytes_ = 0;
 }
 
+void PageBufferPool::Release() { StartGame(0); }
+
 size_t PageBufferPool::keptBytes() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return keptBytes_;

@@ -30,6 +30,9 @@ class PageBufferPool final {
   void StartGame(size_t bytes);
   // Frees every kept buffer (memory pressure, tests); the bound stays.
   void Clear();
+  // Frees every kept buffer and keeps none that come back until the next
+  // game starts (the bound becomes 0): no game follows soon.
+  void Release();
 
   size_t keptBytes() const;
   size_t bound() const;

@@ -66,6 +66,15 @@ TEST(PageBufferPoolTest, ANewGameAndClearGiveTheMemoryBack) {
   EXPECT_EQ(pool.keptBytes(), 0u);
   EXPECT_EQ(pool.Take(1).capacity(), 0u);
   EXPECT_EQ(pool.bound(), 200u);
+  // Released: what comes back later is freed too, until the next game.
+  pool.Keep(Buffer(150));
+  pool.Release();
+  EXPECT_EQ(pool.keptBytes(), 0u);
+  pool.Keep(Buffer(150));
+  EXPECT_EQ(pool.keptBytes(), 0u);
+  pool.StartGame(200);
+  pool.Keep(Buffer(150));
+  EXPECT_EQ(pool.keptBytes(), 150u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The page's memory: the wasm memory's size (it never shrinks) and the heap
 // in use (Snapfit.heapInUse) at the level menu, in an Easy game (24 pieces),
 // back at the menu after it, and in games of 999 and 10,005 pieces opened by
-// a direct link. Usage: node bench/web/bench-memory.mjs [BUILD_DIR]
+// a direct link (there first before any state dump, whose JSON of
+// thousands of pieces takes memory of its own). Usage: node bench/web/bench-memory.mjs [BUILD_DIR]
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -19,10 +20,10 @@ const memory = (page) => page.evaluate(() => ({
   wasm: Module.HEAPU8.length / 1048576,
   heap: Snapfit.heapInUse ? Snapfit.heapInUse() / 1048576 : -1,
 }));
-const show = (what, m) => console.log(`${what.padEnd(28)} ${m.wasm.toFixed(0).padStart(6)} MB  ` +
+const show = (what, m) => console.log(`${what.padEnd(36)} ${m.wasm.toFixed(0).padStart(6)} MB  ` +
   `${m.heap < 0 ? '     -' : m.heap.toFixed(1).padStart(6)} MB`);
 try {
-  console.log('where                        wasm memory  heap in use');
+  console.log(`${'where'.padEnd(36)} wasm memory  heap in use`);
   {
     const { context, page } = await phonePage(browser);
     const { touch } = await startEasyGame(page, context, `${url}?seed=1`);
@@ -48,6 +49,19 @@ try {
   for (const pieces of [999, 10000]) {
     const { context, page } = await phonePage(browser);
     const touch = await open(page, context, `${url}?scene=GAME&level=0&pieces=${pieces}&seed=1`);
+    // First without the state dump, whose text and JSON for thousands of
+    // pieces take memory of their own: the game's scene, its load done.
+    await page.waitForFunction(() => window.Module && Module.calledRun &&
+      Module.UTF8ToString(Module._snapfit_scene()) === 'GAME',
+      null, { timeout: 300000, polling: 100 });
+    // The load is over once the heap in use stands still for 3 s.
+    for (let last = -1, still = 0; still < 6;) {
+      await page.waitForTimeout(500);
+      const now = await page.evaluate(() => Snapfit.heapInUse());
+      still = now === last ? still + 1 : 0;
+      last = now;
+    }
+    show(`direct link, ${pieces} asked, no dump`, await memory(page));
     await waitForState(page, (s) => s.scene === 'GAME' && s.pieces && s.pieces.length >= pieces, 'the board', 300000);
     await readyBoard(page, touch);
     await frames(page, 30);

@@ -780,6 +780,9 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   const std::vector<std::shared_ptr<Texture>> masks =
       atlas.MakeTextures(kMask, "piece masks", /*everyCellWritten=*/true);
   atlas.GiveZeroedBuffers({});  // those not taken go
+  // Only the GPU reads the pictures once they are uploaded; the masks stay
+  // on the CPU for hit tests.
+  for (const std::shared_ptr<Texture>& page : pictures) page->ReleasePixelsOnceUploaded();
   // The kept buffers this game did not take go too; its own come back when it ends.
   size_t pageBytes = 0;
   for (const auto& pages : {pictures, masks})

@@ -134,6 +134,14 @@ void Puzzle_Field::CreateField() {
   // desktop, a part a frame in the page. Only the pixels wait.
   Engine& engine = Engine::Current();
   for (std::function<void()>& write : cut.pixelWrites) engine.FinishBeforeDraw(std::move(write));
+  engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
+    Puzzle_Field* f = board.get();
+    if (!f) return;
+    f->colourKeys_.assign(f->sr_puzzles.size(), 0.0f);
+    for (size_t i = 0; i < f->sr_puzzles.size(); ++i)
+      if (const Puzzle_obj* po = f->sr_puzzles[i].po.get())
+        f->colourKeys_[i] = ColourOrder(MeanColour(*po));
+  });
 }
 
 // ---- Set-up, frame tick, draw order ----------------------------------------------
@@ -716,8 +724,7 @@ bool Puzzle_Field::SortTrayByColour() {
   if (!CanMovePieces() || list.size() < 2) return false;
   std::vector<float> key(sr_puzzles.size(), 0.0f);
   for (int32_t i : list)
-    if (const Puzzle_obj* po = sr_puzzles[size_t(i)].po.get())
-      key[size_t(i)] = ColourOrder(MeanColour(*po));
+    if (size_t(i) < colourKeys_.size()) key[size_t(i)] = colourKeys_[size_t(i)];
   TrayMove([&] { trays_.SortBy(tray, key); });
   return true;
 }

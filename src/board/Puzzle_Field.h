@@ -384,6 +384,10 @@ class Puzzle_Field final : public Component {
   bool IsPause = false;
   bool IsMove = true;
   std::vector<ListPuzzle> sr_puzzles;
+  // Each piece's place in a sort by colour (ColourOrder of its mean
+  // colour), like sr_puzzles: taken once its pixels are written, since the
+  // GL renderer frees the pictures' CPU pixels once they are uploaded.
+  std::vector<float> colourKeys_;
   // Body order given back to the group that leaves the top; -1 before the first raise.
   int32_t old_sort = -1;
   // The top order: columns x rows.

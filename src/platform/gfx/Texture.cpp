@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<uint64_t> g_nextId{1};
 std::atomic<uint64_t> g_changes{0};
+std::atomic<int> g_releasedAlive{0};
 
 // The release logs that exist; their count is read without the lock so
 // that a texture freed while no renderer listens costs one atomic load.
@@ -47,6 +48,7 @@ Texture::Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels)
 }
 
 Texture::~Texture() {
+  if (pixelsReleased_) g_releasedAlive.fetch_sub(1, std::memory_order_relaxed);
   if (!destroyed_) NoteReleased();
   ReleasePixels();
 }
@@ -121,6 +123,11 @@ bool Texture::CheckBlock(const char* op, int x, int y, int w, int h, size_t have
   if (destroyed_) {
     Log::Error(std::string("Texture::") + op + " - " + Describe(*this) +
                " was destroyed; nothing read or written");
+    return false;
+  }
+  if (pixelsReleased_) {
+    Log::Error(std::string("Texture::") + op + " - " + Describe(*this) +
+               " gave its pixels up once the GPU held them; nothing read or written");
     return false;
   }
   if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
@@ -215,6 +222,8 @@ void Texture::SetPixels32(int x, int y, int w, int h, const std::vector<uint8_t>
   }
 }
 
+int Texture::releasedAlive() { return g_releasedAlive.load(std::memory_order_relaxed); }
+
 uint64_t Texture::changeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 void Texture::SetFilterMode(FilterMode mode) {
@@ -224,13 +233,22 @@ void Texture::SetFilterMode(FilterMode mode) {
 }
 
 void Texture::Apply() {
-  if (destroyed_) {
+  if (destroyed_ || pixelsReleased_) {
     Log::Error("Texture::Apply - " + Describe(*this) + " was destroyed; nothing applied");
     return;
   }
   applied_ = pixels_;
   ++version_;
   g_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Texture::Uploaded() {
+  if (!releaseOnceUploaded_ || destroyed_ || pixelsReleased_ || applied_ != pixels_) return;
+  // To the allocator, not the pool: the memory is wanted back during the game.
+  pixelsReleased_ = true;
+  g_releasedAlive.fetch_add(1, std::memory_order_relaxed);
+  pixels_.reset();
+  applied_.reset();
 }
 
 void Texture::Destroy() {
@@ -243,7 +261,7 @@ void Texture::Destroy() {
 const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }
 
 uint8_t* Texture::sharedPixels() {
-  if (destroyed_) {
+  if (destroyed_ || pixelsReleased_) {
     Log::Error("Texture::sharedPixels - " + Describe(*this) + " was destroyed; nothing written");
     return nullptr;
   }

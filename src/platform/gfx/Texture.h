@@ -61,6 +61,21 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   // PageBufferPool::Shared() for the next atlas instead of the allocator
   // (when no one else still holds it).
   void KeepPixelsForReuse() { keepPixels_ = true; }
+  // For a texture the GPU alone draws from once uploaded (an atlas page of
+  // pictures): a renderer that holds its own copy of the applied image
+  // (the GL renderer) calls Uploaded(), which then frees the CPU pixels.
+  // A renderer that reads the CPU pixels (the CPU renderer) never calls it,
+  // so they stay. Without the flag Uploaded() does nothing.
+  void ReleasePixelsOnceUploaded() { releaseOnceUploaded_ = true; }
+  // The applied image of version() is held by a renderer now.
+  void Uploaded();
+  // True once Uploaded() freed the CPU pixels: reads give zeros, writes are
+  // ignored (both logged), and a renderer without its own copy cannot draw
+  // it (a new GL context draws it only after the scene is made again).
+  bool pixelsReleased() const { return pixelsReleased_; }
+  // Textures alive whose CPU pixels Uploaded() freed (any thread): a new GL
+  // context cannot draw them, so the scene that holds them is made again.
+  static int releasedAlive();
 
   // The CPU pixels (null once destroyed), 4 bytes a pixel, rows from the bottom.
   const uint8_t* data() const;
@@ -124,6 +139,8 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   FilterMode filterMode_ = FilterMode::Bilinear;
   bool destroyed_ = false;
   bool keepPixels_ = false;
+  bool releaseOnceUploaded_ = false;
+  bool pixelsReleased_ = false;
   // The CPU pixels and the applied image share one buffer until the next write.
   std::shared_ptr<std::vector<uint8_t>> pixels_;
   std::shared_ptr<const std::vector<uint8_t>> applied_;

@@ -400,6 +400,7 @@ struct GlRenderer::Impl {
   bool hasFrame = false;
   GLenum lastError = GL_NO_ERROR;
   int errorCheckInterval = 1;
+  bool freeUploadedPixels = true;
   int framesSinceErrorCheck = 0;
 
   ~Impl() {
@@ -504,6 +505,12 @@ struct GlRenderer::Impl {
     ++stats.textureBinds;
   }
 
+  // The GL copy of `t` is complete: a texture that asked gives its CPU
+  // pixels up (textures are never made const, so the cast is sound).
+  void Held(const Texture* t) const {
+    if (freeUploadedPixels) const_cast<Texture*>(t)->Uploaded();
+  }
+
   void CountUpload(const Texture& t) {
     ++uploads;
     ++stats.uploads;
@@ -595,6 +602,7 @@ struct GlRenderer::Impl {
       e.version = t->version();
       e.rows = 0;
       ++uploads;
+      Held(t);
     } else if (e.version != kPartial) {
       e.version = kPartial;
     }
@@ -605,11 +613,14 @@ struct GlRenderer::Impl {
     if (!Fits(t)) return 0;
     auto it = cache.find(t->id());
     if (it == cache.end()) {
+      // Pixels given up to an earlier context: nothing to send (see Texture::Uploaded).
+      if (!t->appliedData()) return 0;
       CachedTexture& e = Make(t);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->appliedData());
       e.version = t->version();
       CountUpload(*t);
+      Held(t);
       return e.name;
     }
     CachedTexture& e = it->second;
@@ -624,6 +635,7 @@ struct GlRenderer::Impl {
                         t->appliedData());
         e.version = t->version();
         CountUpload(*t);
+        Held(t);
       }
     }
     return e.name;
@@ -1301,5 +1313,7 @@ void GlRenderer::SetErrorCheckInterval(int frames) {
 }
 
 uint64_t GlRenderer::uploadCount() const { return impl_->uploads; }
+
+void GlRenderer::SetFreeUploadedPixels(bool free) { impl_->freeUploadedPixels = free; }
 
 }  // namespace snapfit

@@ -13,6 +13,7 @@
 #include "board/PressInput.h"
 #include "board/TextureOps.h"
 #include "board/TraySave.h"
+#include "content/PictureCache.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -141,6 +142,15 @@ void Puzzle_Field::CreateField() {
     for (size_t i = 0; i < f->sr_puzzles.size(); ++i)
       if (const Puzzle_obj* po = f->sr_puzzles[i].po.get())
         f->colourKeys_[i] = ColourOrder(MeanColour(*po));
+    // Cut: the game only draws its picture and background from now on.
+    std::vector<const Texture*> drawn{f->Sp ? f->Sp->texture().get() : nullptr,
+                                      f->Mask ? f->Mask->texture().get() : nullptr};
+    if (Settings* s = f->settings.get()) {
+      const int b = s->GetBackgr();
+      if (b >= 0 && b < int(s->SpriteBackgrounds.size()) && s->SpriteBackgrounds[size_t(b)])
+        drawn.push_back(s->SpriteBackgrounds[size_t(b)]->texture().get());
+    }
+    PictureCache::KeepOnlyOnTheGpu(drawn);
   });
 }
 

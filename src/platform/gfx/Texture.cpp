@@ -125,7 +125,7 @@ bool Texture::CheckBlock(const char* op, int x, int y, int w, int h, size_t have
                " was destroyed; nothing read or written");
     return false;
   }
-  if (pixelsReleased_) {
+  if (!ReloadPixels()) {
     Log::Error(std::string("Texture::") + op + " - " + Describe(*this) +
                " gave its pixels up once the GPU held them; nothing read or written");
     return false;
@@ -233,7 +233,7 @@ void Texture::SetFilterMode(FilterMode mode) {
 }
 
 void Texture::Apply() {
-  if (destroyed_ || pixelsReleased_) {
+  if (destroyed_ || !ReloadPixels()) {
     Log::Error("Texture::Apply - " + Describe(*this) + " was destroyed; nothing applied");
     return;
   }
@@ -242,13 +242,40 @@ void Texture::Apply() {
   g_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
+void Texture::ReleasePixelsOnceUploaded(std::function<std::vector<uint8_t>()> reload) {
+  releaseOnceUploaded_ = true;
+  reload_ = std::move(reload);
+  ReleaseIfUploaded();
+}
+
+void Texture::ReleaseIfUploaded() {
+  if (version_ > 0 && uploadedVersion_ == version_) Uploaded();
+}
+
 void Texture::Uploaded() {
+  uploadedVersion_ = version_;
   if (!releaseOnceUploaded_ || destroyed_ || pixelsReleased_ || applied_ != pixels_) return;
   // To the allocator, not the pool: the memory is wanted back during the game.
   pixelsReleased_ = true;
   g_releasedAlive.fetch_add(1, std::memory_order_relaxed);
   pixels_.reset();
   applied_.reset();
+}
+
+bool Texture::ReloadPixels() const {
+  if (!pixelsReleased_) return !destroyed_;
+  if (!reload_) return false;
+  std::vector<uint8_t> again = reload_();
+  if (again.size() != size_t(width_) * size_t(height_) * 4) {
+    Log::Error("Texture::ReloadPixels - " + Describe(*this) + " could not be had again (" +
+               std::to_string(again.size()) + " bytes); it reads as transparent black");
+    return false;
+  }
+  pixels_ = std::make_shared<std::vector<uint8_t>>(std::move(again));
+  applied_ = pixels_;
+  pixelsReleased_ = false;
+  g_releasedAlive.fetch_sub(1, std::memory_order_relaxed);
+  return true;
 }
 
 void Texture::Destroy() {
@@ -258,10 +285,13 @@ void Texture::Destroy() {
   ReleasePixels();
 }
 
-const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }
+const uint8_t* Texture::data() const {
+  ReloadPixels();
+  return pixels_ ? pixels_->data() : nullptr;
+}
 
 uint8_t* Texture::sharedPixels() {
-  if (destroyed_ || pixelsReleased_) {
+  if (destroyed_ || !ReloadPixels()) {
     Log::Error("Texture::sharedPixels - " + Describe(*this) + " was destroyed; nothing written");
     return nullptr;
   }

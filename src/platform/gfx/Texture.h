@@ -5,6 +5,7 @@
 // texture written but not applied keeps showing its last applied image on
 // every renderer alike. A new texture shows all zero pixels.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,16 +63,28 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   // (when no one else still holds it).
   void KeepPixelsForReuse() { keepPixels_ = true; }
   // For a texture the GPU alone draws from once uploaded (an atlas page of
-  // pictures): a renderer that holds its own copy of the applied image
-  // (the GL renderer) calls Uploaded(), which then frees the CPU pixels.
-  // A renderer that reads the CPU pixels (the CPU renderer) never calls it,
-  // so they stay. Without the flag Uploaded() does nothing.
-  void ReleasePixelsOnceUploaded() { releaseOnceUploaded_ = true; }
+  // pictures, a decoded picture): a renderer that holds its own copy of the
+  // applied image (the GL renderer) calls Uploaded(), which then frees the
+  // CPU pixels. A renderer that reads the CPU pixels (the CPU renderer)
+  // never calls it, so they stay. Without the flag Uploaded() only notes the
+  // upload. `reload` (may be empty) gives the same pixels again (a picture's
+  // file): a CPU read after they were freed (data(), GetPixels, a write)
+  // and ReloadPixels bring them back; without it they are gone for good.
+  // When a renderer holds the image already they are freed now.
+  void ReleasePixelsOnceUploaded(std::function<std::vector<uint8_t>()> reload = {});
+  bool releasesPixelsOnceUploaded() const { return releaseOnceUploaded_; }
   // The applied image of version() is held by a renderer now.
   void Uploaded();
-  // True once Uploaded() freed the CPU pixels: reads give zeros, writes are
-  // ignored (both logged), and a renderer without its own copy cannot draw
-  // it (a new GL context draws it only after the scene is made again).
+  // Frees the pixels again when the texture asked to and a renderer holds
+  // its image (after a CPU reader brought them back).
+  void ReleaseIfUploaded();
+  // Brings freed pixels back from the reload source (the version stays:
+  // the same image); true when the CPU pixels are there.
+  bool ReloadPixels() const;
+  // True while the CPU pixels are freed: reads without a reload source give
+  // zeros, writes are ignored (both logged), and a renderer without its own
+  // copy draws the texture only after ReloadPixels (or, without a source,
+  // after the scene is made again).
   bool pixelsReleased() const { return pixelsReleased_; }
   // Textures alive whose CPU pixels Uploaded() freed (any thread): a new GL
   // context cannot draw them, so the scene that holds them is made again.
@@ -140,10 +153,13 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   bool destroyed_ = false;
   bool keepPixels_ = false;
   bool releaseOnceUploaded_ = false;
-  bool pixelsReleased_ = false;
+  uint64_t uploadedVersion_ = 0;
+  std::function<std::vector<uint8_t>()> reload_;
+  // Freed and brought back by readers, which may be const.
+  mutable bool pixelsReleased_ = false;
   // The CPU pixels and the applied image share one buffer until the next write.
-  std::shared_ptr<std::vector<uint8_t>> pixels_;
-  std::shared_ptr<const std::vector<uint8_t>> applied_;
+  mutable std::shared_ptr<std::vector<uint8_t>> pixels_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> applied_;
 };
 
 }  // namespace snapfit

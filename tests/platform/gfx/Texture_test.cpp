@@ -181,6 +181,22 @@ TEST(TextureTest, UploadedFreesThePixelsOnlyWhenAsked) {
     EXPECT_TRUE(Log::Contains("gave its pixels up"));
   }
   EXPECT_EQ(Texture::releasedAlive(), before);
+
+  // With a source the pixels come back on a read, the same image (version kept).
+  auto picture = Texture::FromRgba(2, 2, std::vector<uint8_t>(16, 7));
+  int reloads = 0;
+  picture->Uploaded();  // a renderer holds it before it asks: freed at once
+  picture->ReleasePixelsOnceUploaded([&] {
+    ++reloads;
+    return std::vector<uint8_t>(16, 7);
+  });
+  EXPECT_TRUE(picture->pixelsReleased());
+  EXPECT_EQ(picture->GetPixels32(), std::vector<uint8_t>(16, 7));
+  EXPECT_NE(picture->data(), nullptr);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(picture->version(), 1u);
+  picture->ReleaseIfUploaded();
+  EXPECT_TRUE(picture->pixelsReleased()) << "the renderer still holds that version";
 }
 
 TEST(TextureTest, BadSizesAreLogged) {

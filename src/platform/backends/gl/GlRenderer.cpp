@@ -613,8 +613,8 @@ struct GlRenderer::Impl {
     if (!Fits(t)) return 0;
     auto it = cache.find(t->id());
     if (it == cache.end()) {
-      // Pixels given up to an earlier context: nothing to send (see Texture::Uploaded).
-      if (!t->appliedData()) return 0;
+      // Pixels given up to an earlier context: brought back, or nothing to send.
+      if (!t->appliedData() && !t->ReloadPixels()) return 0;
       CachedTexture& e = Make(t);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->appliedData());

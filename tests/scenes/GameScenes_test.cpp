@@ -25,6 +25,7 @@
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "settings/Settings.h"
 
 namespace snapfit {
 namespace {
@@ -286,6 +287,32 @@ TEST_F(ScenePlayTest, TheMenuAfterAGameKeepsNoneOfItsAtlasMemory) {
   for (int i = 0; i < 3; ++i) engine.Step(kFrame);
   EXPECT_EQ(pool.keptBytes(), 0u) << "the ended game's pages went back to the allocator";
   EXPECT_EQ(pool.bound(), 0u) << "and none that leave later are kept";
+}
+
+// While a game is on, the decoded pictures it does not draw keep no CPU
+// copy; back at the menu its tiles have the same pixels again from the files.
+TEST_F(ScenePlayTest, AGameFreesThePicturesItDoesNotDrawAndTheMenuHasThemAgain) {
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  Settings* s = Settings::Instance();
+  ASSERT_NE(s, nullptr);
+  std::vector<std::vector<uint8_t>> levels;
+  for (const auto& sprite : s->SpriteLevels) levels.push_back(sprite->texture()->GetPixels32());
+  ASSERT_GT(levels.size(), 2u);
+  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
+  ASSERT_TRUE(tiles && !tiles->children().empty());
+  Tap(tiles->children()[0].get());
+  ASSERT_TRUE(ReachScene(kGameScene));
+  for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+  const size_t played = size_t(s->GetLevel());
+  ASSERT_LT(played, levels.size());
+  for (size_t l = 0; l < levels.size(); ++l)
+    EXPECT_EQ(s->SpriteLevels[l]->texture()->pixelsReleased(), l != played) << "level " << l;
+  ExpectEachClicks({screentest::path::kCloseHelp, screentest::path::kPause, screentest::path::kBack});
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  for (size_t l = 0; l < levels.size(); ++l)
+    EXPECT_TRUE(s->SpriteLevels[l]->texture()->GetPixels32() == levels[l]) << "level " << l;
 }
 
 // The phone keeps its screen on while a game is played: from the game

@@ -116,7 +116,7 @@ void CutBench(benchmark::State& state, Grid g, bool again) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    if (!again) PageBufferPool::Shared().Clear();
+    if (!again) PieceCut::ReleaseKept();  // nothing kept from the cut before
     auto engine = std::make_unique<Engine>();
     Puzzle_Field* board = UncutBoard(*engine, g, picture);
     state.ResumeTiming();

@@ -96,7 +96,7 @@ function(snapfit_web_program target)
     # SDL's Web Audio output needs two library functions (snapfit-library.js).
     "SHELL:--js-library ${SNAPFIT_WEB_DIR}/snapfit-library.js"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['snapfit_web_keep_audio_helpers']"
-    "-sEXPORTED_FUNCTIONS=['_main','_snapfit_dump','_snapfit_frame','_snapfit_drawn_frames','_snapfit_frame_ms','_snapfit_rendered_frames','_snapfit_loading','_snapfit_threads','_snapfit_set_target_frame_rate','_snapfit_take_notices','_snapfit_scene','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_snapfit_dump','_snapfit_frame','_snapfit_drawn_frames','_snapfit_frame_ms','_snapfit_rendered_frames','_snapfit_loading','_snapfit_threads','_snapfit_set_target_frame_rate','_snapfit_take_notices','_snapfit_scene','_snapfit_heap_in_use','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','FS']"
     -sMINIFY_HTML=0
     "SHELL:--pre-js ${CMAKE_CURRENT_BINARY_DIR}/snapfit-pre.js"

@@ -340,6 +340,8 @@ std::shared_ptr<const CutShapes> MakeCutShapes(const Sprite& Mask, const CellPix
 // across frames (a few milliseconds of copying in WebAssembly).
 constexpr uint64_t kAtlasPartBytes = 2u << 20;
 
+struct CutMasks;
+
 // The atlas writes of one cut: each cell's block of the picture and its
 // mask, with what they read kept alive, so they may come after the cut.
 struct AtlasWrites {
@@ -355,32 +357,56 @@ struct AtlasWrites {
     const Texture& p = *picture;
     const bool readable = p.data() != nullptr;
     uint64_t written = 0;
-    for (; done < writes.size() && written < budget; ++done) {
-      const Write& wr = writes[done];
-      const AtlasPages::Cell& c = wr.cell;
-      if (readable && wr.x >= 0 && wr.y >= 0 && wr.x + c.w <= p.width() &&
-          wr.y + c.h <= p.height()) {
-        atlas.Write(kPicture, c, p.data() + (size_t(wr.y) * size_t(p.width()) + size_t(wr.x)) * 4,
-                    p.width());
-      } else {
-        atlas.Write(kPicture, c, Block(p, wr.x, wr.y, c.w, c.h).data(), c.w);  // logs, zeros
+    // A shelf's cells at a time (writes are in the pages' order), row by row
+    // across them: the page's memory is written in order.
+    std::vector<AtlasPages::Cell> cells;
+    std::vector<const uint8_t*> pictures, masks;
+    std::vector<int> pictureStrides, maskStrides;
+    std::vector<std::vector<uint8_t>> blocks;  // picture blocks not wholly inside it
+    while (done < writes.size() && written < budget) {
+      const AtlasPages::Cell& at = writes[done].cell;
+      size_t end = done;
+      cells.clear(), pictures.clear(), masks.clear(), pictureStrides.clear(), maskStrides.clear();
+      blocks.clear();
+      for (; end < writes.size() && writes[end].cell.page == at.page &&
+             writes[end].cell.y == at.y && writes[end].cell.h == at.h;
+           ++end) {
+        const Write& wr = writes[end];
+        const AtlasPages::Cell& c = wr.cell;
+        cells.push_back(c);
+        if (readable && wr.x >= 0 && wr.y >= 0 && wr.x + c.w <= p.width() &&
+            wr.y + c.h <= p.height()) {
+          pictures.push_back(p.data() + (size_t(wr.y) * size_t(p.width()) + size_t(wr.x)) * 4);
+          pictureStrides.push_back(p.width());
+        } else {
+          pictures.push_back(blocks.emplace_back(Block(p, wr.x, wr.y, c.w, c.h)).data());  // logs, zeros
+          pictureStrides.push_back(c.w);
+        }
+        masks.push_back(wr.mask->data());
+        maskStrides.push_back(c.w);
+        written += uint64_t(c.w) * uint64_t(c.h) * 8;
       }
-      atlas.Write(kMask, c, wr.mask->data(), c.w);
-      written += uint64_t(c.w) * uint64_t(c.h) * 8;
+      atlas.WriteShelf(kPicture, cells.data(), pictures.data(), pictureStrides.data(), cells.size());
+      atlas.WriteShelf(kMask, cells.data(), masks.data(), maskStrides.data(), cells.size());
+      done = end;
     }
-    // The shades, small, with the last cells: their picture cells stay
+    // The shades, small, with the last cells: their picture cells are
     // transparent black, the shade shader tints them anyway.
     if (done < writes.size()) return;
-    for (const auto& [c, bytes] : shades) atlas.Write(kMask, c, bytes.data(), c.w);
+    for (const auto& [c, bytes] : shades) {
+      atlas.Clear(kPicture, c);
+      atlas.Write(kMask, c, bytes->data(), c.w);
+    }
     shades.clear();
   }
 
   AtlasPages atlas;
   std::vector<Write> writes;
   size_t done = 0;  // writes[0, done) are written
-  std::vector<std::pair<AtlasPages::Cell, std::vector<uint8_t>>> shades;  // mask layer only
-  // Body masks by their hollows and the shapes of those (BodyKey).
-  std::map<uint32_t, std::vector<uint8_t>> bodyMasks;
+  // Mask layer only; the bytes in masks->shades.
+  std::vector<std::pair<AtlasPages::Cell, const std::vector<uint8_t>*>> shades;
+  // The body masks and shades the writes read (kept for the next cut too).
+  std::shared_ptr<CutMasks> masks;
   std::vector<std::shared_ptr<const CutShapes>> shapes;
   std::shared_ptr<Texture> picture;
   std::vector<std::shared_ptr<Texture>> pages;  // both layers', applied once all is written
@@ -393,8 +419,31 @@ std::vector<std::shared_ptr<const CutShapes>>& PreparedShapes() {
   return prepared;
 }
 
+// The masks the last cut made from its shapes, kept for the next cut with
+// the same shapes (the next game of the same size): its body masks by their
+// hollows and the shapes of those (BodyKey), and its shades by their tabs
+// and hollows (tabs | hollows << 4). Main thread only.
+struct CutMasks {
+  std::vector<std::shared_ptr<const CutShapes>> shapes;  // made from
+  std::map<uint32_t, std::vector<uint8_t>> bodies;
+  std::map<int, std::vector<uint8_t>> shades;
+};
+std::shared_ptr<CutMasks>& KeptMasks() {
+  static std::shared_ptr<CutMasks> kept;
+  return kept;
+}
+
+// The kept shapes made for the tab shape `tabShape` and `cell`, or null.
+std::shared_ptr<const CutShapes> KeptShapesFor(const Sprite& tabShape, const CellPixels& cell) {
+  if (const std::shared_ptr<CutMasks>& kept = KeptMasks())
+    for (const std::shared_ptr<const CutShapes>& s : kept->shapes)
+      if (s && s->MadeFor(tabShape, cell)) return s;
+  return nullptr;
+}
+
 // The shapes of a cut with the style's tab shapes `tabShapes`: those made
-// ahead when they were made for these shapes and cell, else made now.
+// ahead or kept from the last cut when they were made for these shapes and
+// cell, else made now.
 std::vector<std::shared_ptr<const CutShapes>> ShapesFor(
     const std::vector<std::shared_ptr<Sprite>>& tabShapes, const CellPixels& cell) {
   std::vector<std::shared_ptr<const CutShapes>> prepared = std::move(PreparedShapes());
@@ -402,9 +451,21 @@ std::vector<std::shared_ptr<const CutShapes>> ShapesFor(
   std::vector<std::shared_ptr<const CutShapes>> shapes;
   for (size_t k = 0; k < tabShapes.size(); ++k) {
     const bool ready = k < prepared.size() && prepared[k] && prepared[k]->MadeFor(*tabShapes[k], cell);
-    shapes.push_back(ready ? prepared[k] : MakeCutShapes(*tabShapes[k], cell));
+    std::shared_ptr<const CutShapes> kept = ready ? nullptr : KeptShapesFor(*tabShapes[k], cell);
+    shapes.push_back(ready ? prepared[k] : kept ? kept : MakeCutShapes(*tabShapes[k], cell));
   }
   return shapes;
+}
+
+// The masks of a cut with `shapes`: the kept ones when the last cut had
+// the same shapes, else new ones, kept from now on.
+std::shared_ptr<CutMasks> MasksFor(const std::vector<std::shared_ptr<const CutShapes>>& shapes) {
+  std::shared_ptr<CutMasks>& kept = KeptMasks();
+  if (!kept || kept->shapes != shapes) {
+    kept = std::make_shared<CutMasks>();
+    kept->shapes = shapes;
+  }
+  return kept;
 }
 
 // A body mask's key: its hollows (bit 0 top, 1 bottom, 2 left, 3 right) and,
@@ -424,10 +485,20 @@ std::vector<std::vector<uint8_t>>& PreparedPages() {
   return prepared;
 }
 
+// The most bytes of body masks kept for the next cut.
+constexpr size_t kKeptMaskBytes = 4u << 20;
+
 // Bytes of a zeroed page cleared per part of PrepareCutInParts.
 constexpr size_t kZeroedBytesPerPart = 6u << 20;
 
 }  // namespace
+
+void PieceCut::ReleaseKept() {
+  KeptMasks() = nullptr;
+  PreparedShapes().clear();
+  PreparedPages().clear();
+  PageBufferPool::Shared().Clear();
+}
 
 void PieceCut::PrepareCut(const Sprite& picture, Vec2 grid, const Sprite& mask,
                           const CutStyle& style) {
@@ -456,6 +527,12 @@ std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 g
   PreparedShapes().clear();
   for (const std::shared_ptr<Sprite>& shape : style.TabShapes(mask))
     if (shape && shape->texture()) maker->makers.emplace_back(shape->texture(), shape->rect(), cell);
+  // Shapes the last cut made for the same tab shapes and cell need no making.
+  const std::vector<std::shared_ptr<Sprite>> tabShapes = style.TabShapes(mask);
+  bool allKept = !tabShapes.empty();
+  for (const std::shared_ptr<Sprite>& shape : tabShapes)
+    allKept = allKept && shape && shape->texture() && KeptShapesFor(*shape, cell);
+  if (allKept) maker->makers.clear();
   const int makerParts = ShapeMaker::kParts * int(maker->makers.size());
   // Then the atlas pages' memory, cleared a part at a time, so that the cut
   // does not allocate and clear them in its frame (tens of megabytes).
@@ -468,6 +545,9 @@ std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 g
   for (const size_t b : AtlasPageBytes(cell, int(grid.x), int(grid.y)))
     for (int layer = 0; layer < 2; ++layer) pages->bytes.push_back(b);
   for (const size_t b : pages->bytes) pages->total += b;
+  // An earlier game's pages kept for this one: the cut clears them between
+  // its cells only, which costs less than clearing them whole here.
+  if (PageBufferPool::Shared().keptBytes() >= pages->total) pages->bytes.clear(), pages->total = 0;
   const float parts = float(makerParts) +
                       float((pages->total + kZeroedBytesPerPart - 1) / kZeroedBytesPerPart);
   return [maker, pages, parts] {
@@ -480,6 +560,7 @@ std::function<float()> PieceCut::PrepareCutInParts(const Sprite& picture, Vec2 g
         if (buffers.size() <= i) {
           // An earlier game's page when one is kept (mapped already), else fresh.
           buffers.push_back(PageBufferPool::Shared().Take(pages->bytes[i]));
+          buffers.back().clear();
           buffers.back().reserve(pages->bytes[i]);
         }
         std::vector<uint8_t>& b = buffers[i];
@@ -541,13 +622,15 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   // read lives with them.
   auto job = std::make_shared<AtlasWrites>(pageWidth, MaxAtlasPage(), kAtlasPad);
   job->shapes = shapes;
+  job->masks = MasksFor(shapes);
   job->picture = picture.texture();
   AtlasPages& atlas = job->atlas;
 
-  // The few mask shapes, made once: a body mask for each set of hollows
-  // (bit 0 top, 1 bottom, 2 left, 3 right) and their tab shapes (`shape`:
-  // per side in that order), and the four tab masks of each shape.
-  std::map<uint32_t, std::vector<uint8_t>>& bodyMasks = job->bodyMasks;
+  // The few mask shapes, made once (or kept from the last cut with these
+  // shapes): a body mask for each set of hollows (bit 0 top, 1 bottom, 2
+  // left, 3 right) and their tab shapes (`shape`: per side in that order),
+  // and the four tab masks of each shape.
+  std::map<uint32_t, std::vector<uint8_t>>& bodyMasks = job->masks->bodies;
   auto bodyMask = [&](int hollows, const int shape[4]) -> const std::vector<uint8_t>& {
     std::vector<uint8_t>& body = bodyMasks[BodyKey(hollows, shape)];
     if (!body.empty() || cw <= 0 || ch <= 0) return body;
@@ -679,12 +762,14 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
       auto [at, fresh] = shadeOf.emplace(shape, job->shades.size());
       if (fresh) {
         const AtlasPages::Cell c = atlas.Add(shade.width(), shade.height());
-        job->shades.emplace_back(
-            c, shade.Make(bodyMask(p.hollows, firstShape),
-                          p.tabs & kTop ? &shaded.topMask : nullptr,
-                          p.tabs & kBottom ? &shaded.bottomMask : nullptr,
-                          p.tabs & kLeft ? &shaded.leftMask : nullptr,
-                          p.tabs & kRight ? &shaded.rightMask : nullptr));
+        std::vector<uint8_t>& bytes = job->masks->shades[shape];
+        if (bytes.empty())
+          bytes = shade.Make(bodyMask(p.hollows, firstShape),
+                             p.tabs & kTop ? &shaded.topMask : nullptr,
+                             p.tabs & kBottom ? &shaded.bottomMask : nullptr,
+                             p.tabs & kLeft ? &shaded.leftMask : nullptr,
+                             p.tabs & kRight ? &shaded.rightMask : nullptr);
+        job->shades.emplace_back(c, &bytes);
       }
       pieceShade[n] = int(at->second);
     }
@@ -693,9 +778,16 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   // Zeroed pages made ahead (the page's loading screen), when there are.
   atlas.GiveZeroedBuffers(std::move(PreparedPages()));
   PreparedPages().clear();
-  const std::vector<std::shared_ptr<Texture>> pictures = atlas.MakeTextures(kPicture, "pieces");
-  const std::vector<std::shared_ptr<Texture>> masks = atlas.MakeTextures(kMask, "piece masks");
+  // The writes below cover every cell of both layers (the shades' picture
+  // cells cleared), so kept pages need clearing between the cells only.
+  const std::vector<std::shared_ptr<Texture>> pictures =
+      atlas.MakeTextures(kPicture, "pieces", /*everyCellWritten=*/true);
+  const std::vector<std::shared_ptr<Texture>> masks =
+      atlas.MakeTextures(kMask, "piece masks", /*everyCellWritten=*/true);
   atlas.GiveZeroedBuffers({});  // those not taken go
+  // Only the GPU reads the pictures once they are uploaded; the masks stay
+  // on the CPU for hit tests.
+  for (const std::shared_ptr<Texture>& page : pictures) page->ReleasePixelsOnceUploaded();
   // The kept buffers this game did not take go too; its own come back when it ends.
   size_t pageBytes = 0;
   for (const auto& pages : {pictures, masks})
@@ -748,6 +840,11 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
   // The pixels, and then the pages applied, in parts of about
   // kAtlasPartBytes: the desktop runs them at once, the page a part a frame
   // (a 1,000-piece board's are 45 MB).
+  // In the pages' order, shelf by shelf, so the writes run through each
+  // page's memory from its start instead of hopping between shelves.
+  std::sort(writes.begin(), writes.end(), [](const AtlasWrites::Write& a, const AtlasWrites::Write& b) {
+    return std::tie(a.cell.page, a.cell.y, a.cell.x) < std::tie(b.cell.page, b.cell.y, b.cell.x);
+  });
   uint64_t bytes = 0;
   for (const AtlasWrites::Write& wr : writes)
     bytes += uint64_t(wr.cell.w) * uint64_t(wr.cell.h) * 8;
@@ -758,6 +855,10 @@ PieceCut::Result PieceCut::Cut(const Sprite& picture, Vec2 grid, const Sprite& m
     job->WriteSome(std::numeric_limits<uint64_t>::max());
     for (const std::shared_ptr<Texture>& page : job->pages) page->Apply();
     job->pages.clear();
+    // Large cells' masks (a board of few pieces) are not worth keeping.
+    size_t kept = 0;
+    for (const auto& [key, body] : job->masks->bodies) kept += body.size();
+    if (kept > kKeptMaskBytes && KeptMasks() == job->masks) KeptMasks() = nullptr;
   });
   return result;
 }

@@ -86,6 +86,12 @@ class PieceCut final {
   static std::function<float()> PrepareCutInParts(const Sprite& picture, Vec2 grid,
                                                   const Sprite& mask, const CutStyle& style);
 
+  // What cuts keep for the next one goes: the last cut's tab shapes, body
+  // masks and shades (a few megabytes at most), the shapes and pages made
+  // ahead, and the pages of ended games kept now (PageBufferPool::Clear).
+  // A cut after it makes everything afresh, as a first game does. Main thread.
+  static void ReleaseKept();
+
   PieceCut() = delete;
 };
 

@@ -14,6 +14,7 @@
 #include "board/PressInput.h"
 #include "board/TextureOps.h"
 #include "board/TraySave.h"
+#include "content/PictureCache.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -188,6 +189,25 @@ void Puzzle_Field::QueuePixelWrites() {
       if (const Puzzle_Field* b = board.get(); b && !b->sr_puzzles.empty()) write();
     });
   m->cut.pixelWrites.clear();
+  // Then each piece's colour key, and the pictures the game does not draw
+  // leave the CPU.
+  engine.FinishBeforeDraw([board = Ref<Puzzle_Field>(this)] {
+    Puzzle_Field* f = board.get();
+    if (!f) return;
+    f->colourKeys_.assign(f->sr_puzzles.size(), 0.0f);
+    for (size_t i = 0; i < f->sr_puzzles.size(); ++i)
+      if (const Puzzle_obj* po = f->sr_puzzles[i].po.get())
+        f->colourKeys_[i] = ColourOrder(MeanColour(*po));
+    // Cut: the game only draws its picture and background from now on.
+    std::vector<const Texture*> drawn{f->Sp ? f->Sp->texture().get() : nullptr,
+                                      f->Mask ? f->Mask->texture().get() : nullptr};
+    if (Settings* s = f->settings.get()) {
+      const int b = s->GetBackgr();
+      if (b >= 0 && b < int(s->SpriteBackgrounds.size()) && s->SpriteBackgrounds[size_t(b)])
+        drawn.push_back(s->SpriteBackgrounds[size_t(b)]->texture().get());
+    }
+    PictureCache::KeepOnlyOnTheGpu(drawn);
+  });
 }
 
 void Puzzle_Field::CreateField() {
@@ -918,8 +938,7 @@ bool Puzzle_Field::SortTrayByColour() {
   if (!CanMovePieces() || list.size() < 2) return false;
   std::vector<float> key(sr_puzzles.size(), 0.0f);
   for (int32_t i : list)
-    if (const Puzzle_obj* po = sr_puzzles[size_t(i)].po.get())
-      key[size_t(i)] = ColourOrder(MeanColour(*po));
+    if (size_t(i) < colourKeys_.size()) key[size_t(i)] = colourKeys_[size_t(i)];
   TrayMove([&] { trays_.SortBy(tray, key); });
   return true;
 }

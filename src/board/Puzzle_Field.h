@@ -439,6 +439,10 @@ class Puzzle_Field final : public Component {
   uint64_t spritesSeen_ = 0;  // Sprite::changeCount() at the last full step
   // A piece found not wholly joined, looked at first by the completion check.
   size_t openPiece_ = 0;
+  // Each piece's place in a sort by colour (ColourOrder of its mean
+  // colour), like sr_puzzles: taken once its pixels are written, since the
+  // GL renderer frees the pictures' CPU pixels once they are uploaded.
+  std::vector<float> colourKeys_;
   // Body order given back to the group that leaves the top; -1 before the first raise.
   int32_t old_sort = -1;
   // The top order: columns x rows.

@@ -1,5 +1,6 @@
 #include "content/PictureCache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -41,6 +42,21 @@ std::shared_ptr<Texture> PictureCache::Picture(const std::string& path) {
 bool PictureCache::Has(const std::string& path) {
   std::lock_guard lock(TheCache().mutex);
   return TheCache().textures.count(path) != 0;
+}
+
+void PictureCache::KeepOnlyOnTheGpu(const std::vector<const Texture*>& drawn) {
+  std::lock_guard lock(TheCache().mutex);
+  for (const auto& [path, tex] : TheCache().textures) {
+    if (!tex || tex->releasesPixelsOnceUploaded()) continue;
+    tex->ReleasePixelsOnceUploaded([path = path] {
+      Bitmap again;
+      std::string error;
+      if (!DecodeImageFile(path, again, &error))
+        Log::Error("Content: cannot decode the picture again " + error);
+      return std::move(again.rgba);
+    });
+    if (std::find(drawn.begin(), drawn.end(), tex.get()) == drawn.end()) tex->Uploaded();
+  }
 }
 
 std::shared_ptr<Texture> PictureCache::Keep(const std::string& path, Bitmap&& image) {

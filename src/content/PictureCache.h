@@ -5,6 +5,7 @@
 // cannot be decoded is logged once and kept as null, not tried again.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Texture.h"
 #include "platform/storage/ImageCodec.h"
@@ -22,6 +23,12 @@ class PictureCache final {
   // picture at `path`, unless another decode got there first: the cache
   // keeps the first. Returns the texture kept.
   static std::shared_ptr<Texture> Keep(const std::string& path, Bitmap&& image);
+  // Each picture decoded so far keeps no CPU copy once the GPU holds it
+  // (Texture::ReleasePixelsOnceUploaded; at once where it does already),
+  // and those not in `drawn` give theirs up now: a game, once cut, only
+  // draws its pictures. A CPU reader or a renderer without a copy after
+  // that (the next cut, the menu's tiles) decodes the file again.
+  static void KeepOnlyOnTheGpu(const std::vector<const Texture*>& drawn);
 };
 
 }  // namespace snapfit

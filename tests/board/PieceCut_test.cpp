@@ -422,5 +422,117 @@ TEST_P(PieceCutStyleTest, TheNextGameCutsIntoTheLastOnesPagesWithTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Styles, PieceCutStyleTest, ::testing::ValuesIn(kStyles),
                          [](const ::testing::TestParamInfo<StyleCase>& c) { return c.param.name; });
 
+// The cut of a later game writes into memory full of an earlier game's
+// bytes and takes the shapes, body masks and shades the cut before kept:
+// it clears only between the cells and copies the cells row by row across
+// each shelf. Its pages must be byte for byte those of a cut with nothing
+// kept into zeroed memory, and those must be what the cells say: every
+// pixel outside the cells and their borders transparent black, each border
+// pixel a copy of the cell's nearest edge pixel.
+struct KeptCutCase {
+  const char* name;
+  int columns, rows, width, height;
+  bool turns;
+  CutStyle::Id style;
+};
+
+const KeptCutCase kKeptCuts[] = {
+    {"Classic6x5Turned", 6, 5, 600, 500, true, CutStyle::Id::classic},
+    {"Classic10x8", 10, 8, 640, 480, false, CutStyle::Id::classic},
+    {"Classic17x3Narrow", 17, 3, 850, 300, false, CutStyle::Id::classic},
+    {"Irregular7x6Turned", 7, 6, 700, 600, true, CutStyle::Id::irregular},
+    {"Irregular12x9", 12, 9, 600, 450, false, CutStyle::Id::irregular},
+    {"Squares8x5", 8, 5, 400, 250, true, CutStyle::Id::squares},
+    {"Classic4x3LargeCells", 4, 3, 1200, 900, false, CutStyle::Id::classic},
+};
+
+void PrintTo(const KeptCutCase& c, std::ostream* os) { *os << c.name; }
+
+class PieceCutKeptTest : public ::testing::TestWithParam<KeptCutCase> {};
+
+TEST_P(PieceCutKeptTest, ALaterCutGivesTheSameBytesAsOneIntoZeroedMemory) {
+  const KeptCutCase& c = GetParam();
+  const Board b{c.name, c.columns, c.rows, c.width, c.height, c.turns};
+  PageBufferPool& pool = PageBufferPool::Shared();
+  PieceCut::ReleaseKept();
+  PieceCut::Result freshCut = CutWithSeed(b, 31, c.style);
+  const auto fresh = PageBytes(freshCut);
+  ASSERT_FALSE(fresh.empty());
+
+  // The straightforward reading of the pages, pixel by pixel.
+  {
+    std::vector<const Texture*> pages;
+    std::vector<std::vector<bool>> inCell;
+    auto mark = [&](const std::shared_ptr<Sprite>& s) {
+      if (!s) return;
+      const Texture* t = s->texture().get();
+      auto at = std::find(pages.begin(), pages.end(), t);
+      if (at == pages.end()) {
+        pages.push_back(t);
+        inCell.emplace_back(size_t(t->width()) * size_t(t->height()), false);
+        at = pages.end() - 1;
+      }
+      std::vector<bool>& cells = inCell[size_t(at - pages.begin())];
+      const Rect r = s->rect();
+      const int x0 = int(r.x), y0 = int(r.y), w = int(r.width), h = int(r.height);
+      const uint8_t* px = t->appliedData();
+      auto pixel = [&](int x, int y) {
+        return std::vector<uint8_t>(px + (size_t(y) * size_t(t->width()) + size_t(x)) * 4,
+                                    px + (size_t(y) * size_t(t->width()) + size_t(x)) * 4 + 4);
+      };
+      for (int y = y0 - 1; y <= y0 + h; ++y)
+        for (int x = x0 - 1; x <= x0 + w; ++x) {
+          cells[size_t(y) * size_t(t->width()) + size_t(x)] = true;
+          const int ex = std::clamp(x, x0, x0 + w - 1), ey = std::clamp(y, y0, y0 + h - 1);
+          if (ex != x || ey != y)
+            ASSERT_EQ(pixel(x, y), pixel(ex, ey)) << "border pixel (" << x << ", " << y << ") of "
+                                                  << t->name;
+        }
+    };
+    for (const PieceCut::Piece& p : freshCut.pieces)
+      for (const auto* s : {&p.Sp, &p.Alpha, &p.SpTopOut, &p.AlphaTopOut, &p.SpBottomOut,
+                            &p.AlphaBottomOut, &p.SpLeftOut, &p.AlphaLeftOut, &p.SpRightOut,
+                            &p.AlphaRightOut, &p.SpShade, &p.AlphaShade})
+        if (*s && (*s)->rect().width > 0 && (*s)->texture()->width() > int((*s)->rect().width))
+          mark(*s);
+    for (size_t k = 0; k < pages.size(); ++k) {
+      const uint8_t* px = pages[k]->appliedData();
+      for (size_t i = 0; i < inCell[k].size(); ++i)
+        if (!inCell[k][i])
+          ASSERT_EQ(px[i * 4] | px[i * 4 + 1] | px[i * 4 + 2] | px[i * 4 + 3], 0)
+              << "pixel " << i << " between the cells of " << pages[k]->name;
+    }
+  }
+  size_t pageBytes = 0;
+  for (const auto& page : fresh) pageBytes += page.size();
+  freshCut = {};
+
+  // Another grid's cut before (its shapes and masks kept), then memory full
+  // of other bytes in the pool: each page takes a buffer of exactly its size.
+  {
+    const Board other{"other", c.columns + 1, c.rows, c.width, c.height, false};
+    PieceCut::Result last = CutWithSeed(other, 5, c.style);
+    PageBytes(last);
+  }
+  pool.Clear();
+  pool.StartGame(pageBytes);
+  for (const auto& page : fresh) pool.Keep(std::vector<uint8_t>(page.size(), 0xC5));
+  const uint64_t reused = pool.reused();
+  PieceCut::Result poisoned = CutWithSeed(b, 31, c.style);
+  EXPECT_EQ(pool.reused(), reused + fresh.size()) << "every page took a buffer full of 0xC5";
+  EXPECT_EQ(PageBytes(poisoned), fresh) << "into memory full of other bytes";
+  poisoned = {};
+
+  // And once more: this cut's own shapes, masks and pages kept.
+  PieceCut::Result again = CutWithSeed(b, 31, c.style);
+  EXPECT_EQ(PageBytes(again), fresh) << "with this grid's shapes and masks kept";
+  again = {};
+  PieceCut::ReleaseKept();
+  EXPECT_EQ(pool.keptBytes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, PieceCutKeptTest, ::testing::ValuesIn(kKeptCuts),
+                         [](const ::testing::TestParamInfo<KeptCutCase>& c) { return c.param.name; });
+
 }  // namespace
 }  // namespace snapfit

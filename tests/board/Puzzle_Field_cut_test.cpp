@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardTestScene.h"
+#include "board/PieceCut.h"
 #include "board/ScatterLayout.h"
 #include "platform/core/Random.h"
 #include "platform/gfx/SpriteRenderer.h"
@@ -404,6 +405,7 @@ TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
       {"made from another mask", [&] { Puzzle_Field::PrepareCut(*picture, {4, 3}, *otherMask, CutStyle::Of(0)); }},
       {"made in parts",
        [&] {
+         PieceCut::ReleaseKept();  // nothing kept from the cut before: every part to make
          const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask, CutStyle::Of(0));
          float last = 0;
          for (int i = 0; i < 100 && last < 1; ++i) {
@@ -415,6 +417,7 @@ TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
        }},
       {"all but the last part made",
        [&] {
+         PieceCut::ReleaseKept();
          const auto next = Puzzle_Field::PrepareCutInParts(*picture, {4, 3}, *mask, CutStyle::Of(0));
          float done = 0;
          while (done < 0.8f) done = next();
@@ -422,6 +425,8 @@ TEST(CutTest, ShapesMadeAheadCutTheSameBoardAndOnlyForTheirOwnMaskAndCellSize) {
        }},
   };
   for (const Case& c : cases) EXPECT_EQ(cutWith(c.before), own) << c.name;
+  // With nothing kept from the cut before, nothing made ahead.
+  EXPECT_EQ(cutWith([] { PieceCut::ReleaseKept(); }), own) << "nothing kept";
   // A second cut finds nothing left over from the first.
   EXPECT_EQ(cutWith([] {}), own) << "after shapes were taken";
 }

@@ -67,6 +67,8 @@ class BoardDrawTest : public ::testing::TestWithParam<DrawCase> {
       before ? setenv("SDL_VIDEODRIVER", saved.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
     }
     if (context_) gl_ = GlRenderer::Create(&why);
+    // The CPU renderer draws the same pages after it: they keep their pixels.
+    if (gl_) gl_->SetFreeUploadedPixels(false);
     if (!gl_) {
       const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
       if (!display) GTEST_SKIP() << "no display and no offscreen GL context: " << why;

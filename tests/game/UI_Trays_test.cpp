@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "board/TraySave.h"
 #include "game/GAME.h"
 #include "pieces/Puzzle_obj.h"
+#include "platform/gfx/Texture.h"
 #include "platform/input/TextInput.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/BackgroundWriter.h"
@@ -246,15 +248,28 @@ TEST_P(UI_TraysTest, EdgesInSortAndMovesBetweenTraysAreOneUndoStepEach) {
     }
   }
   EXPECT_EQ(board->GatherEdges(), 0) << "Edges leaves the tray's edge pieces in it";
-  // Sort orders the tray by colour.
+  // Sort orders the tray by colour, also once the GL renderer has freed the
+  // pictures' CPU pixels (the CPU renderer here keeps them).
+  std::vector<float> key;
+  for (const ListPuzzle& p : board->GetPuzzles()) key.push_back(ColourOrder(MeanColour(*p.po)));
+  std::set<float> distinct(key.begin(), key.end());
+  ASSERT_GT(distinct.size(), 4u) << "colours to sort by";
+  for (const ListPuzzle& p : board->GetPuzzles())
+    EXPECT_FALSE(p.po->Sp->texture()->pixelsReleased()) << "drawn by the CPU renderer";
+  for (const ListPuzzle& p : board->GetPuzzles()) {
+    Texture& picture = *p.po->Sp->texture();
+    picture.Uploaded();
+    EXPECT_TRUE(picture.pixelsReleased()) << "a picture page gives its pixels up once uploaded";
+    EXPECT_FALSE(p.po->Alpha->texture()->pixelsReleased()) << "the masks stay for hit tests";
+  }
   const std::vector<int32_t> unsorted = board->GetTrays().Pieces(0);
   const size_t undo1 = board->GetUndoCount();
   Tap(kSort);
   const std::vector<int32_t> sorted = board->GetTrays().Pieces(0);
   ASSERT_EQ(sorted.size(), unsorted.size());
+  EXPECT_NE(sorted, unsorted);
   for (size_t k = 1; k < sorted.size(); ++k)
-    EXPECT_LE(ColourOrder(MeanColour(*board->GetPuzzles()[size_t(sorted[k - 1])].po)),
-              ColourOrder(MeanColour(*board->GetPuzzles()[size_t(sorted[k])].po)));
+    EXPECT_LE(key[size_t(sorted[k - 1])], key[size_t(sorted[k])]);
   EXPECT_EQ(board->GetUndoCount(), undo1 + 1);
   ASSERT_TRUE(board->Undo());
   EXPECT_EQ(board->GetTrays().Pieces(0), unsorted);

@@ -24,7 +24,9 @@
 #include "board/Puzzle_Field.h"
 #include "pieces/Puzzle_obj.h"
 #include "platform/gfx/Camera.h"
+#include "platform/gfx/PageBufferPool.h"
 #include "platform/gfx/SpriteRenderer.h"
+#include "settings/Settings.h"
 
 namespace snapfit {
 namespace {
@@ -118,10 +120,13 @@ class ScenePlayTest : public GameScenesTest {
 
   // Steps frames until `scene` is active and has run its first frame, for at
   // most `seconds` of game time (a background load also waits on its worker).
+  // Loads decode and cut on worker threads, so a loaded machine also gets
+  // ten seconds of real time before the wait gives up.
   bool ReachScene(const std::string& scene, double seconds = 5) {
     const double end = engine.time() + seconds;
+    const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (engine.activeSceneName() != scene) {
-      if (engine.time() > end) return false;
+      if (engine.time() > end && std::chrono::steady_clock::now() > wallEnd) return false;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       engine.Step(kFrame);
     }
@@ -272,6 +277,52 @@ TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGa
                     "Canvas/PanelSetting/Card/CloseSetting"});
 }
 
+// A game's atlas pages are kept while a game follows at once (a restart)
+// and given back once the player is back at the menu, so the menu's memory
+// is the menu's own.
+TEST_F(ScenePlayTest, TheMenuAfterAGameKeepsNoneOfItsAtlasMemory) {
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
+  ASSERT_TRUE(tiles && !tiles->children().empty());
+  Tap(tiles->children()[0].get());
+  ASSERT_TRUE(ReachScene(kGameScene));
+  PageBufferPool& pool = PageBufferPool::Shared();
+  EXPECT_GT(pool.bound(), 0u) << "the game's pages are to be kept for the next game";
+  ExpectEachClicks({screentest::path::kCloseHelp, screentest::path::kPause, screentest::path::kBack});
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+  EXPECT_EQ(pool.keptBytes(), 0u) << "the ended game's pages went back to the allocator";
+  EXPECT_EQ(pool.bound(), 0u) << "and none that leave later are kept";
+}
+
+// While a game is on, the decoded pictures it does not draw keep no CPU
+// copy; back at the menu its tiles have the same pixels again from the files.
+TEST_F(ScenePlayTest, AGameFreesThePicturesItDoesNotDrawAndTheMenuHasThemAgain) {
+  engine.LoadScene(kStartScene);
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  Settings* s = Settings::Instance();
+  ASSERT_NE(s, nullptr);
+  std::vector<std::vector<uint8_t>> levels;
+  for (const auto& sprite : s->SpriteLevels) levels.push_back(sprite->texture()->GetPixels32());
+  ASSERT_GT(levels.size(), 2u);
+  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
+  ASSERT_TRUE(tiles && !tiles->children().empty());
+  Tap(tiles->children()[0].get());
+  ASSERT_TRUE(ReachScene(kGameScene));
+  for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+  const size_t played = size_t(s->GetLevel());
+  ASSERT_LT(played, levels.size());
+  for (size_t l = 0; l < levels.size(); ++l)
+    EXPECT_EQ(s->SpriteLevels[l]->texture()->pixelsReleased(), l != played) << "level " << l;
+  ExpectEachClicks({screentest::path::kCloseHelp, screentest::path::kPause, screentest::path::kBack});
+  ASSERT_TRUE(ReachScene(kMenuScene));
+  for (size_t l = 0; l < levels.size(); ++l)
+    EXPECT_TRUE(s->SpriteLevels[l]->texture()->GetPixels32() == levels[l]) << "level " << l;
+}
+
 // The phone keeps its screen on while a game is played: from the game
 // scene's opening, through a restart (the new scene takes the hold before
 // the old one lets go), to the way back to the menu.
@@ -291,9 +342,12 @@ TEST_F(ScenePlayTest, TheGameSceneHoldsPlayingUntilTheMenuOpens) {
   Ref<SceneObject> before = Find("GAME");
   Tap(Find(screentest::path::kPause));
   Tap(Find(screentest::path::kRestart));
-  for (int i = 0; i < 600 && before; ++i) {
+  // The restart decodes and cuts on worker threads: frames go on, a
+  // millisecond apart, until it is in (ten seconds at most, for a loaded machine).
+  for (int i = 0; i < 10000 && before; ++i) {
     engine.Step(kFrame);
     EXPECT_TRUE(Application::playing()) << "frame " << engine.frame() << " of the restart";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(before) << "the game scene was not opened again";
   ASSERT_TRUE(ReachScene(kGameScene));

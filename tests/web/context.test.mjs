@@ -2,12 +2,12 @@
 // phone does when it runs short of GPU memory or a tab has long been in the
 // background: the game goes on undrawn meanwhile, a move still counts, and
 // once the context is back the page draws exactly what a freshly opened page
-// draws of the same game.
+// draws of the same game (its scene made again from the save).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phoneSuite, dump, waitForState } from './browser.mjs';
 import { frames } from './touch.mjs';
-import { startEasyGame, atRest, centre, loosePiece, storageSettled, reloadGame } from './play.mjs';
+import { startEasyGame, atRest, centre, loosePiece, storageSettled, reloadGame, watchLoad, loadRecord } from './play.mjs';
 
 const suite = phoneSuite();
 
@@ -42,8 +42,13 @@ test('a WebGL context lost and given back draws the game again as a fresh page d
   assert.equal(lost.board.moves, d.board.moves + 1);
   assert.notDeepEqual(lost.pieces.find((p) => p.name === piece.name).position, piece.position);
 
+  // The pieces' pictures left the CPU once uploaded: the game's scene is
+  // made again from its save, behind the loading indicator.
+  await watchLoad(page);
   await glContext(page, 'restoreContext');
+  await loadRecord(page);
   await waitForState(page, (s) => s.render && s.render.draw_calls > 0, 'drawing again');
+  await atRest(page);
   assert.equal(await isLost(page), false);
   assert.ok(page.log.some((l) => /WebGL context came back/.test(l)), page.log.join('\n'));
   assert.ok(!page.log.some((l) => /pageerror|GL error/i.test(l)), page.log.join('\n'));

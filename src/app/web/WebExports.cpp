@@ -2,6 +2,7 @@
 // dump the desktop program writes with --dump, as text, the frame count, the
 // loading indicator's state, the target frame rate, and the notices to show.
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -78,6 +79,10 @@ EMSCRIPTEN_KEEPALIVE const char* snapfit_scene() {
 }
 
 // 1 when scene loads and saves run on threads (the threaded build), else 0.
+// Bytes of the heap in use by allocations now (the wasm memory itself
+// never shrinks, so this shows what a left game gave back).
+EMSCRIPTEN_KEEPALIVE double snapfit_heap_in_use() { return double(mallinfo().uordblks); }
+
 EMSCRIPTEN_KEEPALIVE int snapfit_threads() { return snapfit::Engine::backgroundThreads() ? 1 : 0; }
 
 // Sets the target frame rate as the game would (tests of the frame pacing).

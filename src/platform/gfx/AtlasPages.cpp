@@ -53,6 +53,7 @@ AtlasPages::Cell AtlasPages::Add(int w, int h) {
       shelves_.push_back(fresh);
       shelf = shelves_.end() - 1;
     } else {
+      closed_.push_back(*shelf);
       *shelf = fresh;
     }
   }
@@ -61,36 +62,83 @@ AtlasPages::Cell AtlasPages::Add(int w, int h) {
   return cell;
 }
 
-void AtlasPages::Write(int layer, const Cell& cell, const uint8_t* rgba, int stridePixels) {
-  if (cell.page < 0 || !rgba) return;
+AtlasPages::Page* AtlasPages::WritablePage(int layer, const Cell& cell) {
+  if (cell.page < 0) return nullptr;
   if (layer < 0 || layer >= layers_ || cell.page >= int(pages_.size())) {
     Log::Error("AtlasPages::Write - layer " + std::to_string(layer) + " or page " +
                std::to_string(cell.page) + " does not exist; nothing written");
-    return;
+    return nullptr;
   }
-  Page& page = pages_[size_t(cell.page)];
-  Texture* made = page.made[size_t(layer)].get();
-  uint8_t* base = made ? made->sharedPixels() : Pixels(page, layer);
-  if (!base) return;  // a made page destroyed since: logged
+  return &pages_[size_t(cell.page)];
+}
+
+void AtlasPages::WriteRow(const Page& page, uint8_t* base, const Cell& cell, const uint8_t* rgba,
+                          int stridePixels, int row) const {
   const size_t rowBytes = size_t(cell.w) * 4;
-  const size_t pageStride = size_t(page.width) * 4;
-  auto row = [&](int y) { return base + size_t(y) * pageStride + size_t(cell.x) * 4; };
-  for (int j = 0; j < cell.h; ++j) {
-    uint8_t* d = row(cell.y + j);
-    std::memcpy(d, rgba + size_t(j) * size_t(stridePixels) * 4, rowBytes);
-    // The border to the left and right repeats the row's end pixels.
-    for (int k = 1; k <= pad_; ++k) {
-      std::memcpy(d - size_t(k) * 4, d, 4);
-      std::memcpy(d + rowBytes + size_t(k - 1) * 4, d + rowBytes - 4, 4);
-    }
-  }
-  // The border below and above repeats the bottom and top rows, corners included.
-  const size_t padded = rowBytes + size_t(pad_) * 8;
+  // A border row repeats the cell's edge row, its border pixels included:
+  // the source row is the edge row's, the border pixels repeat its ends.
+  const int from = std::clamp(row, 0, cell.h - 1);
+  uint8_t* d = base + (size_t(cell.y + row) * size_t(page.width) + size_t(cell.x)) * 4;
+  const uint8_t* src = rgba + size_t(from) * size_t(stridePixels) * 4;
+  std::memcpy(d, src, rowBytes);
+  // The border to the left and right repeats the row's end pixels.
   for (int k = 1; k <= pad_; ++k) {
-    std::memcpy(row(cell.y - k) - size_t(pad_) * 4, row(cell.y) - size_t(pad_) * 4, padded);
-    std::memcpy(row(cell.y + cell.h - 1 + k) - size_t(pad_) * 4,
-                row(cell.y + cell.h - 1) - size_t(pad_) * 4, padded);
+    std::memcpy(d - size_t(k) * 4, src, 4);
+    std::memcpy(d + rowBytes + size_t(k - 1) * 4, src + rowBytes - 4, 4);
   }
+}
+
+void AtlasPages::Write(int layer, const Cell& cell, const uint8_t* rgba, int stridePixels) {
+  WriteShelf(layer, &cell, &rgba, &stridePixels, 1);
+}
+
+void AtlasPages::WriteShelf(int layer, const Cell* cells, const uint8_t* const* rgba,
+                            const int* stride, size_t count) {
+  if (count == 0) return;
+  Page* page = WritablePage(layer, cells[0]);
+  if (!page) return;
+  uint8_t* base = Target(*page, layer);
+  if (!base) return;  // a made page destroyed since: logged
+  const Cell& first = cells[0];
+  for (int row = -pad_; row < first.h + pad_; ++row)
+    for (size_t k = 0; k < count; ++k)
+      if (rgba[k]) WriteRow(*page, base, cells[k], rgba[k], stride[k], row);
+}
+
+uint8_t* AtlasPages::Target(Page& page, int layer) {
+  Texture* made = page.made[size_t(layer)].get();
+  return made ? made->sharedPixels() : Pixels(page, layer);
+}
+
+void AtlasPages::Clear(int layer, const Cell& cell) {
+  if (cell.page < 0 || layer < 0 || layer >= layers_ || cell.page >= int(pages_.size())) return;
+  Page& page = pages_[size_t(cell.page)];
+  uint8_t* base = Target(page, layer);
+  if (!base) return;
+  const size_t padded = size_t(cell.w + 2 * pad_) * 4;
+  for (int y = cell.y - pad_; y < cell.y + cell.h + pad_; ++y)
+    std::memset(base + (size_t(y) * size_t(page.width) + size_t(cell.x - pad_)) * 4, 0, padded);
+}
+
+void AtlasPages::ClearBetweenCells(int page, uint8_t* base) const {
+  const Page& p = pages_[size_t(page)];
+  const size_t stride = size_t(p.width) * 4;
+  // Rows no shelf lies on (a page of one large cell has none and its cell
+  // covers it), and each shelf's row beyond its last cell.
+  std::vector<bool> onShelf(size_t(p.height), false);
+  auto clearShelf = [&](const Shelf& s) {
+    if (s.page != page) return;
+    for (int y = s.y; y < std::min(s.y + s.height, p.height); ++y) {
+      onShelf[size_t(y)] = true;
+      std::memset(base + size_t(y) * stride + size_t(s.x) * 4, 0, size_t(p.width - s.x) * 4);
+    }
+  };
+  for (const Shelf& s : closed_) clearShelf(s);
+  for (const Shelf& s : shelves_) clearShelf(s);
+  const bool ownPage = std::none_of(onShelf.begin(), onShelf.end(), [](bool b) { return b; });
+  if (ownPage) return;
+  for (int y = 0; y < p.height; ++y)
+    if (!onShelf[size_t(y)]) std::memset(base + size_t(y) * stride, 0, stride);
 }
 
 std::vector<std::shared_ptr<Texture>> AtlasPages::TakeTextures(int layer, const std::string& name) {
@@ -111,7 +159,8 @@ void AtlasPages::GiveZeroedBuffers(std::vector<std::vector<uint8_t>> buffers) {
   spares_ = std::move(buffers);
 }
 
-std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const std::string& name) {
+std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const std::string& name,
+                                                               bool everyCellWritten) {
   std::vector<std::shared_ptr<Texture>> out;
   if (layer < 0 || layer >= layers_) return out;
   out.reserve(pages_.size());
@@ -129,8 +178,14 @@ std::vector<std::shared_ptr<Texture>> AtlasPages::MakeTextures(int layer, const 
       zeros.resize(bytes, 0);
       texture = Texture::FromRgba(page.width, page.height, std::move(zeros));
     } else if (written.empty() && (kept = PageBufferPool::Shared().Take(bytes)).capacity() > 0) {
-      // A page of an earlier atlas: its memory mapped already, cleared here.
-      kept.resize(bytes, 0);
+      // A page of an earlier atlas: its memory mapped already, cleared here
+      // (only between the cells when the writes cover them).
+      if (everyCellWritten) {
+        kept.resize(bytes);  // what it held stays where the cells go
+        ClearBetweenCells(int(p), kept.data());
+      } else {
+        kept.assign(bytes, 0);
+      }
       texture = Texture::FromRgba(page.width, page.height, std::move(kept));
     } else if (written.empty()) {
       texture = Texture::Create(page.width, page.height);

@@ -57,7 +57,20 @@ class AtlasPages final {
   // caller applies them once it has written them, so the sprites cut from
   // them can be made before their pixels are.
   // Call once per layer, after the last Add, instead of TakeTextures.
-  std::vector<std::shared_ptr<Texture>> MakeTextures(int layer, const std::string& name);
+  // `everyCellWritten`: the caller writes (Write or Clear) every cell of the
+  // layer, border included, before it applies the pages; then a buffer an
+  // earlier atlas left is cleared only between the cells, not where the
+  // writes will go (the same bytes once they are done, in less time).
+  std::vector<std::shared_ptr<Texture>> MakeTextures(int layer, const std::string& name,
+                                                     bool everyCellWritten = false);
+  // Write for each of `count` cells that lie side by side on one shelf (the
+  // same page, bottom row and height), cell k from rgba[k] with stride[k]:
+  // row by row across them, so the writes run through the page's memory in
+  // order. The same bytes as a Write of each.
+  void WriteShelf(int layer, const Cell* cells, const uint8_t* const* rgba, const int* stride,
+                  size_t count);
+  // Clears the cell's pixels in `layer`, border included, to transparent black.
+  void Clear(int layer, const Cell& cell);
   // Zeroed buffers (every byte 0 up to their size) MakeTextures takes for
   // its pages instead of allocating and clearing them: made ahead of time,
   // a large page costs its frame nothing. A page takes the first one with
@@ -91,6 +104,16 @@ class AtlasPages final {
   void Grow(Page& page, int rows);
   // The pixels of `layer` of `page`, allocated or extended to the page's height.
   uint8_t* Pixels(Page& page, int layer);
+  // The page of a write of `layer` to `cell`, or null (logged where wrong).
+  Page* WritablePage(int layer, const Cell& cell);
+  // Copies row `row` (0 the bottom, -pad or h+pad-1 the border's) of `cell`
+  // whose pixels start at `base`: the border's rows repeat the cell's edge rows.
+  void WriteRow(const Page& page, uint8_t* base, const Cell& cell, const uint8_t* rgba,
+                int stridePixels, int row) const;
+  // The pixels a Write of `layer` to a cell of `page` goes to (null: nowhere).
+  uint8_t* Target(Page& page, int layer);
+  // Clears the parts of the page `page` (its pixels at `base`) that no cell covers.
+  void ClearBetweenCells(int page, uint8_t* base) const;
 
   int layers_ = 1;
   int pageWidth_ = 1;
@@ -98,6 +121,7 @@ class AtlasPages final {
   int pad_ = 0;
   std::vector<Page> pages_;
   std::vector<Shelf> shelves_;  // the open shelf of each cell height
+  std::vector<Shelf> closed_;   // shelves full up, their cells ending at x
   std::vector<std::vector<uint8_t>> spares_;  // GiveZeroedBuffers' buffers not taken yet
 };
 

@@ -21,6 +21,8 @@ struct Sampler {
     v0 = q.v0;
     dv = q.v1 - q.v0;
     if (!q.texture) return;
+    // Pixels a texture gave up (Texture::ReleasePixelsOnceUploaded) come back first.
+    if (!q.texture->appliedData()) q.texture->ReloadPixels();
     data = q.texture->appliedData();
     w = q.texture->width();
     h = q.texture->height();

@@ -21,7 +21,6 @@ std::vector<uint8_t> PageBufferPool::Take(size_t bytes) {
   kept_.erase(best);
   keptBytes_ -= out.capacity();
   ++reused_;
-  out.clear();
   return out;
 }
 
@@ -50,6 +49,8 @@ void PageBufferPool::Clear() {
   freed.swap(kept_);
   keptBytes_ = 0;
 }
+
+void PageBufferPool::Release() { StartGame(0); }
 
 size_t PageBufferPool::keptBytes() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -17,8 +17,8 @@ class PageBufferPool final {
   // The one pool the atlas pages use.
   static PageBufferPool& Shared();
 
-  // A buffer of capacity at least `bytes` and size 0 (its old bytes are not
-  // kept: resize it with 0 to clear), taken from the pool; an empty one
+  // A buffer of capacity at least `bytes`, taken from the pool, holding what
+  // it held (its size as it was kept: assign to clear it); an empty one
   // without capacity when none is large enough.
   std::vector<uint8_t> Take(size_t bytes);
   // Keeps `buffer` for a later Take while the kept bytes stay within the
@@ -30,6 +30,9 @@ class PageBufferPool final {
   void StartGame(size_t bytes);
   // Frees every kept buffer (memory pressure, tests); the bound stays.
   void Clear();
+  // Frees every kept buffer and keeps none that come back until the next
+  // game starts (the bound becomes 0): no game follows soon.
+  void Release();
 
   size_t keptBytes() const;
   size_t bound() const;

@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<uint64_t> g_nextId{1};
 std::atomic<uint64_t> g_changes{0};
+std::atomic<int> g_releasedAlive{0};
 
 // The release logs that exist; their count is read without the lock so
 // that a texture freed while no renderer listens costs one atomic load.
@@ -47,6 +48,7 @@ Texture::Texture(PrivateTag, int w, int h, std::vector<uint8_t>&& pixels)
 }
 
 Texture::~Texture() {
+  if (pixelsReleased_) g_releasedAlive.fetch_sub(1, std::memory_order_relaxed);
   if (!destroyed_) NoteReleased();
   ReleasePixels();
 }
@@ -128,6 +130,11 @@ bool Texture::CheckBlock(const char* op, int x, int y, int w, int h, size_t have
   if (destroyed_) {
     Log::Error(std::string("Texture::") + op + " - " + Describe(*this) +
                " was destroyed; nothing read or written");
+    return false;
+  }
+  if (!ReloadPixels()) {
+    Log::Error(std::string("Texture::") + op + " - " + Describe(*this) +
+               " gave its pixels up once the GPU held them; nothing read or written");
     return false;
   }
   if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
@@ -222,6 +229,8 @@ void Texture::SetPixels32(int x, int y, int w, int h, const std::vector<uint8_t>
   }
 }
 
+int Texture::releasedAlive() { return g_releasedAlive.load(std::memory_order_relaxed); }
+
 uint64_t Texture::changeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 void Texture::SetFilterMode(FilterMode mode) {
@@ -231,13 +240,49 @@ void Texture::SetFilterMode(FilterMode mode) {
 }
 
 void Texture::Apply() {
-  if (destroyed_) {
+  if (destroyed_ || !ReloadPixels()) {
     Log::Error("Texture::Apply - " + Describe(*this) + " was destroyed; nothing applied");
     return;
   }
   applied_ = pixels_;
   ++version_;
   g_changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Texture::ReleasePixelsOnceUploaded(std::function<std::vector<uint8_t>()> reload) {
+  releaseOnceUploaded_ = true;
+  reload_ = std::move(reload);
+  ReleaseIfUploaded();
+}
+
+void Texture::ReleaseIfUploaded() {
+  if (version_ > 0 && uploadedVersion_ == version_) Uploaded();
+}
+
+void Texture::Uploaded() {
+  uploadedVersion_ = version_;
+  if (!releaseOnceUploaded_ || destroyed_ || pixelsReleased_ || applied_ != pixels_) return;
+  // To the allocator, not the pool: the memory is wanted back during the game.
+  pixelsReleased_ = true;
+  g_releasedAlive.fetch_add(1, std::memory_order_relaxed);
+  pixels_.reset();
+  applied_.reset();
+}
+
+bool Texture::ReloadPixels() const {
+  if (!pixelsReleased_) return !destroyed_;
+  if (!reload_) return false;
+  std::vector<uint8_t> again = reload_();
+  if (again.size() != size_t(width_) * size_t(height_) * 4) {
+    Log::Error("Texture::ReloadPixels - " + Describe(*this) + " could not be had again (" +
+               std::to_string(again.size()) + " bytes); it reads as transparent black");
+    return false;
+  }
+  pixels_ = std::make_shared<std::vector<uint8_t>>(std::move(again));
+  applied_ = pixels_;
+  pixelsReleased_ = false;
+  g_releasedAlive.fetch_sub(1, std::memory_order_relaxed);
+  return true;
 }
 
 void Texture::Destroy() {
@@ -247,10 +292,13 @@ void Texture::Destroy() {
   ReleasePixels();
 }
 
-const uint8_t* Texture::data() const { return pixels_ ? pixels_->data() : nullptr; }
+const uint8_t* Texture::data() const {
+  ReloadPixels();
+  return pixels_ ? pixels_->data() : nullptr;
+}
 
 uint8_t* Texture::sharedPixels() {
-  if (destroyed_) {
+  if (destroyed_ || !ReloadPixels()) {
     Log::Error("Texture::sharedPixels - " + Describe(*this) + " was destroyed; nothing written");
     return nullptr;
   }

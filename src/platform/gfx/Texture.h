@@ -5,6 +5,7 @@
 // texture written but not applied keeps showing its last applied image on
 // every renderer alike. A new texture shows all zero pixels.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   // PageBufferPool::Shared() for the next atlas instead of the allocator
   // (when no one else still holds it).
   void KeepPixelsForReuse() { keepPixels_ = true; }
+  // For a texture the GPU alone draws from once uploaded (an atlas page of
+  // pictures, a decoded picture): a renderer that holds its own copy of the
+  // applied image (the GL renderer) calls Uploaded(), which then frees the
+  // CPU pixels. A renderer that reads the CPU pixels (the CPU renderer)
+  // never calls it, so they stay. Without the flag Uploaded() only notes the
+  // upload. `reload` (may be empty) gives the same pixels again (a picture's
+  // file): a CPU read after they were freed (data(), GetPixels, a write)
+  // and ReloadPixels bring them back; without it they are gone for good.
+  // When a renderer holds the image already they are freed now.
+  void ReleasePixelsOnceUploaded(std::function<std::vector<uint8_t>()> reload = {});
+  bool releasesPixelsOnceUploaded() const { return releaseOnceUploaded_; }
+  // The applied image of version() is held by a renderer now.
+  void Uploaded();
+  // Frees the pixels again when the texture asked to and a renderer holds
+  // its image (after a CPU reader brought them back).
+  void ReleaseIfUploaded();
+  // Brings freed pixels back from the reload source (the version stays:
+  // the same image); true when the CPU pixels are there.
+  bool ReloadPixels() const;
+  // True while the CPU pixels are freed: reads without a reload source give
+  // zeros, writes are ignored (both logged), and a renderer without its own
+  // copy draws the texture only after ReloadPixels (or, without a source,
+  // after the scene is made again).
+  bool pixelsReleased() const { return pixelsReleased_; }
+  // Textures alive whose CPU pixels Uploaded() freed (any thread): a new GL
+  // context cannot draw them, so the scene that holds them is made again.
+  static int releasedAlive();
 
   // The CPU pixels (null once destroyed), 4 bytes a pixel, rows from the bottom.
   const uint8_t* data() const;
@@ -130,9 +158,14 @@ class Texture final : public std::enable_shared_from_this<Texture> {
   FilterMode filterMode_ = FilterMode::Bilinear;
   bool destroyed_ = false;
   bool keepPixels_ = false;
+  bool releaseOnceUploaded_ = false;
+  uint64_t uploadedVersion_ = 0;
+  std::function<std::vector<uint8_t>()> reload_;
+  // Freed and brought back by readers, which may be const.
+  mutable bool pixelsReleased_ = false;
   // The CPU pixels and the applied image share one buffer until the next write.
-  std::shared_ptr<std::vector<uint8_t>> pixels_;
-  std::shared_ptr<const std::vector<uint8_t>> applied_;
+  mutable std::shared_ptr<std::vector<uint8_t>> pixels_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> applied_;
 };
 
 }  // namespace snapfit

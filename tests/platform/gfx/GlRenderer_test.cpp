@@ -444,6 +444,77 @@ TEST_F(GlRendererTest, ReuploadsAfterApplyAndFreesDestroyedTextures) {
   EXPECT_LT(renderer_->textureCount(), held);
 }
 
+// A texture that asks to give its CPU pixels up once uploaded (the pieces'
+// pictures) keeps being drawn from the GL copy, whether it was sent whole
+// or in parts ahead of the draw; the CPU renderer never frees them.
+TEST_F(GlRendererTest, ATextureThatGivesItsPixelsUpOnceUploadedIsStillDrawn) {
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  for (const bool inParts : {false, true}) {
+    SCOPED_TRACE(inParts ? "sent in parts by Prepare" : "sent whole by the draw");
+    Piece piece(3);
+    auto backdropTexture = Picture(120, 90);
+    auto backdrop = gfxtest::WholeSprite(backdropTexture);
+    std::vector<DrawItem> world;
+    DrawItem back;
+    back.sprite = backdrop.get();
+    back.position = gfxtest::AtPixel(view, 120, 90);
+    back.scale = {2, 2, 1};
+    back.order = -10;
+    world.push_back(back);
+    piece.AddTo(world, gfxtest::AtPixel(view, 100, 80), 90, 1);
+    const std::vector<Texture*> pictures{backdropTexture.get(), piece.body->texture().get(),
+                                         piece.tab->texture().get()};
+    for (Texture* t : pictures) t->ReleasePixelsOnceUploaded();
+
+    CpuRenderer cpu;
+    std::vector<DrawItem> cpuWorld = world;
+    cpu.Render(view, cpuWorld, {});
+    std::vector<uint8_t> ref;
+    int rw = 0, rh = 0;
+    ASSERT_TRUE(cpu.ReadPixels(ref, rw, rh));
+    for (Texture* t : pictures) EXPECT_FALSE(t->pixelsReleased()) << "the CPU renderer keeps them";
+
+    if (inParts)
+      while (!renderer_->Prepare(view, world, {}, 120 * 4 * 10)) {
+      }
+    for (int frame = 0; frame < 2; ++frame) {
+      std::vector<DrawItem> glWorld = world;
+      renderer_->Render(view, glWorld, {});
+      std::vector<uint8_t> gl;
+      int w = 0, h = 0;
+      ASSERT_TRUE(renderer_->ReadPixels(gl, w, h));
+      context_->Swap();
+      ASSERT_EQ(gl.size(), ref.size());
+      int bad = 0;
+      for (size_t i = 0; i < gl.size(); ++i) bad += std::abs(int(gl[i]) - int(ref[i])) > 2;
+      EXPECT_EQ(bad, 0) << "frame " << frame;
+      for (Texture* t : pictures) {
+        EXPECT_TRUE(t->pixelsReleased()) << t->width() << "x" << t->height();
+        EXPECT_EQ(t->appliedData(), nullptr);
+      }
+    }
+    EXPECT_FALSE(piece.bodyMaterial->GetTexture(Shader::kAlpha)->pixelsReleased())
+        << "a texture that did not ask keeps its pixels";
+    EXPECT_EQ(Texture::releasedAlive(), 3);
+  }
+  EXPECT_EQ(Texture::releasedAlive(), 0) << "the count follows the textures that go";
+
+  // A renderer made afresh (a lost context given back) has nothing to send of them: not drawn, no fault.
+  Piece piece(4);
+  piece.body->texture()->ReleasePixelsOnceUploaded();
+  std::vector<DrawItem> world;
+  piece.AddTo(world, gfxtest::AtPixel(view, 120, 90), 0, 0);
+  renderer_->Render(view, world, {});
+  ASSERT_TRUE(piece.body->texture()->pixelsReleased());
+  std::string why;
+  auto fresh = GlRenderer::Create(&why);
+  ASSERT_TRUE(fresh) << why;
+  std::vector<DrawItem> again = world;
+  fresh->Render(view, again, {});
+  EXPECT_EQ(fresh->uploadCount(), 3u) << "the three that kept their pixels are sent again";
+  context_->Swap();
+}
+
 // The GL renderer keeps each item's quad from frame to frame while nothing
 // about it changes: a change that leaves the draw item itself as it was (the
 // material's colour, a texture offset, new pixels, a mask taken away, the

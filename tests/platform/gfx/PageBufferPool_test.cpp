@@ -32,7 +32,7 @@ TEST(PageBufferPoolTest, KeepsBuffersWithinItsBoundAndFreesTheRest) {
   EXPECT_EQ(pool.keptBytes(), 250u);
 }
 
-TEST(PageBufferPoolTest, TakeGivesTheSmallestBufferThatFitsEmptied) {
+TEST(PageBufferPoolTest, TakeGivesTheSmallestBufferThatFitsAsItWasKept) {
   PageBufferPool pool;
   pool.StartGame(1000);
   pool.Keep(Buffer(300));
@@ -40,7 +40,7 @@ TEST(PageBufferPoolTest, TakeGivesTheSmallestBufferThatFitsEmptied) {
   pool.Keep(Buffer(200));
   const std::vector<uint8_t> b = pool.Take(150);
   EXPECT_EQ(b.capacity(), 200u);
-  EXPECT_TRUE(b.empty()) << "its old bytes are not the caller's";
+  EXPECT_EQ(b, Buffer(200)) << "its old bytes, untouched: the caller clears what it needs";
   EXPECT_EQ(pool.reused(), 1u);
   EXPECT_EQ(pool.keptBytes(), 400u);
   EXPECT_EQ(pool.Take(301).capacity(), 0u) << "none large enough";
@@ -66,6 +66,15 @@ TEST(PageBufferPoolTest, ANewGameAndClearGiveTheMemoryBack) {
   EXPECT_EQ(pool.keptBytes(), 0u);
   EXPECT_EQ(pool.Take(1).capacity(), 0u);
   EXPECT_EQ(pool.bound(), 200u);
+  // Released: what comes back later is freed too, until the next game.
+  pool.Keep(Buffer(150));
+  pool.Release();
+  EXPECT_EQ(pool.keptBytes(), 0u);
+  pool.Keep(Buffer(150));
+  EXPECT_EQ(pool.keptBytes(), 0u);
+  pool.StartGame(200);
+  pool.Keep(Buffer(150));
+  EXPECT_EQ(pool.keptBytes(), 150u);
 }
 
 }  // namespace

@@ -146,6 +146,59 @@ TEST(TextureTest, DestroyFreesPixelsAndLogsLaterUse) {
   EXPECT_FALSE(b->destroyed());
 }
 
+// Uploaded() frees the CPU pixels only of a texture that asked, only for
+// the image it applied last, and keeps its size, version and id.
+TEST(TextureTest, UploadedFreesThePixelsOnlyWhenAsked) {
+  const int before = Texture::releasedAlive();
+  auto kept = Texture::FromRgba(2, 2, std::vector<uint8_t>(16, 7));
+  kept->Uploaded();
+  EXPECT_FALSE(kept->pixelsReleased());
+  EXPECT_EQ(kept->GetPixels32(), std::vector<uint8_t>(16, 7));
+
+  auto written = Texture::FromRgba(2, 2, std::vector<uint8_t>(16, 7));
+  written->ReleasePixelsOnceUploaded();
+  written->SetPixels32(std::vector<uint8_t>(16, 9));  // written, not applied yet
+  written->Uploaded();
+  EXPECT_FALSE(written->pixelsReleased()) << "the writes not applied would be lost";
+
+  {
+    auto t = Texture::FromRgba(2, 2, std::vector<uint8_t>(16, 7));
+    t->ReleasePixelsOnceUploaded();
+    EXPECT_FALSE(t->pixelsReleased()) << "nothing happens before the upload";
+    t->Uploaded();
+    EXPECT_TRUE(t->pixelsReleased());
+    EXPECT_FALSE(t->destroyed());
+    EXPECT_EQ(t->data(), nullptr);
+    EXPECT_EQ(t->appliedData(), nullptr);
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->version(), 1u);
+    EXPECT_EQ(Texture::releasedAlive(), before + 1);
+    Log::Clear();
+    EXPECT_EQ(t->GetPixels32(), std::vector<uint8_t>(16, 0));
+    t->SetPixels32(std::vector<uint8_t>(16, 1));
+    t->Apply();
+    EXPECT_EQ(t->version(), 1u) << "nothing to apply";
+    EXPECT_TRUE(Log::Contains("gave its pixels up"));
+  }
+  EXPECT_EQ(Texture::releasedAlive(), before);
+
+  // With a source the pixels come back on a read, the same image (version kept).
+  auto picture = Texture::FromRgba(2, 2, std::vector<uint8_t>(16, 7));
+  int reloads = 0;
+  picture->Uploaded();  // a renderer holds it before it asks: freed at once
+  picture->ReleasePixelsOnceUploaded([&] {
+    ++reloads;
+    return std::vector<uint8_t>(16, 7);
+  });
+  EXPECT_TRUE(picture->pixelsReleased());
+  EXPECT_EQ(picture->GetPixels32(), std::vector<uint8_t>(16, 7));
+  EXPECT_NE(picture->data(), nullptr);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(picture->version(), 1u);
+  picture->ReleaseIfUploaded();
+  EXPECT_TRUE(picture->pixelsReleased()) << "the renderer still holds that version";
+}
+
 TEST(TextureTest, BadSizesAreLogged) {
   Log::Clear();
   auto t = Texture::Create(-3, 2);

@@ -415,6 +415,7 @@ struct GlRenderer::Impl {
   bool hasFrame = false;
   GLenum lastError = GL_NO_ERROR;
   int errorCheckInterval = 1;
+  bool freeUploadedPixels = true;
   int framesSinceErrorCheck = 0;
 
   ~Impl() {
@@ -519,6 +520,12 @@ struct GlRenderer::Impl {
     ++stats.textureBinds;
   }
 
+  // The GL copy of `t` is complete: a texture that asked gives its CPU
+  // pixels up (textures are never made const, so the cast is sound).
+  void Held(const Texture* t) const {
+    if (freeUploadedPixels) const_cast<Texture*>(t)->Uploaded();
+  }
+
   void CountUpload(const Texture& t) {
     ++uploads;
     ++stats.uploads;
@@ -610,6 +617,7 @@ struct GlRenderer::Impl {
       e.version = t->version();
       e.rows = 0;
       ++uploads;
+      Held(t);
     } else if (e.version != kPartial) {
       e.version = kPartial;
     }
@@ -620,11 +628,14 @@ struct GlRenderer::Impl {
     if (!Fits(t)) return 0;
     auto it = cache.find(t->id());
     if (it == cache.end()) {
+      // Pixels given up to an earlier context: brought back, or nothing to send.
+      if (!t->appliedData() && !t->ReloadPixels()) return 0;
       CachedTexture& e = Make(t);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->appliedData());
       e.version = t->version();
       CountUpload(*t);
+      Held(t);
       return e.name;
     }
     CachedTexture& e = it->second;
@@ -639,6 +650,7 @@ struct GlRenderer::Impl {
                         t->appliedData());
         e.version = t->version();
         CountUpload(*t);
+        Held(t);
       }
     }
     return e.name;
@@ -1456,5 +1468,7 @@ void GlRenderer::SetErrorCheckInterval(int frames) {
 }
 
 uint64_t GlRenderer::uploadCount() const { return impl_->uploads; }
+
+void GlRenderer::SetFreeUploadedPixels(bool free) { impl_->freeUploadedPixels = free; }
 
 }  // namespace snapfit

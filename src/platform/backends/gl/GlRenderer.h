@@ -68,6 +68,11 @@ class GlRenderer final : public Renderer {
   size_t textureCount() const;
   uint64_t uploadCount() const;
 
+  // Whether a texture that asks (Texture::ReleasePixelsOnceUploaded) gives
+  // its CPU pixels up once uploaded (on unless set): off where a CPU
+  // renderer draws the same textures beside it (the comparison tests).
+  void SetFreeUploadedPixels(bool free);
+
   // The kept layer is used once at least `quads` world quads stand still
   // (64 unless set); 0 turns it off and frees it.
   void SetLayerMinQuads(size_t quads);

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Screen.h"
+#include "platform/gfx/Texture.h"
 
 namespace snapfit {
 namespace {
@@ -196,8 +197,17 @@ void WebCanvas::OnContextRestored() {
     return;
   }
   renderer_->SetErrorCheckInterval(kErrorCheckFrames);
-  // The textures keep their pixels on the CPU: the new renderer uploads
-  // each one again when it is first drawn.
+  // The new renderer uploads each texture again when it is first drawn;
+  // those that gave their CPU pixels up (the pieces' pictures) come back
+  // with their scene, made again from its save as the game keeps it.
+  if (Texture::releasedAlive() > 0) {
+    if (Engine* engine = Engine::TryCurrent()) {
+      Log::Info("Drawing: the WebGL context came back; the scene \"" +
+                engine->activeSceneName() + "\" is made again for its pictures");
+      engine->LoadScene(engine->activeSceneName());
+      return;
+    }
+  }
   Log::Info("Drawing: the WebGL context came back; every texture is uploaded again");
 }
 

@@ -296,5 +296,29 @@ INSTANTIATE_TEST_SUITE_P(Stops, PartSaveTest,
                            return std::string(info.param.name);
                          });
 
+// The picture finished while a drop's save is still in parts: the save is
+// written first, so the finished game's cleared resume flag stands.
+TEST(PartSaveEndTest, TheFinishedPictureWritesTheDropsSaveBeforeClearingTheFlag) {
+  NoThreads page;
+  BoardScene scene;
+  scene.Build(2, 1, 100, 50, 10);
+  scene.Frames(10);
+  ASSERT_TRUE(scene.settings->GetLoading());
+  const std::string before = ReadPlainFile(scene.SavePath());
+  const Vec3 from = scene.Piece(0)->transform().position();
+  scene.Press(scene.Screen(from));
+  scene.Push(InputEvent::Kind::MouseMove, scene.Screen(from + Vec3{7, 3, 0}));
+  scene.Step();
+  scene.Release(scene.Screen(from + Vec3{7, 3, 0}));
+  ASSERT_EQ(ReadPlainFile(scene.SavePath()), before) << "the drop's save still in parts";
+  scene.Piece(0)->SetPzRight();
+  scene.Piece(1)->SetPzLeft();
+  scene.Step();
+  ASSERT_TRUE(scene.board->HasEnd());
+  EXPECT_NE(ReadPlainFile(scene.SavePath()), before) << "the drop's save written";
+  scene.Frames(5);
+  EXPECT_FALSE(scene.settings->GetLoading()) << "a finished game is not resumed";
+}
+
 }  // namespace
 }  // namespace snapfit

@@ -22,6 +22,7 @@
 //   with, for each board, the longest game frame of its load (a direct game
 //   link), the page's wasm memory once it is in, and the frames drawn in 120
 //   frames of the board left still after the drag (an idle frame draws nothing)
+//   and the longest game work of the frames after the let-go (the drop and its save)
 // - the level menu left still: the frames drawn in 120 and the game's work
 //   per frame, median.
 import path from 'node:path';
@@ -203,7 +204,7 @@ try {
       await context.close();
       console.log(`drag by touch, CPU ${throttle}x`);
       console.log('pieces  frames  median ms  p99 ms  over 16.7 ms  game work median / p99 ms  ' +
-        'longest load frame ms  wasm MB  idle frames drawn');
+        'longest load frame ms  wasm MB  idle frames drawn  let-go game work ms');
     }
     for (const pieces of loadOnly ? [] : boards) {
       const { context, page } = await phonePage(browser);
@@ -244,7 +245,12 @@ try {
       }
       const gaps = (await page.evaluate(() => window.benchGaps)).slice(1);
       const work = (await page.evaluate(() => window.benchWork)).slice(1).filter((w) => w >= 0);
+      // The let-go: the longest game work of the frames after it (the drop and its save).
+      const mark = await page.evaluate(() => window.benchWork.length);
       await touch.send('touchEnd', []);
+      await frames(page, 30);
+      const released = (await page.evaluate((m) => window.benchWork.slice(m), mark)).filter((w) => w >= 0);
+      const releaseText = released.length ? Math.max(...released).toFixed(1) : '-';
       const over = gaps.filter((g) => g > 16.7).length / gaps.length;
       const workText = work.length ? `${median(work).toFixed(1)} / ${pct(work, 0.99).toFixed(1)}` : '-';
       const loadWork = await page.evaluate(() => window.benchLoadWork);
@@ -254,7 +260,7 @@ try {
       console.log(`${String(d.pieces.length).padStart(6)}  ${String(gaps.length).padStart(6)}  ${median(gaps).toFixed(1).padStart(9)}  ` +
         `${pct(gaps, 0.99).toFixed(1).padStart(6)}  ${(100 * over).toFixed(0).padStart(10)} %  ${workText.padStart(25)}  ` +
         `${loadWork.toFixed(1).padStart(21)}  ${memory.toFixed(0).padStart(7)}  ` +
-        `${(still.drawn < 0 ? '-' : `${still.drawn} of ${IDLE_FRAMES}`).padStart(17)}`);
+        `${(still.drawn < 0 ? '-' : `${still.drawn} of ${IDLE_FRAMES}`).padStart(17)}  ${releaseText.padStart(18)}`);
       await context.close();
     }
   }

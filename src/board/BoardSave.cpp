@@ -111,6 +111,9 @@ std::function<bool(double)> BoardSave::WriteInParts(const Puzzle_Field& board, S
     bool built = false;
     bool ok = false;
   };
+  // Begun counts as written for the saves begun before it: a newer save in
+  // parts (a drop after a drop) ends an older one as a Write does.
+  ++writes_;
   auto parts = std::make_shared<Parts>();
   InitSave(parts->doc, board, *settings);
   parts->some = SerializeXmlPuzzlesSaveInParts(parts->doc, parts->text);

@@ -46,8 +46,8 @@ class BoardSave final {
   // The same save spread over calls (a stepped load's set-up save): the
   // state is taken now; each call of the function returned builds about
   // `seconds` of the text and returns false, and the call after the text is
-  // whole hands it to the writer as Write does and returns true. A Write in
-  // between (a newer save) ends it with nothing written.
+  // whole hands it to the writer as Write does and returns true. A Write or
+  // a WriteInParts in between (a newer save) ends it with nothing written.
   std::function<bool(double seconds)> WriteInParts(const Puzzle_Field& board, Settings* settings);
   // What a restored document gave the board.
   struct Restored {

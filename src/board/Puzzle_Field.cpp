@@ -352,6 +352,7 @@ void Puzzle_Field::Update() {
   // The clock runs while the picture is unfinished and the game not paused,
   // in move mode too: panning is part of solving.
   if (!IsPause && !IsEnd) playSeconds_ += double(Time::deltaTime());
+  StepPartSave();
   CollectSaves();
   // A board still being made takes no press.
   if (IsPause || making_) return;
@@ -525,6 +526,8 @@ void Puzzle_Field::UpdHasEnd() {
     // The finished picture lies flat: no shade round its outline.
     for (const ListPuzzle& lp : sr_puzzles)
       if (Puzzle_obj* po = lp.po.get()) po->ShowShade(false);
+    // The last drop's save in parts is on disk before the finished game clears the flag.
+    FinishPartSave();
     if (settings) settings->SetLoading(false);
     UpdMinMaxPos();
   }
@@ -621,7 +624,10 @@ void Puzzle_Field::OnApplicationPause(bool /*paused*/) {
   FinishSaves();
 }
 
-void Puzzle_Field::OnDestroy() { FinishSaves(); }
+void Puzzle_Field::OnDestroy() {
+  FinishPartSave();
+  FinishSaves();
+}
 
 void Puzzle_Field::SaveNow() {
   FinishLoad();
@@ -634,10 +640,35 @@ Routine Puzzle_Field::SaveAfterTicks() {
   // tick (and after the end of the move, started before it).
   co_await WaitSeconds(0);
   saveScheduled_ = false;
-  if (!IsEnd && settings) SaveGAME();
+  if (IsEnd || !settings) co_return;
+  // Where no thread builds the text (the page), it is built a part a frame
+  // from the state taken now, so the drop's frame does not build it whole.
+  if (BackgroundWriter::Global().synchronous())
+    partSave_ = save_.WriteInParts(*this, settings.get());
+  else
+    SaveGAME();
+}
+
+void Puzzle_Field::StepPartSave() {
+  if (partSave_ && partSave_(Engine::Current().preloadStepBudget())) {
+    partSave_ = nullptr;
+    CollectSaves();
+  }
+}
+
+void Puzzle_Field::FinishPartSave() {
+  if (!partSave_) return;
+  std::function<bool(double)> parts = std::move(partSave_);
+  partSave_ = nullptr;
+  // Without the settings its state has nowhere to go (and its hold on them is gone).
+  if (!settings) return;
+  while (!parts(1e9)) {
+  }
+  CollectSaves();
 }
 
 void Puzzle_Field::SaveGAME() {
+  partSave_ = nullptr;  // this newer save ends one in parts
   save_.Write(*this, settings.get());
   CollectSaves();  // a synchronous writer has written it already
 }

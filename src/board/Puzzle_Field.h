@@ -414,8 +414,14 @@ class Puzzle_Field final : public Component {
   void CollectSaves();
   // Waits until every save asked for so far is written, then collects.
   void FinishSaves();
+  // Builds a part of the save begun in parts, a call a frame; written once whole.
+  void StepPartSave();
+  // Builds and writes the rest of a save begun in parts now (the end, the board's end).
+  void FinishPartSave();
   // A release started SaveAfterTicks and it has not run yet.
   bool saveScheduled_ = false;
+  // The drop's save where no thread builds it: a part a frame, until written.
+  std::function<bool(double)> partSave_;
   BoardSave save_;
   // The finger that took the moving group, -1 for the mouse; where it
   // pressed, and the farthest it has been from there since (screen pixels).

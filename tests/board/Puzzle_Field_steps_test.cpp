@@ -210,5 +210,115 @@ TEST_F(StepsTest, ASceneChangeInTheMiddleLeavesNoPieceBehind) {
   EXPECT_EQ(scene.engine.activeScene().roots().size(), 1u) << "the menu's object alone";
 }
 
+// A drop's save where no thread builds it is built a part a frame: it leaves
+// GAME.xml as the save built whole in the drop's frame does, and whatever
+// comes in the middle (a pause, a newer drop, the board's end) leaves the
+// previous whole file or the new whole one, never a mix, and the last state.
+enum class Stop { None, Pause, SecondDrop, BoardGone };
+struct PartSaveCase {
+  const char* name;
+  Stop stop;
+};
+
+class PartSaveTest : public ::testing::TestWithParam<PartSaveCase> {
+ protected:
+  // A 16 x 13 board: its text takes several parts.
+  static void Build(BoardScene& scene) {
+    scene.Build(16, 13, 320, 260, 2);
+    for (int i = 0; i < 1000 && scene.board->IsLoading(); ++i) scene.Step();
+    scene.Frames(10);  // the set-up's save, a part a frame in the page
+  }
+  // Drags piece k by `by` and lets it go (the release's frame last).
+  static void Drop(BoardScene& scene, size_t k, Vec3 by) {
+    const Vec3 from = scene.Piece(k)->transform().position();
+    scene.Press(scene.Screen(from));
+    scene.Push(InputEvent::Kind::MouseMove, scene.Screen(from + by));
+    scene.Step();
+    scene.Release(scene.Screen(from + by));
+  }
+  static void Drops(BoardScene& scene, int n) {
+    Drop(scene, 0, {7, 3, 0});
+    scene.Step();
+    if (n > 1) Drop(scene, 5, {-6, 4, 0});
+  }
+  // GAME.xml after the drops, each saved whole in its frame (with threads).
+  static std::string SavedWhole(int drops) {
+    BoardScene scene;
+    Build(scene);
+    Drops(scene, drops);
+    scene.Frames(3);
+    return ReadPlainFile(scene.SavePath());
+  }
+};
+
+TEST_P(PartSaveTest, LeavesThePreviousOrTheNewWholeFileAndEndsOnTheLastDrop) {
+  const PartSaveCase& c = GetParam();
+  const int drops = c.stop == Stop::SecondDrop ? 2 : 1;
+  const std::string expected = SavedWhole(drops);
+  NoThreads page;
+  BoardScene scene;
+  scene.engine.SetPreloadStepBudget(0);  // one part of the text a frame
+  Build(scene);
+  const std::string before = ReadPlainFile(scene.SavePath());
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(before, expected) << "the drop moves a piece";
+  Drops(scene, 1);
+  EXPECT_EQ(ReadPlainFile(scene.SavePath()), before) << "a part built, nothing written yet";
+  switch (c.stop) {
+    case Stop::None:
+      break;
+    case Stop::Pause:
+      scene.engine.DeliverPause(true);
+      EXPECT_EQ(ReadPlainFile(scene.SavePath()), expected) << "a pause writes it whole at once";
+      break;
+    case Stop::SecondDrop:
+      Drop(scene, 5, {-6, 4, 0});
+      break;
+    case Stop::BoardGone:  // as when its scene is left
+      scene.engine.Destroy(&scene.board->gameObject());
+      break;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const std::string now = ReadPlainFile(scene.SavePath());
+    EXPECT_TRUE(now == before || now == expected) << "frame " << i << ": not a whole save";
+    scene.Step();
+  }
+  EXPECT_EQ(ReadPlainFile(scene.SavePath()), expected);
+  if (c.stop != Stop::BoardGone) EXPECT_TRUE(scene.settings->GetLoading()) << "resumable";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PartSaveTest,
+                         ::testing::Values(PartSaveCase{"LeftToFinish", Stop::None},
+                                           PartSaveCase{"Paused", Stop::Pause},
+                                           PartSaveCase{"DroppedAgain", Stop::SecondDrop},
+                                           PartSaveCase{"BoardGone", Stop::BoardGone}),
+                         [](const ::testing::TestParamInfo<PartSaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The picture finished while a drop's save is still in parts: the save is
+// written first, so the finished game's cleared resume flag stands.
+TEST(PartSaveEndTest, TheFinishedPictureWritesTheDropsSaveBeforeClearingTheFlag) {
+  NoThreads page;
+  BoardScene scene;
+  scene.Build(2, 1, 100, 50, 10);
+  scene.Frames(10);
+  ASSERT_TRUE(scene.settings->GetLoading());
+  const std::string before = ReadPlainFile(scene.SavePath());
+  const Vec3 from = scene.Piece(0)->transform().position();
+  scene.Press(scene.Screen(from));
+  scene.Push(InputEvent::Kind::MouseMove, scene.Screen(from + Vec3{7, 3, 0}));
+  scene.Step();
+  scene.Release(scene.Screen(from + Vec3{7, 3, 0}));
+  ASSERT_EQ(ReadPlainFile(scene.SavePath()), before) << "the drop's save still in parts";
+  scene.Piece(0)->SetPzRight();
+  scene.Piece(1)->SetPzLeft();
+  scene.Step();
+  ASSERT_TRUE(scene.board->HasEnd());
+  EXPECT_NE(ReadPlainFile(scene.SavePath()), before) << "the drop's save written";
+  scene.Frames(5);
+  EXPECT_FALSE(scene.settings->GetLoading()) << "a finished game is not resumed";
+}
+
 }  // namespace
 }  // namespace snapfit

@@ -899,19 +899,7 @@ struct GlRenderer::Impl {
     const KeptDrawList* kept = world.kept;
     const size_t keptCount = kept ? kept->items.size() : 0;
     const bool sameList = kept && kept == keptList && kept->layout == keptLayout;
-    if ((!sameList && (kept || keptList || !keptSlots.empty())) || keptCount < keptSlots.size()) {
-      for (size_t i = 0; i < keptSlots.size(); ++i) order.Remove(uint32_t(2 * i));
-      keptSlots.assign(keptCount, Slot{});
-      keptMemos.resize(keptCount);
-      std::erase_if(recent, [](uint32_t id) { return (id & 1) == 0; });
-      std::erase_if(changedIds, [](uint32_t id) { return (id & 1) == 0; });
-      keptList = kept;
-      keptLayout = kept ? kept->layout : 0;
-      layoutFrom = 0;  // the ids may stand for other items at the same places
-    } else if (keptCount > keptSlots.size()) {
-      keptSlots.resize(keptCount);
-      keptMemos.resize(keptCount);
-    }
+    FitKept(kept, keptCount, sameList);
     if (kept) {
       auto check = [&](size_t i) {
         Check(uint32_t(2 * i), kept->items[i], kSegment + i, stampsHold, sameSprites);
@@ -981,6 +969,28 @@ struct GlRenderer::Impl {
     std::sort(dirtyRuns.begin(), dirtyRuns.end());
   }
 
+  // Fits the kept slots to `count` items of `kept` (none: no list): slots
+  // added for a list that grew, all dropped and laid out from the start for
+  // another list, layout or a list that shrank.
+  void FitKept(const KeptDrawList* kept, size_t count, bool sameList) {
+    if (sameList || (!kept && !keptList && keptSlots.empty())) {
+      if (count >= keptSlots.size()) {
+        keptSlots.resize(count);
+        keptMemos.resize(count);
+        return;
+      }
+    }
+    for (size_t i = 0; i < keptSlots.size(); ++i) order.Remove(uint32_t(2 * i));
+    keptSlots.assign(count, Slot{});
+    keptMemos.resize(count);
+    std::erase_if(recent, [](uint32_t id) { return (id & 1) == 0; });
+    std::erase_if(changedIds, [](uint32_t id) { return (id & 1) == 0; });
+    keptList = kept;
+    keptLayout = kept ? kept->layout : 0;
+    keptPrepared = 0;
+    layoutFrom = 0;  // the ids may stand for other items at the same places
+  }
+
   // Works out up to `budget` more of the kept list's items ahead of the next
   // BuildWorld (a board held undrawn while it loads), as that frame's check
   // would: their memos and places in the draw order. The next BuildWorld
@@ -999,20 +1009,7 @@ struct GlRenderer::Impl {
     preparedAhead = true;
     layoutFrom = preparedLayoutFrom;
     const bool sameList = &kept == keptList && kept.layout == keptLayout;
-    if (!sameList || keptCount < keptSlots.size()) {
-      for (size_t i = 0; i < keptSlots.size(); ++i) order.Remove(uint32_t(2 * i));
-      keptSlots.assign(keptCount, Slot{});
-      keptMemos.resize(keptCount);
-      std::erase_if(recent, [](uint32_t id) { return (id & 1) == 0; });
-      std::erase_if(changedIds, [](uint32_t id) { return (id & 1) == 0; });
-      keptList = &kept;
-      keptLayout = kept.layout;
-      keptPrepared = 0;
-      layoutFrom = 0;
-    } else if (keptCount > keptSlots.size()) {
-      keptSlots.resize(keptCount);
-      keptMemos.resize(keptCount);
-    }
+    FitKept(&kept, keptCount, sameList);
     keptRead = ~uint64_t(0);  // the next BuildWorld checks every kept item
     const size_t end = std::min(keptCount, keptPrepared + budget);
     for (size_t i = keptPrepared; i < end; ++i)

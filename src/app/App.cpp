@@ -52,6 +52,8 @@ bool ReadLine(std::FILE* in, std::string& line) {
 // Texture bytes a frame held before its scene's first draw sends to the GPU
 // (software WebGL takes a few milliseconds for them).
 constexpr uint64_t kUploadBytesPerHeldFrame = 4u << 20;
+// The world items a held frame readies for its draw (a few ms of work).
+constexpr size_t kWorldItemsPerHeldFrame = 6000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -160,7 +162,8 @@ int App::Start() {
   // A scene held undrawn (the page's stepped load) sends its new textures
   // a few megabytes a frame before it is drawn.
   engine_.onPrepareDraw = [this] {
-    return !drawThisFrame_ || drawer_.Prepare(*backend_->renderer(), kUploadBytesPerHeldFrame);
+    return !drawThisFrame_ || drawer_.Prepare(*backend_->renderer(), kUploadBytesPerHeldFrame,
+                                                 kWorldItemsPerHeldFrame);
   };
   // The preference store reaches its file at most once a frame.
   // Files written in the background are on disk when a headless frame ends,

@@ -74,12 +74,19 @@ bool FrameDrawer::Draw(Renderer& renderer) {
   return true;
 }
 
-bool FrameDrawer::Prepare(Renderer& renderer, uint64_t byteBudget) {
+bool FrameDrawer::Prepare(Renderer& renderer, uint64_t byteBudget, size_t itemBudget) {
   CameraView view = Camera::MainView();
   world_.clear();
   screen_.clear();
   CollectDrawLists(view, world_, screen_);
-  return renderer.Prepare(view, world_, screen_, byteBudget);
+  if (!renderer.Prepare(view, world_, screen_, byteBudget)) return false;
+  // The textures are held: the world's items next, a part a frame.
+  view = Camera::MainView();
+  world_.clear();
+  screen_.clear();
+  FrameWorld world;
+  CollectFrameWorld(view, world, world_, screen_);
+  return renderer.PrepareWorld(world, itemBudget);
 }
 
 bool FrameDrawer::WriteScreenshot(Renderer& renderer, const std::string& path) {

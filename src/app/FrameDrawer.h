@@ -26,8 +26,10 @@ class FrameDrawer final {
   // a screenshot reads them).
   void Invalidate() { shownBy_ = 0; }
   // Readies the frame for `renderer` instead, about `byteBudget` bytes of
-  // uploads at a time (Renderer::Prepare): true when it is ready to draw.
-  bool Prepare(Renderer& renderer, uint64_t byteBudget);
+  // uploads at a time (Renderer::Prepare), then about `itemBudget` of the
+  // world's items at a time (Renderer::PrepareWorld): true when it is ready
+  // to draw.
+  bool Prepare(Renderer& renderer, uint64_t byteBudget, size_t itemBudget);
   // Writes the renderer's last frame to `path` as PNG; failures are logged.
   static bool WriteScreenshot(Renderer& renderer, const std::string& path);
 

@@ -16,6 +16,8 @@ bool Renderer::Prepare(const CameraView&, const std::vector<DrawItem>&,
   return true;
 }
 
+bool Renderer::PrepareWorld(const FrameWorld&, size_t) { return true; }
+
 const char* LayerName(RenderStats::Layer layer) {
   switch (layer) {
     case RenderStats::Layer::Kept: return "kept";

@@ -114,6 +114,12 @@ class Renderer {
   // upload nothing (the CPU one) are always ready.
   virtual bool Prepare(const CameraView& view, const std::vector<DrawItem>& world,
                        const std::vector<ScreenItem>& screen, uint64_t byteBudget);
+  // Readies the world of a frame about to be drawn, about `itemBudget` of
+  // its kept items at a time (what the draw would work out for each item);
+  // true when all are ready. The draw still looks at every item, so one
+  // changed after a part is drawn as it is. Renderers that keep nothing
+  // from frame to frame (the CPU one) are always ready.
+  virtual bool PrepareWorld(const FrameWorld& world, size_t itemBudget);
   // The last frame drawn, RGBA8, rows from the bottom. False when there is none.
   virtual bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) = 0;
   // The counts of the last Render call (all zero before the first).

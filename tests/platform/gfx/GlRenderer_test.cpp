@@ -835,6 +835,123 @@ TEST_F(GlRendererTest, AKeptListDrawsWhatItsFlattenedListDraws) {
   EXPECT_GT(keptFrames, 10) << "the still frames show the kept layer";
 }
 
+// A kept list worked out in parts ahead of its first draw (a board held
+// undrawn while it loads) draws what a renderer that works it all out in the
+// draw draws, with every kind of change made between the parts and after the
+// last one: each is drawn as it is, in the same order. A board whose list
+// was laid out anew after the parts, and a second preparation after a draw,
+// draw as well. (The GL renderer against the CPU one: the tests above.)
+TEST_F(GlRendererTest, AKeptListPreparedInPartsDrawsWhatADrawOfItAllDraws) {
+  Engine engine;
+  const CameraView view = gfxtest::PixelView(kWidth, kHeight, {0.1f, 0.1f, 0.12f, 1});
+  std::vector<Piece> kinds;
+  for (int i = 0; i < 3; ++i) kinds.emplace_back(i * 7);
+  struct Made {
+    SceneObject* go;
+    SpriteRenderer* body;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<Made>&, int part)> change;  // after each part
+  };
+  auto at = [&](int i) {
+    return gfxtest::AtPixel(view, 14.0f + float(i % 10) * 23.0f, 14.0f + float(i / 10) * 30.0f);
+  };
+  const Case cases[] = {
+      {"nothing changed", [](std::vector<Made>&, int) {}},
+      {"a piece moved after each part",
+       [&](std::vector<Made>& p, int part) {
+         p[size_t(part) % p.size()].go->transform().SetPosition(at(part * 3 + 1) + Vec3{0.3f, 0.2f, 0});
+       }},
+      {"a piece raised above the others after the first part",
+       [](std::vector<Made>& p, int part) {
+         if (part == 0) p[2].body->SetSortingOrder(9);
+       }},
+      {"a piece hidden and another deleted between parts",
+       [](std::vector<Made>& p, int part) {
+         if (part == 1) p[30].go->SetActive(false);
+         if (part == 2) {
+           Destroy(p.back().go);
+           p.pop_back();
+         }
+       }},
+      {"a sprite and a colour changed after the last part",
+       [&](std::vector<Made>& p, int part) {
+         if (part < 5) return;
+         p[4].body->SetSprite(kinds[2].body);
+         p[5].body->SetColor({1, 0.4f, 0.5f, 0.7f});
+         kinds[1].bodyMaterial->SetColor({0.5f, 1, 0.6f, 1});
+       }},
+      {"many made after a part: the list laid out anew",
+       [&](std::vector<Made>& p, int part) {
+         if (part % 10 != 1) return;  // in both rounds
+         for (int i = 0; i < 40; ++i) {
+           SceneObject* go = engine.CreateObject("More");
+           go->transform().SetPosition(at(i) + Vec3{0.5f, 0.5f, 0});
+           auto* body = go->AddComponent<SpriteRenderer>();
+           body->SetSprite(kinds[0].body);
+           body->SetMaterial(kinds[0].bodyMaterial);
+           p.push_back({go, body});
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    std::unique_ptr<GlRenderer> parted = GlRenderer::Create(&why);
+    std::unique_ptr<GlRenderer> whole = GlRenderer::Create(&why);
+    ASSERT_TRUE(parted && whole) << why;
+    std::vector<Made> pieces;
+    for (int i = 0; i < 50; ++i) {
+      const Piece& kind = kinds[size_t(i % 3)];
+      SceneObject* go = engine.CreateObject("Piece");
+      go->transform().SetPosition(at(i));
+      go->transform().RotateZ(float(i * 37 % 360));
+      auto* body = go->AddComponent<SpriteRenderer>();
+      body->SetSprite(kind.body);
+      body->SetMaterial(kind.bodyMaterial);
+      body->SetSortingOrder(i % 4);
+      pieces.push_back({go, body});
+    }
+    const std::vector<DrawItem> none;
+    auto draw = [&](GlRenderer& r, std::vector<uint8_t>& pixels) {
+      const KeptDrawList& kept = SpriteRenderer::Collect();
+      r.RenderKept(view, FrameWorld{&none, &kept, 0}, {});
+      int w = 0, h = 0;
+      ASSERT_TRUE(r.ReadPixels(pixels, w, h));
+      context_->Swap();
+    };
+    // Two rounds: the first board, then the same renderers after a draw.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      int parts = 0;
+      for (bool ready = false; !ready; ++parts) {
+        engine.Step(1.0 / 60);
+        const KeptDrawList& kept = SpriteRenderer::Collect();
+        ready = parted->PrepareWorld(FrameWorld{&none, &kept, 0}, 13);
+        c.change(pieces, parts + round * 10);
+        ASSERT_LT(parts, 100) << "the parts come to an end";
+      }
+      EXPECT_GT(parts, 3) << "the list took several parts";
+      engine.Step(1.0 / 60);
+      std::vector<uint8_t> a, b;
+      draw(*parted, a);
+      draw(*whole, b);
+      ASSERT_EQ(a.size(), b.size());
+      EXPECT_EQ(parted->stats().quads, whole->stats().quads);
+      std::vector<DrawItem> flat;
+      SpriteRenderer::Collect().AppendDrawn(flat);
+      EXPECT_EQ(size_t(parted->stats().quads), flat.size());
+      int differing = 0;
+      for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+      EXPECT_EQ(differing, 0) << "bytes differing from a draw of it all";
+      for (const Made& p : pieces) p.go->transform().SetPosition(p.go->transform().position() + Vec3{0.7f, 0.4f, 0});
+    }
+    for (const Made& p : pieces) Destroy(p.go);
+    engine.Step(1.0 / 60);
+  }
+}
+
 // A screen item that paints the whole frame opaque (the loading screen) hides
 // the world and the screen items before it: they are not drawn, the pixels
 // are the CPU renderer's, and a world that changed while hidden (the kept

@@ -370,6 +370,9 @@ struct GlRenderer::Impl {
   uint64_t keptLayout = 0;                 // and its layout
   uint64_t keptRead = 0;                   // log entries of it read
   uint64_t frameNo = 0;                    // BuildWorld calls
+  size_t keptPrepared = 0;                 // kept items worked out ahead of the draw
+  bool preparedAhead = false;              // PrepareKept ran since the last BuildWorld
+  size_t preparedLayoutFrom = SIZE_MAX;    // the first place those parts moved
   // Slots that changed fewer than kSettleFrames frames ago; those of this frame.
   std::vector<uint32_t> recent, changedIds;
   // The batch states of the world's items, each once, so that a batch is
@@ -883,8 +886,12 @@ struct GlRenderer::Impl {
   void BuildWorld(const FrameWorld& world) {
     ++frameNo;
     dirtyRuns.clear();
-    changedIds.clear();
-    layoutFrom = SIZE_MAX;
+    // Items worked out ahead (PrepareKept) stay changed for this frame.
+    if (!preparedAhead) changedIds.clear();
+    layoutFrom = preparedAhead ? preparedLayoutFrom : SIZE_MAX;
+    preparedAhead = false;
+    preparedLayoutFrom = SIZE_MAX;
+    keptPrepared = 0;  // a preparation after this draw looks at every item again
     if (states.size() > 256) {
       states.clear();
       ++stateEpoch;
@@ -904,18 +911,7 @@ struct GlRenderer::Impl {
     const KeptDrawList* kept = world.kept;
     const size_t keptCount = kept ? kept->items.size() : 0;
     const bool sameList = kept && kept == keptList && kept->layout == keptLayout;
-    if ((!sameList && (kept || keptList || !keptSlots.empty())) || keptCount < keptSlots.size()) {
-      for (size_t i = 0; i < keptSlots.size(); ++i) order.Remove(uint32_t(2 * i));
-      keptSlots.assign(keptCount, Slot{});
-      keptMemos.resize(keptCount);
-      std::erase_if(recent, [](uint32_t id) { return (id & 1) == 0; });
-      keptList = kept;
-      keptLayout = kept ? kept->layout : 0;
-      layoutFrom = 0;  // the ids may stand for other items at the same places
-    } else if (keptCount > keptSlots.size()) {
-      keptSlots.resize(keptCount);
-      keptMemos.resize(keptCount);
-    }
+    FitKept(kept, keptCount, sameList);
     if (kept) {
       auto check = [&](size_t i) {
         Check(uint32_t(2 * i), kept->items[i], kSegment + i, stampsHold, sameSprites);
@@ -983,6 +979,57 @@ struct GlRenderer::Impl {
     settledQuads = QuadsBefore(settledPlaces);
     // Runs found out of order (in place, then laid out) go to the GPU sorted.
     std::sort(dirtyRuns.begin(), dirtyRuns.end());
+  }
+
+  // Fits the kept slots to `count` items of `kept` (none: no list): slots
+  // added for a list that grew, all dropped and laid out from the start for
+  // another list, layout or a list that shrank.
+  void FitKept(const KeptDrawList* kept, size_t count, bool sameList) {
+    if (sameList || (!kept && !keptList && keptSlots.empty())) {
+      if (count >= keptSlots.size()) {
+        keptSlots.resize(count);
+        keptMemos.resize(count);
+        return;
+      }
+    }
+    for (size_t i = 0; i < keptSlots.size(); ++i) order.Remove(uint32_t(2 * i));
+    keptSlots.assign(count, Slot{});
+    keptMemos.resize(count);
+    std::erase_if(recent, [](uint32_t id) { return (id & 1) == 0; });
+    std::erase_if(changedIds, [](uint32_t id) { return (id & 1) == 0; });
+    keptList = kept;
+    keptLayout = kept ? kept->layout : 0;
+    keptPrepared = 0;
+    layoutFrom = 0;  // the ids may stand for other items at the same places
+  }
+
+  // Works out up to `budget` more of the kept list's items ahead of the next
+  // BuildWorld (a board held undrawn while it loads), as that frame's check
+  // would: their memos and places in the draw order. The next BuildWorld
+  // treats them as changed in its own frame and checks every kept item
+  // again, so a change made after a part is still drawn. True when every
+  // item has been worked out.
+  bool PrepareKept(const KeptDrawList& kept, size_t budget) {
+    constexpr uint64_t kSegment = uint64_t(1) << 40;
+    const size_t keptCount = kept.items.size();
+    const uint64_t now = frameNo;
+    frameNo = now + 1;  // the frame that draws them
+    if (!preparedAhead) {
+      changedIds.clear();
+      preparedLayoutFrom = SIZE_MAX;
+    }
+    preparedAhead = true;
+    layoutFrom = preparedLayoutFrom;
+    const bool sameList = &kept == keptList && kept.layout == keptLayout;
+    FitKept(&kept, keptCount, sameList);
+    keptRead = ~uint64_t(0);  // the next BuildWorld checks every kept item
+    const size_t end = std::min(keptCount, keptPrepared + budget);
+    for (size_t i = keptPrepared; i < end; ++i)
+      Check(uint32_t(2 * i), kept.items[i], kSegment + i, false, false);
+    keptPrepared = end;
+    preparedLayoutFrom = layoutFrom;
+    frameNo = now;
+    return keptPrepared >= keptCount;
   }
 
   // The world quads before place `at` of the draw order.
@@ -1440,6 +1487,11 @@ bool GlRenderer::Prepare(const CameraView& view, const std::vector<DrawItem>& wo
     glFlush();  // the GPU works on the bands while this frame is held
   }
   return within && missing.empty();
+}
+
+bool GlRenderer::PrepareWorld(const FrameWorld& world, size_t itemBudget) {
+  if (!world.kept) return true;
+  return impl_->PrepareKept(*world.kept, std::max<size_t>(itemBudget, 1));
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) {

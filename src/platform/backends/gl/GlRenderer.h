@@ -58,6 +58,9 @@ class GlRenderer final : public Renderer {
   // is uploaded whole by the draw, as ever.
   bool Prepare(const CameraView& view, const std::vector<DrawItem>& world,
                const std::vector<ScreenItem>& screen, uint64_t byteBudget) override;
+  // Works out the kept list's items for the world buffer, `itemBudget` at a
+  // time, so that the first draw of a large board only lays them out.
+  bool PrepareWorld(const FrameWorld& world, size_t itemBudget) override;
   // Reads the frame just drawn (call before swapping).
   bool ReadPixels(std::vector<uint8_t>& rgbaRowsFromBottom, int& w, int& h) override;
 

@@ -92,6 +92,24 @@ class UI_TraysTest : public GameScreenTest, public ::testing::WithParamInterface
     const Rect b = board->GetStrip().Back();
     return {float(Screen::width()) / 2, b.y + b.height + 120};
   }
+  // Lays pieces `group` of a 3 x 3 board at their places beside each other
+  // in the middle of the screen and nudges each, so they join (joins come
+  // with a drag's release).
+  void JoinAtTheMiddle(const std::vector<int>& group) {
+    const std::vector<ListPuzzle>& ps = board->GetPuzzles();
+    const Vec2 cell = ps[0].po->Sp->bounds().size();
+    const Vec3 at = Camera::main()->ScreenToWorldPoint(
+        {float(Screen::width()) / 2, float(Screen::height()) * 0.5f, 0});
+    for (int k : group) {
+      ps[size_t(k)].go->transform().SetPosition(
+          {at.x + cell.x * float(k % 3), at.y - cell.y * float(k / 3), 0});
+      ps[size_t(k)].po->UpdPoints();
+    }
+    for (int k : group) {
+      const Vec2 s = ScreenCentreOf(ps[size_t(k)]);
+      Drag(s, s + Vec2{1, 0});
+    }
+  }
   bool Stowed(int i) { return board->GetPuzzles()[size_t(i)].po->IsStowed(); }
   Vec3 Local(int i) { return board->GetPuzzles()[size_t(i)].go->transform().localPosition(); }
   void Flush() {
@@ -333,19 +351,7 @@ TEST_P(UI_TraysTest, ASmallGroupGoesInAsLoosePiecesInReadingOrder) {
     SCOPED_TRACE(c.name);
     OpenSettled();
     const std::vector<ListPuzzle>& ps = board->GetPuzzles();
-    const Vec2 cell = ps[0].po->Sp->bounds().size();
-    const Vec3 at = Camera::main()->ScreenToWorldPoint(
-        {float(Screen::width()) / 2, float(Screen::height()) * 0.5f, 0});
-    for (int k : c.group) {
-      ps[size_t(k)].go->transform().SetPosition(
-          {at.x + cell.x * float(k % 3), at.y - cell.y * float(k / 3), 0});
-      ps[size_t(k)].po->UpdPoints();
-    }
-    // Joins come with a drag's release: a small nudge of each piece.
-    for (int k : c.group) {
-      const Vec2 s = ScreenCentreOf(ps[size_t(k)]);
-      Drag(s, s + Vec2{1, 0});
-    }
+    JoinAtTheMiddle(c.group);
     std::vector<uint8_t> joins;
     std::vector<Vec3> places;
     for (int k : c.group) {
@@ -467,18 +473,7 @@ TEST_P(UI_TraysTest, TheStripIsLitOnlyUnderPiecesThatWouldGoIn) {
     Open(choice);
     Frames(4);
     const std::vector<ListPuzzle>& ps = board->GetPuzzles();
-    const Vec2 cell = ps[0].po->Sp->bounds().size();
-    const Vec3 at = Camera::main()->ScreenToWorldPoint(
-        {float(Screen::width()) / 2, float(Screen::height()) * 0.5f, 0});
-    for (int k : c.group) {
-      ps[size_t(k)].go->transform().SetPosition(
-          {at.x + cell.x * float(k % 3), at.y - cell.y * float(k / 3), 0});
-      ps[size_t(k)].po->UpdPoints();
-    }
-    for (int k : c.group) {
-      const Vec2 s = ScreenCentreOf(ps[size_t(k)]);
-      Drag(s, s + Vec2{1, 0});
-    }
+    JoinAtTheMiddle(c.group);
     OpenStrip();
     // A pause after the nudges, so the press is not a double tap.
     Frames(40);

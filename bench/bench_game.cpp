@@ -52,15 +52,24 @@ Vec2 MiddlePiece(const GameBoard& game) {
   return at;
 }
 
+// A board of about `pieces` with the mouse over the piece nearest the middle
+// of the screen (`at`), a frame after it came there; no board: none pointed at.
+std::unique_ptr<GameBoard> MakeBoardPointedAtMiddle(long pieces, Vec2& at) {
+  std::unique_ptr<GameBoard> game = MakeBoard(pieces);
+  if (!game->board) return game;
+  at = MiddlePiece(*game);
+  game->engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
+  game->engine.Step(GameBoard::kFrame);
+  return game;
+}
+
 // A press on a piece and its release a frame later, where it was taken
 // (two frames an iteration): the frames that hand the pointer to every piece.
 void EngineFramePressReleaseBench(benchmark::State& state, long pieces) {
-  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  Vec2 at;
+  const std::unique_ptr<GameBoard> made = MakeBoardPointedAtMiddle(pieces, at);
   GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
-  const Vec2 at = MiddlePiece(game);
-  game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
-  game.engine.Step(GameBoard::kFrame);
   for (auto _ : state) {
     game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
     game.engine.Step(GameBoard::kFrame);
@@ -75,12 +84,10 @@ void EngineFramePressReleaseBench(benchmark::State& state, long pieces) {
 }
 
 void EngineFrameDragBench(benchmark::State& state, long pieces) {
-  const std::unique_ptr<GameBoard> made = MakeBoard(pieces);
+  Vec2 at;
+  const std::unique_ptr<GameBoard> made = MakeBoardPointedAtMiddle(pieces, at);
   GameBoard& game = *made;
   if (!game.board) return state.SkipWithError("the game scene has no board");
-  const Vec2 at = MiddlePiece(game);
-  game.engine.PushInput({InputEvent::Kind::MouseMove, at, 0});
-  game.engine.Step(GameBoard::kFrame);
   game.engine.PushInput({InputEvent::Kind::MouseDown, at, 0});
   game.engine.Step(GameBoard::kFrame);
   int held = 0;

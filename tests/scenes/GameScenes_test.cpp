@@ -133,6 +133,14 @@ class ScenePlayTest : public GameScenesTest {
     engine.Step(kFrame);
     return true;
   }
+  // In the level menu: taps the first picture (a click) and its first
+  // difficulty tile, Easy.
+  void TapFirstLevelAtEasy() {
+    ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
+    SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
+    ASSERT_TRUE(tiles && !tiles->children().empty());
+    Tap(tiles->children()[0].get());
+  }
   SceneObject* Find(const std::string& path) {
     SceneObject* obj = engine.activeScene().Find(path);
     EXPECT_NE(obj, nullptr) << "no object " << path;
@@ -254,11 +262,7 @@ TEST_F(ScenePlayTest, AGameLoadedInStepsIsTheGameLoadedOnAThread) {
 TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGame) {
   engine.LoadScene(kStartScene);
   ASSERT_TRUE(ReachScene(kMenuScene));
-  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
-  // The first difficulty tile: easy.
-  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
-  ASSERT_TRUE(tiles && !tiles->children().empty());
-  Tap(tiles->children()[0].get());
+  TapFirstLevelAtEasy();
 
   ASSERT_TRUE(ReachScene(kGameScene));
   ASSERT_TRUE(PlayButtonSound::Instance()->isGame);
@@ -283,10 +287,7 @@ TEST_F(ScenePlayTest, ButtonsClickInTheFirstGameAfterTheMenuAndInTheMenuAfterAGa
 TEST_F(ScenePlayTest, TheMenuAfterAGameKeepsNoneOfItsAtlasMemory) {
   engine.LoadScene(kStartScene);
   ASSERT_TRUE(ReachScene(kMenuScene));
-  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
-  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
-  ASSERT_TRUE(tiles && !tiles->children().empty());
-  Tap(tiles->children()[0].get());
+  TapFirstLevelAtEasy();
   ASSERT_TRUE(ReachScene(kGameScene));
   PageBufferPool& pool = PageBufferPool::Shared();
   EXPECT_GT(pool.bound(), 0u) << "the game's pages are to be kept for the next game";
@@ -307,10 +308,7 @@ TEST_F(ScenePlayTest, AGameFreesThePicturesItDoesNotDrawAndTheMenuHasThemAgain) 
   std::vector<std::vector<uint8_t>> levels;
   for (const auto& sprite : s->SpriteLevels) levels.push_back(sprite->texture()->GetPixels32());
   ASSERT_GT(levels.size(), 2u);
-  ExpectEachClicks({"Canvas/Scroll/Grid/Level(Clone)"});
-  SceneObject* tiles = Find("Canvas/Complexity/PanelComplexity");
-  ASSERT_TRUE(tiles && !tiles->children().empty());
-  Tap(tiles->children()[0].get());
+  TapFirstLevelAtEasy();
   ASSERT_TRUE(ReachScene(kGameScene));
   for (int i = 0; i < 3; ++i) engine.Step(kFrame);
   const size_t played = size_t(s->GetLevel());

@@ -119,6 +119,17 @@ GlContext* GlRendererTest::context_ = nullptr;
 GlRenderer* GlRendererTest::renderer_ = nullptr;
 std::string* GlRendererTest::setupError_ = nullptr;
 
+// A backdrop item centred on pixel (120, 90), scaled `scale` times, drawn
+// before every other item.
+DrawItem Backdrop(const CameraView& view, const Sprite* sprite, float scale) {
+  DrawItem back;
+  back.sprite = sprite;
+  back.position = gfxtest::AtPixel(view, 120, 90);
+  back.scale = {scale, scale, 1};
+  back.order = -10;
+  return back;
+}
+
 // A picture with colour everywhere and no two neighbouring texels alike.
 std::shared_ptr<Texture> Picture(int w, int h) {
   std::vector<uint8_t> px;
@@ -207,12 +218,8 @@ TEST_F(GlRendererTest, PiecesTabsOverlapsAndScreenItemsMatchTheCpuRenderer) {
   for (int i = 0; i < 5; ++i) pieces.emplace_back(i * 3);
 
   std::vector<DrawItem> world;
-  DrawItem back;
-  back.sprite = backdrop.get();
-  back.position = gfxtest::AtPixel(view, 120, 90);
-  back.scale = {12.5f, 12.5f, 1};  // 200 x 150 pixels, texels 12.5 pixels wide
-  back.order = -10;
-  world.push_back(back);
+  // The backdrop: 200 x 150 pixels, texels 12.5 pixels wide.
+  world.push_back(Backdrop(view, backdrop.get(), 12.5f));
 
   const float turns[] = {0, 90, 180, 270, 90};
   const float spots[][2] = {{40, 40}, {64, 48}, {120, 100}, {136, 112}, {190, 60}};
@@ -380,12 +387,7 @@ TEST_F(GlRendererTest, TexturesSentInPartsAheadOfTheDrawShowTheSamePixels) {
   auto backdropTexture = Picture(120, 90);
   auto backdrop = gfxtest::WholeSprite(backdropTexture);
   std::vector<DrawItem> world;
-  DrawItem back;
-  back.sprite = backdrop.get();
-  back.position = gfxtest::AtPixel(view, 120, 90);
-  back.scale = {2, 2, 1};
-  back.order = -10;
-  world.push_back(back);
+  world.push_back(Backdrop(view, backdrop.get(), 2));
   std::vector<Piece> pieces;
   for (int i = 0; i < 3; ++i) pieces.emplace_back(i * 5 + 2);
   for (int i = 0; i < 3; ++i)
@@ -455,12 +457,7 @@ TEST_F(GlRendererTest, ATextureThatGivesItsPixelsUpOnceUploadedIsStillDrawn) {
     auto backdropTexture = Picture(120, 90);
     auto backdrop = gfxtest::WholeSprite(backdropTexture);
     std::vector<DrawItem> world;
-    DrawItem back;
-    back.sprite = backdrop.get();
-    back.position = gfxtest::AtPixel(view, 120, 90);
-    back.scale = {2, 2, 1};
-    back.order = -10;
-    world.push_back(back);
+    world.push_back(Backdrop(view, backdrop.get(), 2));
     piece.AddTo(world, gfxtest::AtPixel(view, 100, 80), 90, 1);
     const std::vector<Texture*> pictures{backdropTexture.get(), piece.body->texture().get(),
                                          piece.tab->texture().get()};
@@ -562,11 +559,7 @@ TEST_F(GlRendererTest, TheKeptLayerDrawsWhatDrawingEverythingDraws) {
   for (int i = 0; i < 5; ++i) pieces.emplace_back(i * 3);
   // Draw order: backdrop, piece 4, 1, 2, 0, 3 (body, then tab), glass.
   std::vector<DrawItem> world;
-  DrawItem back;
-  back.sprite = backdrop.get();
-  back.position = gfxtest::AtPixel(view, 120, 90);
-  back.scale = {10, 10, 1};
-  back.order = -10;
+  DrawItem back = Backdrop(view, backdrop.get(), 10);
   back.key = 100;
   world.push_back(back);
   const float spots[][2] = {{40, 40}, {64, 48}, {120, 100}, {136, 112}, {190, 60}};
@@ -803,7 +796,9 @@ TEST_F(GlRendererTest, AKeptListDrawsWhatItsFlattenedListDraws) {
     }
     engine.Step(1.0 / 60);
     const KeptDrawList& kept = SpriteRenderer::Collect();
-    if (frame == 45) EXPECT_NE(kept.layout, layoutBefore) << "the places closed their gaps";
+    if (frame == 45) {
+      EXPECT_NE(kept.layout, layoutBefore) << "the places closed their gaps";
+    }
     const FrameWorld world{&own, &kept, 1};
     renderer_->RenderKept(view, world, {});
     const RenderStats stats = renderer_->stats();

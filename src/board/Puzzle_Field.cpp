@@ -847,8 +847,10 @@ void Puzzle_Field::CollectTrays(std::vector<DrawItem>& world) const {
   // Held pieces over the strip are drawn over it; the strip is lit only when
   // they would go in at their release.
   const Vec2 pointer = Input::state().mousePosition;
-  const bool over = is_move_puzzle && strip_.OnBack(pointer);
-  strip_.Collect(trays_, sr_puzzles, *camera, over, over && HeldGoesInTray(HeldPieces()), world);
+  // One walk over the pieces finds the held ones, for both.
+  const std::vector<int> held =
+      is_move_puzzle && strip_.OnBack(pointer) ? HeldPieces() : std::vector<int>{};
+  strip_.Collect(trays_, sr_puzzles, *camera, held, HeldGoesInTray(held), world);
 }
 
 std::vector<int> Puzzle_Field::HeldPieces() const {

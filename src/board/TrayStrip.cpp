@@ -134,7 +134,7 @@ std::pair<int, int> TrayStrip::Drawn(int tray, int count) const {
 }
 
 void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& pieces,
-                        const Camera& camera, bool over, bool lit,
+                        const Camera& camera, const std::vector<int>& held, bool lit,
                         std::vector<DrawItem>& world) const {
   if (!Shown() || Screen::height() <= 0) return;
   const float worldPerPixel = 2.0f * camera.orthographicSize / float(Screen::height());
@@ -179,10 +179,10 @@ void TrayStrip::Collect(const Trays& trays, const std::vector<ListPuzzle>& piece
     centre.z = 0;
     AddPiece(*po, centre, bodyWorld / side, kPieceLayer, k, kKeyBase + 1 + uint64_t(i) * 5, world);
   }
-  if (!over) return;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const Puzzle_obj* po = pieces[i].po.get();
-    if (!po || !po->GetIsDown()) continue;
+  for (const int k : held) {
+    const size_t i = size_t(k);
+    const Puzzle_obj* po = i < pieces.size() ? pieces[i].po.get() : nullptr;
+    if (!po) continue;
     const SpriteRenderer* body = po->SR.get();
     AddPiece(*po, po->transform().position(), 1.0f, kPieceLayer + 1, body ? body->sortingOrder() : 0,
              kKeyBase + 1 + uint64_t(pieces.size() + i) * 5, world);

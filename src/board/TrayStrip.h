@@ -71,10 +71,10 @@ class TrayStrip final {
 
   // Adds the strip's back (in the shown tray's colour, lighter when `lit`: the
   // held pieces would go in at their release) and the pieces in sight to the
-  // world's draw list; while `over` (pieces are held over the strip), the held
-  // pieces again over the strip, where they are, whether or not they would go in.
+  // world's draw list, then pieces `held` (indices, held over the strip) again
+  // over the strip, where they are, whether or not they would go in.
   void Collect(const Trays& trays, const std::vector<ListPuzzle>& pieces, const Camera& camera,
-               bool over, bool lit, std::vector<DrawItem>& world) const;
+               const std::vector<int>& held, bool lit, std::vector<DrawItem>& world) const;
   // Adds the five renderers of `piece` centred on `centre`, turned by `turn`,
   // scaled by `s` (its tabs' places too), at `layer` and `order`.
   static void AddPiece(const Puzzle_obj& piece, Vec3 centre, float s, int layer, int order,

@@ -484,9 +484,10 @@ TEST_P(PieceCutKeptTest, ALaterCutGivesTheSameBytesAsOneIntoZeroedMemory) {
         for (int x = x0 - 1; x <= x0 + w; ++x) {
           cells[size_t(y) * size_t(t->width()) + size_t(x)] = true;
           const int ex = std::clamp(x, x0, x0 + w - 1), ey = std::clamp(y, y0, y0 + h - 1);
-          if (ex != x || ey != y)
+          if (ex != x || ey != y) {
             ASSERT_EQ(pixel(x, y), pixel(ex, ey)) << "border pixel (" << x << ", " << y << ") of "
                                                   << t->name;
+          }
         }
     };
     for (const PieceCut::Piece& p : freshCut.pieces)
@@ -498,9 +499,10 @@ TEST_P(PieceCutKeptTest, ALaterCutGivesTheSameBytesAsOneIntoZeroedMemory) {
     for (size_t k = 0; k < pages.size(); ++k) {
       const uint8_t* px = pages[k]->appliedData();
       for (size_t i = 0; i < inCell[k].size(); ++i)
-        if (!inCell[k][i])
+        if (!inCell[k][i]) {
           ASSERT_EQ(px[i * 4] | px[i * 4 + 1] | px[i * 4 + 2] | px[i * 4 + 3], 0)
               << "pixel " << i << " between the cells of " << pages[k]->name;
+        }
     }
   }
   size_t pageBytes = 0;

@@ -284,7 +284,9 @@ TEST_P(PartSaveTest, LeavesThePreviousOrTheNewWholeFileAndEndsOnTheLastDrop) {
     scene.Step();
   }
   EXPECT_EQ(ReadPlainFile(scene.SavePath()), expected);
-  if (c.stop != Stop::BoardGone) EXPECT_TRUE(scene.settings->GetLoading()) << "resumable";
+  if (c.stop != Stop::BoardGone) {
+    EXPECT_TRUE(scene.settings->GetLoading()) << "resumable";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, PartSaveTest,
@@ -292,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, PartSaveTest,
                                            PartSaveCase{"Paused", Stop::Pause},
                                            PartSaveCase{"DroppedAgain", Stop::SecondDrop},
                                            PartSaveCase{"BoardGone", Stop::BoardGone}),
-                         [](const ::testing::TestParamInfo<PartSaveCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PartSaveCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 // The picture finished while a drop's save is still in parts: the save is

@@ -208,7 +208,9 @@ void ExpectSameText(const XmlPuzzlesSave& doc, const std::string& what) {
     size_t calls = 1;
     while (!part(records, error)) ++calls;
     const size_t list = doc.puzzleSave ? doc.puzzleSave->size() : 0;
-    if (slowOk) EXPECT_EQ(calls, std::max<size_t>(1, (list + records - 1) / records)) << what;
+    if (slowOk) {
+      EXPECT_EQ(calls, std::max<size_t>(1, (list + records - 1) / records)) << what;
+    }
     EXPECT_EQ(error, slowError) << what << ", parts of " << records;
     EXPECT_TRUE(text == fast) << what << ", parts of " << records;
   }

@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingStartTest,
                          ::testing::Values(WaitingCase{"OwnObjectHidden", false, false},
                                            WaitingCase{"ParentHidden", true, false},
                                            WaitingCase{"SwitchedOff", false, true}),
-                         [](const ::testing::TestParamInfo<WaitingCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WaitingCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {

@@ -165,23 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
     Setters, TransformSetterTest,
     ::testing::Values(
         SetterCase{"LocalPosition",
-                   [](Transform& t) { t.SetLocalPosition(t.localPosition()); },
-                   [](Transform& t) { t.SetLocalPosition({-0.0f, 2, 0}); }},
+                   [](Transform& x) { x.SetLocalPosition(x.localPosition()); },
+                   [](Transform& x) { x.SetLocalPosition({-0.0f, 2, 0}); }},
         SetterCase{"LocalPositionZeroSign",
-                   [](Transform& t) { t.SetLocalPosition({1, 2, 0}); },
-                   [](Transform& t) { t.SetLocalPosition({1, 2, -0.0f}); }},
-        SetterCase{"Position", [](Transform& t) { t.SetPosition(t.position()); },
-                   [](Transform& t) { t.SetPosition(t.position() + Vec3{1, 0, 0}); }},
+                   [](Transform& x) { x.SetLocalPosition({1, 2, 0}); },
+                   [](Transform& x) { x.SetLocalPosition({1, 2, -0.0f}); }},
+        SetterCase{"Position", [](Transform& x) { x.SetPosition(x.position()); },
+                   [](Transform& x) { x.SetPosition(x.position() + Vec3{1, 0, 0}); }},
         SetterCase{"LocalRotation",
-                   [](Transform& t) { t.SetLocalRotation(t.localRotation()); },
-                   [](Transform& t) { t.SetLocalRotation(Quat::Identity()); }},
-        SetterCase{"Rotation", [](Transform& t) { t.SetRotation(t.rotation()); },
-                   [](Transform& t) { t.RotateZ(-90); }},
-        SetterCase{"LocalScale", [](Transform& t) { t.SetLocalScale(t.localScale()); },
-                   [](Transform& t) { t.SetLocalScale({1, 3, 1}); }},
-        SetterCase{"NoTurn", [](Transform& t) { t.RotateZ(0); },
-                   [](Transform& t) { t.RotateZ(45); }}),
-    [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
+                   [](Transform& x) { x.SetLocalRotation(x.localRotation()); },
+                   [](Transform& x) { x.SetLocalRotation(Quat::Identity()); }},
+        SetterCase{"Rotation", [](Transform& x) { x.SetRotation(x.rotation()); },
+                   [](Transform& x) { x.RotateZ(-90); }},
+        SetterCase{"LocalScale", [](Transform& x) { x.SetLocalScale(x.localScale()); },
+                   [](Transform& x) { x.SetLocalScale({1, 3, 1}); }},
+        SetterCase{"NoTurn", [](Transform& x) { x.RotateZ(0); },
+                   [](Transform& x) { x.RotateZ(45); }}),
+    [](const ::testing::TestParamInfo<SetterCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace snapfit
